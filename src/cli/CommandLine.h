@@ -1,0 +1,17 @@
+#pragma once
+// The command line of brisquen-list: [--junk] [--index] FILE, or --help, or --version.
+
+#include <string>
+#include <vector>
+
+struct CommandLine {
+  enum class Action { List, Help, Version, Usage };
+  Action action = Action::Usage;
+  bool showJunk = false;
+  bool showIndexTable = false;
+  std::string file;
+  std::string problem;  // why the usage is wrong, for Action::Usage
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+const char* UsageText();

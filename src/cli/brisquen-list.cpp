@@ -1,0 +1,47 @@
+// brisquen-list: the chunk listing of an AVI file on standard output.
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "cli/CommandLine.h"
+#include "cli/StdoutListing.h"
+#include "platform/Errors.h"
+#include "scanner/ChunkScanner.h"
+
+namespace {
+constexpr int kListed = 0;
+constexpr int kEndedAtErrorLine = 1;
+constexpr int kEndedByError = 2;
+constexpr int kUsage = 64;
+}  // namespace
+
+int main(int argc, char** argv) {
+  const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (line.action) {
+    case CommandLine::Action::Help:
+      std::fputs(UsageText(), stdout);
+      return kListed;
+    case CommandLine::Action::Version:
+      std::puts("brisquen-list " BRISQUEN_VERSION);
+      return kListed;
+    case CommandLine::Action::Usage:
+      std::fprintf(stderr, "brisquen-list: %s\n%s", line.problem.c_str(), UsageText());
+      return kUsage;
+    case CommandLine::Action::List:
+      break;
+  }
+
+  StdoutListing listing(stdout, line.showJunk, line.showIndexTable);
+  ChunkScanner scanner(listing);
+  try {
+    scanner.ScanFile(line.file);
+  } catch (const std::exception& error) {
+    listing.Flush();
+    std::fprintf(stderr, "%s\n", ErrorBoxText(error.what()).c_str());
+    return kEndedByError;
+  }
+  listing.Flush();
+  return listing.EndedWithClosingLine() ? kListed : kEndedAtErrorLine;
+}

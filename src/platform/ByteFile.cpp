@@ -1,0 +1,122 @@
+#include "platform/ByteFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+bool FileExists(const std::string& name) {
+  struct stat info;
+  return ::stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+TByteFile::~TByteFile() { Close(); }
+
+bool TByteFile::Open(const std::string& name) {
+  Close();
+  // O_NONBLOCK keeps the open of a FIFO without a writer from hanging; the type is checked on
+  // the opened descriptor, so a name swapped after the existence test cannot slip through.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  position_ = 0;
+  knownSize_ = info.st_size;
+  windowStart_ = 0;
+  windowLength_ = 0;
+  if (window_.empty()) window_.resize(kWindowSize);
+  return true;
+}
+
+void TByteFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  windowLength_ = 0;
+}
+
+bool TByteFile::Fails(int FileFaults::*at, int FileFaults::*count) {
+  if (faults_ == nullptr) return false;
+  ++(faults_->*count);
+  return faults_->*at != 0 && faults_->*count == faults_->*at;
+}
+
+int64_t TByteFile::ReadDirect(char* out, int64_t count) {
+  int64_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::pread(fd_, out + done, static_cast<size_t>(count - done), position_ + done);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+int64_t TByteFile::Read(void* buffer, int64_t count) {
+  if (Fails(&FileFaults::failReadAt, &FileFaults::reads)) return -1;
+  if (fd_ < 0 || count < 0) return -1;
+  char* out = static_cast<char*>(buffer);
+  const bool inWindow =
+      position_ >= windowStart_ && position_ + count <= windowStart_ + windowLength_;
+  if (!inWindow) {
+    if (count >= kWindowSize) {
+      const int64_t got = ReadDirect(out, count);
+      if (got > 0) position_ += got;
+      return got;
+    }
+    const int64_t got = ReadDirect(window_.data(), kWindowSize);
+    if (got < 0) {
+      windowLength_ = 0;
+      return -1;
+    }
+    windowStart_ = position_;
+    windowLength_ = got;
+  }
+  const int64_t available = std::min(count, windowStart_ + windowLength_ - position_);
+  const int64_t delivered = std::max<int64_t>(available, 0);
+  std::memcpy(out, window_.data() + (position_ - windowStart_), static_cast<size_t>(delivered));
+  position_ += delivered;
+  return delivered;
+}
+
+int64_t TByteFile::Position() {
+  if (Fails(&FileFaults::failPositionAt, &FileFaults::positions)) return -1;
+  if (fd_ < 0) return -1;
+  return position_;
+}
+
+bool TByteFile::Seek(int64_t position) {
+  if (Fails(&FileFaults::failSeekAt, &FileFaults::seeks)) return false;
+  if (fd_ < 0 || position < 0) return false;
+  position_ = position;
+  return true;
+}
+
+int64_t TByteFile::Size() {
+  if (fd_ < 0) return -1;
+  struct stat info;
+  if (::fstat(fd_, &info) != 0) return -1;
+  knownSize_ = info.st_size;
+  return knownSize_;
+}
+
+bool TByteFile::Eof() {
+  if (fd_ < 0) return true;
+  if (position_ < knownSize_) return false;
+  const int64_t size = Size();
+  return size < 0 || position_ >= size;
+}
+
+int64_t TByteFile::Remaining() {
+  const int64_t size = Size();
+  return size < 0 ? 0 : std::max<int64_t>(size - position_, 0);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// A file read as bytes: the one file the scanner has open. Every failure is a result that the
+// caller tests right after the call; nothing here throws or ends the program.
+//
+// Reads go through a window of the file held in memory, so the small reads, position queries
+// and seeks of a chunk walk cost no system call while they stay inside it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Lets a test make the n-th call of an operation fail (counting from 1; 0 never fails).
+struct FileFaults {
+  int failReadAt = 0;
+  int failSeekAt = 0;
+  int failPositionAt = 0;
+  int reads = 0;
+  int seeks = 0;
+  int positions = 0;
+};
+
+// True when a file system entry of that name exists and is not a directory.
+bool FileExists(const std::string& name);
+
+class TByteFile {
+ public:
+  TByteFile() = default;
+  TByteFile(const TByteFile&) = delete;
+  TByteFile& operator=(const TByteFile&) = delete;
+  ~TByteFile();
+
+  // Opens a regular file for reading only, at position 0, closing any file open before.
+  // Anything else (a directory, a FIFO, a socket, a device) fails at once without blocking
+  // and without a byte read from it.
+  bool Open(const std::string& name);
+  // Closing a file that is not open does nothing.
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Reads up to count bytes at the position and advances it by the number read. Meeting the
+  // end of the file is no failure, only a smaller number; -1 on failure.
+  int64_t Read(void* buffer, int64_t count);
+  // The position, or -1 when it cannot be obtained.
+  int64_t Position();
+  // Moves to an absolute position; beyond the end of the file is allowed.
+  bool Seek(int64_t position);
+  // True when the position is at or beyond the end of the file; a closed file is at its end.
+  bool Eof();
+  // The size of the file now, or -1 when it cannot be obtained.
+  int64_t Size();
+  // How many bytes the file still holds after the position (0 at or past the end).
+  int64_t Remaining();
+
+  void SetFaults(FileFaults* faults) { faults_ = faults; }
+
+ private:
+  bool Fails(int FileFaults::*at, int FileFaults::*count);
+  int64_t ReadDirect(char* out, int64_t count);
+
+  static constexpr int64_t kWindowSize = 64 * 1024;
+  int fd_ = -1;
+  int64_t position_ = 0;
+  int64_t knownSize_ = 0;  // refreshed whenever the position reaches it: files may grow
+  std::vector<char> window_;
+  int64_t windowStart_ = 0;
+  int64_t windowLength_ = 0;
+  FileFaults* faults_ = nullptr;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// The 8-bit character set in which the listing's bytes are shown: Windows-1252. Bytes 128 to
+// 159 are its typographic characters; its five unassigned codes (0x81, 0x8D, 0x8F, 0x90,
+// 0x9D) stand for the control characters of the same number, so every byte has a character.
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+char16_t Cp1252ToUnicode(unsigned char byte);
+
+// A listing line as the output shows it: up to its first character of code 0.
+QString LineToQString(std::string_view line);
+// The same line in UTF-8, appended to out.
+void AppendLineAsUtf8(std::string& out, std::string_view line);

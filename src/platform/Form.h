@@ -1,0 +1,64 @@
+#pragma once
+// A top-level window laid out like a designed form: controls placed at designed positions in
+// the client area, kept at their distances from the anchored edges as the window is resized,
+// key events previewed by the form before the focused control, and a minimum outer size.
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+enum TAnchor : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+
+enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
+using TShiftState = unsigned;
+
+// Virtual-key codes of the keys the program looks at.
+constexpr uint16_t VK_F5 = 116;
+
+class TForm : public QWidget {
+ public:
+  TForm();
+
+  // The form description: the client size the positions were designed for, and the controls.
+  void SetDesignClientSize(int width, int height);
+  void Place(QWidget* control, int left, int top, int width, int height, unsigned anchors);
+
+  void SetCaption(const std::string& caption);
+  std::string Caption() const;
+
+  bool KeyPreview = false;
+  struct {
+    int MinWidth = 0;
+    int MinHeight = 0;
+  } Constraints;
+
+  std::function<void()> OnCreate;
+  std::function<void(uint16_t& key, TShiftState shift)> OnKeyUp;
+
+ protected:
+  // Runs OnCreate; the form's constructor calls it once every control exists.
+  void Created();
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct Placement {
+    QWidget* control;
+    QRect designed;
+    unsigned anchors;
+  };
+  void KeyUp(QKeyEvent* event);
+  void ApplyAnchors();
+  void ApplyConstraints();
+
+  QSize designClient_;
+  std::vector<Placement> placements_;
+};
+
+// The virtual-key code of a Qt key, for the keys the program looks at; 0 for the rest.
+uint16_t VirtualKeyOf(int qtKey);

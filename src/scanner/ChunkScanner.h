@@ -1,0 +1,65 @@
+#pragma once
+// The chunk walk: opens one file, reads it front to back and writes its chunk structure to the
+// host. One scanner serves a whole program run, so the scan state carries over between scans
+// as the listing's rules expect. The decoders are methods of this class too (src/decoders).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "scanner/DispatchTable.h"
+#include "scanner/ScanHost.h"
+#include "scanner/ScanState.h"
+
+class ChunkScanner {
+ public:
+  explicit ChunkScanner(ScanHost& host) : Host(host) {}
+  ChunkScanner(const ChunkScanner&) = delete;
+  ChunkScanner& operator=(const ChunkScanner&) = delete;
+
+  // Scans the named file; everything it reports goes to the host. A scan started while another
+  // runs (from an event handled during that walk) replaces it: the running walk stops at once
+  // and writes nothing more. The platform's range and overflow errors escape from here, with
+  // the file closed.
+  void ScanFile(std::string_view name);
+  // Asks the running walk to finish after the chunk in hand.
+  void RequestStop() { S.StopScan = true; }
+  bool Scanning() const { return RunningScans > 0; }
+  ScanState& State() { return S; }
+
+  // The file primitives. Each records the position after it in CurPos; on failure it closes
+  // the file, appends its error line and reports false.
+  bool ReadChunkId();
+  bool ReadChunkSize();
+  bool SeekTo(int32_t position);
+
+ private:
+  enum class PassEnd { Continue, WalkEnded, FinishNow };
+
+  void Walk(unsigned scan);
+  PassEnd Pass();
+  PassEnd Step();
+  PassEnd ChunkBody(const DispatchRow& row);
+  PassEnd Idx1Rule();
+  PassEnd JumpToPaddedEnd();
+  PassEnd ApplyListRule();
+  void Finish();
+
+  // Error lines that end the walk; each closes the file first.
+  bool FailWith(std::string_view message);
+  PassEnd FailWalkPosition(uint32_t position);
+  // The file is 2 GiB or more and the walk needs a position that the scan state cannot hold.
+  bool FileTooLargeToGoOn();
+  bool StopAtSizeLimit();
+  // Records a position reported by the file, which in a file of 2 GiB or more may not fit.
+  bool RecordPosition(int64_t position, int32_t& into);
+
+  void AppendLine() { Host.AppendLine(Line); }
+  std::string_view IdText() const;
+
+  ScanState S;
+  ScanHost& Host;
+  std::string Line;  // the line being built, reused so that a line costs no allocation
+  unsigned ScanGeneration = 0;
+  int RunningScans = 0;
+};

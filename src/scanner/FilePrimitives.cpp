@@ -1,0 +1,49 @@
+#include <cstring>
+#include <limits>
+
+#include "scanner/ChunkScanner.h"
+#include "scanner/LineForms.h"
+
+namespace {
+constexpr int64_t kTwoGiB = int64_t{1} << 31;
+}
+
+bool ChunkScanner::FailWith(std::string_view message) {
+  S.AviFile.Close();
+  LineForm::Error(Line, S.Indent, message);
+  AppendLine();
+  return false;
+}
+
+bool ChunkScanner::FileTooLargeToGoOn() { return S.AviFile.Size() >= kTwoGiB; }
+
+bool ChunkScanner::StopAtSizeLimit() {
+  return FailWith("Listing stops at the 2 GiB limit");
+}
+
+bool ChunkScanner::RecordPosition(int64_t position, int32_t& into) {
+  if (position < 0) return FailWith("FilePos error");
+  if (position > std::numeric_limits<int32_t>::max()) return StopAtSizeLimit();
+  into = static_cast<int32_t>(position);
+  return true;
+}
+
+bool ChunkScanner::ReadChunkId() {
+  if (S.AviFile.Read(S.ChunkId, 4) != 4) return FailWith("Read error");
+  return RecordPosition(S.AviFile.Position(), S.CurPos);
+}
+
+bool ChunkScanner::ReadChunkSize() {
+  unsigned char bytes[4];
+  if (S.AviFile.Read(bytes, 4) != 4) return FailWith("Read error");
+  S.ChunkSize = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+                uint32_t{bytes[3]} << 24;
+  if (!RecordPosition(S.AviFile.Position(), S.CurPos)) return false;
+  S.DataPos = static_cast<uint32_t>(S.CurPos);
+  return true;
+}
+
+bool ChunkScanner::SeekTo(int32_t position) {
+  if (!S.AviFile.Seek(position)) return FailWith("Seek error");
+  return RecordPosition(S.AviFile.Position(), S.CurPos);
+}

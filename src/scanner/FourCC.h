@@ -1,0 +1,7 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The four characters of a code read little-endian, lowest byte first; zero bytes are kept.
+std::string FourCCToStr(uint32_t value);

@@ -1,0 +1,179 @@
+#include <cstring>
+#include <limits>
+
+#include "platform/CheckedMath.h"
+#include "platform/Format.h"
+#include "scanner/ChunkScanner.h"
+#include "scanner/LineForms.h"
+#include "scanner/Padding.h"
+
+namespace {
+constexpr std::string_view kSixSpaces = "      ";
+
+bool HasSize(ChunkKind kind) { return kind != ChunkKind::FormOrListType; }
+}  // namespace
+
+void ChunkScanner::ScanFile(std::string_view rawName) {
+  const std::string name(TrimControl(rawName));
+  if (name.empty()) return;
+
+  // From here on this scan replaces any walk that is running below it on the stack.
+  const unsigned scan = ++ScanGeneration;
+  S.Indent.clear();
+  S.ListEnd = 0;
+  S.StopScan = false;
+
+  if (!FileExists(name)) {
+    FailWith("File does not exist");
+    return;
+  }
+  Host.ShowFileName(name);
+  Host.ClearLines();
+  if (!S.AviFile.Open(name)) {
+    LineForm::Error(Line, S.Indent, "Could not open the file");
+    AppendLine();
+    return;
+  }
+  ++RunningScans;
+  struct EndOfWalk {
+    ChunkScanner& scanner;
+    unsigned scan;
+    ~EndOfWalk() {
+      --scanner.RunningScans;
+      // However the walk ends, an error escaping included, its file is closed; a newer scan
+      // has already closed it and may not be touched.
+      if (scanner.ScanGeneration == scan) scanner.S.AviFile.Close();
+    }
+  } endOfWalk{*this, scan};
+  Walk(scan);
+}
+
+void ChunkScanner::Walk(unsigned scan) {
+  for (;;) {
+    if (S.AviFile.Eof() || S.StopScan) {
+      Finish();
+      return;
+    }
+    switch (Pass()) {
+      case PassEnd::WalkEnded:
+        return;
+      case PassEnd::FinishNow:
+        Finish();
+        return;
+      case PassEnd::Continue:
+        break;
+    }
+    Host.ProcessMessages();
+    if (ScanGeneration != scan) return;
+  }
+}
+
+void ChunkScanner::Finish() {
+  Line.clear();
+  AppendLine();
+  S.AviFile.Close();
+}
+
+std::string_view ChunkScanner::IdText() const {
+  const char* id = reinterpret_cast<const char*>(S.ChunkId);
+  return std::string_view(id, strnlen(id, 4));
+}
+
+ChunkScanner::PassEnd ChunkScanner::FailWalkPosition(uint32_t position) {
+  S.AviFile.Close();
+  LineForm::WalkPositionError(Line, position, S.Indent);
+  AppendLine();
+  return PassEnd::WalkEnded;
+}
+
+ChunkScanner::PassEnd ChunkScanner::Pass() {
+  const int64_t position = S.AviFile.Position();
+  if (position < 0) {
+    S.CurPos = -1;
+    return FailWalkPosition(static_cast<uint32_t>(S.CurPos));
+  }
+  if (!RecordPosition(position, S.CurPos)) return PassEnd::WalkEnded;
+  if (!ReadChunkId()) return PassEnd::WalkEnded;
+
+  const std::string_view id = IdText();
+  if (id.size() < 4) return Step();
+  const DispatchRow* row = FindDispatchRow(S.ChunkId);
+  if (row == nullptr) return Step();
+
+  switch (row->indent) {
+    case IndentRule::AddTwo:
+      S.Indent += "  ";
+      break;
+    case IndentRule::SetSix:
+      S.Indent = kSixSpaces;
+      break;
+    case IndentRule::Keep:
+    case IndentRule::ListRule:
+      break;
+  }
+  const uint32_t idOffset = static_cast<uint32_t>(S.CurPos) - 4;
+  if (!HasSize(row->kind)) {
+    LineForm::Header(Line, idOffset, S.Indent, id);
+    AppendLine();
+    return PassEnd::Continue;
+  }
+  if (!ReadChunkSize()) return PassEnd::WalkEnded;
+  if (row->indent == IndentRule::ListRule) {
+    const PassEnd listEnd = ApplyListRule();
+    if (listEnd != PassEnd::Continue) return listEnd;
+  }
+  LineForm::Chunk(Line, idOffset, S.Indent, id, S.ChunkSize, row->suffix);
+  AppendLine();
+  return ChunkBody(*row);
+}
+
+ChunkScanner::PassEnd ChunkScanner::Step() {
+  const int64_t position = S.AviFile.Position();
+  if (position < 0) return FailWalkPosition(static_cast<uint32_t>(S.CurPos));
+  // One byte after the first byte of the id just read.
+  return SeekTo(static_cast<int32_t>(position - 3)) ? PassEnd::Continue : PassEnd::WalkEnded;
+}
+
+ChunkScanner::PassEnd ChunkScanner::ApplyListRule() {
+  if (S.ListEnd == 0 || S.ListEnd <= S.CurPos) {
+    const int64_t end = int64_t{S.CurPos} + S.ChunkSize;
+    if (!FitsInt32(end)) {
+      if (!FileTooLargeToGoOn()) throw ERangeError();
+      StopAtSizeLimit();
+      return PassEnd::WalkEnded;
+    }
+    S.ListEnd = static_cast<int32_t>(end);
+    S.Indent = kSixSpaces;
+  } else {
+    S.Indent += "  ";
+  }
+  return PassEnd::Continue;
+}
+
+ChunkScanner::PassEnd ChunkScanner::ChunkBody(const DispatchRow& row) {
+  switch (row.kind) {
+    case ChunkKind::Riff:
+    case ChunkKind::List:
+      return PassEnd::Continue;
+    case ChunkKind::Idx1:
+      return Idx1Rule();
+    default:
+      return JumpToPaddedEnd();
+  }
+}
+
+ChunkScanner::PassEnd ChunkScanner::Idx1Rule() {
+  if (S.AviFile.Eof()) return PassEnd::FinishNow;
+  return JumpToPaddedEnd();
+}
+
+ChunkScanner::PassEnd ChunkScanner::JumpToPaddedEnd() {
+  S.ChunkSize = PaddedSize(S.ChunkSize);
+  const uint32_t target = CheckedAddU32(S.DataPos, S.ChunkSize);
+  if (!FitsInt32(target)) {
+    if (!FileTooLargeToGoOn()) throw ERangeError();
+    StopAtSizeLimit();
+    return PassEnd::WalkEnded;
+  }
+  return SeekTo(static_cast<int32_t>(target)) ? PassEnd::Continue : PassEnd::WalkEnded;
+}

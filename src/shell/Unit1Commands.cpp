@@ -1,0 +1,57 @@
+// The window's commands, and what it offers the scanner while a scan runs.
+
+#include <QCloseEvent>
+
+#include "Unit1.h"
+#include "platform/Application.h"
+#include "platform/Format.h"
+
+void TForm1::FormCreate() {
+  Edit1->clear();
+  Memo1->Lines.Clear();
+  uint16_t major = 0, minor = 0, release = 0, build = 0;
+  if (GetExeVersion(major, minor, release, build)) {
+    SetCaption(QString::asprintf("%s .. v%d.%d.%d.%d", Application->Title.c_str(), major, minor,
+                                 release, build)
+                   .toStdString());
+  } else {
+    SetCaption(Application->Title);
+  }
+}
+
+void TForm1::Button1Click() {
+  if (OpenDialog1->Execute()) ScanFile(OpenDialog1->FileName);
+}
+
+void TForm1::StopButtonClick() { Scanner_.RequestStop(); }
+
+void TForm1::FormKeyUp(uint16_t& key, TShiftState /*shift*/) {
+  if (key != VK_F5) return;
+  const std::string name = Edit1->Text();
+  if (!TrimControl(name).empty()) ScanFile(name);
+}
+
+void TForm1::ScanFile(std::string_view name) {
+  Scanner_.ScanFile(name);
+  // A close asked for during the scan takes effect once the outermost scan is over.
+  if (closeAfterScan_ && !Scanner_.Scanning()) {
+    closeAfterScan_ = false;
+    close();
+  }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (Scanner_.Scanning()) {
+    closeAfterScan_ = true;
+    event->ignore();
+    return;
+  }
+  TForm::closeEvent(event);
+}
+
+void TForm1::AppendLine(std::string_view line) { Memo1->Lines.Add(line); }
+void TForm1::ClearLines() { Memo1->Lines.Clear(); }
+void TForm1::ShowFileName(std::string_view name) { Edit1->SetText(std::string(name)); }
+bool TForm1::ShowJunk() { return ShowJunkCheckBox->Checked(); }
+bool TForm1::ShowIndexTable() { return ShowIndexTableCheckBox->Checked(); }
+void TForm1::ProcessMessages() { Application->ProcessMessages(); }

@@ -1,0 +1,29 @@
+#pragma once
+// A scan host that keeps the listing as a list of lines, with the options as plain flags and
+// a hook that runs where the window would handle its pending events.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "scanner/ScanHost.h"
+
+class RecordingHost : public ScanHost {
+ public:
+  std::vector<std::string> lines;
+  std::string shownName;
+  bool showJunk = false;
+  bool showIndexTable = false;
+  int eventRounds = 0;
+  std::function<void()> onEvents;
+
+  void AppendLine(std::string_view line) override { lines.emplace_back(line); }
+  void ClearLines() override { lines.clear(); }
+  void ShowFileName(std::string_view name) override { shownName = name; }
+  bool ShowJunk() override { return showJunk; }
+  bool ShowIndexTable() override { return showIndexTable; }
+  void ProcessMessages() override {
+    ++eventRounds;
+    if (onEvents) onEvents();
+  }
+};

@@ -1,0 +1,170 @@
+// The platform layer and the scanner's small pieces: formatting, the character set, checked
+// arithmetic, padding, four-character codes and the buffered file.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "TestFiles.h"
+#include "platform/ByteFile.h"
+#include "platform/Charset1252.h"
+#include "platform/Errors.h"
+#include "platform/Format.h"
+#include "scanner/FourCC.h"
+#include "scanner/LineForms.h"
+#include "scanner/Padding.h"
+
+namespace {
+
+TEST(Format, HexAndDecimal) {
+  std::string out;
+  AppendHex8(out, 6699);
+  AppendHex8(out, static_cast<uint32_t>(-1));
+  AppendDecimal(out, 4294967295);
+  AppendDecimal(out, -240);
+  EXPECT_EQ(out, "00001A2BFFFFFFFF4294967295-240");
+}
+
+TEST(Format, OneDecimalRoundsHalvesUp) {
+  struct Case {
+    uint64_t numerator, denominator;
+    const char* text;
+  };
+  for (const Case& c : {Case{1000000, 40000, "25.0"}, Case{1000000, 33367, "30.0"},
+                        Case{1000000, 32000, "31.3"}, Case{1000000, 256, "3906.3"},
+                        Case{1000000, 4000000, "0.3"}, Case{1000000, 4294967295, "0.0"},
+                        Case{8 * 4294967295ull, 1000, "34359738.4"}, Case{56, 1000, "0.1"},
+                        Case{1000000, 1, "1000000.0"}})
+    EXPECT_EQ(FormatFixed1(c.numerator, c.denominator, '.'), c.text)
+        << c.numerator << " / " << c.denominator;
+  EXPECT_EQ(FormatFixed1(25, 1, ','), "25,0");
+}
+
+TEST(Format, TrimAndCompare) {
+  EXPECT_EQ(TrimControl(std::string_view("\0 \t a b \r\n ", 11)), "a b");
+  EXPECT_EQ(TrimControl(" \x01 "), "");
+  EXPECT_EQ(TrimControl("\x7F" "x\xA0"), "\x7F" "x\xA0");
+  EXPECT_TRUE(SameTextAscii("Riff", "RIFF"));
+  EXPECT_FALSE(SameTextAscii("\xE9t\xE9", "\xC9T\xC9"));  // only ASCII letters fold
+}
+
+TEST(Charset, Windows1252WithEveryByteACharacter) {
+  EXPECT_EQ(Cp1252ToUnicode(0x41), u'A');
+  EXPECT_EQ(Cp1252ToUnicode(0x80), u'\u20AC');
+  EXPECT_EQ(Cp1252ToUnicode(0x9F), u'\u0178');
+  for (const unsigned char unassigned : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+    EXPECT_EQ(Cp1252ToUnicode(unassigned), char16_t{unassigned});
+  EXPECT_EQ(Cp1252ToUnicode(0xFF), u'\u00FF');
+}
+
+TEST(Charset, LinesAreCutAtTheFirstZero) {
+  const std::string line("ab\x80\xE9\0hidden", 11);
+  EXPECT_EQ(LineToQString(line), QString::fromUtf8("ab\u20AC\u00E9"));
+  std::string utf8;
+  AppendLineAsUtf8(utf8, line);
+  EXPECT_EQ(utf8, "ab\u20AC\u00E9");
+  utf8.clear();
+  AppendLineAsUtf8(utf8, "\x01\x1F\x7F\x90");
+  EXPECT_EQ(utf8, "\x01\x1F\x7F\xC2\x90");  // other control characters stay as they are
+}
+
+TEST(Errors, BoxTextEndsWithOneFullStop) {
+  EXPECT_EQ(ErrorBoxText(ERangeError().what()), "Range check error.");
+  EXPECT_EQ(ErrorBoxText(EIntOverflow().what()), "Integer overflow.");
+  EXPECT_EQ(ErrorBoxText("Done."), "Done.");
+}
+
+TEST(Padding, RoundsUpToEven) {
+  for (const auto& [size, padded] : std::initializer_list<std::pair<uint32_t, uint32_t>>{
+           {0, 0}, {1, 2}, {18, 18}, {56, 56}, {4294967293u, 4294967294u}, {4294967294u, 4294967294u}})
+    EXPECT_EQ(PaddedSize(size), padded) << size;
+  EXPECT_THROW(PaddedSize(4294967295u), EIntOverflow);
+}
+
+TEST(FourCC, KeepsFileOrderAndZeroBytes) {
+  EXPECT_EQ(FourCCToStr(0x20495641), "AVI ");
+  EXPECT_EQ(FourCCToStr(0x73646976), "vids");
+  EXPECT_EQ(FourCCToStr(0), std::string(4, '\0'));
+}
+
+TEST(LineForms, ChunkLineAndIndent) {
+  std::string line;
+  LineForm::Chunk(line, 12, "      ", "LIST", 294, "");
+  EXPECT_EQ(line, "0000000C:       LIST 294");
+  LineForm::Chunk(line, 0, "", "RIFF", 4294967295u, " .. x");
+  EXPECT_EQ(line, "00000000: RIFF 4294967295 .. x");
+  LineForm::IndexEntryPrefix(line, 0x1000, "  ");
+  EXPECT_EQ(line, "00001000:     ");
+}
+
+class ByteFileTest : public testing::Test {
+ protected:
+  TestFiles files;
+  TByteFile file;
+};
+
+TEST_F(ByteFileTest, ReadsAcrossItsWindowAndSeeksPastTheEnd) {
+  std::string bytes(200000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+  ASSERT_TRUE(file.Open(files.Write("f", bytes)));
+  char buffer[8];
+  ASSERT_TRUE(file.Seek(65534));
+  ASSERT_EQ(file.Read(buffer, 4), 4);
+  EXPECT_EQ(std::string(buffer, 4), bytes.substr(65534, 4));
+  EXPECT_EQ(file.Position(), 65538);
+  ASSERT_TRUE(file.Seek(65535));  // back inside the window that was just read
+  ASSERT_EQ(file.Read(buffer, 4), 4);
+  EXPECT_EQ(std::string(buffer, 4), bytes.substr(65535, 4));
+  std::string big(100000, '\0');
+  EXPECT_EQ(file.Read(big.data(), 100000), 100000);
+  EXPECT_EQ(big, bytes.substr(65539, 100000));
+
+  ASSERT_TRUE(file.Seek(199998));
+  EXPECT_EQ(file.Read(buffer, 4), 2);
+  EXPECT_TRUE(file.Eof());
+  EXPECT_TRUE(file.Seek(300000));
+  EXPECT_EQ(file.Position(), 300000);
+  EXPECT_TRUE(file.Eof());
+  EXPECT_EQ(file.Read(buffer, 4), 0);
+  EXPECT_FALSE(file.Seek(-1));
+}
+
+TEST_F(ByteFileTest, SeesTheFileGrow) {
+  const std::string path = files.Write("f", "abcd");
+  ASSERT_TRUE(file.Open(path));
+  ASSERT_TRUE(file.Seek(4));
+  EXPECT_TRUE(file.Eof());
+  std::ofstream(path, std::ios::app) << "efgh";
+  EXPECT_FALSE(file.Eof());
+  char buffer[4];
+  EXPECT_EQ(file.Read(buffer, 4), 4);
+  EXPECT_EQ(std::string(buffer, 4), "efgh");
+}
+
+TEST_F(ByteFileTest, ClosedFileIsAtItsEnd) {
+  EXPECT_TRUE(file.Eof());
+  char buffer[4];
+  EXPECT_EQ(file.Read(buffer, 4), -1);
+  EXPECT_EQ(file.Position(), -1);
+  file.Close();  // closing twice does nothing
+  EXPECT_FALSE(file.Open(files.PathOf("missing")));
+  EXPECT_FALSE(FileExists(files.PathOf("missing")));
+  EXPECT_FALSE(FileExists(files.PathOf("")));  // a directory
+}
+
+TEST_F(ByteFileTest, FaultsFailTheChosenCall) {
+  FileFaults faults{.failReadAt = 2, .failSeekAt = 1, .failPositionAt = 3};
+  ASSERT_TRUE(file.Open(files.Write("f", "abcdefgh")));
+  file.SetFaults(&faults);
+  char buffer[4];
+  EXPECT_EQ(file.Read(buffer, 4), 4);
+  EXPECT_EQ(file.Read(buffer, 4), -1);
+  EXPECT_EQ(file.Read(buffer, 4), 4);
+  EXPECT_FALSE(file.Seek(0));
+  EXPECT_TRUE(file.Seek(0));
+  EXPECT_EQ(file.Position(), 0);
+  EXPECT_EQ(file.Position(), 0);
+  EXPECT_EQ(file.Position(), -1);
+}
+
+}  // namespace

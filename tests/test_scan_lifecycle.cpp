@@ -1,0 +1,163 @@
+// How a scan begins and ends: names, failing file operations, Stop, and a scan started while
+// another runs.
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "RiffBuilder.h"
+#include "ScanTestSupport.h"
+
+using namespace riff;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+const std::string kTwoChunks = Chunk("00dc", "ab") + Chunk("01wb", "cd");
+const Lines kTwoChunksListing = {"00000000: 00dc 2 .. video chunk - compressed DIB",
+                                 "0000000A: 01wb 2 .. audio chunk", ""};
+
+TEST(ScanNames, BlanksAroundTheNameAreTrimmed) {
+  ScanRun run;
+  const std::string path = run.files.Write("f.avi", kTwoChunks);
+  run.scanner.ScanFile(" \t" + path + " \r\n");
+  EXPECT_EQ(run.host.shownName, path);
+  EXPECT_EQ(run.host.lines, kTwoChunksListing);
+}
+
+TEST(ScanNames, BlankNameDoesNothing) {
+  ScanRun run;
+  run.host.lines = {"earlier"};
+  run.scanner.ScanFile(" \t ");
+  EXPECT_EQ(run.host.lines, Lines{"earlier"});
+  EXPECT_EQ(run.host.shownName, "");
+}
+
+TEST(ScanNames, MissingFileAndDirectoryKeepTheListing) {
+  ScanRun run;
+  run.List(kTwoChunks);
+  for (const std::string& name : {run.files.PathOf("missing.avi"), run.files.PathOf("")}) {
+    run.host.shownName = "unchanged";
+    run.scanner.ScanFile(name);
+    EXPECT_EQ(run.host.lines.back(), "          File does not exist") << name;
+    EXPECT_EQ(run.host.shownName, "unchanged");
+  }
+  EXPECT_EQ(run.host.lines.size(), kTwoChunksListing.size() + 2);
+}
+
+TEST(ScanNames, FifoAndSocketAreNotOpened) {
+  ScanRun run;
+  const std::string fifo = run.files.PathOf("fifo.avi");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string socketPath = run.files.PathOf("s.avi");
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  for (const std::string& name : {fifo, socketPath, std::string("/dev/zero")}) {
+    run.host.lines = {"earlier"};
+    run.scanner.ScanFile(name);  // a FIFO without a writer would block an ordinary open
+    EXPECT_EQ(run.host.lines, Lines{"          Could not open the file"}) << name;
+    EXPECT_EQ(run.host.shownName, name);
+  }
+  ::close(sock);
+}
+
+// The file layer fails at a chosen call; each failure has its own line and closes the file.
+struct FaultCase {
+  const char* name;
+  friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+  FileFaults faults;
+  std::string bytes;
+  Lines expected;
+};
+
+class FileFaultTable : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(FileFaultTable, EndsTheWalkWithItsLine) {
+  ScanRun run;
+  FileFaults faults = GetParam().faults;
+  run.scanner.State().AviFile.SetFaults(&faults);
+  EXPECT_EQ(Joined(run.List(GetParam().bytes)), Joined(GetParam().expected));
+  EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scan, FileFaultTable,
+    testing::Values(
+        FaultCase{"ReadOfAnId", {.failReadAt = 1}, kTwoChunks, {"          Read error"}},
+        FaultCase{"ReadOfASize", {.failReadAt = 2}, Chunk("JUNK", ""),
+                  {"                Read error"}},
+        FaultCase{"PositionAtTheStartOfAPass", {.failPositionAt = 1}, kTwoChunks,
+                  {"FFFFFFFF: FilePos error"}},
+        FaultCase{"PositionAfterAnId", {.failPositionAt = 2}, kTwoChunks,
+                  {"          FilePos error"}},
+        FaultCase{"PositionBeforeAStep", {.failPositionAt = 3}, Zeros(8),
+                  {"00000004: FilePos error"}},
+        FaultCase{"SeekOfAJump", {.failSeekAt = 1}, kTwoChunks,
+                  {"00000000: 00dc 2 .. video chunk - compressed DIB", "          Seek error"}},
+        FaultCase{"SeekOfAStep", {.failSeekAt = 1}, Zeros(8), {"          Seek error"}}),
+    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+TEST(ScanStop, FinishesAfterTheChunkInHand) {
+  ScanRun run;
+  run.host.onEvents = [&] { run.scanner.RequestStop(); };
+  EXPECT_EQ(run.List(kTwoChunks), (Lines{kTwoChunksListing[0], ""}));
+  EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
+}
+
+TEST(ScanStop, AStopWhileNoScanRunsIsForgotten) {
+  ScanRun run;
+  run.scanner.RequestStop();
+  EXPECT_EQ(run.List(kTwoChunks), kTwoChunksListing);
+}
+
+TEST(ScanStop, StepsOverManyBytesHandEventsOverEveryPass) {
+  ScanRun run;
+  run.List(NoIdBytes(1000));
+  EXPECT_EQ(run.host.eventRounds, 997);
+}
+
+// A scan started from an event handled during a walk replaces it: the listing is the new
+// file's alone, with one closing line, and the first file is not read again.
+TEST(ScanReplacement, ANewScanReplacesTheRunningOne) {
+  ScanRun run;
+  const std::string second = run.files.Write("second.avi", Chunk("01wb", ""));
+  bool started = false;
+  run.host.onEvents = [&] {
+    if (started) return;
+    started = true;
+    run.scanner.ScanFile(second);
+    EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
+  };
+  run.List(kTwoChunks + kTwoChunks);
+  EXPECT_EQ(run.host.lines, (Lines{"00000000: 01wb 0 .. audio chunk", ""}));
+  EXPECT_EQ(run.host.shownName, second);
+  EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
+}
+
+TEST(ScanReplacement, AMissingFileEndsTheRunningScanToo) {
+  ScanRun run;
+  bool started = false;
+  run.host.onEvents = [&] {
+    if (started) return;
+    started = true;
+    run.scanner.ScanFile(run.files.PathOf("missing.avi"));
+  };
+  run.List(kTwoChunks);
+  EXPECT_EQ(run.host.lines,
+            (Lines{kTwoChunksListing[0], "          File does not exist"}));
+  EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
+}
+
+TEST(ScanReplacement, ABlankNameLeavesTheRunningScanAlone) {
+  ScanRun run;
+  run.host.onEvents = [&] { run.scanner.ScanFile("  "); };
+  EXPECT_EQ(run.List(kTwoChunks), kTwoChunksListing);
+}
+
+}  // namespace
