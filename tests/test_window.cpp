@@ -1,0 +1,239 @@
+// The main window, headless: start-up, its layout, F5, Stop, the dialog and the error box.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "RiffBuilder.h"
+#include "ScanTestSupport.h"
+#include "TestFiles.h"
+#include "Unit1.h"
+#include "platform/Application.h"
+#include "platform/Errors.h"
+#include "platform/ExeVersionInfo.h"
+
+using namespace riff;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class WindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    form = std::make_unique<TForm1>();
+    form->show();
+    Application->ErrorBoxHook = [this](const std::string& caption, const std::string& text) {
+      errorBoxes.push_back(caption + ": " + text);
+    };
+  }
+  void TearDown() override { Application->ErrorBoxHook = nullptr; }
+
+  Lines Listing() const {
+    Lines lines;
+    for (size_t i = 0; i < form->Memo1->Lines.Count(); ++i)
+      lines.emplace_back(form->Memo1->Lines[i]);
+    return lines;
+  }
+  // Runs `act` on the modal dialog as soon as one is open.
+  static void WhenModal(std::function<void(QWidget*)> act) {
+    auto* poll = new QTimer();
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        poll->stop();
+        poll->deleteLater();
+        act(modal);
+      }
+    });
+    poll->start(10);
+  }
+  void PressF5(QWidget* target, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyPress(target, Qt::Key_F5, modifiers);
+    QTest::keyRelease(target, Qt::Key_F5, modifiers);
+  }
+
+  TestFiles files;
+  std::unique_ptr<TForm1> form;
+  std::vector<std::string> errorBoxes;
+  const std::string twoChunks = Chunk("00dc", "ab") + Chunk("01wb", "cd");
+  const Lines twoChunksListing = {"00000000: 00dc 2 .. video chunk - compressed DIB",
+                                  "0000000A: 01wb 2 .. audio chunk", ""};
+};
+
+TEST_F(WindowTest, StartsEmptyWithTheVersionInItsCaption) {
+  EXPECT_EQ(form->Caption(), "Brisquen .. v1.1.0.0");
+  EXPECT_TRUE(form->Edit1->text().isEmpty());
+  EXPECT_EQ(form->Memo1->Lines.Count(), 0u);
+  EXPECT_TRUE(form->Memo1->toPlainText().isEmpty());
+  EXPECT_FALSE(form->ShowJunkCheckBox->Checked());
+  EXPECT_FALSE(form->ShowIndexTableCheckBox->Checked());
+  EXPECT_TRUE(form->Memo1->isReadOnly());
+  EXPECT_EQ(form->Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+  EXPECT_EQ(form->Memo1->font().family(), "Courier New");
+  EXPECT_TRUE(QFontInfo(form->Memo1->font()).fixedPitch());
+  EXPECT_EQ(form->size(), QSize(565, 715));
+  EXPECT_EQ(form->Button1->text(), "...");
+  EXPECT_EQ(form->StopButton->text(), "Stop");
+  EXPECT_EQ(form->ShowJunkCheckBox->text(), "Show JUNK");
+  EXPECT_EQ(form->ShowIndexTableCheckBox->text(), "Show Index Table");
+}
+
+TEST(ExeVersion, AnExecutableWithoutVersionInformationHasNone) {
+  FixedFileInfo info;
+  EXPECT_TRUE(ReadExeFileVersion(Application->ExeName(), info));
+  EXPECT_EQ(info.dwFileVersionMS, 0x00010001u);
+  EXPECT_EQ(info.dwFileVersionLS, 0u);
+  EXPECT_FALSE(ReadExeFileVersion("/bin/sh", info));
+  TestFiles files;
+  EXPECT_FALSE(ReadExeFileVersion(files.Write("not-elf", "\x7F" "ELF garbage"), info));
+  EXPECT_FALSE(ReadExeFileVersion(files.PathOf("missing"), info));
+}
+
+TEST_F(WindowTest, ControlsFollowTheirAnchorsAndTheMinimumHolds) {
+  struct Expected {
+    QWidget* control;
+    QRect atDesignSize;
+  };
+  const Expected controls[] = {
+      {form->Memo1, {0, 63, 565, 652}},     {form->Edit1, {3, 6, 524, 21}},
+      {form->Button1, {535, 4, 28, 25}},    {form->ShowJunkCheckBox, {3, 36, 88, 17}},
+      {form->ShowIndexTableCheckBox, {108, 36, 115, 17}}, {form->StopButton, {488, 33, 75, 25}}};
+  for (const Expected& e : controls) EXPECT_EQ(e.control->geometry(), e.atDesignSize);
+
+  form->resize(865, 815);  // 300 wider, 100 taller
+  QApplication::processEvents();
+  EXPECT_EQ(form->Memo1->geometry(), QRect(0, 63, 865, 752));
+  EXPECT_EQ(form->Edit1->geometry(), QRect(3, 6, 824, 21));
+  EXPECT_EQ(form->Button1->geometry(), QRect(835, 4, 28, 25));
+  EXPECT_EQ(form->StopButton->geometry(), QRect(788, 33, 75, 25));
+  EXPECT_EQ(form->ShowIndexTableCheckBox->geometry(), QRect(108, 36, 115, 17));
+
+  form->resize(50, 50);
+  QApplication::processEvents();
+  EXPECT_EQ(form->frameGeometry().size(), QSize(200, 200));  // the outer size
+}
+
+TEST_F(WindowTest, F5ScansWithAnyModifierFromAnyControl) {
+  const std::string path = files.Write("f.avi", twoChunks);
+  form->Edit1->SetText("  " + path + " ");
+  QWidget* const targets[] = {form->Edit1, form->Memo1, form->Button1, form->ShowJunkCheckBox,
+                              form->ShowIndexTableCheckBox, form->StopButton};
+  const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier, Qt::ShiftModifier,
+                                             Qt::ControlModifier, Qt::AltModifier};
+  for (QWidget* target : targets) {
+    for (const Qt::KeyboardModifiers modifier : modifiers) {
+      form->Memo1->Lines.Clear();
+      PressF5(target, modifier);
+      EXPECT_EQ(Listing(), twoChunksListing) << target->objectName().toStdString();
+    }
+  }
+  EXPECT_EQ(form->Edit1->Text(), path);  // the name is shown trimmed
+}
+
+TEST_F(WindowTest, OtherKeysAndRepeatsAndBlankNamesDoNothing) {
+  const std::string path = files.Write("f.avi", twoChunks);
+  form->Edit1->SetText(path);
+  QTest::keyRelease(form->Edit1, Qt::Key_F4);
+  QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_F5, Qt::NoModifier, QString(), true);
+  QApplication::sendEvent(form->Edit1, &repeated);
+  EXPECT_EQ(form->Memo1->Lines.Count(), 0u);
+
+  form->Memo1->Lines.Add("kept");
+  form->Edit1->SetText(" \t ");
+  PressF5(form->Edit1);
+  EXPECT_EQ(Listing(), Lines{"kept"});
+}
+
+TEST_F(WindowTest, TheViewShowsTheListingCutAtZero) {
+  form->Memo1->Lines.Add(std::string("shown\0hidden", 12));
+  form->Memo1->Lines.Add("\x80\xE9");
+  form->Memo1->Flush();
+  EXPECT_EQ(form->Memo1->toPlainText(), QString::fromUtf8("shown\n\u20AC\u00E9"));
+}
+
+TEST_F(WindowTest, StopEndsARunningScan) {
+  form->Edit1->SetText(files.Write("noise.avi", NoIdBytes(4 << 20)));
+  QTimer::singleShot(20, form->StopButton, [this] { QTest::mouseClick(form->StopButton, Qt::LeftButton); });
+  PressF5(form->Edit1);
+  EXPECT_EQ(Listing(), Lines{""});  // the closing line, long before the end of the bytes
+}
+
+TEST_F(WindowTest, OptionsAndStopDoNothingWithoutAScan) {
+  QTest::mouseClick(form->StopButton, Qt::LeftButton);
+  QTest::mouseClick(form->ShowJunkCheckBox, Qt::LeftButton);
+  EXPECT_TRUE(form->ShowJunkCheckBox->Checked());
+  form->Edit1->SetText(files.Write("f.avi", twoChunks));
+  PressF5(form->Edit1);
+  EXPECT_EQ(Listing(), twoChunksListing);
+}
+
+TEST_F(WindowTest, ClosingDuringAScanWaitsForItsEnd) {
+  form->Edit1->SetText(files.Write("noise.avi", NoIdBytes(1 << 20)));
+  bool visibleAfterClose = false;
+  QTimer::singleShot(10, form.get(), [&] {
+    form->close();
+    visibleAfterClose = form->isVisible();
+  });
+  PressF5(form->Edit1);
+  EXPECT_TRUE(visibleAfterClose);
+  EXPECT_EQ(Listing(), Lines{"          Read error"});  // the scan ran to its end
+  EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(WindowTest, ACancelledDialogChangesNothing) {
+  form->Memo1->Lines.Add("kept");
+  form->Edit1->SetText("name");
+  WhenModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+  QTest::mouseClick(form->Button1, Qt::LeftButton);
+  EXPECT_EQ(Listing(), Lines{"kept"});
+  EXPECT_EQ(form->Edit1->Text(), "name");
+}
+
+TEST_F(WindowTest, TheDialogScansTheChosenFile) {
+  const std::string path = files.Write("chosen.avi", twoChunks);
+  QStringList filters;
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = static_cast<QFileDialog*>(modal);
+    filters = dialog->nameFilters();
+    // As a person would: type the name into the dialog's name box and confirm.
+    auto* nameBox = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(nameBox, nullptr);
+    nameBox->setText(QString::fromStdString(path));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  QTest::mouseClick(form->Button1, Qt::LeftButton);
+  EXPECT_EQ(Listing(), twoChunksListing);
+  EXPECT_EQ(form->Edit1->Text(), path);
+  EXPECT_EQ(form->OpenDialog1->FileName, path);
+  EXPECT_EQ(filters, QStringList{"*.avi (*.avi)"});
+}
+
+TEST_F(WindowTest, ArithmeticErrorsGoToTheErrorBoxAndTheListingStays) {
+  form->Edit1->SetText(files.Write("f.avi", Chunk("JUNK", "") + Header("hdrx", 0xFFFFFFFF)));
+  PressF5(form->Edit1);
+  EXPECT_EQ(errorBoxes, std::vector<std::string>{"Brisquen: Integer overflow."});
+  EXPECT_EQ(Listing(), (Lines{"00000000:       JUNK 0", "00000008:       hdrx 4294967295"}));
+  EXPECT_FALSE(form->Scanner().State().AviFile.IsOpen());
+}
+
+TEST_F(WindowTest, TheRealErrorBoxIsCaptionedWithTheTitle) {
+  Application->ErrorBoxHook = nullptr;
+  QString caption, text;
+  WhenModal([&](QWidget* modal) {
+    auto* box = static_cast<QMessageBox*>(modal);
+    caption = box->windowTitle();
+    text = box->text();
+    box->done(QMessageBox::Ok);
+  });
+  Application->CallHandler([] { throw ERangeError(); });
+  EXPECT_EQ(caption, "Brisquen");
+  EXPECT_EQ(text, "Range check error.");
+}
+
+}  // namespace
