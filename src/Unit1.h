@@ -29,6 +29,8 @@ class TForm1 : public TForm, private ScanHost {
   void FormCreate();
   void StopButtonClick();
   void FormKeyUp(uint16_t& key, TShiftState shift);
+  // Keeps the window within reach and snaps it to the edges of the work area.
+  void WMWindowPosChanging(TWindowPos& pos);
 
   void ScanFile(std::string_view name);
   ChunkScanner& Scanner() { return Scanner_; }

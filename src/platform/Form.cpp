@@ -65,19 +65,51 @@ void TForm::ApplyConstraints() {
                  std::max(0, Constraints.MinHeight - frame.height()));
 }
 
+int TForm::Width() const {
+  return settledFrame_.isValid() ? settledFrame_.width() : frameGeometry().width();
+}
+
+int TForm::Height() const {
+  return settledFrame_.isValid() ? settledFrame_.height() : frameGeometry().height();
+}
+
+// Qt tells a window of a move or resize only after it happened (X11 has no way to ask first),
+// so the handler is asked then and the window goes where it says. The form's own move comes
+// back, if at all, as an event at the frame it has just settled on, which asks nothing.
+void TForm::FramePlaceChanged() {
+  if (correcting_ || !isVisible()) return;
+  const QRect frame = frameGeometry();  // without a window manager, the window itself
+  if (frame == settledFrame_) return;
+
+  TWindowPos pos{frame.x(), frame.y(), frame.width(), frame.height()};
+  if (OnWindowPosChanging) {
+    correcting_ = true;
+    Application->CallHandler([&] { OnWindowPosChanging(pos); });
+    correcting_ = false;
+  }
+  settledFrame_ = QRect(pos.x, pos.y, frame.width(), frame.height());
+  if (settledFrame_ == frame) return;
+  correcting_ = true;
+  move(pos.x, pos.y);
+  correcting_ = false;
+}
+
 void TForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   ApplyAnchors();
+  FramePlaceChanged();
 }
 
 void TForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   ApplyConstraints();
+  FramePlaceChanged();
 }
 
 void TForm::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
   ApplyConstraints();  // the frame is known only once the window manager has framed the window
+  FramePlaceChanged();
 }
 
 void TForm::KeyUp(QKeyEvent* event) {

@@ -14,6 +14,14 @@ enum TAnchor : unsigned { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
 enum TShiftFlag : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4 };
 using TShiftState = unsigned;
 
+// A proposed place of the window's outer frame: a handler may correct x and y.
+struct TWindowPos {
+  int x = 0;
+  int y = 0;
+  int cx = 0;
+  int cy = 0;
+};
+
 // Virtual-key codes of the keys the program looks at.
 constexpr uint16_t VK_F5 = 116;
 
@@ -34,8 +42,16 @@ class TForm : public QWidget {
     int MinHeight = 0;
   } Constraints;
 
+  // The outer size (window with border and title bar) as the form holds it: while a change is
+  // being proposed, the size before that change.
+  int Width() const;
+  int Height() const;
+
   std::function<void()> OnCreate;
   std::function<void(uint16_t& key, TShiftState shift)> OnKeyUp;
+  // Asked whenever the window's outer frame takes a new place or size (where the system tells
+  // of it only afterwards, right after); the frame then goes to the x and y the handler leaves.
+  std::function<void(TWindowPos& pos)> OnWindowPosChanging;
 
  protected:
   // Runs OnCreate; the form's constructor calls it once every control exists.
@@ -55,6 +71,11 @@ class TForm : public QWidget {
   void KeyUp(QKeyEvent* event);
   void ApplyAnchors();
   void ApplyConstraints();
+  void FramePlaceChanged();
+
+  // The outer frame as last accepted, after any correction.
+  QRect settledFrame_;
+  bool correcting_ = false;
 
   QSize designClient_;
   std::vector<Placement> placements_;

@@ -5,6 +5,8 @@
 #include "Unit1.h"
 #include "platform/Application.h"
 #include "platform/Format.h"
+#include "platform/Screen.h"
+#include "shell/EdgeSnapping.h"
 
 void TForm1::FormCreate() {
   Edit1->clear();
@@ -29,6 +31,14 @@ void TForm1::FormKeyUp(uint16_t& key, TShiftState /*shift*/) {
   if (key != VK_F5) return;
   const std::string name = Edit1->Text();
   if (!TrimControl(name).empty()) ScanFile(name);
+}
+
+void TForm1::WMWindowPosChanging(TWindowPos& pos) {
+  TRect workArea;
+  if (!GetWorkArea(workArea)) return;
+  const TPoint corrected = SnapToWorkArea({pos.x, pos.y}, workArea, Width(), Height());
+  pos.x = corrected.x;
+  pos.y = corrected.y;
 }
 
 void TForm1::ScanFile(std::string_view name) {

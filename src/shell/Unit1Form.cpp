@@ -68,5 +68,6 @@ TForm1::TForm1() {
   OnKeyUp = [this](uint16_t& key, TShiftState shift) { FormKeyUp(key, shift); };
   Button1->OnClick = [this] { Button1Click(); };
   StopButton->OnClick = [this] { StopButtonClick(); };
+  OnWindowPosChanging = [this](TWindowPos& pos) { WMWindowPosChanging(pos); };
   Created();
 }
