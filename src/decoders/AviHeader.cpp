@@ -6,6 +6,7 @@ namespace {
 
 constexpr size_t kMainAVIHeaderSize = 56;
 
+// clang-format off
 constexpr FlagName kMainHeaderFlags[] = {
   {0x10, ", AVIF_HASINDEX"},
   {0x20, ", AVIF_MUSTUSEINDEX"},
@@ -13,8 +14,10 @@ constexpr FlagName kMainHeaderFlags[] = {
   {0x10000, ", AVIF_WASCAPTUREFILE"},
   {0x20000, ", AVIF_COPYRIGHTED"},
 };
+// clang-format on
 
 // The record's last 16 bytes are reserved and not shown.
+// clang-format off
 constexpr RecordField kMainAVIHeader[] = {
   {"dwMicroSecPerFrame", 0, FieldForm::FrameDuration},
   {"dwMaxBytesPerSec", 4, FieldForm::ByteRate},
@@ -27,6 +30,7 @@ constexpr RecordField kMainAVIHeader[] = {
   {"dwWidth", 32, FieldForm::Signed32},
   {"dwHeight", 36, FieldForm::Signed32},
 };
+// clang-format on
 
 }  // namespace
 

@@ -6,6 +6,7 @@ namespace {
 
 constexpr size_t kBitmapInfoHeaderSize = 40;
 
+// clang-format off
 constexpr RecordField kBitmapInfoHeader[] = {
   {"biSize", 0, FieldForm::Signed32},
   {"biWidth", 4, FieldForm::Signed32},
@@ -19,6 +20,7 @@ constexpr RecordField kBitmapInfoHeader[] = {
   {"biClrUsed", 32, FieldForm::Signed32},
   {"biClrImportant", 36, FieldForm::Signed32},
 };
+// clang-format on
 
 }  // namespace
 

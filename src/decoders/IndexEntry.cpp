@@ -9,6 +9,7 @@ namespace {
 
 constexpr size_t kIndexEntrySize = 16;
 
+// clang-format off
 constexpr FlagName kIndexEntryFlags[] = {
   {0x1, ", AVIIF_LIST"},
   {0x10, ", AVIIF_KEYFRAME"},
@@ -17,13 +18,16 @@ constexpr FlagName kIndexEntryFlags[] = {
   {0x100, ", AVIIF_NOTIME"},
   {0x0FFF0000, ", AVIIF_COMPUSE"},
 };
+// clang-format on
 
 // ckid, at offset 0, heads the entry's own line.
+// clang-format off
 constexpr RecordField kIndexEntryFields[] = {
   {"dwFlags", 4, FieldForm::Signed32, kIndexEntryFlags},
   {"dwChunkOffset", 8, FieldForm::Hex32},
   {"dwChunkLength", 12, FieldForm::Signed32},
 };
+// clang-format on
 
 }  // namespace
 

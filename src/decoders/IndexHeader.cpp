@@ -10,6 +10,7 @@ namespace {
 constexpr size_t kIndxHeaderSize = 24;
 
 // The last 12 bytes are reserved and not shown.
+// clang-format off
 constexpr RecordField kIndxHeader[] = {
   {"wLongsPerEntry", 0, FieldForm::Unsigned16},
   {"bIndexSubType", 2, FieldForm::Unsigned8},
@@ -17,6 +18,7 @@ constexpr RecordField kIndxHeader[] = {
   {"nEntriesInUse", 4, FieldForm::Signed32},
   {"dwChunkId", 8, FieldForm::FourCC},
 };
+// clang-format on
 
 }  // namespace
 

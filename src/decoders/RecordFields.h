@@ -16,8 +16,8 @@ struct FlagName {
 };
 
 enum class FieldForm {
-  Signed32,       // the 32 bits as a signed decimal number
-  Signed16,       // the 16 bits as a signed decimal number
+  Signed32,  // the 32 bits as a signed decimal number
+  Signed16,  // the 16 bits as a signed decimal number
   Unsigned16,
   Unsigned8,
   FourCC,         // the four characters, zero bytes kept

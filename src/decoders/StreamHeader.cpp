@@ -5,11 +5,14 @@
 
 namespace {
 
+// clang-format off
 constexpr FlagName kStreamHeaderFlags[] = {
   {0x1, ", AVISF_DISABLED"},
   {0x10000, ", AVISF_VIDEO_PALCHANGES"},
 };
+// clang-format on
 
+// clang-format off
 constexpr RecordField kAVIStreamHeader[] = {
   {"fccType", 0, FieldForm::FourCC},
   {"fccHandler", 4, FieldForm::FourCC},
@@ -29,6 +32,7 @@ constexpr RecordField kAVIStreamHeader[] = {
   {"rcFrame.Right", 52, FieldForm::Signed16},
   {"rcFrame.Bottom", 54, FieldForm::Signed16},
 };
+// clang-format on
 
 }  // namespace
 

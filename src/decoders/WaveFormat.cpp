@@ -7,6 +7,7 @@ namespace {
 
 constexpr size_t kWaveFormatExSize = 18;
 
+// clang-format off
 constexpr RecordField kWaveFormatEx[] = {
   {"wFormatTag", 0, FieldForm::WaveTag},
   {"nChannels", 2, FieldForm::Unsigned16},
@@ -16,6 +17,7 @@ constexpr RecordField kWaveFormatEx[] = {
   {"wBitsPerSample", 14, FieldForm::Unsigned16},
   {"cbSize", 16, FieldForm::Unsigned16},
 };
+// clang-format on
 
 }  // namespace
 
