@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"InfoListAndRecLists",
                  List("INFO", Chunk("INAM", "Title") + Chunk("ICRD", "2026")) +
                      List("movi", List("rec ", Chunk("00dc", "ab"))),
-                 {"00000000:       LIST 30", "0000000C:       INAM 5", "0000001A:       ICRD 4",
+                 {"00000000:       LIST 30", "0000000C:       INAM 5", "                  Title",
+                  "0000001A:       ICRD 4",
                   "00000026:       LIST 26", "0000002E:       movi", "00000032:         LIST 14",
                   "0000003A:           rec ", "0000003E:           00dc 2 .. video chunk - compressed DIB",
                   ""}},
@@ -75,43 +76,143 @@ INSTANTIATE_TEST_SUITE_P(
                  List("strl", Chunk("strd", "codec data") + Chunk("strn", std::string("Feedback\0", 9)) +
                                   Chunk("JUNK", "")),
                  {"00000000:       LIST 48", "00000008:         strl",
-                  "0000000C:         strd 10", "0000001E:         strn 9", "00000030:       JUNK 0",
+                  "0000000C:         strd 10", "0000001E:         strn 9",
+                  "                    Feedback", "00000030:       JUNK 0",
                   ""}},
         WalkCase{"OpenDmlIndexChunks",
                  Chunk("indx", Zeros(24)) + Chunk("ix00", Zeros(24) + "00dc") +
                      Chunk("02ix", Zeros(24)),
                  {"00000000: indx 24 .. video/audio chunk index table",
+                  "            wLongsPerEntry: 0", "            bIndexSubType: 0",
+                  "            bIndexType: 0", "            nEntriesInUse: 0",
+                  "            dwChunkId: " + Zeros(4),
                   "00000020: ix00 28 .. video/audio chunk index table",
-                  "00000044: 02ix 24 .. video/audio chunk index table", ""}},
+                  "            wLongsPerEntry: 0", "            bIndexSubType: 0",
+                  "            bIndexType: 0", "            nEntriesInUse: 0",
+                  "            dwChunkId: " + Zeros(4), "            extra bytes: 4",
+                  "00000044: 02ix 24 .. video/audio chunk index table",
+                  "            wLongsPerEntry: 0", "            bIndexSubType: 0",
+                  "            bIndexType: 0", "            nEntriesInUse: 0",
+                  "            dwChunkId: " + Zeros(4), ""}},
         WalkCase{"Idx1AtTheEndFinishes", Chunk("idx1", Zeros(32)),
                  {"00000000:       idx1 32 .. video/audio chunk index table", ""}}),
     [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
 
-TEST(Walk, WorkedExampleListsItsChunks) {
+// The whole listing of the worked example, every decoder line included; each value checked
+// against the fixture's bytes in WorkedExample.cpp.
+Lines WorkedExampleListing(bool withIndexTable) {
+  Lines lines = {
+      "00000000:   RIFF 5374",
+      "00000008:     AVI ",
+      "0000000C:       LIST 294",
+      "00000014:         hdrl",
+      "00000018:         avih 56",
+      "                    dwMicroSecPerFrame: 40000 .. 25.0fps",
+      "                    dwMaxBytesPerSec: 250000 .. 2000.0Kbit/s",
+      "                    dwPaddingGranularity: 0",
+      "                    dwFlags: 272, AVIF_HASINDEX, AVIF_ISINTERLEAVED",
+      "                    dwTotalFrames: 1",
+      "                    dwInitialFrames: 0",
+      "                    dwStreams: 2",
+      "                    dwSuggestedBufferSize: 4000",
+      "                    dwWidth: 32",
+      "                    dwHeight: 24",
+      "00000058:           LIST 116",
+      "00000060:             strl",
+      "00000064:             strh 56",
+      "                        fccType: vids",
+      "                        fccHandler: MJPG",
+      "                        dwFlags: 0",
+      "                        wPriority: 0",
+      "                        wLanguage: 0",
+      "                        dwInitialFrames: 0",
+      "                        dwScale: 1",
+      "                        dwRate: 25",
+      "                        dwStart: 0",
+      "                        dwLength: 1",
+      "                        dwSuggestedBufferSize: 1000",
+      "                        dwQuality: -1",
+      "                        dwSampleSize: 0",
+      "                        rcFrame.Left: 0",
+      "                        rcFrame.Top: 0",
+      "                        rcFrame.Right: 32",
+      "                        rcFrame.Bottom: 24",
+      "000000A4:             strf 40",
+      "                        biSize: 40",
+      "                        biWidth: 32",
+      "                        biHeight: 24",
+      "                        biPlanes: 1",
+      "                        biBitCount: 24",
+      "                        biCompression: MJPG",
+      "                        biSizeImage: 2304",
+      "                        biXPelsPerMeter: 0",
+      "                        biYPelsPerMeter: 0",
+      "                        biClrUsed: 0",
+      "                        biClrImportant: 0",
+      "000000D4:               LIST 94",
+      "000000DC:                 strl",
+      "000000E0:                 strh 56",
+      "                            fccType: auds",
+      "                            fccHandler: " + Zeros(4),
+      "                            dwFlags: 0",
+      "                            wPriority: 0",
+      "                            wLanguage: 0",
+      "                            dwInitialFrames: 0",
+      "                            dwScale: 1",
+      "                            dwRate: 8000",
+      "                            dwStart: 0",
+      "                            dwLength: 2000",
+      "                            dwSuggestedBufferSize: 4000",
+      "                            dwQuality: -1",
+      "                            dwSampleSize: 2",
+      "                            rcFrame.Left: 0",
+      "                            rcFrame.Top: 0",
+      "                            rcFrame.Right: 0",
+      "                            rcFrame.Bottom: 0",
+      "00000120:                 strf 18",
+      "                            wFormatTag: 1 PCM",
+      "                            nChannels: 1",
+      "                            nSamplesPerSec: 8000",
+      "                            nAvgBytesPerSec: 16000",
+      "                            nBlockAlign: 2",
+      "                            wBitsPerSample: 16",
+      "                            cbSize: 0",
+      "0000013A:       LIST 5020",
+      "00000142:       movi",
+      "00000146:       00dc 1000 .. video chunk - compressed DIB",
+      "00000536:       01wb 4000 .. audio chunk",
+      "000014DE:       idx1 32 .. video/audio chunk index table",
+  };
+  if (withIndexTable) {
+    // Offsets count from the "movi" list type at 0x142: 0x146 - 0x142 = 4, 0x536 - 0x142 = 0x3F4.
+    for (const char* line : {"000014E6:         ckid: 00dc",
+                             "                    dwFlags: 16, AVIIF_KEYFRAME",
+                             "                    dwChunkOffset: 00000004",
+                             "                    dwChunkLength: 1000",
+                             "000014F6:         ckid: 01wb",
+                             "                    dwFlags: 0",
+                             "                    dwChunkOffset: 000003F4",
+                             "                    dwChunkLength: 4000"})
+      lines.emplace_back(line);
+  }
+  lines.emplace_back("");
+  return lines;
+}
+
+class WorkedExample : public testing::TestWithParam<bool> {};
+
+TEST_P(WorkedExample, ListsEveryChunkAndField) {
   ScanRun run;
+  run.host.showIndexTable = GetParam();
   const std::string file = WorkedExampleFile();
   ASSERT_EQ(file.size(), 5382u);
-  EXPECT_EQ(Joined(run.List(file)),
-            Joined({"00000000:   RIFF 5374",
-                    "00000008:     AVI ",
-                    "0000000C:       LIST 294",
-                    "00000014:         hdrl",
-                    "00000018:         avih 56",
-                    "00000058:           LIST 116",
-                    "00000060:             strl",
-                    "00000064:             strh 56",
-                    "000000A4:             strf 40",
-                    "000000D4:               LIST 94",
-                    "000000DC:                 strl",
-                    "000000E0:                 strh 56",
-                    "00000120:                 strf 18",
-                    "0000013A:       LIST 5020",
-                    "00000142:       movi",
-                    "00000146:       00dc 1000 .. video chunk - compressed DIB",
-                    "00000536:       01wb 4000 .. audio chunk",
-                    "000014DE:       idx1 32 .. video/audio chunk index table",
-                    ""}));
+  EXPECT_EQ(Joined(run.List(file)), Joined(WorkedExampleListing(GetParam())));
 }
+
+INSTANTIATE_TEST_SUITE_P(Walk, WorkedExample, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "WithIndexTable" : "WithoutIndexTable";
+                         });
 
 // The platform's arithmetic errors end the walk at once: the lines so far stay, no closing
 // line follows and the file is closed.

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "decoders/RecordFields.h"
 #include "scanner/DispatchTable.h"
 #include "scanner/ScanHost.h"
 #include "scanner/ScanState.h"
@@ -53,6 +54,34 @@ class ChunkScanner {
   bool StopAtSizeLimit();
   // Records a position reported by the file, which in a file of 2 GiB or more may not fit.
   bool RecordPosition(int64_t position, int32_t& into);
+
+  // The decoders (src/decoders). Each starts at the file's position, reads its record with one
+  // block read, records the position after it in CurPos and appends its lines; a false result
+  // ends the walk. None reads past the body of its chunk: `size` is the body's size.
+  void DumpHex(int32_t count);
+  bool DumpText(int32_t count);
+  bool DumpAviHeader(int32_t size);
+  bool DumpStreamHeader(int32_t size);
+  bool DumpBitmapInfo(int32_t size);
+  bool DumpWaveFormat(int32_t size);
+  bool DumpIndxHeader(int32_t size);
+  bool DumpIndexEntry();
+
+  // What the decoders share. ReadRecord reads the part of a record of `recordSize` bytes that
+  // lies in a body of `size` bytes into `record`, and records the position after it; on
+  // failure it has appended its error line. It yields the number of bytes read.
+  bool ReadRecord(void* record, int32_t size, size_t recordSize, size_t& got);
+  bool RecordDecoderPosition();
+  // The field lines of a record, for the fields wholly inside its first `have` bytes.
+  void AppendFields(std::span<const RecordField> fields, const unsigned char* record, size_t have);
+  void AppendIndexFields(std::span<const RecordField> fields, const unsigned char* record);
+  // The body that follows a record inside its chunk, shown in hex.
+  void DumpRestOfBody(int32_t size, size_t recordSize);
+  bool DecoderReadError();
+
+  // The body size as a decoder's count; a size the count cannot hold raises the range error.
+  int32_t DecoderCount() const;
+  PassEnd AfterDecoder(bool succeeded);
 
   void AppendLine() { Host.AppendLine(Line); }
   std::string_view IdText() const;

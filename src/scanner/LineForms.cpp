@@ -1,5 +1,8 @@
 #include "scanner/LineForms.h"
 
+#include <algorithm>
+#include <array>
+
 #include "platform/Format.h"
 
 namespace LineForm {
@@ -40,6 +43,36 @@ void FieldPrefix(std::string& out, std::string_view indent) { Spaces(out, indent
 void Field(std::string& out, std::string_view indent, std::string_view text) {
   FieldPrefix(out, indent);
   out += text;
+}
+
+namespace {
+// Every byte as its two upper-case hexadecimal digits, so a dump line costs a lookup a byte.
+constexpr auto kHexPairs = [] {
+  constexpr char digits[] = "0123456789ABCDEF";
+  std::array<char, 512> pairs{};
+  for (int byte = 0; byte < 256; ++byte) {
+    pairs[static_cast<size_t>(2 * byte)] = digits[byte >> 4];
+    pairs[static_cast<size_t>(2 * byte + 1)] = digits[byte & 0xF];
+  }
+  return pairs;
+}();
+constexpr size_t kHexPartWidth = 48;
+}  // namespace
+
+void HexDump(std::string& out, std::string_view indent, const unsigned char* bytes, size_t count) {
+  char text[kHexPartWidth + 3 + 16];
+  char* hex = text;
+  char* chars = text + kHexPartWidth + 3;
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned char byte = bytes[i];
+    *hex++ = ' ';
+    *hex++ = kHexPairs[2 * size_t{byte}];
+    *hex++ = kHexPairs[2 * size_t{byte} + 1];
+    *chars++ = byte < 32 ? '.' : static_cast<char>(byte);
+  }
+  std::fill(hex, text + kHexPartWidth + 3, ' ');
+  FieldPrefix(out, indent);
+  out.append(text, static_cast<size_t>(chars - text));
 }
 
 void IndexEntryPrefix(std::string& out, uint32_t position, std::string_view indent) {

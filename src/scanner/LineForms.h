@@ -20,6 +20,9 @@ void Error(std::string& out, std::string_view indent, std::string_view message);
 // twelve spaces, indent
 void FieldPrefix(std::string& out, std::string_view indent);
 void Field(std::string& out, std::string_view indent, std::string_view text);
+// twelve spaces, indent, the hex part of 1 to 16 bytes padded to 48 characters, three spaces,
+// the bytes as characters with "." for those below 32
+void HexDump(std::string& out, std::string_view indent, const unsigned char* bytes, size_t count);
 // position ":   " indent
 void IndexEntryPrefix(std::string& out, uint32_t position, std::string_view indent);
 // fourteen spaces, indent

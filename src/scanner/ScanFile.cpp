@@ -4,6 +4,7 @@
 #include "platform/CheckedMath.h"
 #include "platform/Format.h"
 #include "scanner/ChunkScanner.h"
+#include "scanner/FourCC.h"
 #include "scanner/LineForms.h"
 #include "scanner/Padding.h"
 
@@ -150,19 +151,68 @@ ChunkScanner::PassEnd ChunkScanner::ApplyListRule() {
   return PassEnd::Continue;
 }
 
+int32_t ChunkScanner::DecoderCount() const {
+  if (S.ChunkSize > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) throw ERangeError();
+  return static_cast<int32_t>(S.ChunkSize);
+}
+
+ChunkScanner::PassEnd ChunkScanner::AfterDecoder(bool succeeded) {
+  // A decoder that met the 2 GiB limit has closed the file and said so.
+  if (!succeeded || !S.AviFile.IsOpen()) return PassEnd::WalkEnded;
+  return JumpToPaddedEnd();
+}
+
 ChunkScanner::PassEnd ChunkScanner::ChunkBody(const DispatchRow& row) {
   switch (row.kind) {
     case ChunkKind::Riff:
     case ChunkKind::List:
       return PassEnd::Continue;
+    case ChunkKind::AviHeader:
+      return AfterDecoder(DumpAviHeader(DecoderCount()));
+    case ChunkKind::StreamHeader:
+      return AfterDecoder(DumpStreamHeader(DecoderCount()));
+    case ChunkKind::StreamFormat: {
+      const std::string type = FourCCToStr(S.StreamHeader.fccType);
+      if (SameTextAscii(type, "vids")) return AfterDecoder(DumpBitmapInfo(DecoderCount()));
+      if (SameTextAscii(type, "auds")) return AfterDecoder(DumpWaveFormat(DecoderCount()));
+      return JumpToPaddedEnd();
+    }
+    case ChunkKind::StreamName:
+    case ChunkKind::InfoText:
+      return AfterDecoder(DumpText(DecoderCount()));
+    case ChunkKind::IndexHeader:
+      return AfterDecoder(DumpIndxHeader(DecoderCount()));
+    case ChunkKind::Junk:
+      if (!Host.ShowJunk()) return JumpToPaddedEnd();
+      DumpHex(DecoderCount());
+      return AfterDecoder(true);
     case ChunkKind::Idx1:
       return Idx1Rule();
-    default:
-      return JumpToPaddedEnd();
+    case ChunkKind::Plain:
+    case ChunkKind::FormOrListType:
+      break;
   }
+  return JumpToPaddedEnd();
 }
 
 ChunkScanner::PassEnd ChunkScanner::Idx1Rule() {
+  if (Host.ShowIndexTable()) {
+    for (;;) {
+      const uint32_t bodyEnd = CheckedAddU32(S.DataPos, S.ChunkSize);
+      const uint32_t entryPos = static_cast<uint32_t>(S.CurPos);
+      if (entryPos >= bodyEnd || S.AviFile.Eof()) break;
+      DecoderCount();
+      // Only whole entries are decoded; a tail too short for one is shown as it is, so that
+      // no entry takes in the bytes after the body.
+      const uint32_t left = bodyEnd - entryPos;
+      if (left < 16) {
+        DumpHex(static_cast<int32_t>(left));
+        if (!S.AviFile.IsOpen()) return PassEnd::WalkEnded;
+        break;
+      }
+      if (!DumpIndexEntry()) return PassEnd::WalkEnded;
+    }
+  }
   if (S.AviFile.Eof()) return PassEnd::FinishNow;
   return JumpToPaddedEnd();
 }

@@ -1,0 +1,44 @@
+// The main AVI header, the body of an "avih" chunk.
+
+#include "scanner/ChunkScanner.h"
+
+namespace {
+
+constexpr size_t kMainAVIHeaderSize = 56;
+
+// clang-format off
+constexpr FlagName kMainHeaderFlags[] = {
+  {0x10, ", AVIF_HASINDEX"},
+  {0x20, ", AVIF_MUSTUSEINDEX"},
+  {0x100, ", AVIF_ISINTERLEAVED"},
+  {0x10000, ", AVIF_WASCAPTUREFILE"},
+  {0x20000, ", AVIF_COPYRIGHTED"},
+};
+// clang-format on
+
+// The record's last 16 bytes are reserved and not shown.
+// clang-format off
+constexpr RecordField kMainAVIHeader[] = {
+  {"dwMicroSecPerFrame", 0, FieldForm::FrameDuration},
+  {"dwMaxBytesPerSec", 4, FieldForm::ByteRate},
+  {"dwPaddingGranularity", 8, FieldForm::Signed32},
+  {"dwFlags", 12, FieldForm::Signed32, kMainHeaderFlags},
+  {"dwTotalFrames", 16, FieldForm::Signed32},
+  {"dwInitialFrames", 20, FieldForm::Signed32},
+  {"dwStreams", 24, FieldForm::Signed32},
+  {"dwSuggestedBufferSize", 28, FieldForm::Signed32},
+  {"dwWidth", 32, FieldForm::Signed32},
+  {"dwHeight", 36, FieldForm::Signed32},
+};
+// clang-format on
+
+}  // namespace
+
+bool ChunkScanner::DumpAviHeader(int32_t size) {
+  unsigned char record[kMainAVIHeaderSize];
+  size_t got = 0;
+  if (!ReadRecord(record, size, sizeof record, got)) return false;
+  AppendFields(kMainAVIHeader, record, got);
+  DumpRestOfBody(size, sizeof record);
+  return true;
+}

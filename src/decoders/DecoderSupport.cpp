@@ -1,0 +1,60 @@
+// What every decoder does the same way: reading its record from the body, recording the
+// position after it, and writing its field lines.
+
+#include <algorithm>
+#include <limits>
+
+#include "scanner/ChunkScanner.h"
+#include "scanner/LineForms.h"
+
+bool ChunkScanner::DecoderReadError() {
+  LineForm::Field(Line, S.Indent, "Read error");
+  AppendLine();
+  return false;
+}
+
+bool ChunkScanner::RecordDecoderPosition() {
+  const int64_t position = S.AviFile.Position();
+  if (position < 0) {
+    LineForm::Error(Line, S.Indent, "FilePos error");
+    AppendLine();
+    return false;
+  }
+  // Only a body that runs past 2 GiB in a file that large gets here; the walk could not go
+  // on after it either.
+  if (position > std::numeric_limits<int32_t>::max()) return StopAtSizeLimit();
+  S.CurPos = static_cast<int32_t>(position);
+  return true;
+}
+
+bool ChunkScanner::ReadRecord(void* record, int32_t size, size_t recordSize, size_t& got) {
+  // A body shorter than its record is read as far as it goes: reading on would take in the
+  // next chunk's header as fields, and fail on a valid file that ends right after the body.
+  const int64_t wanted = std::clamp<int64_t>(size, 0, static_cast<int64_t>(recordSize));
+  if (S.AviFile.Read(record, wanted) != wanted) return DecoderReadError();
+  got = static_cast<size_t>(wanted);
+  return RecordDecoderPosition();
+}
+
+void ChunkScanner::AppendFields(std::span<const RecordField> fields, const unsigned char* record,
+                                size_t have) {
+  for (const RecordField& field : fields) {
+    if (!FieldPresent(field, have)) continue;
+    LineForm::FieldPrefix(Line, S.Indent);
+    AppendFieldText(Line, field, record);
+    AppendLine();
+  }
+}
+
+void ChunkScanner::AppendIndexFields(std::span<const RecordField> fields,
+                                     const unsigned char* record) {
+  for (const RecordField& field : fields) {
+    LineForm::IndexFieldPrefix(Line, S.Indent);
+    AppendFieldText(Line, field, record);
+    AppendLine();
+  }
+}
+
+void ChunkScanner::DumpRestOfBody(int32_t size, size_t recordSize) {
+  if (size > static_cast<int64_t>(recordSize)) DumpHex(size - static_cast<int32_t>(recordSize));
+}

@@ -1,0 +1,31 @@
+// The format of an audio stream, a "strf" body after a stream header of type "auds". Many
+// files carry the older 16-byte layout without cbSize: it shows six lines.
+
+#include "scanner/ChunkScanner.h"
+
+namespace {
+
+constexpr size_t kWaveFormatExSize = 18;
+
+// clang-format off
+constexpr RecordField kWaveFormatEx[] = {
+  {"wFormatTag", 0, FieldForm::WaveTag},
+  {"nChannels", 2, FieldForm::Unsigned16},
+  {"nSamplesPerSec", 4, FieldForm::Signed32},
+  {"nAvgBytesPerSec", 8, FieldForm::Signed32},
+  {"nBlockAlign", 12, FieldForm::Unsigned16},
+  {"wBitsPerSample", 14, FieldForm::Unsigned16},
+  {"cbSize", 16, FieldForm::Unsigned16},
+};
+// clang-format on
+
+}  // namespace
+
+bool ChunkScanner::DumpWaveFormat(int32_t size) {
+  unsigned char record[kWaveFormatExSize];
+  size_t got = 0;
+  if (!ReadRecord(record, size, sizeof record, got)) return false;
+  AppendFields(kWaveFormatEx, record, got);
+  DumpRestOfBody(size, sizeof record);
+  return true;
+}
