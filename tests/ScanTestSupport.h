@@ -23,3 +23,5 @@ struct ScanRun {
 
 // The lines of a listing joined with line feeds, for a readable diff when a test fails.
 std::string Joined(const std::vector<std::string>& lines);
+// The listing as brisquen-list prints it: UTF-8, each line cut at its first zero byte.
+std::string RenderedAsText(const std::vector<std::string>& lines);

@@ -4,5 +4,8 @@
 // idx1 of two entries.
 
 #include <string>
+#include <vector>
 
 std::string WorkedExampleFile();
+// Its whole listing, every decoder line included, with or without "Show Index Table".
+std::vector<std::string> WorkedExampleListing(bool withIndexTable);

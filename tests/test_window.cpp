@@ -14,6 +14,7 @@
 #include "RiffBuilder.h"
 #include "ScanTestSupport.h"
 #include "TestFiles.h"
+#include "WorkedExample.h"
 #include "Unit1.h"
 #include "platform/Application.h"
 #include "platform/Errors.h"
@@ -134,6 +135,29 @@ TEST_F(WindowTest, F5ScansWithAnyModifierFromAnyControl) {
     }
   }
   EXPECT_EQ(form->Edit1->Text(), path);  // the name is shown trimmed
+}
+
+TEST_F(WindowTest, ShowsTheWorkedExampleWithEveryField) {
+  form->Edit1->SetText(files.Write("example.avi", WorkedExampleFile()));
+  QTest::mouseClick(form->ShowIndexTableCheckBox, Qt::LeftButton);
+  PressF5(form->Edit1);
+  EXPECT_EQ(Joined(Listing()), Joined(WorkedExampleListing(true)));
+  form->Memo1->Flush();
+  EXPECT_EQ(form->Memo1->toPlainText().toStdString() + "\n",
+            RenderedAsText(WorkedExampleListing(true)));
+}
+
+TEST_F(WindowTest, AnOptionTickedDuringAScanAppliesToTheChunksAfter) {
+  const std::string junk = Chunk("JUNK", "AB");
+  form->Edit1->SetText(files.Write("f.avi", junk + NoIdBytes(2 << 20) + junk));
+  QTimer::singleShot(20, form->ShowJunkCheckBox,
+                     [this] { QTest::mouseClick(form->ShowJunkCheckBox, Qt::LeftButton); });
+  PressF5(form->Edit1);
+  const Lines listing = Listing();
+  ASSERT_EQ(listing.size(), 4u);
+  EXPECT_EQ(listing[0], "00000000:       JUNK 2");
+  EXPECT_EQ(listing[2], std::string(18, ' ') + " 41 42" + std::string(42, ' ') + "   AB");
+  EXPECT_EQ(listing[3], "");
 }
 
 TEST_F(WindowTest, OtherKeysAndRepeatsAndBlankNamesDoNothing) {
