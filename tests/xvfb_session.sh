@@ -1,0 +1,52 @@
+# Sourced by the tests that drive the real window: a virtual X server of a fixed size, the
+# program started on it, and its window found. Sets DISPLAY, work (a folder removed on exit),
+# app_pid and window; exits 77 when the X tools are missing.
+
+start_session() {
+  for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
+  done
+
+  work=$(mktemp -d)
+  xvfb_pid=
+  app_pid=
+  cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+  }
+  trap cleanup EXIT
+  trap 'exit 1' INT TERM HUP
+
+  # Xvfb picks a free display itself and reports its number once it accepts clients.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  tries=0
+  until [ -s "$work/display" ]; do
+    tries=$((tries + 1))
+    if [ $tries -gt 100 ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+      echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1
+    fi
+    sleep 0.1
+  done
+  DISPLAY=:$(tr -d '\n' <"$work/display")
+  XDG_RUNTIME_DIR=$work/runtime
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  export DISPLAY XDG_RUNTIME_DIR
+  unset QT_QPA_PLATFORM
+
+  "$1" >"$work/app.log" 2>&1 &
+  app_pid=$!
+
+  window=
+  tries=0
+  while [ -z "$window" ]; do
+    tries=$((tries + 1))
+    if [ $tries -gt 100 ] || ! kill -0 "$app_pid" 2>/dev/null; then
+      echo "the window did not appear"; cat "$work/app.log"; exit 1
+    fi
+    sleep 0.1
+    window=$(xdotool search --onlyvisible --name '^Brisquen' 2>/dev/null | head -n 1)
+  done
+}
