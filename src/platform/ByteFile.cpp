@@ -42,7 +42,6 @@ void TByteFile::Close() {
 }
 
 bool TByteFile::Fails(int FileFaults::*at, int FileFaults::*count) {
-  if (faults_ == nullptr) return false;
   ++(faults_->*count);
   return faults_->*at != 0 && faults_->*count == faults_->*at;
 }
@@ -61,8 +60,8 @@ int64_t TByteFile::ReadDirect(char* out, int64_t count) {
   return done;
 }
 
-int64_t TByteFile::Read(void* buffer, int64_t count) {
-  if (Fails(&FileFaults::failReadAt, &FileFaults::reads)) return -1;
+int64_t TByteFile::ReadThroughFile(void* buffer, int64_t count) {
+  if (faults_ != nullptr && Fails(&FileFaults::failReadAt, &FileFaults::reads)) return -1;
   if (fd_ < 0 || count < 0) return -1;
   char* out = static_cast<char*>(buffer);
   const bool inWindow =
@@ -88,19 +87,6 @@ int64_t TByteFile::Read(void* buffer, int64_t count) {
   return delivered;
 }
 
-int64_t TByteFile::Position() {
-  if (Fails(&FileFaults::failPositionAt, &FileFaults::positions)) return -1;
-  if (fd_ < 0) return -1;
-  return position_;
-}
-
-bool TByteFile::Seek(int64_t position) {
-  if (Fails(&FileFaults::failSeekAt, &FileFaults::seeks)) return false;
-  if (fd_ < 0 || position < 0) return false;
-  position_ = position;
-  return true;
-}
-
 int64_t TByteFile::Size() {
   if (fd_ < 0) return -1;
   struct stat info;
@@ -109,9 +95,8 @@ int64_t TByteFile::Size() {
   return knownSize_;
 }
 
-bool TByteFile::Eof() {
+bool TByteFile::AtEndNow() {
   if (fd_ < 0) return true;
-  if (position_ < knownSize_) return false;
   const int64_t size = Size();
   return size < 0 || position_ >= size;
 }

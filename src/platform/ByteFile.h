@@ -6,6 +6,7 @@
 // and seeks of a chunk walk cost no system call while they stay inside it.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,13 +40,31 @@ class TByteFile {
 
   // Reads up to count bytes at the position and advances it by the number read. Meeting the
   // end of the file is no failure, only a smaller number; -1 on failure.
-  int64_t Read(void* buffer, int64_t count);
+  int64_t Read(void* buffer, int64_t count) {
+    // A walk reads a few bytes at a time, nearly always inside the window: that case is
+    // inline and makes no call.
+    if (faults_ == nullptr && fd_ >= 0 && count >= 0 && position_ >= windowStart_ &&
+        position_ + count <= windowStart_ + windowLength_) {
+      std::memcpy(buffer, window_.data() + (position_ - windowStart_), static_cast<size_t>(count));
+      position_ += count;
+      return count;
+    }
+    return ReadThroughFile(buffer, count);
+  }
   // The position, or -1 when it cannot be obtained.
-  int64_t Position();
+  int64_t Position() {
+    if (faults_ != nullptr && Fails(&FileFaults::failPositionAt, &FileFaults::positions)) return -1;
+    return fd_ >= 0 ? position_ : -1;
+  }
   // Moves to an absolute position; beyond the end of the file is allowed.
-  bool Seek(int64_t position);
+  bool Seek(int64_t position) {
+    if (faults_ != nullptr && Fails(&FileFaults::failSeekAt, &FileFaults::seeks)) return false;
+    if (fd_ < 0 || position < 0) return false;
+    position_ = position;
+    return true;
+  }
   // True when the position is at or beyond the end of the file; a closed file is at its end.
-  bool Eof();
+  bool Eof() { return fd_ < 0 || position_ >= knownSize_ ? AtEndNow() : false; }
   // The size of the file now, or -1 when it cannot be obtained.
   int64_t Size();
   // How many bytes the file still holds after the position (0 at or past the end).
@@ -55,7 +74,10 @@ class TByteFile {
 
  private:
   bool Fails(int FileFaults::*at, int FileFaults::*count);
+  int64_t ReadThroughFile(void* buffer, int64_t count);
   int64_t ReadDirect(char* out, int64_t count);
+  // Asks the file for its size again: another program may have made it longer.
+  bool AtEndNow();
 
   static constexpr int64_t kWindowSize = 64 * 1024;
   int fd_ = -1;

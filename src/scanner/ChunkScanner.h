@@ -53,7 +53,12 @@ class ChunkScanner {
   bool FileTooLargeToGoOn();
   bool StopAtSizeLimit();
   // Records a position reported by the file, which in a file of 2 GiB or more may not fit.
-  bool RecordPosition(int64_t position, int32_t& into);
+  bool RecordPosition(int64_t position, int32_t& into) {
+    if (position < 0 || position > INT32_MAX) return PositionUnrecordable(position);
+    into = static_cast<int32_t>(position);
+    return true;
+  }
+  bool PositionUnrecordable(int64_t position);
 
   // The decoders (src/decoders). Each starts at the file's position, reads its record with one
   // block read, records the position after it in CurPos and appends its lines; a false result
@@ -84,7 +89,6 @@ class ChunkScanner {
   PassEnd AfterDecoder(bool succeeded);
 
   void AppendLine() { Host.AppendLine(Line); }
-  std::string_view IdText() const;
 
   ScanState S;
   ScanHost& Host;

@@ -1,6 +1,7 @@
 #include "scanner/DispatchTable.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <cstring>
 
@@ -64,36 +65,64 @@ unsigned char FoldAscii(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
 }
 
+// The four bytes of an id, lowest first, with a to z made upper case and every other byte kept:
+// all four at once, since every byte a walk steps over passes through here.
+uint32_t FoldAsciiId(uint32_t id) {
+  constexpr uint32_t kOnes = 0x01010101u;
+  constexpr uint32_t kHighBits = 0x80808080u;
+  const uint32_t low7 = id & ~kHighBits;
+  const uint32_t atLeastA = low7 + (0x80 - 'a') * kOnes;
+  const uint32_t aboveZ = low7 + (0x80 - 'z' - 1) * kOnes;
+  const uint32_t lowerCase = atLeastA & ~aboveZ & ~id & kHighBits;
+  return id - (lowerCase >> 2);  // 0x80 >> 2 is the 0x20 between the cases
+}
+
+bool HasZeroByte(uint32_t id) { return ((id - 0x01010101u) & ~id & 0x80808080u) != 0; }
+
 // Each pattern as a folded 32-bit value and the mask of the bytes it fixes, so that matching
-// an id against a row is one AND and one comparison.
-struct CompiledRow {
-  uint32_t value;
-  uint32_t mask;
+// an id against a row is one AND and one comparison. Most ids a walk reads are stepped over,
+// so two bit sets of the first and the last two characters that any row fixes turn nearly
+// all of them away before the rows are tried.
+struct CompiledTable {
+  struct Row {
+    uint32_t value = 0;
+    uint32_t mask = 0;
+  };
+  std::array<Row, kRows> rows;
+  std::bitset<65536> lastTwo;   // of rows that fix the last two characters
+  std::bitset<65536> firstTwo;  // of rows that leave them open
+
+  CompiledTable() {
+    for (size_t r = 0; r < kRows; ++r) {
+      for (size_t i = 0; i < 4; ++i) {
+        const auto c = static_cast<unsigned char>(kDispatchTable[r].pattern[i]);
+        if (c == '?') continue;
+        rows[r].value |= uint32_t{FoldAscii(c)} << (8 * i);
+        rows[r].mask |= uint32_t{0xFF} << (8 * i);
+      }
+      if ((rows[r].mask >> 16) == 0xFFFF)
+        lastTwo.set(rows[r].value >> 16);
+      else
+        firstTwo.set(rows[r].value & 0xFFFF);
+    }
+  }
+
+  bool MayMatch(uint32_t folded) const {
+    return lastTwo.test(folded >> 16) || firstTwo.test(folded & 0xFFFF);
+  }
 };
 
-const std::array<CompiledRow, kRows>& CompiledRows() {
-  static const std::array<CompiledRow, kRows> rows = [] {
-    std::array<CompiledRow, kRows> compiled{};
-    for (size_t r = 0; r < kRows; ++r) {
-      for (int i = 0; i < 4; ++i) {
-        const unsigned char c = static_cast<unsigned char>(kDispatchTable[r].pattern[static_cast<size_t>(i)]);
-        if (c == '?') continue;
-        compiled[r].value |= uint32_t{FoldAscii(c)} << (8 * i);
-        compiled[r].mask |= uint32_t{0xFF} << (8 * i);
-      }
-    }
-    return compiled;
-  }();
-  return rows;
-}
+const CompiledTable kCompiled;
 
 }  // namespace
 
 const DispatchRow* FindDispatchRow(const unsigned char id[4]) {
-  uint32_t folded = 0;
-  for (int i = 0; i < 4; ++i) folded |= uint32_t{FoldAscii(id[i])} << (8 * i);
-  const auto& rows = CompiledRows();
+  uint32_t raw;
+  std::memcpy(&raw, id, 4);
+  if (HasZeroByte(raw)) return nullptr;
+  const uint32_t folded = FoldAsciiId(raw);
+  if (!kCompiled.MayMatch(folded)) return nullptr;
   for (size_t r = 0; r < kRows; ++r)
-    if ((folded & rows[r].mask) == rows[r].value) return &kDispatchTable[r];
+    if ((folded & kCompiled.rows[r].mask) == kCompiled.rows[r].value) return &kDispatchTable[r];
   return nullptr;
 }

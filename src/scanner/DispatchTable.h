@@ -34,5 +34,6 @@ struct DispatchRow {
   std::string_view suffix;  // appended to the chunk line
 };
 
-// The row for an id of four non-zero bytes, or nullptr when the walk does not know it.
+// The row for an id, or nullptr when the walk does not know it; an id with a zero byte is
+// shorter than four characters and never known.
 const DispatchRow* FindDispatchRow(const unsigned char id[4]);

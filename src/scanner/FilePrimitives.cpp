@@ -21,11 +21,8 @@ bool ChunkScanner::StopAtSizeLimit() {
   return FailWith("Listing stops at the 2 GiB limit");
 }
 
-bool ChunkScanner::RecordPosition(int64_t position, int32_t& into) {
-  if (position < 0) return FailWith("FilePos error");
-  if (position > std::numeric_limits<int32_t>::max()) return StopAtSizeLimit();
-  into = static_cast<int32_t>(position);
-  return true;
+bool ChunkScanner::PositionUnrecordable(int64_t position) {
+  return position < 0 ? FailWith("FilePos error") : StopAtSizeLimit();
 }
 
 bool ChunkScanner::ReadChunkId() {

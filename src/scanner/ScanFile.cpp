@@ -75,11 +75,6 @@ void ChunkScanner::Finish() {
   S.AviFile.Close();
 }
 
-std::string_view ChunkScanner::IdText() const {
-  const char* id = reinterpret_cast<const char*>(S.ChunkId);
-  return std::string_view(id, strnlen(id, 4));
-}
-
 ChunkScanner::PassEnd ChunkScanner::FailWalkPosition(uint32_t position) {
   S.AviFile.Close();
   LineForm::WalkPositionError(Line, position, S.Indent);
@@ -96,10 +91,9 @@ ChunkScanner::PassEnd ChunkScanner::Pass() {
   if (!RecordPosition(position, S.CurPos)) return PassEnd::WalkEnded;
   if (!ReadChunkId()) return PassEnd::WalkEnded;
 
-  const std::string_view id = IdText();
-  if (id.size() < 4) return Step();
   const DispatchRow* row = FindDispatchRow(S.ChunkId);
   if (row == nullptr) return Step();
+  const std::string_view id(reinterpret_cast<const char*>(S.ChunkId), 4);
 
   switch (row->indent) {
     case IndentRule::AddTwo:
