@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QIcon>
+#include <QImage>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -83,6 +85,19 @@ TEST_F(WindowTest, StartsEmptyWithTheVersionInItsCaption) {
   EXPECT_EQ(form->StopButton->text(), "Stop");
   EXPECT_EQ(form->ShowJunkCheckBox->text(), "Show JUNK");
   EXPECT_EQ(form->ShowIndexTableCheckBox->text(), "Show Index Table");
+}
+
+TEST_F(WindowTest, CarriesTheProgramIconInEveryDrawnSize) {
+  const QIcon icon = form->windowIcon();
+  ASSERT_FALSE(icon.isNull());
+  for (int size : {16, 32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(size);
+    // A PNG rendered at the wrong size would be scaled silently: the resource must match.
+    const QImage drawn(QStringLiteral(":/icons/%1x%1/apps/brisquen.png").arg(size));
+    EXPECT_EQ(drawn.size(), QSize(size, size));
+    EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size)));
+    EXPECT_EQ(icon.pixmap(QSize(size, size)).size(), QSize(size, size));
+  }
 }
 
 TEST(ExeVersion, AnExecutableWithoutVersionInformationHasNone) {

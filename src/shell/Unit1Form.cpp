@@ -2,6 +2,7 @@
 // the window's edges, designed at 96 pixels per inch.
 
 #include <QFont>
+#include <QIcon>
 
 #include "Unit1.h"
 
@@ -14,11 +15,20 @@ QFont DesignFont(const char* family, int pixelHeight, QFont::StyleHint hint) {
   font.setStyleHint(hint);  // where the family is missing, a face of the same kind stands in
   return font;
 }
+
+// Every drawn size, so that no desktop has to scale the largest one down to 16 pixels.
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/icons/%1x%1/apps/brisquen.png").arg(size), QSize(size, size));
+  return icon;
+}
 }  // namespace
 
 TForm1::TForm1() {
   setObjectName("Form1");
   SetCaption("form1");
+  setWindowIcon(ProgramIcon());
   move(218, 197);
   SetDesignClientSize(565, 715);
   Constraints.MinWidth = 200;

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Makes the benchmark workloads in DIR, once: an hour of 160 x 120 MJPEG at 30 frames per
+# second with PCM audio (about 185,000 chunks, with an idx1 of as many entries), and the
+# generated files of make_workloads.
+# Usage: make-workloads.sh MAKE_WORKLOADS_EXECUTABLE DIR
+set -euo pipefail
+make_workloads=$1
+dir=$2
+mkdir -p "$dir"
+
+if [ ! -s "$dir/hour.avi" ]; then
+  # 22050 Hz audio in packets of 1024 samples: about 21.5 audio chunks a second beside 30 frames.
+  ffmpeg -loglevel error -y \
+    -f lavfi -i "testsrc=size=160x120:rate=30" \
+    -f lavfi -i "sine=frequency=440:sample_rate=22050" \
+    -t 3600 -c:v mjpeg -q:v 31 -c:a pcm_u8 -ac 1 "$dir/hour.tmp.avi"
+  mv "$dir/hour.tmp.avi" "$dir/hour.avi"
+fi
+[ -s "$dir/noise.bin" ] && [ -s "$dir/junk.avi" ] || "$make_workloads" "$dir"
