@@ -1,0 +1,47 @@
+// brisquen-list against the yardstick walker and xxd, each a process writing to /dev/null, on
+// the same workloads in the same run: the figures that count are the ratios.
+
+#include <benchmark/benchmark.h>
+
+#include "Processes.h"
+
+namespace {
+
+void Run(benchmark::State& state, std::vector<std::string> argv) {
+  for (std::string& arg : argv)
+    if (arg.rfind("work:", 0) == 0) arg = WorkloadPath(arg.substr(5));
+  long peakKiB = 0;
+  for (auto _ : state) {
+    const ProcessCost cost = RunToDevNull(argv);
+    if (cost.exitStatus != 0) {
+      state.SkipWithError("the program failed; are the workloads made (bench/run)?");
+      break;
+    }
+    state.SetIterationTime(cost.seconds);
+    peakKiB = std::max(peakKiB, cost.peakRssKiB);
+  }
+  state.counters["peak_rss_MiB"] = static_cast<double>(peakKiB) / 1024.0;
+}
+
+#define LISTING_BENCHMARK(name, ...)                                    \
+  BENCHMARK_CAPTURE(Run, name, std::vector<std::string>{__VA_ARGS__}) \
+      ->UseManualTime()                                                 \
+      ->Unit(benchmark::kMillisecond)                                   \
+      ->MinTime(2.0)
+
+// An hour of video with audio: about 185,000 chunks.
+LISTING_BENCHMARK(hour_brisquen_list, BRISQUEN_LIST, "work:hour.avi");
+LISTING_BENCHMARK(hour_yardstick, YARDSTICK, "work:hour.avi");
+// Its idx1 of as many entries, listed entry by entry.
+LISTING_BENCHMARK(hour_index_brisquen_list, BRISQUEN_LIST, "--index", "work:hour.avi");
+LISTING_BENCHMARK(hour_index_yardstick, YARDSTICK, "work:hour.avi", "--index");
+// 8 MiB that form no id: stepped over one byte at a time.
+LISTING_BENCHMARK(noise_brisquen_list, BRISQUEN_LIST, "work:noise.bin");
+LISTING_BENCHMARK(noise_yardstick, YARDSTICK, "work:noise.bin");
+// A JUNK chunk of 16 MiB as a hex dump.
+LISTING_BENCHMARK(junk_brisquen_list, BRISQUEN_LIST, "--junk", "work:junk.avi");
+LISTING_BENCHMARK(junk_xxd, XXD, "work:junk.avi");
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,138 @@
+// The window on the same workloads: from F5 to the closing line on screen, how long the
+// window's own events wait meanwhile, how soon "Stop" takes, and the memory the listing holds.
+// Run one benchmark a process (bench/run does) for the memory figures to be its own.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "Processes.h"
+#include "Unit1.h"
+#include "platform/Application.h"
+
+namespace {
+
+double ResidentMiB() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long kib = 0;
+  while (status >> key)
+    if (key == "VmRSS:") {
+      status >> kib;
+      break;
+    }
+  return static_cast<double>(kib) / 1024.0;
+}
+
+double PeakResidentMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The longest wait of a timer due every 5 ms while the scan runs: how long a repaint, a
+// resize or a click waits at worst.
+class EventGapProbe {
+ public:
+  EventGapProbe() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (clock_.isValid()) worstMs_ = std::max(worstMs_, clock_.nsecsElapsed() / 1e6 - 5.0);
+      clock_.restart();
+    });
+    timer_.start();
+    clock_.start();
+  }
+  double WorstMs() const { return worstMs_; }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  double worstMs_ = 0;
+};
+
+void PressF5(TForm1& form) {
+  QTest::keyPress(form.Edit1, Qt::Key_F5);
+  QTest::keyRelease(form.Edit1, Qt::Key_F5);
+}
+
+void Window(benchmark::State& state, const std::string& workload, bool junk, bool index) {
+  const double startupMiB = ResidentMiB();
+  double worstGapMs = 0;
+  size_t lines = 0;
+  for (auto _ : state) {
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    form->ShowJunkCheckBox->setChecked(junk);
+    form->ShowIndexTableCheckBox->setChecked(index);
+    form->Edit1->SetText(WorkloadPath(workload));
+    QApplication::processEvents();
+    EventGapProbe probe;
+    QElapsedTimer clock;
+    clock.start();
+    PressF5(*form);
+    form->Memo1->Flush();
+    form->Memo1->repaint();  // the closing line on screen
+    state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+    worstGapMs = std::max(worstGapMs, probe.WorstMs());
+    lines = form->Memo1->Lines.Count();
+    if (lines == 0 || !form->Memo1->Lines[lines - 1].empty())
+      state.SkipWithError("no closing line; are the workloads made (bench/run)?");
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+  state.counters["worst_event_wait_ms"] = worstGapMs;
+  state.counters["startup_rss_MiB"] = startupMiB;
+  state.counters["peak_rss_MiB"] = PeakResidentMiB();
+  state.counters["bytes_per_line"] =
+      lines ? (PeakResidentMiB() - startupMiB) * 1048576.0 / static_cast<double>(lines) : 0;
+}
+
+// "Stop" pressed 100 ms into a scan of bytes that form no id: how long until the scan ends.
+void StopDuringScan(benchmark::State& state) {
+  double worstMs = 0;
+  for (auto _ : state) {
+    TForm1 form;
+    form.show();
+    form.Edit1->SetText(WorkloadPath("noise.bin"));
+    QElapsedTimer sinceStop;
+    QTimer::singleShot(100, form.StopButton, [&] {
+      sinceStop.start();
+      QTest::mouseClick(form.StopButton, Qt::LeftButton);
+    });
+    PressF5(form);
+    state.SetIterationTime(sinceStop.isValid() ? sinceStop.nsecsElapsed() / 1e9 : 0);
+    worstMs = std::max(worstMs, sinceStop.isValid() ? sinceStop.nsecsElapsed() / 1e6 : -1);
+  }
+  state.counters["worst_stop_ms"] = worstMs;
+}
+
+#define WINDOW_BENCHMARK(name, ...)       \
+  BENCHMARK_CAPTURE(Window, name, __VA_ARGS__) \
+      ->UseManualTime()                   \
+      ->Unit(benchmark::kMillisecond)     \
+      ->Iterations(3)
+
+WINDOW_BENCHMARK(hour, "hour.avi", false, false);
+WINDOW_BENCHMARK(hour_index, "hour.avi", false, true);
+WINDOW_BENCHMARK(noise, "noise.bin", false, false);
+WINDOW_BENCHMARK(junk, "junk.avi", true, false);
+BENCHMARK(StopDuringScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  TApplication application(argc, argv);
+  application.Title = "Brisquen";
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
