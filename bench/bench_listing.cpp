@@ -13,7 +13,8 @@ void Run(benchmark::State& state, std::vector<std::string> argv) {
   long peakKiB = 0;
   for (auto _ : state) {
     const ProcessCost cost = RunToDevNull(argv);
-    if (cost.exitStatus != 0) {
+    // 1 is a listing that ends at an error line, as bytes that form no id do.
+    if (cost.exitStatus != 0 && cost.exitStatus != 1) {
       state.SkipWithError("the program failed; are the workloads made (bench/run)?");
       break;
     }

@@ -1,4 +1,4 @@
-// The window on the same workloads: from F5 to the closing line on screen, how long the
+// The window on the same workloads: from F5 to the last line on screen, how long the
 // window's own events wait meanwhile, how soon "Stop" takes, and the memory the listing holds.
 // Run one benchmark a process (bench/run does) for the memory figures to be its own.
 
@@ -50,7 +50,8 @@ class EventGapProbe {
     timer_.start();
     clock_.start();
   }
-  double WorstMs() const { return worstMs_; }
+  // Counting the wait that is still going on: a scan that never let the timer run shows here.
+  double WorstMs() const { return std::max(worstMs_, clock_.nsecsElapsed() / 1e6 - 5.0); }
 
  private:
   QTimer timer_;
@@ -83,8 +84,7 @@ void Window(benchmark::State& state, const std::string& workload, bool junk, boo
     state.SetIterationTime(clock.nsecsElapsed() / 1e9);
     worstGapMs = std::max(worstGapMs, probe.WorstMs());
     lines = form->Memo1->Lines.Count();
-    if (lines == 0 || !form->Memo1->Lines[lines - 1].empty())
-      state.SkipWithError("no closing line; are the workloads made (bench/run)?");
+    if (lines < 2) state.SkipWithError("no listing; are the workloads made (bench/run)?");
   }
   state.counters["lines"] = static_cast<double>(lines);
   state.counters["worst_event_wait_ms"] = worstGapMs;

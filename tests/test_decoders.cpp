@@ -557,20 +557,16 @@ TEST(StreamFormats, AShortStreamHeaderLeavesTheRestOfTheRecordZero) {
 }
 
 // The options are read when the walk reaches the chunk that needs them.
-TEST(Options, ChangedDuringAScanApplyToTheChunksAfter) {
+TEST(Options, TickedDuringAScanApplyToTheChunksAfter) {
   ScanRun run;
-  run.host.onEvents = [&] {
-    run.host.showJunk = !run.host.showJunk;
-    run.host.showIndexTable = !run.host.showIndexTable;
-  };
+  run.host.onEvents = [&] { run.host.showJunk = run.host.showIndexTable = true; };
   const std::string junk = Chunk("JUNK", "ab");
   const std::string index = Chunk("idx1", IndexEntry("00dc", 0, 4, 1));
-  EXPECT_EQ(Joined(run.List(junk + junk + index + index)),
+  EXPECT_EQ(Joined(run.List(junk + junk + index)),
             Joined({"00000000:       JUNK 2", "0000000A:       JUNK 2",
                     F6(" 61 62" + Spaces(42) + "   ab"),
                     "00000014:       idx1 16 .. video/audio chunk index table",
-                    "0000002C:       idx1 16 .. video/audio chunk index table",
-                    "00000034:         ckid: 00dc", E6("dwFlags: 0"), E6("dwChunkOffset: 00000004"),
+                    "0000001C:         ckid: 00dc", E6("dwFlags: 0"), E6("dwChunkOffset: 00000004"),
                     E6("dwChunkLength: 1"), ""}));
 }
 

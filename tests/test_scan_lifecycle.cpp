@@ -140,6 +140,31 @@ TEST(ScanReplacement, ANewScanReplacesTheRunningOne) {
   EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
 }
 
+// Long decoders let the window work between their lines: a scan started there replaces the
+// running one in the middle of its chunk, whose remaining lines never appear.
+TEST(ScanReplacement, ANewScanDuringALongChunkReplacesIt) {
+  for (const bool junk : {true, false}) {
+    ScanRun run;
+    run.host.showJunk = run.host.showIndexTable = true;
+    const std::string second = run.files.Write("second.avi", Chunk("01wb", ""));
+    run.host.onEvents = [&] {
+      if (run.host.eventRounds == 2) run.scanner.ScanFile(second);
+    };
+    run.List(junk ? Chunk("JUNK", Zeros(160)) : Chunk("idx1", Zeros(160)));
+    EXPECT_EQ(run.host.lines, (Lines{"00000000: 01wb 0 .. audio chunk", ""})) << junk;
+    EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
+  }
+}
+
+TEST(ScanStop, ALongChunkIsCompletedBeforeTheClosingLine) {
+  ScanRun run;
+  run.host.showJunk = true;
+  run.host.onEvents = [&] { run.scanner.RequestStop(); };
+  run.List(Chunk("JUNK", Zeros(160)) + Chunk("01wb", ""));
+  ASSERT_EQ(run.host.lines.size(), 12u);  // the chunk line, ten dump lines, the closing line
+  EXPECT_EQ(run.host.lines.back(), "");
+}
+
 TEST(ScanReplacement, AMissingFileEndsTheRunningScanToo) {
   ScanRun run;
   bool started = false;

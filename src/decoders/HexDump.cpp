@@ -28,5 +28,6 @@ void ChunkScanner::DumpHex(int32_t count) {
     LineForm::HexDump(Line, S.Indent, buffer.get() + at,
                       static_cast<size_t>(std::min(16, count - at)));
     AppendLine();
+    if (!LetWindowWork()) return;
   }
 }

@@ -37,7 +37,11 @@ class ChunkScanner {
  private:
   enum class PassEnd { Continue, WalkEnded, FinishNow };
 
-  void Walk(unsigned scan);
+  void Walk();
+  // Lets pending window events run; false when one of them began a scan that replaced this
+  // walk, which must then write nothing more. Long decoders call it between their lines too,
+  // so that no chunk, however large, freezes the window.
+  bool LetWindowWork();
   PassEnd Pass();
   PassEnd Step();
   PassEnd ChunkBody(const DispatchRow& row);
@@ -94,5 +98,6 @@ class ChunkScanner {
   ScanHost& Host;
   std::string Line;  // the line being built, reused so that a line costs no allocation
   unsigned ScanGeneration = 0;
+  unsigned CurrentWalk = 0;  // the generation of the innermost walk running
   int RunningScans = 0;
 };

@@ -39,17 +39,25 @@ void ChunkScanner::ScanFile(std::string_view rawName) {
   struct EndOfWalk {
     ChunkScanner& scanner;
     unsigned scan;
+    unsigned outerWalk;
     ~EndOfWalk() {
       --scanner.RunningScans;
+      scanner.CurrentWalk = outerWalk;
       // However the walk ends, an error escaping included, its file is closed; a newer scan
       // has already closed it and may not be touched.
       if (scanner.ScanGeneration == scan) scanner.S.AviFile.Close();
     }
-  } endOfWalk{*this, scan};
-  Walk(scan);
+  } endOfWalk{*this, scan, CurrentWalk};
+  CurrentWalk = scan;
+  Walk();
 }
 
-void ChunkScanner::Walk(unsigned scan) {
+bool ChunkScanner::LetWindowWork() {
+  Host.ProcessMessages();
+  return ScanGeneration == CurrentWalk;
+}
+
+void ChunkScanner::Walk() {
   for (;;) {
     if (S.AviFile.Eof() || S.StopScan) {
       Finish();
@@ -64,8 +72,7 @@ void ChunkScanner::Walk(unsigned scan) {
       case PassEnd::Continue:
         break;
     }
-    Host.ProcessMessages();
-    if (ScanGeneration != scan) return;
+    if (!LetWindowWork()) return;
   }
 }
 
@@ -204,7 +211,7 @@ ChunkScanner::PassEnd ChunkScanner::Idx1Rule() {
         if (!S.AviFile.IsOpen()) return PassEnd::WalkEnded;
         break;
       }
-      if (!DumpIndexEntry()) return PassEnd::WalkEnded;
+      if (!DumpIndexEntry() || !LetWindowWork()) return PassEnd::WalkEnded;
     }
   }
   if (S.AviFile.Eof()) return PassEnd::FinishNow;
