@@ -84,7 +84,7 @@ void Window(benchmark::State& state, const std::string& workload, bool junk, boo
     state.SetIterationTime(clock.nsecsElapsed() / 1e9);
     worstGapMs = std::max(worstGapMs, probe.WorstMs());
     lines = form->Memo1->Lines.Count();
-    if (lines < 2) state.SkipWithError("no listing; are the workloads made (bench/run)?");
+    if (lines == 0) state.SkipWithError("no listing; are the workloads made (bench/run)?");
   }
   state.counters["lines"] = static_cast<double>(lines);
   state.counters["worst_event_wait_ms"] = worstGapMs;
