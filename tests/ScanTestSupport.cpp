@@ -1,6 +1,9 @@
 #include "ScanTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include "platform/Charset1252.h"
+#include "platform/Errors.h"
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
@@ -15,4 +18,27 @@ std::string RenderedAsText(const std::vector<std::string>& lines) {
     text += '\n';
   }
   return text;
+}
+
+void ExpectArithmeticError(const ArithmeticCase& c) {
+  ScanRun run;
+  run.host.showJunk = run.host.showIndexTable = c.showOptions;
+  const std::string path = run.files.Write("f.avi", c.bytes);
+  try {
+    run.scanner.ScanFile(path);
+    ADD_FAILURE() << "no error raised";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.what(), c.message);
+  }
+  EXPECT_EQ(Joined(run.host.lines), Joined(c.expected));
+  EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
+}
+
+void ExpectFaultListing(const FaultCase& c) {
+  ScanRun run;
+  run.host.showJunk = run.host.showIndexTable = c.showOptions;
+  FileFaults faults = c.faults;
+  run.scanner.State().AviFile.SetFaults(&faults);
+  EXPECT_EQ(Joined(run.List(c.bytes)), Joined(c.expected));
+  EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
 }

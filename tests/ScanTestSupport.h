@@ -1,6 +1,7 @@
 #pragma once
 // Runs a scan of some bytes and hands back what it wrote.
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,3 +26,28 @@ struct ScanRun {
 std::string Joined(const std::vector<std::string>& lines);
 // The listing as brisquen-list prints it: UTF-8, each line cut at its first zero byte.
 std::string RenderedAsText(const std::vector<std::string>& lines);
+
+// A scan that the platform's range or overflow error ends.
+struct ArithmeticCase {
+  const char* name;
+  friend void PrintTo(const ArithmeticCase& c, std::ostream* os) { *os << c.name; }
+  std::string bytes;
+  std::string message;
+  std::vector<std::string> expected;
+  bool showOptions = false;  // "Show JUNK" and "Show Index Table"
+};
+// The error escapes with its message; the lines so far stay, no closing line follows and the
+// file is closed.
+void ExpectArithmeticError(const ArithmeticCase& c);
+
+// A scan whose file layer fails at a chosen call.
+struct FaultCase {
+  const char* name;
+  friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+  FileFaults faults;
+  std::string bytes;
+  std::vector<std::string> expected;
+  bool showOptions = false;
+};
+// The listing is the expected one and the file is closed.
+void ExpectFaultListing(const FaultCase& c);

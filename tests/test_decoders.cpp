@@ -583,30 +583,9 @@ TEST(HugeSizes, AreNotAllocated) {
 }
 
 // Sizes that a decoder's count cannot hold end the walk with the platform's errors.
-struct ArithmeticCase {
-  const char* name;
-  friend void PrintTo(const ArithmeticCase& c, std::ostream* os) { *os << c.name; }
-  std::string bytes;
-  std::string message;
-  Lines expected;
-  bool showOptions = false;
-};
-
 class DecoderArithmetic : public testing::TestWithParam<ArithmeticCase> {};
 
-TEST_P(DecoderArithmetic, EndsTheWalkWithTheFileClosed) {
-  ScanRun run;
-  run.host.showJunk = run.host.showIndexTable = GetParam().showOptions;
-  const std::string path = run.files.Write("f.avi", GetParam().bytes);
-  try {
-    run.scanner.ScanFile(path);
-    FAIL() << "no error raised";
-  } catch (const Exception& error) {
-    EXPECT_EQ(error.what(), GetParam().message);
-  }
-  EXPECT_EQ(Joined(run.host.lines), Joined(GetParam().expected));
-  EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
-}
+TEST_P(DecoderArithmetic, EndsTheWalkWithTheFileClosed) { ExpectArithmeticError(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Decoders, DecoderArithmetic,
@@ -644,24 +623,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Failing file operations inside a decoder: its own line, and the walk ends unless the
 // decoder was a dump.
-struct FaultCase {
-  const char* name;
-  friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
-  FileFaults faults;
-  std::string bytes;
-  Lines expected;
-};
-
 class DecoderFaults : public testing::TestWithParam<FaultCase> {};
 
-TEST_P(DecoderFaults, WriteTheirLine) {
-  ScanRun run;
-  run.host.showJunk = run.host.showIndexTable = true;
-  FileFaults faults = GetParam().faults;
-  run.scanner.State().AviFile.SetFaults(&faults);
-  EXPECT_EQ(Joined(run.List(GetParam().bytes)), Joined(GetParam().expected));
-  EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
-}
+TEST_P(DecoderFaults, WriteTheirLine) { ExpectFaultListing(GetParam()); }
 
 // A pass queries the position, reads the id and the size, each read followed by a query: the
 // decoder's read is the third, its query the fourth.
@@ -670,28 +634,28 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FaultCase{"MainHeaderRead",
                               {.failReadAt = 3},
                               Chunk("avih", AviHeaderBody(1, 1, 0)),
-                              {"00000000: avih 56", F("Read error")}},
+                              {"00000000: avih 56", F("Read error")}, true},
                     FaultCase{"MainHeaderPosition",
                               {.failPositionAt = 4},
                               Chunk("avih", AviHeaderBody(1, 1, 0)),
-                              {"00000000: avih 56", "          FilePos error"}},
+                              {"00000000: avih 56", "          FilePos error"}, true},
                     FaultCase{"TextPosition",
                               {.failPositionAt = 4},
                               Chunk("IART", "ab"),
-                              {"00000000:       IART 2", "                FilePos error"}},
+                              {"00000000:       IART 2", "                FilePos error"}, true},
                     FaultCase{"HexDumpReadLetsTheWalkGoOn",
                               {.failReadAt = 3},
                               Chunk("JUNK", "ab"),
-                              {"00000000:       JUNK 2", F6("Read error"), ""}},
+                              {"00000000:       JUNK 2", F6("Read error"), ""}, true},
                     FaultCase{"HexDumpPositionLetsTheWalkGoOn",
                               {.failPositionAt = 4},
                               Chunk("JUNK", "ab"),
-                              {"00000000:       JUNK 2", "                FilePos error", ""}},
+                              {"00000000:       JUNK 2", "                FilePos error", ""}, true},
                     FaultCase{"IndexEntryPositionAfterItsLine",
                               {.failPositionAt = 4},
                               Chunk("idx1", IndexEntry("00dc", 0, 4, 1)),
                               {"00000000:       idx1 16 .. video/audio chunk index table",
-                               "00000008:         ckid: 00dc", "                FilePos error"}}),
+                               "00000008:         ckid: 00dc", "                FilePos error"}, true}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 // In a file of 2 GiB or more, a decoder that reads across the 2 GiB mark stops the listing

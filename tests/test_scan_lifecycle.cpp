@@ -68,23 +68,9 @@ TEST(ScanNames, FifoAndSocketAreNotOpened) {
 }
 
 // The file layer fails at a chosen call; each failure has its own line and closes the file.
-struct FaultCase {
-  const char* name;
-  friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
-  FileFaults faults;
-  std::string bytes;
-  Lines expected;
-};
-
 class FileFaultTable : public testing::TestWithParam<FaultCase> {};
 
-TEST_P(FileFaultTable, EndsTheWalkWithItsLine) {
-  ScanRun run;
-  FileFaults faults = GetParam().faults;
-  run.scanner.State().AviFile.SetFaults(&faults);
-  EXPECT_EQ(Joined(run.List(GetParam().bytes)), Joined(GetParam().expected));
-  EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
-}
+TEST_P(FileFaultTable, EndsTheWalkWithItsLine) { ExpectFaultListing(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Scan, FileFaultTable,

@@ -115,28 +115,9 @@ INSTANTIATE_TEST_SUITE_P(Walk, WorkedExample, testing::Bool(),
 
 // The platform's arithmetic errors end the walk at once: the lines so far stay, no closing
 // line follows and the file is closed.
-struct ArithmeticCase {
-  const char* name;
-  friend void PrintTo(const ArithmeticCase& c, std::ostream* os) { *os << c.name; }
-  std::string bytes;
-  std::string message;
-  Lines expected;
-};
-
 class ArithmeticErrors : public testing::TestWithParam<ArithmeticCase> {};
 
-TEST_P(ArithmeticErrors, EndTheWalkWithTheFileClosed) {
-  ScanRun run;
-  const std::string path = run.files.Write("f.avi", GetParam().bytes);
-  try {
-    run.scanner.ScanFile(path);
-    FAIL() << "no error raised";
-  } catch (const Exception& error) {
-    EXPECT_EQ(error.what(), GetParam().message);
-  }
-  EXPECT_EQ(Joined(run.host.lines), Joined(GetParam().expected));
-  EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
-}
+TEST_P(ArithmeticErrors, EndTheWalkWithTheFileClosed) { ExpectArithmeticError(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Walk, ArithmeticErrors,
