@@ -27,13 +27,15 @@ class LineStore {
     std::unique_ptr<char[]> bytes;
     size_t used = 0;
     size_t capacity = 0;
+    size_t firstLine = 0;
   };
-  // A line's start: the block in the upper half, the offset within it in the lower.
-  using Start = uint64_t;
+  // A line's start within its block: four bytes a line, as no line starts 4 GiB into one.
+  using Start = uint32_t;
 
   Start StartOf(size_t index) const {
     return indexPages_[index / kIndexPageLines][index % kIndexPageLines];
   }
+  size_t BlockOf(size_t index) const;
 
   std::vector<Block> blocks_;
   std::vector<std::unique_ptr<Start[]>> indexPages_;

@@ -63,11 +63,11 @@ void TMemo::LinesAdded() {
 }
 
 void TMemo::LinesCleared() {
+  // Once a scan, so the view empties at once: the next lines are followed from the top.
   anchor_ = caret_ = {};
   shownLines_ = 0;
-  horizontalScrollBar()->setValue(0);
-  verticalScrollBar()->setValue(0);
-  LinesAdded();
+  UpdateScrollRanges();
+  viewport()->update();
 }
 
 void TMemo::Flush() {
