@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -82,6 +83,13 @@ void TMemo::MeasureFont() {
   // Measured over many characters: a single advance may be rounded where a run is not.
   constexpr int kSample = 64;
   charWidth_ = std::max<qreal>(1, metrics.horizontalAdvance(QString(kSample, QLatin1Char('M'))) / kSample);
+  rawFont_ = QRawFont::fromFont(font());
+  for (int byte = 0; byte < 256; ++byte) {
+    const char16_t c = Cp1252ToUnicode(static_cast<unsigned char>(byte));
+    const QList<quint32> glyphs = rawFont_.glyphIndexesForString(QString(QChar(c)));
+    // Control characters are left to the text layout, which knows how to show them.
+    glyphOf_[static_cast<size_t>(byte)] = QChar(c).isPrint() && glyphs.size() == 1 ? glyphs[0] : 0;
+  }
   const QFontMetrics whole(font());
   lineHeight_ = std::max(1, whole.lineSpacing());
   ascent_ = whole.ascent();
@@ -148,6 +156,8 @@ void TMemo::paintEvent(QPaintEvent*) {
   const TTextPos from = std::min(anchor_, caret_);
   const TTextPos to = std::max(anchor_, caret_);
   const size_t count = Lines.Count();
+  QList<quint32> glyphs;
+  QList<QPointF> positions;
   int y = kMargin;
   for (size_t line = TopLine(); line < count && y < height; ++line, y += lineHeight_) {
     const std::string_view shown = ShownPart(Lines[line]);
@@ -168,8 +178,24 @@ void TMemo::paintEvent(QPaintEvent*) {
       runEnd = std::min(runEnd, end);
       if (runBegin >= runEnd) return;
       painter.setPen(colour);
-      painter.drawText(QPointF(xOf(runBegin), y + ascent_),
-                       LineToQString(shown.substr(runBegin, runEnd - runBegin)));
+      const std::string_view run = shown.substr(runBegin, runEnd - runBegin);
+      glyphs.clear();
+      positions.clear();
+      for (size_t i = 0; i < run.size(); ++i) {
+        const quint32 glyph = glyphOf_[static_cast<unsigned char>(run[i])];
+        if (glyph == 0) break;
+        glyphs.push_back(glyph);
+        positions.push_back(QPointF(static_cast<qreal>(i) * charWidth_, 0));
+      }
+      if (glyphs.size() == static_cast<qsizetype>(run.size())) {
+        QGlyphRun glyphRun;
+        glyphRun.setRawFont(rawFont_);
+        glyphRun.setGlyphIndexes(glyphs);
+        glyphRun.setPositions(positions);
+        painter.drawGlyphRun(QPointF(xOf(runBegin), y + ascent_), glyphRun);
+      } else {
+        painter.drawText(QPointF(xOf(runBegin), y + ascent_), LineToQString(run));
+      }
     };
     if (selBegin < selEnd) {
       drawRun(begin, selBegin, text);

@@ -14,8 +14,10 @@
 // person has scrolled away from it.
 
 #include <QAbstractScrollArea>
+#include <QRawFont>
 #include <QString>
 #include <QTimer>
+#include <array>
 #include <compare>
 #include <cstddef>
 #include <string_view>
@@ -100,6 +102,11 @@ class TMemo : public QAbstractScrollArea {
   // selected: where a selection made with the keys starts.
   TTextPos KeyboardCaret() const;
   void AutoScroll();
+
+  // Each of the 256 characters' glyph in the font, 0 where the font has none: a run of
+  // characters that all have one is drawn without laying the text out.
+  QRawFont rawFont_;
+  std::array<quint32, 256> glyphOf_{};
 
   qreal charWidth_ = 1;
   int lineHeight_ = 1;
