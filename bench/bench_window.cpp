@@ -176,10 +176,10 @@ void CopyAll(benchmark::State& state) {
   state.counters["characters"] = static_cast<double>(QApplication::clipboard()->text().size());
 }
 
-#define WINDOW_BENCHMARK(name, ...)       \
+#define WINDOW_BENCHMARK(name, ...)            \
   BENCHMARK_CAPTURE(Window, name, __VA_ARGS__) \
-      ->UseManualTime()                   \
-      ->Unit(benchmark::kMillisecond)     \
+      ->UseManualTime()                        \
+      ->Unit(benchmark::kMillisecond)          \
       ->Iterations(3)
 
 WINDOW_BENCHMARK(hour, "hour.avi", false, false);

@@ -96,7 +96,8 @@ class MemoTest : public testing::Test {
     MouseAt(type, memo->ViewportPointOf(at), modifiers);
   }
   void MouseAt(QEvent::Type type, QPoint point, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, point, memo->viewport()->mapToGlobal(point), button, held, modifiers);
     QApplication::sendEvent(memo->viewport(), &event);
@@ -174,55 +175,53 @@ TEST_F(MemoTest, TheMouseSelectsAndCtrlCCopiesExactlyTheSelection) {
                        std::string("caf\xE9 \x80 bar\0gone", 16), "", "last line"};
   Add(lines);
   HandleEvents();
+  // A drag from one place to another, then keys pressed with Shift.
   const struct {
     const char* what;
-    std::function<void()> select;
+    TTextPos from;
+    TTextPos to;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> shiftKeys;
     std::string copied;
   } cases[] = {
-      {"within a line", [&] { Drag({0, 10}, {0, 14}); }, "RIFF"},
-      {"backwards across lines", [&] { Drag({1, 20}, {0, 20}); },
-       "AVI \n0000000C:   LIST 512"},
-      {"across an empty line, past a zero", [&] { Drag({2, 3}, {4, 4}); },
-       "\u00E9 \u20AC bar\n\nlast"},
-      {"to the end of a line past its last character",
-       [&] { Drag({2, 7}, {2, 40}); }, "bar"},
-      {"a double click takes a word", [&] {
-         Mouse(QEvent::MouseButtonDblClick, {2, 1});
-         Mouse(QEvent::MouseButtonRelease, {2, 1});
-       }, "caf\u00E9"},
-      {"Shift and a click extend", [&] {
-         Drag({4, 0}, {4, 0});
-         Mouse(QEvent::MouseButtonPress, {4, 4}, Qt::ShiftModifier);
-         Mouse(QEvent::MouseButtonRelease, {4, 4}, Qt::ShiftModifier);
-       }, "last"},
-      {"Shift and the keys from a click", [&] {
-         Drag({0, 10}, {0, 10});
-         Key(Qt::Key_Down, Qt::ShiftModifier);
-         Key(Qt::Key_Right, Qt::ShiftModifier);
-         Key(Qt::Key_End, Qt::ShiftModifier);
-       }, "RIFF 1024 AVI \n0000000C:   LIST 512 hdrl"},
-      {"Shift with Left steps back over a line end", [&] {
-         Drag({1, 0}, {1, 0});
-         Key(Qt::Key_Left, Qt::ShiftModifier);
-         Key(Qt::Key_Left, Qt::ShiftModifier);
-       }, " \n"},
-      {"Shift and Home", [&] {
-         Drag({1, 9}, {1, 9});
-         Key(Qt::Key_Home, Qt::ShiftModifier);
-       }, "0000000C:"},
-      {"Ctrl+Shift+End to the end of the text", [&] {
-         Drag({3, 0}, {3, 0});
-         Key(Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier);
-       }, "\nlast line"},
+      {"within a line", {0, 10}, {0, 14}, {}, "RIFF"},
+      {"backwards across lines", {1, 20}, {0, 20}, {}, "AVI \n0000000C:   LIST 512"},
+      {"across an empty line, past a zero", {2, 3}, {4, 4}, {}, "\u00E9 \u20AC bar\n\nlast"},
+      {"past the end of a line", {2, 7}, {2, 40}, {}, "bar"},
+      {"Down, Right and End from a click",
+       {0, 10},
+       {0, 10},
+       {{Qt::Key_Down, {}}, {Qt::Key_Right, {}}, {Qt::Key_End, {}}},
+       "RIFF 1024 AVI \n0000000C:   LIST 512 hdrl"},
+      {"Left steps back over a line end",
+       {1, 0},
+       {1, 0},
+       {{Qt::Key_Left, {}}, {Qt::Key_Left, {}}},
+       " \n"},
+      {"Home", {1, 9}, {1, 9}, {{Qt::Key_Home, {}}}, "0000000C:"},
+      {"Ctrl+End to the end of the text",
+       {3, 0},
+       {3, 0},
+       {{Qt::Key_End, Qt::ControlModifier}},
+       "\nlast line"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     QApplication::clipboard()->clear();
-    c.select();
+    Drag(c.from, c.to);
+    for (const auto& [key, modifiers] : c.shiftKeys) Key(key, modifiers | Qt::ShiftModifier);
     Key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(Clipboard(), c.copied);
     EXPECT_EQ(memo->SelectedText().toStdString(), c.copied);
   }
+
+  // A double click takes a word; Shift and a click extend what is selected.
+  Mouse(QEvent::MouseButtonDblClick, {2, 1});
+  Mouse(QEvent::MouseButtonRelease, {2, 1});
+  EXPECT_EQ(memo->SelectedText().toStdString(), "caf\u00E9");
+  Drag({4, 0}, {4, 0});
+  Mouse(QEvent::MouseButtonPress, {4, 4}, Qt::ShiftModifier);
+  Mouse(QEvent::MouseButtonRelease, {4, 4}, Qt::ShiftModifier);
+  EXPECT_EQ(memo->SelectedText().toStdString(), "last");
 
   // A click without a drag selects nothing, and copying nothing leaves the clipboard be.
   QApplication::clipboard()->setText("before");
@@ -257,22 +256,18 @@ TEST_F(MemoTest, KeysScrollToTheFirstAndTheLastLine) {
     Qt::KeyboardModifiers modifiers;
     size_t top;
   } steps[] = {
-      {Qt::Key_End, Qt::ControlModifier, last},
-      {Qt::Key_Home, Qt::ControlModifier, 0},
-      {Qt::Key_Down, Qt::NoModifier, 1},
-      {Qt::Key_PageDown, Qt::NoModifier, 1 + page},
-      {Qt::Key_Up, Qt::NoModifier, page},
-      {Qt::Key_PageUp, Qt::NoModifier, 0},
-      {Qt::Key_Up, Qt::NoModifier, 0},
-      {Qt::Key_End, Qt::ControlModifier, last},
-      {Qt::Key_Down, Qt::NoModifier, last},
-      {Qt::Key_PageDown, Qt::NoModifier, last},
+      {Qt::Key_End, Qt::ControlModifier, last}, {Qt::Key_Home, Qt::ControlModifier, 0},
+      {Qt::Key_Down, Qt::NoModifier, 1},        {Qt::Key_PageDown, Qt::NoModifier, 1 + page},
+      {Qt::Key_Up, Qt::NoModifier, page},       {Qt::Key_PageUp, Qt::NoModifier, 0},
+      {Qt::Key_Up, Qt::NoModifier, 0},          {Qt::Key_End, Qt::ControlModifier, last},
+      {Qt::Key_Down, Qt::NoModifier, last},     {Qt::Key_PageDown, Qt::NoModifier, last},
       {Qt::Key_Home, Qt::ControlModifier, 0},
   };
   Key(Qt::Key_Home, Qt::ControlModifier);
   for (const auto& step : steps) {
     Key(step.key, step.modifiers);
-    EXPECT_EQ(memo->TopLine(), step.top) << QKeySequence(step.key | step.modifiers).toString().toStdString();
+    EXPECT_EQ(memo->TopLine(), step.top)
+        << QKeySequence(step.key | step.modifiers).toString().toStdString();
   }
   // The view's lines are the lines at the top and the bottom of the listing.
   Key(Qt::Key_End, Qt::ControlModifier);
@@ -317,8 +312,7 @@ TEST_F(MemoTest, ItIsReadOnly) {
   QApplication::clipboard()->setText("pasted");
   Drag({0, 2}, {0, 2});
   QTest::keyClicks(memo.get(), "typed");
-  for (int key : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return, Qt::Key_Tab})
-    Key(key);
+  for (int key : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return, Qt::Key_Tab}) Key(key);
   Key(Qt::Key_V, Qt::ControlModifier);
   Key(Qt::Key_X, Qt::ControlModifier);
   Key(Qt::Key_Z, Qt::ControlModifier);

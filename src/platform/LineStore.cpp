@@ -6,9 +6,9 @@
 
 std::string_view ShownPart(std::string_view line) {
   const void* zero = std::memchr(line.data(), 0, line.size());
-  return zero == nullptr ? line
-                         : line.substr(0, static_cast<size_t>(static_cast<const char*>(zero) -
-                                                               line.data()));
+  return zero == nullptr
+             ? line
+             : line.substr(0, static_cast<size_t>(static_cast<const char*>(zero) - line.data()));
 }
 
 void LineStore::Add(std::string_view line) {
@@ -36,8 +36,9 @@ void LineStore::Clear() {
 }
 
 size_t LineStore::BlockOf(size_t index) const {
-  const auto after = std::upper_bound(blocks_.begin(), blocks_.end(), index,
-                                      [](size_t line, const Block& block) { return line < block.firstLine; });
+  const auto after =
+      std::upper_bound(blocks_.begin(), blocks_.end(), index,
+                       [](size_t line, const Block& block) { return line < block.firstLine; });
   return static_cast<size_t>(after - blocks_.begin()) - 1;
 }
 
@@ -45,8 +46,8 @@ std::string_view LineStore::operator[](size_t index) const {
   const size_t blockIndex = BlockOf(index);
   const Block& block = blocks_[blockIndex];
   const size_t begin = StartOf(index);
-  const bool nextInBlock = index + 1 < count_ &&
-                           (blockIndex + 1 == blocks_.size() || index + 1 < blocks_[blockIndex + 1].firstLine);
+  const bool nextInBlock = index + 1 < count_ && (blockIndex + 1 == blocks_.size() ||
+                                                  index + 1 < blocks_[blockIndex + 1].firstLine);
   const size_t end = nextInBlock ? StartOf(index + 1) : block.used;
   return {block.bytes.get() + begin, end - begin};
 }

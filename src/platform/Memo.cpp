@@ -21,7 +21,9 @@ constexpr int kMargin = 4;
 // How often a drag held past an edge of the view scrolls it.
 constexpr int kAutoScrollIntervalMs = 40;
 
-int ClampToInt(size_t value) { return static_cast<int>(std::min<size_t>(value, INT_MAX)); }
+int ClampToInt(size_t value) {
+  return static_cast<int>(std::min<size_t>(value, INT_MAX));
+}
 
 // Writes the shown bytes as characters; returns the end of what was written.
 QChar* WriteChars(QChar* out, std::string_view bytes) {
@@ -60,7 +62,12 @@ TMemo::TMemo() {
 void TMemo::LinesAdded() {
   if (flushQueued_) return;
   flushQueued_ = true;
-  QMetaObject::invokeMethod(this, [this] { if (flushQueued_) Flush(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (flushQueued_) Flush();
+      },
+      Qt::QueuedConnection);
 }
 
 void TMemo::LinesCleared() {
@@ -82,7 +89,8 @@ void TMemo::MeasureFont() {
   const QFontMetricsF metrics(font());
   // Measured over many characters: a single advance may be rounded where a run is not.
   constexpr int kSample = 64;
-  charWidth_ = std::max<qreal>(1, metrics.horizontalAdvance(QString(kSample, QLatin1Char('M'))) / kSample);
+  charWidth_ =
+      std::max<qreal>(1, metrics.horizontalAdvance(QString(kSample, QLatin1Char('M'))) / kSample);
   rawFont_ = QRawFont::fromFont(font());
   for (int byte = 0; byte < 256; ++byte) {
     const char16_t c = Cp1252ToUnicode(static_cast<unsigned char>(byte));
@@ -99,7 +107,9 @@ size_t TMemo::VisibleLines() const {
   return static_cast<size_t>(std::max(1, (viewport()->height() - kMargin) / lineHeight_));
 }
 
-size_t TMemo::TopLine() const { return static_cast<size_t>(verticalScrollBar()->value()); }
+size_t TMemo::TopLine() const {
+  return static_cast<size_t>(verticalScrollBar()->value());
+}
 
 void TMemo::UpdateScrollRanges() {
   QScrollBar* const vertical = verticalScrollBar();
@@ -113,14 +123,18 @@ void TMemo::UpdateScrollRanges() {
   if (atEnd) vertical->setValue(lastTop);
 
   QScrollBar* const horizontal = horizontalScrollBar();
-  const double textWidth = std::ceil(static_cast<double>(Lines.store_.LongestShownLength()) * charWidth_);
+  const double textWidth =
+      std::ceil(static_cast<double>(Lines.store_.LongestShownLength()) * charWidth_);
   const int width = viewport()->width();
-  horizontal->setRange(0, std::max(0, static_cast<int>(std::min<double>(textWidth + 2 * kMargin - width, INT_MAX))));
+  horizontal->setRange(
+      0, std::max(0, static_cast<int>(std::min<double>(textWidth + 2 * kMargin - width, INT_MAX))));
   horizontal->setSingleStep(static_cast<int>(std::ceil(charWidth_)));
   horizontal->setPageStep(std::max(1, width));
 }
 
-size_t TMemo::ShownLength(size_t line) const { return ShownPart(Lines[line]).size(); }
+size_t TMemo::ShownLength(size_t line) const {
+  return ShownPart(Lines[line]).size();
+}
 
 void TMemo::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
@@ -136,7 +150,9 @@ bool TMemo::event(QEvent* event) {
   return QAbstractScrollArea::event(event);
 }
 
-void TMemo::scrollContentsBy(int, int) { viewport()->update(); }
+void TMemo::scrollContentsBy(int, int) {
+  viewport()->update();
+}
 
 void TMemo::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
@@ -149,9 +165,12 @@ void TMemo::paintEvent(QPaintEvent*) {
   const int scrolledX = horizontalScrollBar()->value();
   const int height = viewport()->height();
   // Only the columns in view are turned into characters.
-  const size_t firstColumn = static_cast<size_t>(std::max(0.0, std::floor((scrolledX - kMargin) / charWidth_)));
+  const size_t firstColumn =
+      static_cast<size_t>(std::max(0.0, std::floor((scrolledX - kMargin) / charWidth_)));
   const size_t columnsInView = static_cast<size_t>(std::ceil(viewport()->width() / charWidth_)) + 2;
-  const auto xOf = [&](size_t column) { return kMargin - scrolledX + static_cast<qreal>(column) * charWidth_; };
+  const auto xOf = [&](size_t column) {
+    return kMargin - scrolledX + static_cast<qreal>(column) * charWidth_;
+  };
 
   const TTextPos from = std::min(anchor_, caret_);
   const TTextPos to = std::max(anchor_, caret_);
@@ -228,13 +247,17 @@ void TMemo::Select(TTextPos anchor, TTextPos caret) {
   viewport()->update();
 }
 
-void TMemo::SelectAll() { Select({}, EndOfText()); }
+void TMemo::SelectAll() {
+  Select({}, EndOfText());
+}
 
 QString TMemo::SelectedText() const {
   return TextBetween(Clamped(std::min(anchor_, caret_)), Clamped(std::max(anchor_, caret_)));
 }
 
-QString TMemo::Text() const { return TextBetween({}, EndOfText()); }
+QString TMemo::Text() const {
+  return TextBetween({}, EndOfText());
+}
 
 QString TMemo::TextBetween(TTextPos from, TTextPos to) const {
   if (from == to) return {};
@@ -281,14 +304,18 @@ void TMemo::EnsureVisible(TTextPos pos) {
   QScrollBar* const vertical = verticalScrollBar();
   const size_t top = TopLine();
   const size_t visible = VisibleLines();
-  if (pos.line < top) vertical->setValue(ClampToInt(pos.line));
-  else if (pos.line >= top + visible) vertical->setValue(ClampToInt(pos.line - visible + 1));
+  if (pos.line < top)
+    vertical->setValue(ClampToInt(pos.line));
+  else if (pos.line >= top + visible)
+    vertical->setValue(ClampToInt(pos.line - visible + 1));
 
   QScrollBar* const horizontal = horizontalScrollBar();
   const int x = static_cast<int>(static_cast<qreal>(Clamped(pos).column) * charWidth_);
   const int room = viewport()->width() - 2 * kMargin;
-  if (x < horizontal->value()) horizontal->setValue(x);
-  else if (x > horizontal->value() + room) horizontal->setValue(x - room + static_cast<int>(std::ceil(charWidth_)));
+  if (x < horizontal->value())
+    horizontal->setValue(x);
+  else if (x > horizontal->value() + room)
+    horizontal->setValue(x - room + static_cast<int>(std::ceil(charWidth_)));
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
@@ -339,7 +366,8 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
       return horizontal->setValue(0);
     case Qt::Key_End:
       if (control) return shift ? extendTo(EndOfText()) : MoveCaret(EndOfText(), false);
-      if (shift) return extendTo({caret.line, Lines.Count() ? ShownLength(Clamped(caret).line) : 0});
+      if (shift)
+        return extendTo({caret.line, Lines.Count() ? ShownLength(Clamped(caret).line) : 0});
       return horizontal->setValue(horizontal->maximum());
     default:
       // Keys the box has no use for go on to the form (F5 among them).
@@ -352,10 +380,12 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
 TTextPos TMemo::PosAt(QPoint point) const {
   const size_t count = Lines.Count();
   if (count == 0) return {};
-  const long long offset = static_cast<long long>(std::floor(static_cast<double>(point.y() - kMargin) / lineHeight_));
+  const long long offset =
+      static_cast<long long>(std::floor(static_cast<double>(point.y() - kMargin) / lineHeight_));
   const long long line = std::clamp<long long>(static_cast<long long>(TopLine()) + offset, 0,
                                                static_cast<long long>(count - 1));
-  const double column = std::round((point.x() - kMargin + horizontalScrollBar()->value()) / charWidth_);
+  const double column =
+      std::round((point.x() - kMargin + horizontalScrollBar()->value()) / charWidth_);
   TTextPos pos{static_cast<size_t>(line), static_cast<size_t>(std::max(0.0, column))};
   return Clamped(pos);
 }
@@ -383,8 +413,10 @@ void TMemo::mouseMoveEvent(QMouseEvent* event) {
   lastMousePoint_ = event->position().toPoint();
   caret_ = PosAt(lastMousePoint_);
   // Held past an edge, the view scrolls on its own until the mouse comes back.
-  if (viewport()->rect().contains(lastMousePoint_)) autoScroll_.stop();
-  else if (!autoScroll_.isActive()) autoScroll_.start();
+  if (viewport()->rect().contains(lastMousePoint_))
+    autoScroll_.stop();
+  else if (!autoScroll_.isActive())
+    autoScroll_.start();
   viewport()->update();
 }
 
@@ -407,10 +439,14 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TMemo::AutoScroll() {
   const QRect view = viewport()->rect();
-  if (lastMousePoint_.y() < view.top()) verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
-  else if (lastMousePoint_.y() > view.bottom()) verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-  if (lastMousePoint_.x() < view.left()) horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
-  else if (lastMousePoint_.x() > view.right()) horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  if (lastMousePoint_.y() < view.top())
+    verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  else if (lastMousePoint_.y() > view.bottom())
+    verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  if (lastMousePoint_.x() < view.left())
+    horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  else if (lastMousePoint_.x() > view.right())
+    horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   caret_ = PosAt(lastMousePoint_);
   viewport()->update();
 }
