@@ -166,8 +166,14 @@ TEST_F(WindowTest, ShowsTheWorkedExampleWithEveryField) {
 TEST_F(WindowTest, AnOptionTickedDuringAScanAppliesToTheChunksAfter) {
   const std::string junk = Chunk("JUNK", "AB");
   form->Edit1->SetText(files.Write("f.avi", junk + NoIdBytes(2 << 20) + junk));
-  QTimer::singleShot(20, form->ShowJunkCheckBox,
-                     [this] { QTest::mouseClick(form->ShowJunkCheckBox, Qt::LeftButton); });
+  // Ticked while the scan walks the bytes after the first chunk, once that one is listed.
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    if (form->Memo1->Lines.Count() == 0) return;
+    tick.stop();
+    QTest::mouseClick(form->ShowJunkCheckBox, Qt::LeftButton);
+  });
+  tick.start(0);
   PressF5(form->Edit1);
   const Lines listing = Listing();
   ASSERT_EQ(listing.size(), 4u);
@@ -199,7 +205,9 @@ TEST_F(WindowTest, TheViewShowsTheListingCutAtZero) {
 
 TEST_F(WindowTest, StopEndsARunningScan) {
   form->Edit1->SetText(files.Write("noise.avi", NoIdBytes(4 << 20)));
-  QTimer::singleShot(20, form->StopButton, [this] { QTest::mouseClick(form->StopButton, Qt::LeftButton); });
+  // At the scan's first hand-over to the event loop, a few milliseconds into the bytes.
+  QTimer::singleShot(0, form->StopButton,
+                     [this] { QTest::mouseClick(form->StopButton, Qt::LeftButton); });
   PressF5(form->Edit1);
   EXPECT_EQ(Listing(), Lines{""});  // the closing line, long before the end of the bytes
 }
@@ -214,9 +222,10 @@ TEST_F(WindowTest, OptionsAndStopDoNothingWithoutAScan) {
 }
 
 TEST_F(WindowTest, ClosingDuringAScanWaitsForItsEnd) {
-  form->Edit1->SetText(files.Write("noise.avi", NoIdBytes(1 << 20)));
+  form->Edit1->SetText(files.Write("noise.avi", NoIdBytes(4 << 20)));
   bool visibleAfterClose = false;
-  QTimer::singleShot(10, form.get(), [&] {
+  // At the scan's first hand-over to the event loop, a few milliseconds into the bytes.
+  QTimer::singleShot(0, form.get(), [&] {
     form->close();
     visibleAfterClose = form->isVisible();
   });
