@@ -1,8 +1,8 @@
 #!/bin/sh
 # The real program in a real X window with a listing of about 930,000 lines: ticks "Show
 # Index Table", presses F5, goes to the last line with Ctrl+End and copies the last lines
-# with Shift+Up, which must be brisquen-list's; then copies the whole listing with Ctrl+A and
-# Ctrl+C. Keeps a screenshot of the window at the end of the listing.
+# with Shift+Up, which must be brisquen-list's and are offered as the primary selection too;
+# then copies the whole listing with Ctrl+A and Ctrl+C. Keeps a screenshot of the window at the end of the listing.
 # Usage: xvfb_long_listing.sh BRISQUEN BRISQUEN_LIST FILE ARTEFACT_DIR. Exits 77 without the X tools.
 
 set -u
@@ -42,6 +42,14 @@ while :; do
     exit 1
   fi
 done
+
+# The selection is offered to other programs too, as X11's primary selection.
+{ xclip -selection primary -o 2>/dev/null; printf '\n'; } >"$work/got-primary"
+if ! cmp -s "$work/got-primary" "$work/want-tail"; then
+  echo "the primary selection differs from the selected lines:"
+  diff -u "$work/want-tail" "$work/got-primary" | head -n 20
+  exit 1
+fi
 
 if command -v import >/dev/null 2>&1; then
   mkdir -p "$artefacts"

@@ -7,7 +7,9 @@
 #include <QGlyphRun>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <algorithm>
 #include <climits>
@@ -34,6 +36,28 @@ QChar* WriteChars(QChar* out, std::string_view bytes) {
 bool IsWordCharacter(char byte) {
   return byte == '_' || QChar(Cp1252ToUnicode(static_cast<unsigned char>(byte))).isLetterOrNumber();
 }
+// The selection as other programs see it: its text is made only when one of them asks for
+// it, so selecting a million lines costs nothing until they are pasted; once the box is
+// cleared it has none.
+class OfferedSelection : public QMimeData {
+ public:
+  OfferedSelection(TMemo* memo, TTextPos from, TTextPos to)
+      : memo_(memo), from_(from), to_(to), clears_(memo->Clears()) {}
+  QStringList formats() const override { return {QStringLiteral("text/plain")}; }
+  bool hasFormat(const QString& mimeType) const override { return formats().contains(mimeType); }
+
+ protected:
+  QVariant retrieveData(const QString& mimeType, QMetaType) const override {
+    if (!hasFormat(mimeType) || memo_.isNull() || memo_->Clears() != clears_) return {};
+    return memo_->TextBetween(from_, to_);
+  }
+
+ private:
+  QPointer<TMemo> memo_;
+  TTextPos from_;
+  TTextPos to_;
+  uint64_t clears_;
+};
 }  // namespace
 
 void TMemoLines::Add(std::string_view line) {
@@ -72,6 +96,7 @@ void TMemo::LinesAdded() {
 
 void TMemo::LinesCleared() {
   // Once a scan, so the view empties at once: the next lines are followed from the top.
+  ++clears_;
   anchor_ = caret_ = {};
   shownLines_ = 0;
   UpdateScrollRanges();
@@ -247,8 +272,17 @@ void TMemo::Select(TTextPos anchor, TTextPos caret) {
   viewport()->update();
 }
 
+void TMemo::OfferSelection() {
+  QClipboard* const clipboard = QApplication::clipboard();
+  if (!clipboard->supportsSelection() || !HasSelection()) return;
+  clipboard->setMimeData(new OfferedSelection(this, Clamped(std::min(anchor_, caret_)),
+                                              Clamped(std::max(anchor_, caret_))),
+                         QClipboard::Selection);
+}
+
 void TMemo::SelectAll() {
   Select({}, EndOfText());
+  OfferSelection();
 }
 
 QString TMemo::SelectedText() const {
@@ -330,6 +364,7 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
   const auto extendTo = [&](TTextPos to) {
     if (caret != caret_) anchor_ = caret_ = caret;
     MoveCaret(to, true);
+    OfferSelection();
   };
   const size_t page = VisibleLines();
   switch (event->key()) {
@@ -422,8 +457,9 @@ void TMemo::mouseMoveEvent(QMouseEvent* event) {
 
 void TMemo::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mouseReleaseEvent(event);
-  selectingWithMouse_ = false;
   autoScroll_.stop();
+  if (selectingWithMouse_) OfferSelection();
+  selectingWithMouse_ = false;
 }
 
 void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -435,6 +471,7 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
   while (begin > 0 && IsWordCharacter(shown[begin - 1])) --begin;
   while (end < shown.size() && IsWordCharacter(shown[end])) ++end;
   Select({at.line, begin}, {at.line, end});
+  OfferSelection();
 }
 
 void TMemo::AutoScroll() {

@@ -20,6 +20,7 @@
 #include <array>
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/LineStore.h"
@@ -59,6 +60,10 @@ class TMemo : public QAbstractScrollArea {
   // The lines joined by "\n", each cut at its first zero: what the box shows.
   QString Text() const;
   QString SelectedText() const;
+  // The shown text from one place to a later one, both within the text.
+  QString TextBetween(TTextPos from, TTextPos to) const;
+  // How many times the lines were cleared: text between places is theirs only while it holds.
+  uint64_t Clears() const { return clears_; }
   bool HasSelection() const { return anchor_ != caret_; }
   void Select(TTextPos anchor, TTextPos caret);
   void SelectAll();
@@ -93,8 +98,9 @@ class TMemo : public QAbstractScrollArea {
   size_t ShownLength(size_t line) const;
   TTextPos Clamped(TTextPos pos) const;
   TTextPos EndOfText() const;
-  // The shown text from one place to a later one, both within the text.
-  QString TextBetween(TTextPos from, TTextPos to) const;
+  // Offers the selection to other programs where the system has a selection of its own
+  // (X11's primary selection, pasted with the middle button).
+  void OfferSelection();
   TTextPos PosAt(QPoint viewportPoint) const;
   void MoveCaret(TTextPos to, bool extend);
   void EnsureVisible(TTextPos pos);
@@ -112,6 +118,7 @@ class TMemo : public QAbstractScrollArea {
   int lineHeight_ = 1;
   int ascent_ = 0;
   size_t shownLines_ = 0;
+  uint64_t clears_ = 0;
   bool flushQueued_ = false;
 
   TTextPos anchor_;
