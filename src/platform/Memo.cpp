@@ -36,6 +36,7 @@ QChar* WriteChars(QChar* out, std::string_view bytes) {
 bool IsWordCharacter(char byte) {
   return byte == '_' || QChar(Cp1252ToUnicode(static_cast<unsigned char>(byte))).isLetterOrNumber();
 }
+
 // The selection as other programs see it: its text is made only when one of them asks for
 // it, so selecting a million lines costs nothing until they are pasted; once the box is
 // cleared it has none.
