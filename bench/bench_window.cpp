@@ -1,12 +1,15 @@
 // The window on the same workloads: from F5 to the last line on screen, how long the
-// window's own events wait meanwhile, how soon "Stop" takes, and the memory the listing holds.
+// window's own events wait meanwhile, how soon "Stop" takes, and the memory the listing holds;
+// then, with a million lines in the output box, scrolling through them and copying them.
 // Run one benchmark a process (bench/run does) for the memory figures to be its own.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -113,10 +116,70 @@ void StopDuringScan(benchmark::State& state) {
   state.counters["worst_stop_ms"] = worstMs;
 }
 
-#define WINDOW_BENCHMARK(name, ...)       \
+// The window holding a listing of about a million lines (the JUNK file with "Show JUNK").
+std::unique_ptr<TForm1> FormWithMillionLines(benchmark::State& state) {
+  auto form = std::make_unique<TForm1>();
+  form->show();
+  form->ShowJunkCheckBox->setChecked(true);
+  form->Edit1->SetText(WorkloadPath("junk.avi"));
+  QApplication::processEvents();
+  PressF5(*form);
+  form->Memo1->Flush();
+  if (form->Memo1->Lines.Count() < 1000000)
+    state.SkipWithError("the listing is short; are the workloads made (bench/run)?");
+  return form;
+}
+
+// Page Down from the first line to the last, each page painted at once: the time of a
+// repaint, on average and at worst.
+void ScrollPageByPage(benchmark::State& state) {
+  const auto form = FormWithMillionLines(state);
+  TMemo& memo = *form->Memo1;
+  double worstMs = 0;
+  size_t repaints = 0, overFrame = 0;
+  for (auto _ : state) {
+    QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
+    double totalNs = 0;
+    repaints = 0;
+    const size_t lastTop = memo.Lines.Count() - memo.VisibleLines();
+    while (memo.TopLine() < lastTop) {
+      QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+      QApplication::sendEvent(&memo, &pageDown);
+      QElapsedTimer clock;
+      clock.start();
+      memo.viewport()->repaint();
+      const qint64 ns = clock.nsecsElapsed();
+      totalNs += static_cast<double>(ns);
+      worstMs = std::max(worstMs, static_cast<double>(ns) / 1e6);
+      if (ns > 16000000) ++overFrame;
+      ++repaints;
+    }
+    state.SetIterationTime(totalNs / 1e9 / static_cast<double>(std::max<size_t>(1, repaints)));
+  }
+  state.counters["lines"] = static_cast<double>(memo.Lines.Count());
+  state.counters["repaints"] = static_cast<double>(repaints);
+  state.counters["worst_repaint_ms"] = worstMs;
+  state.counters["repaints_over_16ms"] = static_cast<double>(overFrame);
+}
+
+// Ctrl+A and Ctrl+C of a million lines: how long until the clipboard holds them.
+void CopyAll(benchmark::State& state) {
+  const auto form = FormWithMillionLines(state);
+  TMemo& memo = *form->Memo1;
+  for (auto _ : state) {
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+    state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+  }
+  state.counters["characters"] = static_cast<double>(QApplication::clipboard()->text().size());
+}
+
+#define WINDOW_BENCHMARK(name, ...)            \
   BENCHMARK_CAPTURE(Window, name, __VA_ARGS__) \
-      ->UseManualTime()                   \
-      ->Unit(benchmark::kMillisecond)     \
+      ->UseManualTime()                        \
+      ->Unit(benchmark::kMillisecond)          \
       ->Iterations(3)
 
 WINDOW_BENCHMARK(hour, "hour.avi", false, false);
@@ -124,6 +187,9 @@ WINDOW_BENCHMARK(hour_index, "hour.avi", false, true);
 WINDOW_BENCHMARK(noise, "noise.bin", false, false);
 WINDOW_BENCHMARK(junk, "junk.avi", true, false);
 BENCHMARK(StopDuringScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// The time of one repaint, on average over the pages of the listing.
+BENCHMARK(ScrollPageByPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(CopyAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -1,0 +1,401 @@
+// The output box, headless: its line store, what it shows and copies, scrolling with the keys,
+// selecting with the mouse and the keys, and following the end of a growing listing.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/LineStore.h"
+#include "platform/Memo.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(LineStore, KeepsEveryLineByteForByteAcrossBlocks) {
+  // Lengths that vary, empty lines, zeros, and one line far longer than a block, with enough
+  // bytes in all that the store starts several blocks.
+  Lines lines;
+  for (size_t i = 0; i < 40000; ++i) {
+    std::string line(i * 37 % 211, static_cast<char>('a' + i % 26));
+    if (i % 101 == 0) line += std::string("\0after zero", 11);
+    lines.push_back(line);
+    if (i == 20000) lines.push_back(std::string(3 << 20, '\xE9'));
+    if (i == 20001) lines.push_back("");
+  }
+  LineStore store;
+  size_t longestShown = 0;
+  for (const std::string& line : lines) {
+    store.Add(line);
+    longestShown = std::max(longestShown, ShownPart(line).size());
+  }
+  ASSERT_EQ(store.Count(), lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(store[i], lines[i]) << "line " << i;
+  EXPECT_EQ(store.LongestShownLength(), longestShown);
+  EXPECT_EQ(store.LongestShownLength(), size_t{3} << 20);
+
+  store.Clear();
+  EXPECT_EQ(store.Count(), 0u);
+  EXPECT_EQ(store.LongestShownLength(), 0u);
+  store.Add("again");
+  EXPECT_EQ(store[0], "again");
+}
+
+TEST(LineStore, AShownPartEndsAtTheFirstZero) {
+  const struct {
+    std::string line;
+    std::string shown;
+  } cases[] = {
+      {"", ""},
+      {"plain", "plain"},
+      {std::string("\0hidden", 7), ""},
+      {std::string("ab\0c\0d", 6), "ab"},
+      {"\x80\x9F\xFF", "\x80\x9F\xFF"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShownPart(c.line), c.shown);
+}
+
+class MemoTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    memo = std::make_unique<TMemo>();
+    QFont font(QStringLiteral("Courier New"));
+    font.setPixelSize(12);
+    font.setStyleHint(QFont::TypeWriter);
+    memo->setFont(font);
+    memo->resize(400, 300);
+    memo->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(memo.get()));
+    QApplication::clipboard()->clear();
+  }
+
+  void Add(const Lines& lines) {
+    for (const std::string& line : lines) memo->Lines.Add(line);
+  }
+  void AddNumbered(size_t count) {
+    const size_t first = memo->Lines.Count();
+    for (size_t i = first; i < first + count; ++i) memo->Lines.Add("line " + std::to_string(i));
+  }
+  // The view catches up when events are handled, as it does in the window.
+  static void HandleEvents() { QApplication::processEvents(); }
+
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(memo.get(), static_cast<Qt::Key>(key), modifiers);
+  }
+  void Mouse(QEvent::Type type, TTextPos at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    MouseAt(type, memo->ViewportPointOf(at), modifiers);
+  }
+  void MouseAt(QEvent::Type type, QPoint point, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, point, memo->viewport()->mapToGlobal(point), button, held, modifiers);
+    QApplication::sendEvent(memo->viewport(), &event);
+  }
+  void Drag(TTextPos from, TTextPos to) {
+    Mouse(QEvent::MouseButtonPress, from);
+    Mouse(QEvent::MouseMove, to);
+    Mouse(QEvent::MouseButtonRelease, to);
+  }
+  static std::string Clipboard() { return QApplication::clipboard()->text().toStdString(); }
+  // The lines as the box shows them, in UTF-8 and joined by "\n".
+  static std::string Joined(const Lines& lines) {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) text += (i ? "\n" : "") + lines[i];
+    return text;
+  }
+  size_t LastTop() const { return memo->Lines.Count() - memo->VisibleLines(); }
+
+  std::unique_ptr<TMemo> memo;
+};
+
+TEST_F(MemoTest, AppendedLinesAreStoredAtOnceAndShownOnceEventsAreHandled) {
+  memo->Lines.Add("first");
+  AddNumbered(999);
+  EXPECT_EQ(memo->Lines.Count(), 1000u);
+  EXPECT_EQ(memo->Lines[0], "first");
+  EXPECT_EQ(memo->Lines[999], "line 999");
+  EXPECT_EQ(memo->verticalScrollBar()->maximum(), 0);  // the view has not caught up yet
+  HandleEvents();
+  EXPECT_EQ(memo->verticalScrollBar()->maximum(), static_cast<int>(LastTop()));
+  EXPECT_GT(memo->VisibleLines(), 5u);
+}
+
+TEST_F(MemoTest, ClearingEmptiesTheBoxAndItsSelection) {
+  AddNumbered(500);
+  HandleEvents();
+  memo->SelectAll();
+  Key(Qt::Key_End, Qt::ControlModifier);
+  memo->Lines.Clear();
+  HandleEvents();
+  EXPECT_EQ(memo->Lines.Count(), 0u);
+  EXPECT_TRUE(memo->Text().isEmpty());
+  EXPECT_FALSE(memo->HasSelection());
+  EXPECT_EQ(memo->TopLine(), 0u);
+  EXPECT_EQ(memo->verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(memo->horizontalScrollBar()->maximum(), 0);
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(Clipboard(), "");
+}
+
+TEST_F(MemoTest, ALineIsShownAndCopiedUpToItsFirstZero) {
+  Add({std::string("shown\0hidden", 12), "\x80\xE9\x81", std::string("\0", 1)});
+  HandleEvents();
+  EXPECT_EQ(memo->Text(), QString::fromUtf8("shown\n\u20AC\u00E9\u0081\n"));
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(Clipboard(), "shown\n\u20AC\u00E9\u0081\n");
+
+  // What is painted is what a box holding only the shown parts paints.
+  TMemo plain;
+  plain.setFont(memo->font());
+  plain.resize(memo->size());
+  plain.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+  for (const char* line : {"shown", "\x80\xE9\x81", ""}) plain.Lines.Add(line);
+  plain.Flush();
+  memo->Select({}, {});
+  EXPECT_EQ(memo->viewport()->grab().toImage(), plain.viewport()->grab().toImage());
+  EXPECT_EQ(plain.Text(), memo->Text());
+}
+
+TEST_F(MemoTest, TheMouseSelectsAndCtrlCCopiesExactlyTheSelection) {
+  const Lines lines = {"00000000: RIFF 1024 AVI ", "0000000C:   LIST 512 hdrl",
+                       std::string("caf\xE9 \x80 bar\0gone", 16), "", "last line"};
+  Add(lines);
+  HandleEvents();
+  // A drag from one place to another, then keys pressed with Shift.
+  const struct {
+    const char* what;
+    TTextPos from;
+    TTextPos to;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> shiftKeys;
+    std::string copied;
+  } cases[] = {
+      {"within a line", {0, 10}, {0, 14}, {}, "RIFF"},
+      {"backwards across lines", {1, 20}, {0, 20}, {}, "AVI \n0000000C:   LIST 512"},
+      {"across an empty line, past a zero", {2, 3}, {4, 4}, {}, "\u00E9 \u20AC bar\n\nlast"},
+      {"past the end of a line", {2, 7}, {2, 40}, {}, "bar"},
+      {"Down, Right and End from a click",
+       {0, 10},
+       {0, 10},
+       {{Qt::Key_Down, {}}, {Qt::Key_Right, {}}, {Qt::Key_End, {}}},
+       "RIFF 1024 AVI \n0000000C:   LIST 512 hdrl"},
+      {"Left steps back over a line end",
+       {1, 0},
+       {1, 0},
+       {{Qt::Key_Left, {}}, {Qt::Key_Left, {}}},
+       " \n"},
+      {"Home", {1, 9}, {1, 9}, {{Qt::Key_Home, {}}}, "0000000C:"},
+      {"Ctrl+End to the end of the text",
+       {3, 0},
+       {3, 0},
+       {{Qt::Key_End, Qt::ControlModifier}},
+       "\nlast line"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QApplication::clipboard()->clear();
+    Drag(c.from, c.to);
+    for (const auto& [key, modifiers] : c.shiftKeys) Key(key, modifiers | Qt::ShiftModifier);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Clipboard(), c.copied);
+    EXPECT_EQ(memo->SelectedText().toStdString(), c.copied);
+  }
+
+  // A double click takes a word; Shift and a click extend what is selected.
+  Mouse(QEvent::MouseButtonDblClick, {2, 1});
+  Mouse(QEvent::MouseButtonRelease, {2, 1});
+  EXPECT_EQ(memo->SelectedText().toStdString(), "caf\u00E9");
+  Drag({4, 0}, {4, 0});
+  Mouse(QEvent::MouseButtonPress, {4, 4}, Qt::ShiftModifier);
+  Mouse(QEvent::MouseButtonRelease, {4, 4}, Qt::ShiftModifier);
+  EXPECT_EQ(memo->SelectedText().toStdString(), "last");
+
+  // A click without a drag selects nothing, and copying nothing leaves the clipboard be.
+  QApplication::clipboard()->setText("before");
+  Drag({1, 3}, {1, 3});
+  Key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(Clipboard(), "before");
+}
+
+TEST_F(MemoTest, CtrlACtrlCCopiesTheWholeListingWithItsClosingLine) {
+  // A listing ends with an empty closing line: the copy plus one line end is the listing
+  // written one line a line end.
+  Lines listing;
+  for (int i = 0; i < 20000; ++i) listing.push_back("entry " + std::to_string(i) + " \xB5");
+  listing.push_back("");
+  Add(listing);
+  HandleEvents();
+  Drag({5, 2}, {5, 2});  // where the click lands does not matter
+  Key(Qt::Key_A, Qt::ControlModifier);
+  Key(Qt::Key_C, Qt::ControlModifier);
+  std::string written;
+  for (const std::string& line : listing) written += QString::fromLatin1(line).toStdString() + "\n";
+  EXPECT_EQ(Clipboard() + "\n", written);
+}
+
+TEST_F(MemoTest, KeysScrollToTheFirstAndTheLastLine) {
+  AddNumbered(10000);
+  HandleEvents();
+  const size_t page = memo->VisibleLines();
+  const size_t last = LastTop();
+  const struct {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    size_t top;
+  } steps[] = {
+      {Qt::Key_End, Qt::ControlModifier, last}, {Qt::Key_Home, Qt::ControlModifier, 0},
+      {Qt::Key_Down, Qt::NoModifier, 1},        {Qt::Key_PageDown, Qt::NoModifier, 1 + page},
+      {Qt::Key_Up, Qt::NoModifier, page},       {Qt::Key_PageUp, Qt::NoModifier, 0},
+      {Qt::Key_Up, Qt::NoModifier, 0},          {Qt::Key_End, Qt::ControlModifier, last},
+      {Qt::Key_Down, Qt::NoModifier, last},     {Qt::Key_PageDown, Qt::NoModifier, last},
+      {Qt::Key_Home, Qt::ControlModifier, 0},
+  };
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  for (const auto& step : steps) {
+    Key(step.key, step.modifiers);
+    EXPECT_EQ(memo->TopLine(), step.top)
+        << QKeySequence(step.key | step.modifiers).toString().toStdString();
+  }
+  // The view's lines are the lines at the top and the bottom of the listing.
+  Key(Qt::Key_End, Qt::ControlModifier);
+  Drag({memo->Lines.Count() - 1, 0}, {memo->Lines.Count() - 2, 0});
+  EXPECT_EQ(memo->SelectedText(), "line 9998\n");
+
+  // A click far behind the view: Shift and a key start from the first line in view instead.
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  Drag({1, 0}, {1, 0});
+  Key(Qt::Key_PageDown);
+  Key(Qt::Key_PageDown);
+  const size_t top = memo->TopLine();
+  Key(Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(memo->SelectedText().toStdString(), "line " + std::to_string(top) + "\n");
+  EXPECT_EQ(memo->TopLine(), top);
+}
+
+TEST_F(MemoTest, LongLinesScrollSidewaysAndAreNotWrapped) {
+  Add({std::string(2000, 'x') + "END", "short"});
+  HandleEvents();
+  EXPECT_EQ(memo->verticalScrollBar()->maximum(), 0);  // two lines, wrapped into none more
+  QScrollBar* const sideways = memo->horizontalScrollBar();
+  EXPECT_GT(sideways->maximum(), 2000 * 5);
+  Key(Qt::Key_End);
+  EXPECT_EQ(sideways->value(), sideways->maximum());
+  Key(Qt::Key_Left);
+  EXPECT_LT(sideways->value(), sideways->maximum());
+  Key(Qt::Key_Home);
+  EXPECT_EQ(sideways->value(), 0);
+  Key(Qt::Key_Right);
+  EXPECT_GT(sideways->value(), 0);
+  // Selecting to the end of the long line brings its end into view.
+  Key(Qt::Key_Home);
+  Drag({0, 0}, {0, 0});
+  Key(Qt::Key_End, Qt::ShiftModifier);
+  EXPECT_GT(sideways->value(), 2000 * 5);
+}
+
+TEST_F(MemoTest, ItIsReadOnly) {
+  Add({"kept"});
+  HandleEvents();
+  QApplication::clipboard()->setText("pasted");
+  Drag({0, 2}, {0, 2});
+  QTest::keyClicks(memo.get(), "typed");
+  for (int key : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return, Qt::Key_Tab}) Key(key);
+  Key(Qt::Key_V, Qt::ControlModifier);
+  Key(Qt::Key_X, Qt::ControlModifier);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(memo->Lines.Count(), 1u);
+  EXPECT_EQ(memo->Text(), "kept");
+}
+
+TEST_F(MemoTest, FollowsTheEndWhileLinesComeUnlessScrolledAway) {
+  for (int batch = 0; batch < 5; ++batch) {
+    AddNumbered(300);
+    HandleEvents();
+    EXPECT_EQ(memo->TopLine(), LastTop()) << "batch " << batch;
+  }
+  Key(Qt::Key_Up);  // the person scrolls away: the view stays where they left it
+  const size_t kept = memo->TopLine();
+  for (int batch = 0; batch < 3; ++batch) {
+    AddNumbered(300);
+    HandleEvents();
+    EXPECT_EQ(memo->TopLine(), kept);
+  }
+  QWheelEvent wheel(QPointF(50, 50), memo->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
+                    QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(memo->viewport(), &wheel);
+  EXPECT_LT(memo->TopLine(), kept);  // the wheel scrolls too
+
+  Key(Qt::Key_End, Qt::ControlModifier);  // back at the end, it follows again
+  AddNumbered(300);
+  HandleEvents();
+  EXPECT_EQ(memo->TopLine(), LastTop());
+
+  // A scan begins: the box clears and follows the new listing from its start.
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  memo->Lines.Clear();
+  AddNumbered(1000);
+  HandleEvents();
+  EXPECT_EQ(memo->TopLine(), LastTop());
+}
+
+TEST_F(MemoTest, ADragPastTheBottomScrollsOnItsOwn) {
+  AddNumbered(1000);
+  HandleEvents();
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  Mouse(QEvent::MouseButtonPress, {2, 0});
+  MouseAt(QEvent::MouseMove, QPoint(20, memo->viewport()->height() + 30));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return memo->TopLine() > 5; }));
+  MouseAt(QEvent::MouseButtonRelease, QPoint(20, memo->viewport()->height() + 30));
+  const size_t top = memo->TopLine();
+  QTest::qWait(100);
+  EXPECT_EQ(memo->TopLine(), top);  // released, it stops
+  EXPECT_TRUE(memo->SelectedText().startsWith("line 2\nline 3\n"));
+}
+
+TEST_F(MemoTest, TheContextMenuCopiesAndSelectsAll) {
+  Add({"one", "two", ""});
+  HandleEvents();
+  // Runs `pick` on the menu once it is open, then closes it.
+  const auto withMenu = [&](const std::function<void(QMenu*)>& pick) {
+    QTimer::singleShot(0, [pick] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      ASSERT_NE(menu, nullptr);
+      pick(menu);
+      menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                            memo->viewport()->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(memo->viewport(), &event);
+  };
+  const auto action = [](QMenu* menu, const QString& text) -> QAction* {
+    for (QAction* a : menu->actions())
+      if (a->text().remove('&') == text) return a;
+    return nullptr;
+  };
+  withMenu([&](QMenu* menu) {
+    ASSERT_NE(action(menu, "Copy"), nullptr);
+    EXPECT_FALSE(action(menu, "Copy")->isEnabled());  // nothing selected yet
+    action(menu, "Select All")->trigger();
+  });
+  EXPECT_EQ(memo->SelectedText(), "one\ntwo\n");
+  withMenu([&](QMenu* menu) {
+    EXPECT_TRUE(action(menu, "Copy")->isEnabled());
+    action(menu, "Copy")->trigger();
+  });
+  EXPECT_EQ(Clipboard(), "one\ntwo\n");
+}
+
+}  // namespace
