@@ -97,7 +97,7 @@ void Window(benchmark::State& state, const std::string& workload, bool junk, boo
       lines ? (PeakResidentMiB() - startupMiB) * 1048576.0 / static_cast<double>(lines) : 0;
 }
 
-// "Stop" pressed 100 ms into a scan of bytes that form no id: how long until the scan ends.
+// "Stop" pressed 30 ms into a scan of bytes that form no id: how long until the scan ends.
 void StopDuringScan(benchmark::State& state) {
   double worstMs = 0;
   for (auto _ : state) {
@@ -105,13 +105,19 @@ void StopDuringScan(benchmark::State& state) {
     form.show();
     form.Edit1->SetText(WorkloadPath("noise.bin"));
     QElapsedTimer sinceStop;
-    QTimer::singleShot(100, form.StopButton, [&] {
+    QTimer::singleShot(30, form.StopButton, [&] {
       sinceStop.start();
       QTest::mouseClick(form.StopButton, Qt::LeftButton);
     });
     PressF5(form);
-    state.SetIterationTime(sinceStop.isValid() ? sinceStop.nsecsElapsed() / 1e9 : 0);
-    worstMs = std::max(worstMs, sinceStop.isValid() ? sinceStop.nsecsElapsed() / 1e6 : -1);
+    // A stopped walk ends with the closing line; one that ran to the end, with "Read error".
+    const size_t lines = form.Memo1->Lines.Count();
+    if (!sinceStop.isValid() || lines == 0 || !form.Memo1->Lines[lines - 1].empty()) {
+      state.SkipWithError("the scan ended before Stop was pressed");
+      break;
+    }
+    state.SetIterationTime(sinceStop.nsecsElapsed() / 1e9);
+    worstMs = std::max(worstMs, sinceStop.nsecsElapsed() / 1e6);
   }
   state.counters["worst_stop_ms"] = worstMs;
 }
