@@ -1,0 +1,108 @@
+#include "ScanInput.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/Errors.h"
+#include "scanner/ChunkScanner.h"
+
+namespace {
+
+[[noreturn]] void Broken(const char* what, size_t size) {
+  std::fprintf(stderr, "brisquen fuzz: %s (input of %zu bytes)\n", what, size);
+  std::abort();
+}
+
+// Keeps only what the checks need, so that a scan costs no more than the walk itself.
+class CheckingHost : public ScanHost {
+ public:
+  bool options = false;
+  size_t lines = 0;
+  size_t passes = 0;
+  std::string lastLine;
+
+  void AppendLine(std::string_view line) override {
+    ++lines;
+    lastLine.assign(line);
+  }
+  void ClearLines() override {
+    lines = 0;
+    passes = 0;
+    lastLine.clear();
+  }
+  void ShowFileName(std::string_view) override {}
+  bool ShowJunk() override { return options; }
+  bool ShowIndexTable() override { return options; }
+  void ProcessMessages() override { ++passes; }
+};
+
+// The input lives in a file in memory, rewritten for every input: no disk, and a name that
+// the file layer opens like any regular file.
+class InputFile {
+ public:
+  InputFile() : fd_(::memfd_create("brisquen-fuzz-input", MFD_CLOEXEC)) {
+    if (fd_ < 0) Broken("cannot create the input file", 0);
+    name_ = "/proc/self/fd/" + std::to_string(fd_);
+  }
+  const std::string& Write(const uint8_t* data, size_t size) {
+    if (::ftruncate(fd_, 0) != 0) Broken("cannot truncate the input file", size);
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t wrote = ::pwrite(fd_, data + done, size - done, static_cast<off_t>(done));
+      if (wrote <= 0) Broken("cannot write the input file", size);
+      done += static_cast<size_t>(wrote);
+    }
+    return name_;
+  }
+
+ private:
+  int fd_;
+  std::string name_;
+};
+
+bool EndsInErrorLine(std::string_view line) {
+  for (const std::string_view message :
+       {"Read error", "Seek error", "FilePos error", "could not get memory",
+        "Listing stops at the 2 GiB limit"})
+    if (line.ends_with(message)) return true;
+  return false;
+}
+
+void CheckedScan(ChunkScanner& scanner, CheckingHost& host, const std::string& name, size_t size) {
+  bool raised = false;
+  try {
+    scanner.ScanFile(name);
+  } catch (const ERangeError&) {
+    raised = true;
+  } catch (const EIntOverflow&) {
+    raised = true;
+  }
+  if (scanner.State().AviFile.IsOpen()) Broken("the file stayed open after the scan", size);
+  if (scanner.Scanning()) Broken("the scan did not end", size);
+  // Every pass that does not end the walk moves it on by at least one byte of the file.
+  if (host.passes > size) Broken("more passes than bytes", size);
+  // A line stands for at least a few bytes of the file; anything more is a runaway listing.
+  if (host.lines > size + 2) Broken("more lines than bytes", size);
+  if (raised) return;
+  if (host.lines == 0) Broken("the scan wrote no line", size);
+  if (!host.lastLine.empty() && !EndsInErrorLine(host.lastLine))
+    Broken("the listing ends in neither the closing line nor an error line", size);
+}
+
+}  // namespace
+
+void ScanInput(const uint8_t* data, size_t size) {
+  static InputFile file;
+  const std::string& name = file.Write(data, size);
+  CheckingHost host;
+  ChunkScanner scanner(host);
+  for (const bool options : {false, true}) {
+    host.options = options;
+    CheckedScan(scanner, host, name, size);
+  }
+}
