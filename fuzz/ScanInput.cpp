@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,8 +26,14 @@ class CheckingHost : public ScanHost {
   size_t lines = 0;
   size_t passes = 0;
   std::string lastLine;
+  // Set to start a new scan from the events of that pass, as F5 pressed during a scan does.
+  size_t replaceAtPass = 0;
+  std::function<void()> replace;
+  bool replaced = false;
 
   void AppendLine(std::string_view line) override {
+    // The walk that a new scan replaced stops at once and writes nothing more.
+    if (replaced) Broken("a replaced walk wrote a line", 0);
     ++lines;
     lastLine.assign(line);
   }
@@ -38,7 +45,14 @@ class CheckingHost : public ScanHost {
   void ShowFileName(std::string_view) override {}
   bool ShowJunk() override { return options; }
   bool ShowIndexTable() override { return options; }
-  void ProcessMessages() override { ++passes; }
+  void ProcessMessages() override {
+    ++passes;
+    if (replaceAtPass != 0 && passes == replaceAtPass) {
+      replaceAtPass = 0;
+      replace();
+      replaced = true;
+    }
+  }
 };
 
 // The input lives in a file in memory, rewritten for every input: no disk, and a name that
@@ -73,7 +87,8 @@ bool EndsInErrorLine(std::string_view line) {
   return false;
 }
 
-void CheckedScan(ChunkScanner& scanner, CheckingHost& host, const std::string& name, size_t size) {
+void CheckedScan(ChunkScanner& scanner, CheckingHost& host, const std::string& name, size_t size,
+                 bool nested = false) {
   bool raised = false;
   try {
     scanner.ScanFile(name);
@@ -83,7 +98,10 @@ void CheckedScan(ChunkScanner& scanner, CheckingHost& host, const std::string& n
     raised = true;
   }
   if (scanner.State().AviFile.IsOpen()) Broken("the file stayed open after the scan", size);
-  if (scanner.Scanning()) Broken("the scan did not end", size);
+  // A scan started from the events of a walk returns into that walk, which ends right after.
+  if (scanner.Scanning() != nested) Broken("the scan did not end", size);
+  // The listing is the replacing scan's, checked when that scan returned.
+  if (host.replaced) return;
   // Every pass that does not end the walk moves it on by at least one byte of the file.
   if (host.passes > size) Broken("more passes than bytes", size);
   // A line stands for at least a few bytes of the file; anything more is a runaway listing.
@@ -105,4 +123,13 @@ void ScanInput(const uint8_t* data, size_t size) {
     host.options = options;
     CheckedScan(scanner, host, name, size);
   }
+  // A third scan is replaced by a new one at a pass that the input's last byte picks; the
+  // new scan runs with the options off and is checked like any other.
+  if (size == 0) return;
+  host.replaceAtPass = 1 + data[size - 1] % 16u;
+  host.replace = [&] {
+    host.options = false;
+    CheckedScan(scanner, host, name, size, true);
+  };
+  CheckedScan(scanner, host, name, size);
 }
