@@ -132,4 +132,17 @@ void ScanInput(const uint8_t* data, size_t size) {
     CheckedScan(scanner, host, name, size, true);
   };
   CheckedScan(scanner, host, name, size);
+
+  // A fourth scan meets a failing read, seek or position query at a call that a byte from
+  // the middle of the input picks, as a failing disk would.
+  host.replaceAtPass = 0;
+  host.replaced = false;
+  const uint8_t pick = data[size / 2];
+  static constexpr int FileFaults::*kFaults[] = {&FileFaults::failReadAt, &FileFaults::failSeekAt,
+                                                 &FileFaults::failPositionAt};
+  FileFaults faults;
+  faults.*kFaults[pick % 3] = 1 + pick / 3;
+  scanner.State().AviFile.SetFaults(&faults);
+  CheckedScan(scanner, host, name, size);
+  scanner.State().AviFile.SetFaults(nullptr);
 }
