@@ -23,6 +23,7 @@ namespace {
 class CheckingHost : public ScanHost {
  public:
   bool options = false;
+  size_t fileSize = 0;
   size_t lines = 0;
   size_t passes = 0;
   std::string lastLine;
@@ -46,7 +47,9 @@ class CheckingHost : public ScanHost {
   bool ShowJunk() override { return options; }
   bool ShowIndexTable() override { return options; }
   void ProcessMessages() override {
-    ++passes;
+    // Every pass that does not end the walk moves it on by at least one byte of the file: a
+    // walk that has made more passes would never end.
+    if (++passes > fileSize) Broken("more passes than bytes", fileSize);
     if (replaceAtPass != 0 && passes == replaceAtPass) {
       replaceAtPass = 0;
       replace();
@@ -102,8 +105,6 @@ void CheckedScan(ChunkScanner& scanner, CheckingHost& host, const std::string& n
   if (scanner.Scanning() != nested) Broken("the scan did not end", size);
   // The listing is the replacing scan's, checked when that scan returned.
   if (host.replaced) return;
-  // Every pass that does not end the walk moves it on by at least one byte of the file.
-  if (host.passes > size) Broken("more passes than bytes", size);
   // A line stands for at least a few bytes of the file; anything more is a runaway listing.
   if (host.lines > size + 2) Broken("more lines than bytes", size);
   if (raised) return;
@@ -118,6 +119,7 @@ void ScanInput(const uint8_t* data, size_t size) {
   static InputFile file;
   const std::string& name = file.Write(data, size);
   CheckingHost host;
+  host.fileSize = size;
   ChunkScanner scanner(host);
   for (const bool options : {false, true}) {
     host.options = options;
