@@ -582,6 +582,30 @@ TEST(HugeSizes, AreNotAllocated) {
   }
 }
 
+// Nor do the bytes said to follow a record: the record is shown, the rest is a read error
+// without the allocation, and the walk goes on to the chunk's end.
+TEST(HugeSizes, AfterARecordAreNotAllocated) {
+  constexpr uint32_t kHuge = 0x7FFF0000;
+  const std::string videoHeader = Chunk("strh", "vids" + Zeros(52));
+  const std::string audioHeader = Chunk("strh", "auds" + Zeros(52));
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  for (const Case& c : {Case{"avih", Header("avih", kHuge) + Zeros(100)},
+                        Case{"strh", Header("strh", kHuge) + Zeros(100)},
+                        Case{"strf vids", videoHeader + Header("strf", kHuge) + Zeros(100)},
+                        Case{"strf auds", audioHeader + Header("strf", kHuge) + Zeros(100)}}) {
+    ScanRun run;
+    largestAllocation = 0;
+    const Lines& lines = run.List(c.bytes);
+    ASSERT_GE(lines.size(), 2u) << c.name;
+    EXPECT_EQ(lines[lines.size() - 2], F("Read error")) << c.name;
+    EXPECT_EQ(lines.back(), "") << c.name;
+    EXPECT_LT(largestAllocation.load(), size_t{1} << 20) << c.name;
+  }
+}
+
 // Sizes that a decoder's count cannot hold end the walk with the platform's errors.
 class DecoderArithmetic : public testing::TestWithParam<ArithmeticCase> {};
 

@@ -58,7 +58,9 @@ TEST(ScanNames, FifoAndSocketAreNotOpened) {
   socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
   ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 
-  for (const std::string& name : {fifo, socketPath, std::string("/dev/zero")}) {
+  // Character devices such as these never end: nothing may be read from them.
+  for (const std::string& name :
+       {fifo, socketPath, std::string("/dev/zero"), std::string("/dev/urandom")}) {
     run.host.lines = {"earlier"};
     run.scanner.ScanFile(name);  // a FIFO without a writer would block an ordinary open
     EXPECT_EQ(run.host.lines, Lines{"          Could not open the file"}) << name;

@@ -1,0 +1,150 @@
+#include "ScanInput.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/Errors.h"
+#include "scanner/ChunkScanner.h"
+
+namespace {
+
+[[noreturn]] void Broken(const char* what, size_t size) {
+  std::fprintf(stderr, "brisquen fuzz: %s (input of %zu bytes)\n", what, size);
+  std::abort();
+}
+
+// Keeps only what the checks need, so that a scan costs no more than the walk itself.
+class CheckingHost : public ScanHost {
+ public:
+  bool options = false;
+  size_t fileSize = 0;
+  size_t lines = 0;
+  size_t passes = 0;
+  std::string lastLine;
+  // Set to start a new scan from the events of that pass, as F5 pressed during a scan does.
+  size_t replaceAtPass = 0;
+  std::function<void()> replace;
+  bool replaced = false;
+
+  void AppendLine(std::string_view line) override {
+    // The walk that a new scan replaced stops at once and writes nothing more.
+    if (replaced) Broken("a replaced walk wrote a line", 0);
+    ++lines;
+    lastLine.assign(line);
+  }
+  void ClearLines() override {
+    lines = 0;
+    passes = 0;
+    lastLine.clear();
+  }
+  void ShowFileName(std::string_view) override {}
+  bool ShowJunk() override { return options; }
+  bool ShowIndexTable() override { return options; }
+  void ProcessMessages() override {
+    // Every pass that does not end the walk moves it on by at least one byte of the file: a
+    // walk that has made more passes would never end.
+    if (++passes > fileSize) Broken("more passes than bytes", fileSize);
+    if (replaceAtPass != 0 && passes == replaceAtPass) {
+      replaceAtPass = 0;
+      replace();
+      replaced = true;
+    }
+  }
+};
+
+// The input lives in a file in memory, rewritten for every input: no disk, and a name that
+// the file layer opens like any regular file.
+class InputFile {
+ public:
+  InputFile() : fd_(::memfd_create("brisquen-fuzz-input", MFD_CLOEXEC)) {
+    if (fd_ < 0) Broken("cannot create the input file", 0);
+    name_ = "/proc/self/fd/" + std::to_string(fd_);
+  }
+  const std::string& Write(const uint8_t* data, size_t size) {
+    if (::ftruncate(fd_, 0) != 0) Broken("cannot truncate the input file", size);
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t wrote = ::pwrite(fd_, data + done, size - done, static_cast<off_t>(done));
+      if (wrote <= 0) Broken("cannot write the input file", size);
+      done += static_cast<size_t>(wrote);
+    }
+    return name_;
+  }
+
+ private:
+  int fd_;
+  std::string name_;
+};
+
+bool EndsInErrorLine(std::string_view line) {
+  for (const std::string_view message :
+       {"Read error", "Seek error", "FilePos error", "could not get memory",
+        "Listing stops at the 2 GiB limit"})
+    if (line.ends_with(message)) return true;
+  return false;
+}
+
+void CheckedScan(ChunkScanner& scanner, CheckingHost& host, const std::string& name, size_t size,
+                 bool nested = false) {
+  bool raised = false;
+  try {
+    scanner.ScanFile(name);
+  } catch (const ERangeError&) {
+    raised = true;
+  } catch (const EIntOverflow&) {
+    raised = true;
+  }
+  if (scanner.State().AviFile.IsOpen()) Broken("the file stayed open after the scan", size);
+  // A scan started from the events of a walk returns into that walk, which ends right after.
+  if (scanner.Scanning() != nested) Broken("the scan did not end", size);
+  // The listing is the replacing scan's, checked when that scan returned.
+  if (host.replaced) return;
+  // A line stands for at least a few bytes of the file; anything more is a runaway listing.
+  if (host.lines > size + 2) Broken("more lines than bytes", size);
+  if (raised) return;
+  if (host.lines == 0) Broken("the scan wrote no line", size);
+  if (!host.lastLine.empty() && !EndsInErrorLine(host.lastLine))
+    Broken("the listing ends in neither the closing line nor an error line", size);
+}
+
+}  // namespace
+
+void ScanInput(const uint8_t* data, size_t size) {
+  static InputFile file;
+  const std::string& name = file.Write(data, size);
+  CheckingHost host;
+  host.fileSize = size;
+  ChunkScanner scanner(host);
+  for (const bool options : {false, true}) {
+    host.options = options;
+    CheckedScan(scanner, host, name, size);
+  }
+  // A third scan is replaced by a new one at a pass that the input's last byte picks; the
+  // new scan runs with the options off and is checked like any other.
+  if (size == 0) return;
+  host.replaceAtPass = 1 + data[size - 1] % 16u;
+  host.replace = [&] {
+    host.options = false;
+    CheckedScan(scanner, host, name, size, true);
+  };
+  CheckedScan(scanner, host, name, size);
+
+  // A fourth scan meets a failing read, seek or position query at a call that a byte from
+  // the middle of the input picks, as a failing disk would.
+  host.replaceAtPass = 0;
+  host.replaced = false;
+  const uint8_t pick = data[size / 2];
+  static constexpr int FileFaults::*kFaults[] = {&FileFaults::failReadAt, &FileFaults::failSeekAt,
+                                                 &FileFaults::failPositionAt};
+  FileFaults faults;
+  faults.*kFaults[pick % 3] = 1 + pick / 3;
+  scanner.State().AviFile.SetFaults(&faults);
+  CheckedScan(scanner, host, name, size);
+  scanner.State().AviFile.SetFaults(nullptr);
+}
