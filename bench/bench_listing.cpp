@@ -24,10 +24,10 @@ void Run(benchmark::State& state, std::vector<std::string> argv) {
   state.counters["peak_rss_MiB"] = static_cast<double>(peakKiB) / 1024.0;
 }
 
-#define LISTING_BENCHMARK(name, ...)                                    \
+#define LISTING_BENCHMARK(name, ...)                                  \
   BENCHMARK_CAPTURE(Run, name, std::vector<std::string>{__VA_ARGS__}) \
-      ->UseManualTime()                                                 \
-      ->Unit(benchmark::kMillisecond)                                   \
+      ->UseManualTime()                                               \
+      ->Unit(benchmark::kMillisecond)                                 \
       ->MinTime(2.0)
 
 // An hour of video with audio: about 185,000 chunks.

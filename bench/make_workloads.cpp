@@ -7,7 +7,9 @@
 #include <string>
 
 namespace {
-uint32_t Next(uint32_t& state) { return state = state * 1664525u + 1013904223u; }
+uint32_t Next(uint32_t& state) {
+  return state = state * 1664525u + 1013904223u;
+}
 
 void Le32(std::FILE* out, uint32_t value) {
   for (int i = 0; i < 4; ++i) std::fputc(static_cast<int>((value >> (8 * i)) & 0xFF), out);

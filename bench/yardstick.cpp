@@ -31,7 +31,9 @@ constexpr uint32_t Code(const char (&name)[5]) {
   return uint32_t(uint8_t(name[0])) | uint32_t(uint8_t(name[1])) << 8 |
          uint32_t(uint8_t(name[2])) << 16 | uint32_t(uint8_t(name[3])) << 24;
 }
-uint32_t Le32(const unsigned char* b) { return b[0] | b[1] << 8 | b[2] << 16 | uint32_t(b[3]) << 24; }
+uint32_t Le32(const unsigned char* b) {
+  return b[0] | b[1] << 8 | b[2] << 16 | uint32_t(b[3]) << 24;
+}
 }  // namespace
 
 int main(int argc, char** argv) {

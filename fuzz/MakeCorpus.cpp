@@ -29,8 +29,8 @@ std::string IndexEntry(std::string_view id, uint32_t flags, uint32_t offset, uin
 std::string OpenDml() {
   const std::string indx = Le16(2) + std::string{0, 1} + Le32(1) + "00dc" + Zeros(12) +
                            Le32(0x200) + Le32(0) + Le32(16) + Le32(1);
-  const std::string ix00 = Le16(2) + std::string{0, 1} + Le32(1) + "00dc" + Le32(0x200) +
-                           Le32(0) + Le32(0) + Le32(8) + Le32(6);
+  const std::string ix00 = Le16(2) + std::string{0, 1} + Le32(1) + "00dc" + Le32(0x200) + Le32(0) +
+                           Le32(0) + Le32(8) + Le32(6);
   return Riff("AVI ", List("hdrl", List("strl", Chunk("strh", StreamHeader("vids", "DIB ")) +
                                                     Chunk("strd", "codec") +
                                                     Chunk("strn", std::string("Feedback\0", 9)) +
@@ -44,26 +44,31 @@ std::string OpenDml() {
 std::string ShortAndLongBodies() {
   const std::string avih = Le32(0) + Le32(7) + Le32(0) + Le32(0x30);
   const std::string wave16 = Le16(0x55) + Le16(2) + Le32(44100) + Le32(16000) + Le16(1) + Le16(0);
-  const std::string bitmap = Le32(40) + Le32(4) + Le32(static_cast<uint32_t>(-4)) + Le16(1) + Le16(8) + Zeros(4) +
-                             Le32(16) + Zeros(8) + Le32(2) + Le32(2) + std::string("\x00\x00\xff\x00\xff\xff\xff\x00", 8);
-  return Riff("AVI ",
-              List("hdrl", Chunk("avih", avih) +
-                               List("strl", Chunk("strh", StreamHeader("auds", Zeros(4)).substr(0, 30)) +
-                                                Chunk("strf", wave16)) +
-                               List("strl", Chunk("strh", StreamHeader("vids", " RLE") + "more") +
-                                                Chunk("strf", bitmap)) +
-                               Chunk("indx", Le16(4) + Zeros(14))));
+  const std::string bitmap = Le32(40) + Le32(4) + Le32(static_cast<uint32_t>(-4)) + Le16(1) +
+                             Le16(8) + Zeros(4) + Le32(16) + Zeros(8) + Le32(2) + Le32(2) +
+                             std::string("\x00\x00\xff\x00\xff\xff\xff\x00", 8);
+  return Riff(
+      "AVI ",
+      List("hdrl", Chunk("avih", avih) +
+                       List("strl", Chunk("strh", StreamHeader("auds", Zeros(4)).substr(0, 30)) +
+                                        Chunk("strf", wave16)) +
+                       List("strl", Chunk("strh", StreamHeader("vids", " RLE") + "more") +
+                                        Chunk("strf", bitmap)) +
+                       Chunk("indx", Le16(4) + Zeros(14))));
 }
 
 // An INFO list (its type is stepped over), text bodies with and without a zero byte, a JUNK
 // chunk of odd size and an idx1 whose body ends in a part of an entry.
 std::string InfoJunkAndIndex() {
-  const std::string info = List("INFO", Chunk("IART", std::string("someone\0", 8)) +
-                                            Chunk("ICMT", "odd") + Chunk("ICRD", "2024") +
-                                            Chunk("isft", "writer"));
-  const std::string idx1 = IndexEntry("00dc", 0x10, 4, 6) + IndexEntry("01wb", 0x0FFF0171, 0xFFFFFFFF, 0xFFFFFFFF) +
-                           "tail123";
-  return Riff("AVI ", info + Chunk("JUNK", std::string("\x1f\x20\x7f\xff" "padding", 11)) +
+  const std::string info =
+      List("INFO", Chunk("IART", std::string("someone\0", 8)) + Chunk("ICMT", "odd") +
+                       Chunk("ICRD", "2024") + Chunk("isft", "writer"));
+  const std::string idx1 = IndexEntry("00dc", 0x10, 4, 6) +
+                           IndexEntry("01wb", 0x0FFF0171, 0xFFFFFFFF, 0xFFFFFFFF) + "tail123";
+  return Riff("AVI ", info +
+                          Chunk("JUNK", std::string("\x1f\x20\x7f\xff"
+                                                    "padding",
+                                                    11)) +
                           List("movi", Chunk("00dc", "frame!") + Chunk("01wb", "pc")) +
                           Chunk("idx1", idx1));
 }
@@ -72,7 +77,8 @@ std::string InfoJunkAndIndex() {
 // byte, and a last chunk whose size runs past the end of the file.
 std::string OddWalk() {
   return Chunk("riff", "avi " + Chunk("list", "rec " + Chunk("00db", "x") + Chunk("00pc", "pal"))) +
-         NoIdBytes(9) + std::string("\0\0\0\1", 4) + Chunk("hdrx", "") + Header("01wb", 4000) + "cut";
+         NoIdBytes(9) + std::string("\0\0\0\1", 4) + Chunk("hdrx", "") + Header("01wb", 4000) +
+         "cut";
 }
 
 bool WriteFile(const std::string& folder, const char* name, const std::string& bytes) {

@@ -10,7 +10,9 @@ std::string Le32(uint32_t value) {
   return Le16(static_cast<uint16_t>(value & 0xFFFF)) + Le16(static_cast<uint16_t>(value >> 16));
 }
 
-std::string Header(std::string_view id, uint32_t size) { return std::string(id) + Le32(size); }
+std::string Header(std::string_view id, uint32_t size) {
+  return std::string(id) + Le32(size);
+}
 
 std::string Chunk(std::string_view id, std::string_view body) {
   std::string bytes = Header(id, static_cast<uint32_t>(body.size()));
@@ -27,7 +29,9 @@ std::string Riff(std::string_view form, std::string_view contents) {
   return Chunk("RIFF", std::string(form) + std::string(contents));
 }
 
-std::string Zeros(size_t count) { return std::string(count, '\0'); }
+std::string Zeros(size_t count) {
+  return std::string(count, '\0');
+}
 
 std::string NoIdBytes(size_t count, uint32_t seed) {
   // Digits and the letters q to z: no id the walk knows can be spelled from them, and none

@@ -11,7 +11,8 @@ class TestFiles {
   // Writes the bytes to a new file of that name and returns its path.
   std::string Write(std::string_view name, std::string_view bytes);
   // A sparse file of `size` bytes holding `bytes` at `offset`.
-  std::string WriteSparse(std::string_view name, int64_t size, int64_t offset, std::string_view bytes);
+  std::string WriteSparse(std::string_view name, int64_t size, int64_t offset,
+                          std::string_view bytes);
   // Writes the bytes over a file's own at `offset`.
   void Overwrite(const std::string& path, int64_t offset, std::string_view bytes);
   std::string PathOf(std::string_view name) const;

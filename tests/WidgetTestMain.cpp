@@ -12,7 +12,8 @@
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QTemporaryDir runtimeDir;
-  setenv("XDG_RUNTIME_DIR", QDir::toNativeSeparators(runtimeDir.path()).toLocal8Bit().constData(), 0);
+  setenv("XDG_RUNTIME_DIR", QDir::toNativeSeparators(runtimeDir.path()).toLocal8Bit().constData(),
+         0);
   testing::InitGoogleTest(&argc, argv);
   TApplication application(argc, argv);
   application.Title = "Brisquen";

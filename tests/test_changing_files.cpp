@@ -26,7 +26,8 @@ void Truncate(const std::string& path, off_t size) {
 }
 
 void Append(const std::string& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::app).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary | std::ios::app)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The change is made once, where the window would handle its events after the first pass.
@@ -60,29 +61,35 @@ TEST_P(ChangeDuringScan, EndsWithItsUsualLines) {
 // read, and the cut shows where the walk reads past them.
 INSTANTIATE_TEST_SUITE_P(
     Scan, ChangeDuringScan,
-    testing::Values(
-        ChangeCase{"CutBelowTheNextChunk",
-                   Chunk("JUNK", Zeros(100000)) + kTwoChunks, false,
-                   [](ScanRun&, const std::string& path) { Truncate(path, 50); },
-                   {"00000000:       JUNK 100000", "                Read error"}},
-        ChangeCase{"CutInsideABodyThatIsShown",
-                   Chunk("00dc", "ab") + Chunk("JUNK", NoIdBytes(40)), true,
-                   [](ScanRun&, const std::string& path) { Truncate(path, 20); },
-                   {"00000000: 00dc 2 .. video chunk - compressed DIB",
-                    "0000000A:       JUNK 40", "                  Read error", ""}},
-        ChangeCase{"CutToNothingWhileStepping", NoIdBytes(200000), false,
-                   [](ScanRun&, const std::string& path) { Truncate(path, 0); },
-                   {"          Read error"}},
-        ChangeCase{"GrownAfterTheLastChunk", Chunk("00dc", "ab"), false,
-                   [](ScanRun&, const std::string& path) { Append(path, Chunk("01wb", "cd")); },
-                   kTwoChunksListing},
-        ChangeCase{"ReplacedByAnotherFile", kTwoChunks, false,
-                   [](ScanRun& run, const std::string& path) {
-                     const std::string other = run.files.Write("other.avi", Chunk("JUNK", "new"));
-                     ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
-                   },
-                   // The open file is still the one the scan began on.
-                   kTwoChunksListing}),
+    testing::Values(ChangeCase{"CutBelowTheNextChunk",
+                               Chunk("JUNK", Zeros(100000)) + kTwoChunks,
+                               false,
+                               [](ScanRun&, const std::string& path) { Truncate(path, 50); },
+                               {"00000000:       JUNK 100000", "                Read error"}},
+                    ChangeCase{"CutInsideABodyThatIsShown",
+                               Chunk("00dc", "ab") + Chunk("JUNK", NoIdBytes(40)),
+                               true,
+                               [](ScanRun&, const std::string& path) { Truncate(path, 20); },
+                               {"00000000: 00dc 2 .. video chunk - compressed DIB",
+                                "0000000A:       JUNK 40", "                  Read error", ""}},
+                    ChangeCase{"CutToNothingWhileStepping",
+                               NoIdBytes(200000),
+                               false,
+                               [](ScanRun&, const std::string& path) { Truncate(path, 0); },
+                               {"          Read error"}},
+                    ChangeCase{"GrownAfterTheLastChunk", Chunk("00dc", "ab"), false,
+                               [](ScanRun&, const std::string& path) {
+                                 Append(path, Chunk("01wb", "cd"));
+                               },
+                               kTwoChunksListing},
+                    ChangeCase{"ReplacedByAnotherFile", kTwoChunks, false,
+                               [](ScanRun& run, const std::string& path) {
+                                 const std::string other =
+                                     run.files.Write("other.avi", Chunk("JUNK", "new"));
+                                 ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+                               },
+                               // The open file is still the one the scan began on.
+                               kTwoChunksListing}),
     [](const testing::TestParamInfo<ChangeCase>& info) { return std::string(info.param.name); });
 
 // A file that grows on every pass never reaches its end; "Stop" still ends the walk.

@@ -30,7 +30,9 @@ ListRun ListWith(const QStringList& arguments) {
           process.readAllStandardError().toStdString()};
 }
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 TEST(CommandLine, WorkedExampleAsTheWindowListsIt) {
   TestFiles files;
@@ -55,13 +57,14 @@ TEST_P(CommandLineGolden, PrintsTheCheckedListing) {
   EXPECT_EQ(run.out, ReadWhole(DataPath(GetParam().golden)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ffmpeg, CommandLineGolden, testing::ValuesIn(kGoldenCases),
-    [](const testing::TestParamInfo<GoldenCase>& info) { return TestNameOf(info.param); });
+INSTANTIATE_TEST_SUITE_P(Ffmpeg, CommandLineGolden, testing::ValuesIn(kGoldenCases),
+                         [](const testing::TestParamInfo<GoldenCase>& info) {
+                           return TestNameOf(info.param);
+                         });
 
 struct StatusCase {
   const char* name;
-  std::string bytes;  // the file to list, if any
+  std::string bytes;      // the file to list, if any
   QStringList arguments;  // FILE stands for its path
   int status;
   std::string out;
@@ -94,23 +97,44 @@ INSTANTIATE_TEST_SUITE_P(
     Exit, CommandLineStatus,
     testing::Values(
         StatusCase{"ClosingLine", kChunk, {"FILE"}, 0, "00000000: 01wb 0 .. audio chunk\n\n", ""},
-        StatusCase{"OptionsAfterTheFile", kChunk, {"FILE", "--junk", "--index"}, 0,
-                   "00000000: 01wb 0 .. audio chunk\n\n", ""},
-        StatusCase{"DashDashEndsOptions", kChunk, {"--", "FILE"}, 0,
-                   "00000000: 01wb 0 .. audio chunk\n\n", ""},
+        StatusCase{"OptionsAfterTheFile",
+                   kChunk,
+                   {"FILE", "--junk", "--index"},
+                   0,
+                   "00000000: 01wb 0 .. audio chunk\n\n",
+                   ""},
+        StatusCase{"DashDashEndsOptions",
+                   kChunk,
+                   {"--", "FILE"},
+                   0,
+                   "00000000: 01wb 0 .. audio chunk\n\n",
+                   ""},
         StatusCase{"ErrorLine", "RIF", {"FILE"}, 1, "          Read error\n", ""},
         StatusCase{"MissingFile", "", {"FILE.missing"}, 1, "          File does not exist\n", ""},
         StatusCase{"Directory", "", {"/"}, 1, "          File does not exist\n", ""},
         StatusCase{"Device", "", {"/dev/zero"}, 1, "          Could not open the file\n", ""},
-        StatusCase{"ArithmeticError", Chunk("JUNK", "") + Header("hdrx", 0xFFFFFFFF), {"FILE"}, 2,
+        StatusCase{"ArithmeticError",
+                   Chunk("JUNK", "") + Header("hdrx", 0xFFFFFFFF),
+                   {"FILE"},
+                   2,
                    "00000000:       JUNK 0\n00000008:       hdrx 4294967295\n",
                    "Integer overflow.\n"},
-        StatusCase{"BytesShownAsWindows1252", Chunk("\x80\xE9" "dc", ""), {"FILE"}, 0,
-                   "00000000: \u20AC\u00E9dc 0 .. video chunk - compressed DIB\n\n", ""},
+        StatusCase{"BytesShownAsWindows1252",
+                   Chunk("\x80\xE9"
+                         "dc",
+                         ""),
+                   {"FILE"},
+                   0,
+                   "00000000: \u20AC\u00E9dc 0 .. video chunk - compressed DIB\n\n",
+                   ""},
         StatusCase{"NoFile", "", {}, 64, "", "brisquen-list: no FILE given\nUsage:"},
         StatusCase{"BlankFile", "", {"  "}, 64, "", "brisquen-list: no FILE given\nUsage:"},
         StatusCase{"TwoFiles", "", {"FILE", "FILE"}, 64, "", "brisquen-list: only one FILE"},
-        StatusCase{"UnknownOption", "", {"--hex", "FILE"}, 64, "",
+        StatusCase{"UnknownOption",
+                   "",
+                   {"--hex", "FILE"},
+                   64,
+                   "",
                    "brisquen-list: unknown option --hex\nUsage:"},
         StatusCase{"Help", "", {"--help"}, 0, "Usage: brisquen-list [--junk] [--index] FILE\n", ""},
         StatusCase{"Version", "", {"--version"}, 0, "brisquen-list 1.1.0.0\n", ""}),

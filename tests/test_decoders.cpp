@@ -609,7 +609,9 @@ TEST(HugeSizes, AfterARecordAreNotAllocated) {
 // Sizes that a decoder's count cannot hold end the walk with the platform's errors.
 class DecoderArithmetic : public testing::TestWithParam<ArithmeticCase> {};
 
-TEST_P(DecoderArithmetic, EndsTheWalkWithTheFileClosed) { ExpectArithmeticError(GetParam()); }
+TEST_P(DecoderArithmetic, EndsTheWalkWithTheFileClosed) {
+  ExpectArithmeticError(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Decoders, DecoderArithmetic,
@@ -649,7 +651,9 @@ INSTANTIATE_TEST_SUITE_P(
 // decoder was a dump.
 class DecoderFaults : public testing::TestWithParam<FaultCase> {};
 
-TEST_P(DecoderFaults, WriteTheirLine) { ExpectFaultListing(GetParam()); }
+TEST_P(DecoderFaults, WriteTheirLine) {
+  ExpectFaultListing(GetParam());
+}
 
 // A pass queries the position, reads the id and the size, each read followed by a query: the
 // decoder's read is the third, its query the fourth.
@@ -658,28 +662,34 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FaultCase{"MainHeaderRead",
                               {.failReadAt = 3},
                               Chunk("avih", AviHeaderBody(1, 1, 0)),
-                              {"00000000: avih 56", F("Read error")}, true},
+                              {"00000000: avih 56", F("Read error")},
+                              true},
                     FaultCase{"MainHeaderPosition",
                               {.failPositionAt = 4},
                               Chunk("avih", AviHeaderBody(1, 1, 0)),
-                              {"00000000: avih 56", "          FilePos error"}, true},
+                              {"00000000: avih 56", "          FilePos error"},
+                              true},
                     FaultCase{"TextPosition",
                               {.failPositionAt = 4},
                               Chunk("IART", "ab"),
-                              {"00000000:       IART 2", "                FilePos error"}, true},
+                              {"00000000:       IART 2", "                FilePos error"},
+                              true},
                     FaultCase{"HexDumpReadLetsTheWalkGoOn",
                               {.failReadAt = 3},
                               Chunk("JUNK", "ab"),
-                              {"00000000:       JUNK 2", F6("Read error"), ""}, true},
+                              {"00000000:       JUNK 2", F6("Read error"), ""},
+                              true},
                     FaultCase{"HexDumpPositionLetsTheWalkGoOn",
                               {.failPositionAt = 4},
                               Chunk("JUNK", "ab"),
-                              {"00000000:       JUNK 2", "                FilePos error", ""}, true},
+                              {"00000000:       JUNK 2", "                FilePos error", ""},
+                              true},
                     FaultCase{"IndexEntryPositionAfterItsLine",
                               {.failPositionAt = 4},
                               Chunk("idx1", IndexEntry("00dc", 0, 4, 1)),
                               {"00000000:       idx1 16 .. video/audio chunk index table",
-                               "00000008:         ckid: 00dc", "                FilePos error"}, true}),
+                               "00000008:         ckid: 00dc", "                FilePos error"},
+                              true}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 // In a file of 2 GiB or more, a decoder that reads across the 2 GiB mark stops the listing

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "RecordingHost.h"
 #include "GoldenFiles.h"
+#include "RecordingHost.h"
 #include "ScanTestSupport.h"
 #include "scanner/ChunkScanner.h"
 
@@ -25,8 +25,9 @@ TEST_P(GoldenListings, MatchTheCheckedListing) {
   EXPECT_EQ(listing, golden);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ffmpeg, GoldenListings, testing::ValuesIn(kGoldenCases),
-    [](const testing::TestParamInfo<GoldenCase>& info) { return TestNameOf(info.param); });
+INSTANTIATE_TEST_SUITE_P(Ffmpeg, GoldenListings, testing::ValuesIn(kGoldenCases),
+                         [](const testing::TestParamInfo<GoldenCase>& info) {
+                           return TestNameOf(info.param);
+                         });
 
 }  // namespace

@@ -30,11 +30,11 @@ TEST(Format, OneDecimalRoundsHalvesUp) {
     uint64_t numerator, denominator;
     const char* text;
   };
-  for (const Case& c : {Case{1000000, 40000, "25.0"}, Case{1000000, 33367, "30.0"},
-                        Case{1000000, 32000, "31.3"}, Case{1000000, 256, "3906.3"},
-                        Case{1000000, 4000000, "0.3"}, Case{1000000, 4294967295, "0.0"},
-                        Case{8 * 4294967295ull, 1000, "34359738.4"}, Case{56, 1000, "0.1"},
-                        Case{1000000, 1, "1000000.0"}})
+  for (const Case& c :
+       {Case{1000000, 40000, "25.0"}, Case{1000000, 33367, "30.0"}, Case{1000000, 32000, "31.3"},
+        Case{1000000, 256, "3906.3"}, Case{1000000, 4000000, "0.3"},
+        Case{1000000, 4294967295, "0.0"}, Case{8 * 4294967295ull, 1000, "34359738.4"},
+        Case{56, 1000, "0.1"}, Case{1000000, 1, "1000000.0"}})
     EXPECT_EQ(FormatFixed1(c.numerator, c.denominator, '.'), c.text)
         << c.numerator << " / " << c.denominator;
   EXPECT_EQ(FormatFixed1(25, 1, ','), "25,0");
@@ -43,7 +43,10 @@ TEST(Format, OneDecimalRoundsHalvesUp) {
 TEST(Format, TrimAndCompare) {
   EXPECT_EQ(TrimControl(std::string_view("\0 \t a b \r\n ", 11)), "a b");
   EXPECT_EQ(TrimControl(" \x01 "), "");
-  EXPECT_EQ(TrimControl("\x7F" "x\xA0"), "\x7F" "x\xA0");
+  EXPECT_EQ(TrimControl("\x7F"
+                        "x\xA0"),
+            "\x7F"
+            "x\xA0");
   EXPECT_TRUE(SameTextAscii("Riff", "RIFF"));
   EXPECT_FALSE(SameTextAscii("\xE9t\xE9", "\xC9T\xC9"));  // only ASCII letters fold
 }
@@ -75,8 +78,13 @@ TEST(Errors, BoxTextEndsWithOneFullStop) {
 }
 
 TEST(Padding, RoundsUpToEven) {
-  for (const auto& [size, padded] : std::initializer_list<std::pair<uint32_t, uint32_t>>{
-           {0, 0}, {1, 2}, {18, 18}, {56, 56}, {4294967293u, 4294967294u}, {4294967294u, 4294967294u}})
+  for (const auto& [size, padded] :
+       std::initializer_list<std::pair<uint32_t, uint32_t>>{{0, 0},
+                                                            {1, 2},
+                                                            {18, 18},
+                                                            {56, 56},
+                                                            {4294967293u, 4294967294u},
+                                                            {4294967294u, 4294967294u}})
     EXPECT_EQ(PaddedSize(size), padded) << size;
   EXPECT_THROW(PaddedSize(4294967295u), EIntOverflow);
 }

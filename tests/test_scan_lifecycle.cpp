@@ -72,21 +72,27 @@ TEST(ScanNames, FifoAndSocketAreNotOpened) {
 // The file layer fails at a chosen call; each failure has its own line and closes the file.
 class FileFaultTable : public testing::TestWithParam<FaultCase> {};
 
-TEST_P(FileFaultTable, EndsTheWalkWithItsLine) { ExpectFaultListing(GetParam()); }
+TEST_P(FileFaultTable, EndsTheWalkWithItsLine) {
+  ExpectFaultListing(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Scan, FileFaultTable,
     testing::Values(
         FaultCase{"ReadOfAnId", {.failReadAt = 1}, kTwoChunks, {"          Read error"}},
-        FaultCase{"ReadOfASize", {.failReadAt = 2}, Chunk("JUNK", ""),
-                  {"                Read error"}},
-        FaultCase{"PositionAtTheStartOfAPass", {.failPositionAt = 1}, kTwoChunks,
+        FaultCase{
+            "ReadOfASize", {.failReadAt = 2}, Chunk("JUNK", ""), {"                Read error"}},
+        FaultCase{"PositionAtTheStartOfAPass",
+                  {.failPositionAt = 1},
+                  kTwoChunks,
                   {"FFFFFFFF: FilePos error"}},
-        FaultCase{"PositionAfterAnId", {.failPositionAt = 2}, kTwoChunks,
-                  {"          FilePos error"}},
-        FaultCase{"PositionBeforeAStep", {.failPositionAt = 3}, Zeros(8),
-                  {"00000004: FilePos error"}},
-        FaultCase{"SeekOfAJump", {.failSeekAt = 1}, kTwoChunks,
+        FaultCase{
+            "PositionAfterAnId", {.failPositionAt = 2}, kTwoChunks, {"          FilePos error"}},
+        FaultCase{
+            "PositionBeforeAStep", {.failPositionAt = 3}, Zeros(8), {"00000004: FilePos error"}},
+        FaultCase{"SeekOfAJump",
+                  {.failSeekAt = 1},
+                  kTwoChunks,
                   {"00000000: 00dc 2 .. video chunk - compressed DIB", "          Seek error"}},
         FaultCase{"SeekOfAStep", {.failSeekAt = 1}, Zeros(8), {"          Seek error"}}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
@@ -162,8 +168,7 @@ TEST(ScanReplacement, AMissingFileEndsTheRunningScanToo) {
     run.scanner.ScanFile(run.files.PathOf("missing.avi"));
   };
   run.List(kTwoChunks);
-  EXPECT_EQ(run.host.lines,
-            (Lines{kTwoChunksListing[0], "          File does not exist"}));
+  EXPECT_EQ(run.host.lines, (Lines{kTwoChunksListing[0], "          File does not exist"}));
   EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
 }
 

@@ -52,49 +52,58 @@ INSTANTIATE_TEST_SUITE_P(
                  {"00000000: 00db 0 .. video chunk - uncompressed DIB",
                   "00000008: 01WB 0 .. audio chunk", "00000010: xxPC 0 .. palette change",
                   "00000018: AbDc 0 .. video chunk - compressed DIB", ""}},
-        WalkCase{"SizePastEndOfFile", Header("00dc", 1000) + "abc",
+        WalkCase{"SizePastEndOfFile",
+                 Header("00dc", 1000) + "abc",
                  {"00000000: 00dc 1000 .. video chunk - compressed DIB", ""}},
-        WalkCase{"TrailingBytesAfterLastChunk", List("movi", "") + "xyzzy",
+        WalkCase{"TrailingBytesAfterLastChunk",
+                 List("movi", "") + "xyzzy",
                  {"00000000:       LIST 4", "00000008:       movi", "                Read error"}},
         WalkCase{"IdWithoutSize", "LIST", {"          Read error"}},
-        WalkCase{"SecondRiffOfFormAvix",
-                 Riff("AVI ", kMovi) + Riff("AVIX", kMovi),
-                 {"00000000:   RIFF 32", "00000008:     AVI ", "0000000C:       LIST 20",
-                  "00000014:       movi", "00000018:       00dc 7 .. video chunk - compressed DIB",
-                  "00000028:         RIFF 32", "00000030:           AVIX",
-                  "00000034:       LIST 20", "0000003C:       movi",
-                  "00000040:       00dc 7 .. video chunk - compressed DIB", ""}},
+        WalkCase{
+            "SecondRiffOfFormAvix",
+            Riff("AVI ", kMovi) + Riff("AVIX", kMovi),
+            {"00000000:   RIFF 32", "00000008:     AVI ", "0000000C:       LIST 20",
+             "00000014:       movi", "00000018:       00dc 7 .. video chunk - compressed DIB",
+             "00000028:         RIFF 32", "00000030:           AVIX", "00000034:       LIST 20",
+             "0000003C:       movi", "00000040:       00dc 7 .. video chunk - compressed DIB", ""}},
         WalkCase{"InfoListAndRecLists",
                  List("INFO", Chunk("INAM", "Title") + Chunk("ICRD", "2026")) +
                      List("movi", List("rec ", Chunk("00dc", "ab"))),
                  {"00000000:       LIST 30", "0000000C:       INAM 5", "                  Title",
-                  "0000001A:       ICRD 4",
-                  "00000026:       LIST 26", "0000002E:       movi", "00000032:         LIST 14",
-                  "0000003A:           rec ", "0000003E:           00dc 2 .. video chunk - compressed DIB",
-                  ""}},
+                  "0000001A:       ICRD 4", "00000026:       LIST 26", "0000002E:       movi",
+                  "00000032:         LIST 14", "0000003A:           rec ",
+                  "0000003E:           00dc 2 .. video chunk - compressed DIB", ""}},
         WalkCase{"StreamNameAndDataAreChunks",
-                 List("strl", Chunk("strd", "codec data") + Chunk("strn", std::string("Feedback\0", 9)) +
-                                  Chunk("JUNK", "")),
-                 {"00000000:       LIST 48", "00000008:         strl",
-                  "0000000C:         strd 10", "0000001E:         strn 9",
-                  "                    Feedback", "00000030:       JUNK 0",
-                  ""}},
-        WalkCase{"OpenDmlIndexChunks",
-                 Chunk("indx", Zeros(24)) + Chunk("ix00", Zeros(24) + "00dc") +
-                     Chunk("02ix", Zeros(24)),
-                 {"00000000: indx 24 .. video/audio chunk index table",
-                  "            wLongsPerEntry: 0", "            bIndexSubType: 0",
-                  "            bIndexType: 0", "            nEntriesInUse: 0",
-                  "            dwChunkId: " + Zeros(4),
-                  "00000020: ix00 28 .. video/audio chunk index table",
-                  "            wLongsPerEntry: 0", "            bIndexSubType: 0",
-                  "            bIndexType: 0", "            nEntriesInUse: 0",
-                  "            dwChunkId: " + Zeros(4), "            extra bytes: 4",
-                  "00000044: 02ix 24 .. video/audio chunk index table",
-                  "            wLongsPerEntry: 0", "            bIndexSubType: 0",
-                  "            bIndexType: 0", "            nEntriesInUse: 0",
-                  "            dwChunkId: " + Zeros(4), ""}},
-        WalkCase{"Idx1AtTheEndFinishes", Chunk("idx1", Zeros(32)),
+                 List("strl", Chunk("strd", "codec data") +
+                                  Chunk("strn", std::string("Feedback\0", 9)) + Chunk("JUNK", "")),
+                 {"00000000:       LIST 48", "00000008:         strl", "0000000C:         strd 10",
+                  "0000001E:         strn 9", "                    Feedback",
+                  "00000030:       JUNK 0", ""}},
+        WalkCase{
+            "OpenDmlIndexChunks",
+            Chunk("indx", Zeros(24)) + Chunk("ix00", Zeros(24) + "00dc") + Chunk("02ix", Zeros(24)),
+            {"00000000: indx 24 .. video/audio chunk index table",
+             "            wLongsPerEntry: 0",
+             "            bIndexSubType: 0",
+             "            bIndexType: 0",
+             "            nEntriesInUse: 0",
+             "            dwChunkId: " + Zeros(4),
+             "00000020: ix00 28 .. video/audio chunk index table",
+             "            wLongsPerEntry: 0",
+             "            bIndexSubType: 0",
+             "            bIndexType: 0",
+             "            nEntriesInUse: 0",
+             "            dwChunkId: " + Zeros(4),
+             "            extra bytes: 4",
+             "00000044: 02ix 24 .. video/audio chunk index table",
+             "            wLongsPerEntry: 0",
+             "            bIndexSubType: 0",
+             "            bIndexType: 0",
+             "            nEntriesInUse: 0",
+             "            dwChunkId: " + Zeros(4),
+             ""}},
+        WalkCase{"Idx1AtTheEndFinishes",
+                 Chunk("idx1", Zeros(32)),
                  {"00000000:       idx1 32 .. video/audio chunk index table", ""}}),
     [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
 
@@ -117,23 +126,31 @@ INSTANTIATE_TEST_SUITE_P(Walk, WorkedExample, testing::Bool(),
 // line follows and the file is closed.
 class ArithmeticErrors : public testing::TestWithParam<ArithmeticCase> {};
 
-TEST_P(ArithmeticErrors, EndTheWalkWithTheFileClosed) { ExpectArithmeticError(GetParam()); }
+TEST_P(ArithmeticErrors, EndTheWalkWithTheFileClosed) {
+  ExpectArithmeticError(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Walk, ArithmeticErrors,
-    testing::Values(
-        ArithmeticCase{"UnpaddableSize", Chunk("JUNK", "") + Header("hdrx", 0xFFFFFFFF),
-                       "Integer overflow",
-                       {"00000000:       JUNK 0", "00000008:       hdrx 4294967295"}},
-        ArithmeticCase{"EndPastFourGiB", Header("00dc", 0xFFFFFFFA), "Integer overflow",
-                       {"00000000: 00dc 4294967290 .. video chunk - compressed DIB"}},
-        ArithmeticCase{"JumpPastTwoGiBInASmallFile", Header("00dc", 0x80000000),
-                       "Range check error",
-                       {"00000000: 00dc 2147483648 .. video chunk - compressed DIB"}},
-        ArithmeticCase{"TopLevelListEndingPastTwoGiB",
-                       Chunk("JUNK", "") + Header("LIST", 0x7FFFFFF8) + "movi",
-                       "Range check error", {"00000000:       JUNK 0"}}),
-    [](const testing::TestParamInfo<ArithmeticCase>& info) { return std::string(info.param.name); });
+    testing::Values(ArithmeticCase{"UnpaddableSize",
+                                   Chunk("JUNK", "") + Header("hdrx", 0xFFFFFFFF),
+                                   "Integer overflow",
+                                   {"00000000:       JUNK 0", "00000008:       hdrx 4294967295"}},
+                    ArithmeticCase{"EndPastFourGiB",
+                                   Header("00dc", 0xFFFFFFFA),
+                                   "Integer overflow",
+                                   {"00000000: 00dc 4294967290 .. video chunk - compressed DIB"}},
+                    ArithmeticCase{"JumpPastTwoGiBInASmallFile",
+                                   Header("00dc", 0x80000000),
+                                   "Range check error",
+                                   {"00000000: 00dc 2147483648 .. video chunk - compressed DIB"}},
+                    ArithmeticCase{"TopLevelListEndingPastTwoGiB",
+                                   Chunk("JUNK", "") + Header("LIST", 0x7FFFFFF8) + "movi",
+                                   "Range check error",
+                                   {"00000000:       JUNK 0"}}),
+    [](const testing::TestParamInfo<ArithmeticCase>& info) {
+      return std::string(info.param.name);
+    });
 
 // A file of 2 GiB or more is listed up to where the walk would need a position the scan state
 // cannot hold; one error line says so and the file is closed, without an error box.
@@ -151,7 +168,7 @@ class LargeFiles : public testing::TestWithParam<LargeFileCase> {};
 TEST_P(LargeFiles, StopAtTheTwoGiBLimit) {
   ScanRun run;
   const std::string path = run.files.WriteSparse("big.avi", (int64_t{1} << 31) + 4096,
-                                           GetParam().offset, GetParam().bytes);
+                                                 GetParam().offset, GetParam().bytes);
   run.files.Overwrite(path, 0, GetParam().atStart);
   run.scanner.ScanFile(path);
   EXPECT_EQ(Joined(run.host.lines), Joined(GetParam().expected));
@@ -162,16 +179,24 @@ constexpr int64_t kTwoGiB = int64_t{1} << 31;
 
 INSTANTIATE_TEST_SUITE_P(
     Walk, LargeFiles,
-    testing::Values(
-        LargeFileCase{"TopLevelListEnd", Riff("AVI ", "") + Header("LIST", 0x7FFFFFF0) + "movi", 0, "",
-                      {"00000000:   RIFF 4", "00000008:     AVI ",
-                       "              Listing stops at the 2 GiB limit"}},
-        LargeFileCase{"JumpTarget", Header("JUNK", 0x7FFFFFF8), 0, "",
-                      {"00000000:       JUNK 2147483640", "                Listing stops at the 2 GiB limit"}},
-        LargeFileCase{"IdEndingAtTheLimit", Header("JUNK", 0x7FFFFFE4), kTwoGiB - 20,
-                      Header("JUNK", 8) + Zeros(8) + "00dc",
-                      {"00000000:       JUNK 2147483620", "7FFFFFEC:       JUNK 8",
-                       "                Listing stops at the 2 GiB limit"}}),
+    testing::Values(LargeFileCase{"TopLevelListEnd",
+                                  Riff("AVI ", "") + Header("LIST", 0x7FFFFFF0) + "movi",
+                                  0,
+                                  "",
+                                  {"00000000:   RIFF 4", "00000008:     AVI ",
+                                   "              Listing stops at the 2 GiB limit"}},
+                    LargeFileCase{"JumpTarget",
+                                  Header("JUNK", 0x7FFFFFF8),
+                                  0,
+                                  "",
+                                  {"00000000:       JUNK 2147483640",
+                                   "                Listing stops at the 2 GiB limit"}},
+                    LargeFileCase{"IdEndingAtTheLimit",
+                                  Header("JUNK", 0x7FFFFFE4),
+                                  kTwoGiB - 20,
+                                  Header("JUNK", 8) + Zeros(8) + "00dc",
+                                  {"00000000:       JUNK 2147483620", "7FFFFFEC:       JUNK 8",
+                                   "                Listing stops at the 2 GiB limit"}}),
     [](const testing::TestParamInfo<LargeFileCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

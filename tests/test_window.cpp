@@ -16,8 +16,8 @@
 #include "RiffBuilder.h"
 #include "ScanTestSupport.h"
 #include "TestFiles.h"
-#include "WorkedExample.h"
 #include "Unit1.h"
+#include "WorkedExample.h"
 #include "platform/Application.h"
 #include "platform/Errors.h"
 #include "platform/ExeVersionInfo.h"
@@ -108,7 +108,10 @@ TEST(ExeVersion, AnExecutableWithoutVersionInformationHasNone) {
   EXPECT_EQ(info.dwFileVersionLS, 0u);
   EXPECT_FALSE(ReadExeFileVersion("/bin/sh", info));
   TestFiles files;
-  EXPECT_FALSE(ReadExeFileVersion(files.Write("not-elf", "\x7F" "ELF garbage"), info));
+  EXPECT_FALSE(ReadExeFileVersion(files.Write("not-elf",
+                                              "\x7F"
+                                              "ELF garbage"),
+                                  info));
   EXPECT_FALSE(ReadExeFileVersion(files.PathOf("missing"), info));
 }
 
@@ -117,10 +120,12 @@ TEST_F(WindowTest, ControlsFollowTheirAnchorsAndTheMinimumHolds) {
     QWidget* control;
     QRect atDesignSize;
   };
-  const Expected controls[] = {
-      {form->Memo1, {0, 63, 565, 652}},     {form->Edit1, {3, 6, 524, 21}},
-      {form->Button1, {535, 4, 28, 25}},    {form->ShowJunkCheckBox, {3, 36, 88, 17}},
-      {form->ShowIndexTableCheckBox, {108, 36, 115, 17}}, {form->StopButton, {488, 33, 75, 25}}};
+  const Expected controls[] = {{form->Memo1, {0, 63, 565, 652}},
+                               {form->Edit1, {3, 6, 524, 21}},
+                               {form->Button1, {535, 4, 28, 25}},
+                               {form->ShowJunkCheckBox, {3, 36, 88, 17}},
+                               {form->ShowIndexTableCheckBox, {108, 36, 115, 17}},
+                               {form->StopButton, {488, 33, 75, 25}}};
   for (const Expected& e : controls) EXPECT_EQ(e.control->geometry(), e.atDesignSize);
 
   form->resize(865, 815);  // 300 wider, 100 taller
@@ -139,10 +144,14 @@ TEST_F(WindowTest, ControlsFollowTheirAnchorsAndTheMinimumHolds) {
 TEST_F(WindowTest, F5ScansWithAnyModifierFromAnyControl) {
   const std::string path = files.Write("f.avi", twoChunks);
   form->Edit1->SetText("  " + path + " ");
-  QWidget* const targets[] = {form->Edit1, form->Memo1, form->Button1, form->ShowJunkCheckBox,
-                              form->ShowIndexTableCheckBox, form->StopButton};
-  const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier, Qt::ShiftModifier,
-                                             Qt::ControlModifier, Qt::AltModifier};
+  QWidget* const targets[] = {form->Edit1,
+                              form->Memo1,
+                              form->Button1,
+                              form->ShowJunkCheckBox,
+                              form->ShowIndexTableCheckBox,
+                              form->StopButton};
+  const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier,
+                                             Qt::AltModifier};
   for (QWidget* target : targets) {
     for (const Qt::KeyboardModifiers modifier : modifiers) {
       form->Memo1->Lines.Clear();
@@ -159,8 +168,7 @@ TEST_F(WindowTest, ShowsTheWorkedExampleWithEveryField) {
   PressF5(form->Edit1);
   EXPECT_EQ(Joined(Listing()), Joined(WorkedExampleListing(true)));
   form->Memo1->Flush();
-  EXPECT_EQ(form->Memo1->Text().toStdString() + "\n",
-            RenderedAsText(WorkedExampleListing(true)));
+  EXPECT_EQ(form->Memo1->Text().toStdString() + "\n", RenderedAsText(WorkedExampleListing(true)));
 }
 
 TEST_F(WindowTest, AnOptionTickedDuringAScanAppliesToTheChunksAfter) {

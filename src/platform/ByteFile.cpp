@@ -13,7 +13,9 @@ bool FileExists(const std::string& name) {
   return ::stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-TByteFile::~TByteFile() { Close(); }
+TByteFile::~TByteFile() {
+  Close();
+}
 
 bool TByteFile::Open(const std::string& name) {
   Close();
@@ -49,7 +51,8 @@ bool TByteFile::Fails(int FileFaults::*at, int FileFaults::*count) {
 int64_t TByteFile::ReadDirect(char* out, int64_t count) {
   int64_t done = 0;
   while (done < count) {
-    const ssize_t got = ::pread(fd_, out + done, static_cast<size_t>(count - done), position_ + done);
+    const ssize_t got =
+        ::pread(fd_, out + done, static_cast<size_t>(count - done), position_ + done);
     if (got < 0) {
       if (errno == EINTR) continue;
       return -1;

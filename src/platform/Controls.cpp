@@ -4,7 +4,9 @@
 
 #include "platform/Application.h"
 
-std::string TEdit::Text() const { return QFile::encodeName(text()).toStdString(); }
+std::string TEdit::Text() const {
+  return QFile::encodeName(text()).toStdString();
+}
 
 void TEdit::SetText(const std::string& text) {
   setText(QFile::decodeName(QByteArray::fromStdString(text)));

@@ -17,8 +17,7 @@ void TForm::SetDesignClientSize(int width, int height) {
   resize(designClient_);
 }
 
-void TForm::Place(QWidget* control, int left, int top, int width, int height,
-                  unsigned anchors) {
+void TForm::Place(QWidget* control, int left, int top, int width, int height, unsigned anchors) {
   control->setParent(this);
   control->setGeometry(left, top, width, height);
   control->installEventFilter(this);
@@ -29,7 +28,9 @@ void TForm::SetCaption(const std::string& caption) {
   setWindowTitle(QString::fromStdString(caption));
 }
 
-std::string TForm::Caption() const { return windowTitle().toStdString(); }
+std::string TForm::Caption() const {
+  return windowTitle().toStdString();
+}
 
 void TForm::Created() {
   ApplyConstraints();

@@ -6,7 +6,9 @@
 namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
 }  // namespace
 
 void AppendHex(std::string& out, uint32_t value, int digits) {
@@ -18,7 +20,9 @@ void AppendHex(std::string& out, uint32_t value, int digits) {
   out.append(text, static_cast<size_t>(digits));
 }
 
-void AppendHex8(std::string& out, uint32_t value) { AppendHex(out, value, 8); }
+void AppendHex8(std::string& out, uint32_t value) {
+  AppendHex(out, value, 8);
+}
 
 void AppendDecimal(std::string& out, int64_t value) {
   char text[24];
@@ -39,7 +43,7 @@ std::string FormatFixed1(uint64_t numerator, uint64_t denominator, char separato
 char LocaleDecimalSeparator() {
   const QString point = QLocale::system().decimalPoint();
   return (point.size() == 1 && point[0].unicode() < 128) ? static_cast<char>(point[0].unicode())
-                                                          : '.';
+                                                         : '.';
 }
 
 std::string_view TrimControl(std::string_view text) {

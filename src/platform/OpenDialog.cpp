@@ -19,8 +19,10 @@ bool TOpenDialog::Execute() {
   QFileDialog dialog(owner_);
   const QStringList filters = QtFilters(Filter);
   dialog.setNameFilters(filters);
-  if (FilterIndex > 0 && FilterIndex <= filters.size()) dialog.selectNameFilter(filters[FilterIndex - 1]);
-  dialog.setFileMode((Options & ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  if (FilterIndex > 0 && FilterIndex <= filters.size())
+    dialog.selectNameFilter(filters[FilterIndex - 1]);
+  dialog.setFileMode((Options & ofFileMustExist) ? QFileDialog::ExistingFile
+                                                 : QFileDialog::AnyFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setSizeGripEnabled(Options & ofEnableSizing);
   if (!FileName.empty()) dialog.selectFile(QFile::decodeName(QByteArray::fromStdString(FileName)));

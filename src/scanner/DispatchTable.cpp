@@ -77,7 +77,9 @@ uint32_t FoldAsciiId(uint32_t id) {
   return id - (lowerCase >> 2);  // 0x80 >> 2 is the 0x20 between the cases
 }
 
-bool HasZeroByte(uint32_t id) { return ((id - 0x01010101u) & ~id & 0x80808080u) != 0; }
+bool HasZeroByte(uint32_t id) {
+  return ((id - 0x01010101u) & ~id & 0x80808080u) != 0;
+}
 
 // Each pattern as a folded 32-bit value and the mask of the bytes it fixes, so that matching
 // an id against a row is one AND and one comparison. Most ids a walk reads are stepped over,

@@ -5,10 +5,10 @@
 #include <string_view>
 
 enum class IndentRule {
-  Keep,    // Indent unchanged
-  AddTwo,  // two spaces appended before the line (and before the size, if one is read)
-  SetSix,  // six spaces before the size is read
-  ListRule // decided by where the list lies, after its size is read
+  Keep,     // Indent unchanged
+  AddTwo,   // two spaces appended before the line (and before the size, if one is read)
+  SetSix,   // six spaces before the size is read
+  ListRule  // decided by where the list lies, after its size is read
 };
 
 enum class ChunkKind {

@@ -15,7 +15,9 @@ bool ChunkScanner::FailWith(std::string_view message) {
   return false;
 }
 
-bool ChunkScanner::FileTooLargeToGoOn() { return S.AviFile.Size() >= kTwoGiB; }
+bool ChunkScanner::FileTooLargeToGoOn() {
+  return S.AviFile.Size() >= kTwoGiB;
+}
 
 bool ChunkScanner::StopAtSizeLimit() {
   return FailWith("Listing stops at the 2 GiB limit");

@@ -38,7 +38,9 @@ void Error(std::string& out, std::string_view indent, std::string_view message) 
   out += message;
 }
 
-void FieldPrefix(std::string& out, std::string_view indent) { Spaces(out, indent, 12); }
+void FieldPrefix(std::string& out, std::string_view indent) {
+  Spaces(out, indent, 12);
+}
 
 void Field(std::string& out, std::string_view indent, std::string_view text) {
   FieldPrefix(out, indent);
@@ -82,7 +84,9 @@ void IndexEntryPrefix(std::string& out, uint32_t position, std::string_view inde
   out += indent;
 }
 
-void IndexFieldPrefix(std::string& out, std::string_view indent) { Spaces(out, indent, 14); }
+void IndexFieldPrefix(std::string& out, std::string_view indent) {
+  Spaces(out, indent, 14);
+}
 
 void IndexField(std::string& out, std::string_view indent, std::string_view text) {
   IndexFieldPrefix(out, indent);

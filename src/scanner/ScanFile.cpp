@@ -11,7 +11,9 @@
 namespace {
 constexpr std::string_view kSixSpaces = "      ";
 
-bool HasSize(ChunkKind kind) { return kind != ChunkKind::FormOrListType; }
+bool HasSize(ChunkKind kind) {
+  return kind != ChunkKind::FormOrListType;
+}
 }  // namespace
 
 void ChunkScanner::ScanFile(std::string_view rawName) {

@@ -10,13 +10,13 @@
 #include "platform/ByteFile.h"
 
 struct ScanState {
-  TByteFile AviFile;          // open only while a walk runs
-  std::string Indent;         // put in front of the text of every line
-  int32_t CurPos = 0;         // the file position last recorded
-  int32_t ListEnd = 0;        // end of the current top-level LIST body; 0 before the first
-  bool StopScan = false;      // a request to stop the running walk
+  TByteFile AviFile;      // open only while a walk runs
+  std::string Indent;     // put in front of the text of every line
+  int32_t CurPos = 0;     // the file position last recorded
+  int32_t ListEnd = 0;    // end of the current top-level LIST body; 0 before the first
+  bool StopScan = false;  // a request to stop the running walk
   unsigned char ChunkId[4] = {};
-  uint32_t ChunkSize = 0;     // the size just read; padded before a jump past the body
-  uint32_t DataPos = 0;       // the first byte of the body of the chunk just read
+  uint32_t ChunkSize = 0;  // the size just read; padded before a jump past the body
+  uint32_t DataPos = 0;    // the first byte of the body of the chunk just read
   AVIStreamHeader StreamHeader = {};
 };

@@ -5,7 +5,9 @@
 namespace {
 constexpr int64_t kSnapDistance = 10;  // a distance below this snaps
 
-bool Near(int64_t a, int64_t b) { return std::llabs(a - b) < kSnapDistance; }
+bool Near(int64_t a, int64_t b) {
+  return std::llabs(a - b) < kSnapDistance;
+}
 }  // namespace
 
 int64_t RoundTenth(int64_t value) {

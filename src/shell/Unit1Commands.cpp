@@ -25,7 +25,9 @@ void TForm1::Button1Click() {
   if (OpenDialog1->Execute()) ScanFile(OpenDialog1->FileName);
 }
 
-void TForm1::StopButtonClick() { Scanner_.RequestStop(); }
+void TForm1::StopButtonClick() {
+  Scanner_.RequestStop();
+}
 
 void TForm1::FormKeyUp(uint16_t& key, TShiftState /*shift*/) {
   if (key != VK_F5) return;
@@ -59,9 +61,21 @@ void TForm1::closeEvent(QCloseEvent* event) {
   TForm::closeEvent(event);
 }
 
-void TForm1::AppendLine(std::string_view line) { Memo1->Lines.Add(line); }
-void TForm1::ClearLines() { Memo1->Lines.Clear(); }
-void TForm1::ShowFileName(std::string_view name) { Edit1->SetText(std::string(name)); }
-bool TForm1::ShowJunk() { return ShowJunkCheckBox->Checked(); }
-bool TForm1::ShowIndexTable() { return ShowIndexTableCheckBox->Checked(); }
-void TForm1::ProcessMessages() { Application->ProcessMessages(); }
+void TForm1::AppendLine(std::string_view line) {
+  Memo1->Lines.Add(line);
+}
+void TForm1::ClearLines() {
+  Memo1->Lines.Clear();
+}
+void TForm1::ShowFileName(std::string_view name) {
+  Edit1->SetText(std::string(name));
+}
+bool TForm1::ShowJunk() {
+  return ShowJunkCheckBox->Checked();
+}
+bool TForm1::ShowIndexTable() {
+  return ShowIndexTableCheckBox->Checked();
+}
+void TForm1::ProcessMessages() {
+  Application->ProcessMessages();
+}
