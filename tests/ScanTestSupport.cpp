@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/Charset1252.h"
+#include "RiffBuilder.h"
 #include "platform/Errors.h"
+
+const std::string kTwoChunks = riff::Chunk("00dc", "ab") + riff::Chunk("01wb", "cd");
+const std::vector<std::string> kTwoChunksListing = {
+    "00000000: 00dc 2 .. video chunk - compressed DIB", "0000000A: 01wb 2 .. audio chunk", ""};
 
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;

@@ -22,6 +22,10 @@ struct ScanRun {
   }
 };
 
+// A small file of two chunks, and its listing.
+extern const std::string kTwoChunks;
+extern const std::vector<std::string> kTwoChunksListing;
+
 // The lines of a listing joined with line feeds, for a readable diff when a test fails.
 std::string Joined(const std::vector<std::string>& lines);
 // The listing as brisquen-list prints it: UTF-8, each line cut at its first zero byte.

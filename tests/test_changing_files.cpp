@@ -17,9 +17,6 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-const std::string kTwoChunks = Chunk("00dc", "ab") + Chunk("01wb", "cd");
-const Lines kTwoChunksListing = {"00000000: 00dc 2 .. video chunk - compressed DIB",
-                                 "0000000A: 01wb 2 .. audio chunk", ""};
 
 void Truncate(const std::string& path, off_t size) {
   ASSERT_EQ(::truncate(path.c_str(), size), 0) << path;

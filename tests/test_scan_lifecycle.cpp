@@ -15,9 +15,6 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-const std::string kTwoChunks = Chunk("00dc", "ab") + Chunk("01wb", "cd");
-const Lines kTwoChunksListing = {"00000000: 00dc 2 .. video chunk - compressed DIB",
-                                 "0000000A: 01wb 2 .. audio chunk", ""};
 
 TEST(ScanNames, BlanksAroundTheNameAreTrimmed) {
   ScanRun run;

@@ -64,9 +64,6 @@ class WindowTest : public testing::Test {
   TestFiles files;
   std::unique_ptr<TForm1> form;
   std::vector<std::string> errorBoxes;
-  const std::string twoChunks = Chunk("00dc", "ab") + Chunk("01wb", "cd");
-  const Lines twoChunksListing = {"00000000: 00dc 2 .. video chunk - compressed DIB",
-                                  "0000000A: 01wb 2 .. audio chunk", ""};
 };
 
 TEST_F(WindowTest, StartsEmptyWithTheVersionInItsCaption) {
@@ -142,7 +139,7 @@ TEST_F(WindowTest, ControlsFollowTheirAnchorsAndTheMinimumHolds) {
 }
 
 TEST_F(WindowTest, F5ScansWithAnyModifierFromAnyControl) {
-  const std::string path = files.Write("f.avi", twoChunks);
+  const std::string path = files.Write("f.avi", kTwoChunks);
   form->Edit1->SetText("  " + path + " ");
   QWidget* const targets[] = {form->Edit1,
                               form->Memo1,
@@ -156,7 +153,7 @@ TEST_F(WindowTest, F5ScansWithAnyModifierFromAnyControl) {
     for (const Qt::KeyboardModifiers modifier : modifiers) {
       form->Memo1->Lines.Clear();
       PressF5(target, modifier);
-      EXPECT_EQ(Listing(), twoChunksListing) << target->objectName().toStdString();
+      EXPECT_EQ(Listing(), kTwoChunksListing) << target->objectName().toStdString();
     }
   }
   EXPECT_EQ(form->Edit1->Text(), path);  // the name is shown trimmed
@@ -191,7 +188,7 @@ TEST_F(WindowTest, AnOptionTickedDuringAScanAppliesToTheChunksAfter) {
 }
 
 TEST_F(WindowTest, OtherKeysAndRepeatsAndBlankNamesDoNothing) {
-  const std::string path = files.Write("f.avi", twoChunks);
+  const std::string path = files.Write("f.avi", kTwoChunks);
   form->Edit1->SetText(path);
   QTest::keyRelease(form->Edit1, Qt::Key_F4);
   QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_F5, Qt::NoModifier, QString(), true);
@@ -224,9 +221,9 @@ TEST_F(WindowTest, OptionsAndStopDoNothingWithoutAScan) {
   QTest::mouseClick(form->StopButton, Qt::LeftButton);
   QTest::mouseClick(form->ShowJunkCheckBox, Qt::LeftButton);
   EXPECT_TRUE(form->ShowJunkCheckBox->Checked());
-  form->Edit1->SetText(files.Write("f.avi", twoChunks));
+  form->Edit1->SetText(files.Write("f.avi", kTwoChunks));
   PressF5(form->Edit1);
-  EXPECT_EQ(Listing(), twoChunksListing);
+  EXPECT_EQ(Listing(), kTwoChunksListing);
 }
 
 TEST_F(WindowTest, ClosingDuringAScanWaitsForItsEnd) {
@@ -253,7 +250,7 @@ TEST_F(WindowTest, ACancelledDialogChangesNothing) {
 }
 
 TEST_F(WindowTest, TheDialogScansTheChosenFile) {
-  const std::string path = files.Write("chosen.avi", twoChunks);
+  const std::string path = files.Write("chosen.avi", kTwoChunks);
   QStringList filters;
   WhenModal([&](QWidget* modal) {
     auto* dialog = static_cast<QFileDialog*>(modal);
@@ -265,7 +262,7 @@ TEST_F(WindowTest, TheDialogScansTheChosenFile) {
     QMetaObject::invokeMethod(dialog, "accept");
   });
   QTest::mouseClick(form->Button1, Qt::LeftButton);
-  EXPECT_EQ(Listing(), twoChunksListing);
+  EXPECT_EQ(Listing(), kTwoChunksListing);
   EXPECT_EQ(form->Edit1->Text(), path);
   EXPECT_EQ(form->OpenDialog1->FileName, path);
   EXPECT_EQ(filters, QStringList{"*.avi (*.avi)"});

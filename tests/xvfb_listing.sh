@@ -16,31 +16,8 @@ start_session "$exe"
 
 "$list" "$file" >"$work/want"
 
-# The name box sits at the top left of the client area, the output box below the options.
-xdotool windowfocus --sync "$window"
-xdotool mousemove --window "$window" 60 16 click 1
-xdotool type --delay 5 "$file"
+type_file_name "$file"
 xdotool key F5
-
-tries=0
-while :; do
-  sleep 0.2
-  xdotool mousemove --window "$window" 200 300 click 1 key ctrl+a key ctrl+c
-  sleep 0.1
-  # The box holds the lines joined by line ends; the listing's closing line is the empty last one.
-  { xclip -selection clipboard -o 2>/dev/null; printf '\n'; } >"$work/got"
-  cmp -s "$work/got" "$work/want" && break
-  tries=$((tries + 1))
-  if [ $tries -gt 25 ]; then
-    echo "the window's listing differs from brisquen-list's:"
-    diff -u "$work/want" "$work/got" | head -n 40
-    cat "$work/app.log"
-    exit 1
-  fi
-done
-
-if command -v import >/dev/null 2>&1; then
-  mkdir -p "$artefacts"
-  import -window root "$artefacts/listing.png" || echo "no screenshot"
-fi
+copy_until_equal "$work/want" 25 key ctrl+a key ctrl+c || exit 1
+screenshot listing.png
 echo "the window lists $(wc -l <"$work/want") lines as brisquen-list does"

@@ -20,45 +20,26 @@ start_session "$exe"
 # before it: the copy and one line end are the listing's last four lines.
 tail -n 4 "$work/want" >"$work/want-tail"
 
-xdotool windowfocus --sync "$window"
-xdotool mousemove --window "$window" 60 16 click 1
-xdotool type --delay 5 "$file"
+type_file_name "$file"
 xdotool mousemove --window "$window" 116 44 click 1  # "Show Index Table"
 xdotool key F5
 
-tries=0
-while :; do
-  sleep 0.3
-  xdotool mousemove --window "$window" 200 300 click 1 \
-    key ctrl+End key shift+Up key shift+Up key shift+Up key ctrl+c
-  sleep 0.1
-  { xclip -selection clipboard -o 2>/dev/null; printf '\n'; } >"$work/got-tail"
-  cmp -s "$work/got-tail" "$work/want-tail" && break
-  tries=$((tries + 1))
-  if [ $tries -gt 60 ]; then
-    echo "the window's last lines differ from brisquen-list's:"
-    diff -u "$work/want-tail" "$work/got-tail" | head -n 20
-    cat "$work/app.log"
-    exit 1
-  fi
-done
+copy_until_equal "$work/want-tail" 60 key ctrl+End key shift+Up key shift+Up key shift+Up key ctrl+c ||
+  exit 1
 
 # The selection is offered to other programs too, as X11's primary selection.
-{ xclip -selection primary -o 2>/dev/null; printf '\n'; } >"$work/got-primary"
+read_clipboard "$work/got-primary" primary
 if ! cmp -s "$work/got-primary" "$work/want-tail"; then
   echo "the primary selection differs from the selected lines:"
   diff -u "$work/want-tail" "$work/got-primary" | head -n 20
   exit 1
 fi
 
-if command -v import >/dev/null 2>&1; then
-  mkdir -p "$artefacts"
-  import -window root "$artefacts/long-listing.png" || echo "no screenshot"
-fi
+screenshot long-listing.png
 
 xdotool key ctrl+a key ctrl+c
 sleep 0.2
-{ xclip -selection clipboard -o 2>/dev/null; printf '\n'; } >"$work/got"
+read_clipboard "$work/got"
 if ! cmp -s "$work/got" "$work/want"; then
   echo "the window's whole listing differs from brisquen-list's:"
   diff -u "$work/want" "$work/got" | head -n 20

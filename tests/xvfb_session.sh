@@ -50,3 +50,46 @@ start_session() {
     window=$(xdotool search --onlyvisible --name '^Brisquen' 2>/dev/null | head -n 1)
   done
 }
+
+# Types a file's name into the name box (at the top left of the client area).
+type_file_name() {
+  xdotool windowfocus --sync "$window"
+  xdotool mousemove --window "$window" 60 16 click 1
+  xdotool type --delay 5 "$1"
+}
+
+# The clipboard as the output box copied it, with the line end of the listing's empty closing
+# line, into the file named.
+read_clipboard() {
+  { xclip -selection "${2:-clipboard}" -o 2>/dev/null; printf '\n'; } >"$1"
+}
+
+# Clicks into the output box and sends the keys given until what they copy equals the file
+# `want`, trying at most `tries` times while the scan may still run; shows the difference
+# and fails otherwise.
+copy_until_equal() {
+  want=$1
+  tries=$2
+  shift 2
+  while :; do
+    sleep 0.2
+    xdotool mousemove --window "$window" 200 300 click 1 "$@"
+    sleep 0.1
+    read_clipboard "$work/got"
+    cmp -s "$work/got" "$want" && return 0
+    tries=$((tries - 1))
+    if [ $tries -le 0 ]; then
+      echo "the window's copy differs from brisquen-list's listing:"
+      diff -u "$want" "$work/got" | head -n 40
+      cat "$work/app.log"
+      return 1
+    fi
+  done
+}
+
+# A screenshot of the whole screen into the artefact folder, where the tools for it exist.
+screenshot() {
+  command -v import >/dev/null 2>&1 || return 0
+  mkdir -p "$artefacts"
+  import -window root "$artefacts/$1" || echo "no screenshot"
+}
