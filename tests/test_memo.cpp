@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Charset1252.h"
 #include "platform/LineStore.h"
 #include "platform/Memo.h"
 

@@ -36,9 +36,5 @@ constexpr RecordField kMainAVIHeader[] = {
 
 bool ChunkScanner::DumpAviHeader(int32_t size) {
   unsigned char record[kMainAVIHeaderSize];
-  size_t got = 0;
-  if (!ReadRecord(record, size, sizeof record, got)) return false;
-  AppendFields(kMainAVIHeader, record, got);
-  DumpRestOfBody(size, sizeof record);
-  return true;
+  return DumpRecord(kMainAVIHeader, record, sizeof record, size);
 }

@@ -26,10 +26,6 @@ constexpr RecordField kBitmapInfoHeader[] = {
 
 bool ChunkScanner::DumpBitmapInfo(int32_t size) {
   unsigned char record[kBitmapInfoHeaderSize];
-  size_t got = 0;
-  if (!ReadRecord(record, size, sizeof record, got)) return false;
-  AppendFields(kBitmapInfoHeader, record, got);
-  // A colour table or codec data.
-  DumpRestOfBody(size, sizeof record);
-  return true;
+  // The rest of a longer body is a colour table or codec data.
+  return DumpRecord(kBitmapInfoHeader, record, sizeof record, size);
 }

@@ -2,7 +2,6 @@
 // position after it, and writing its field lines.
 
 #include <algorithm>
-#include <limits>
 
 #include "scanner/ChunkScanner.h"
 #include "scanner/LineForms.h"
@@ -15,16 +14,11 @@ bool ChunkScanner::DecoderReadError() {
 
 bool ChunkScanner::RecordDecoderPosition() {
   const int64_t position = S.AviFile.Position();
-  if (position < 0) {
-    LineForm::Error(Line, S.Indent, "FilePos error");
-    AppendLine();
-    return false;
-  }
-  // Only a body that runs past 2 GiB in a file that large gets here; the walk could not go
-  // on after it either.
-  if (position > std::numeric_limits<int32_t>::max()) return StopAtSizeLimit();
-  S.CurPos = static_cast<int32_t>(position);
-  return true;
+  if (position >= 0) return RecordPosition(position, S.CurPos);
+  // Unlike a primitive's, this failure leaves the file open: after a dump the walk goes on.
+  LineForm::Error(Line, S.Indent, "FilePos error");
+  AppendLine();
+  return false;
 }
 
 bool ChunkScanner::ReadRecord(void* record, int32_t size, size_t recordSize, size_t& got) {
@@ -55,6 +49,12 @@ void ChunkScanner::AppendIndexFields(std::span<const RecordField> fields,
   }
 }
 
-void ChunkScanner::DumpRestOfBody(int32_t size, size_t recordSize) {
+bool ChunkScanner::DumpRecord(std::span<const RecordField> fields, unsigned char* record,
+                              size_t recordSize, int32_t size) {
+  size_t got = 0;
+  if (!ReadRecord(record, size, recordSize, got)) return false;
+  AppendFields(fields, record, got);
+  // Whatever the dump of the rest shows, a read error included, the record was decoded.
   if (size > static_cast<int64_t>(recordSize)) DumpHex(size - static_cast<int32_t>(recordSize));
+  return true;
 }

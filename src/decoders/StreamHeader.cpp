@@ -39,10 +39,6 @@ constexpr RecordField kAVIStreamHeader[] = {
 bool ChunkScanner::DumpStreamHeader(int32_t size) {
   // What a short body leaves unread is zero, not the previous stream's.
   S.StreamHeader = {};
-  auto* record = reinterpret_cast<unsigned char*>(&S.StreamHeader);
-  size_t got = 0;
-  if (!ReadRecord(record, size, sizeof S.StreamHeader, got)) return false;
-  AppendFields(kAVIStreamHeader, record, got);
-  DumpRestOfBody(size, sizeof S.StreamHeader);
-  return true;
+  return DumpRecord(kAVIStreamHeader, reinterpret_cast<unsigned char*>(&S.StreamHeader),
+                    sizeof S.StreamHeader, size);
 }

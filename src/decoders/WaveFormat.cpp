@@ -23,9 +23,5 @@ constexpr RecordField kWaveFormatEx[] = {
 
 bool ChunkScanner::DumpWaveFormat(int32_t size) {
   unsigned char record[kWaveFormatExSize];
-  size_t got = 0;
-  if (!ReadRecord(record, size, sizeof record, got)) return false;
-  AppendFields(kWaveFormatEx, record, got);
-  DumpRestOfBody(size, sizeof record);
-  return true;
+  return DumpRecord(kWaveFormatEx, record, sizeof record, size);
 }

@@ -1,6 +1,7 @@
 #include "platform/Charset1252.h"
 
 #include <array>
+#include <cstring>
 
 namespace {
 // 0x80 to 0x9F; the rest of the set equals its code point.
@@ -36,27 +37,34 @@ const std::array<Utf8Sequence, 256>& Utf8Table() {
   return table;
 }
 
-std::string_view CutAtZero(std::string_view line) {
-  const size_t zero = line.find('\0');
-  return zero == std::string_view::npos ? line : line.substr(0, zero);
-}
 }  // namespace
 
 char16_t Cp1252ToUnicode(unsigned char byte) {
   return (byte >= 0x80 && byte < 0xA0) ? kHighControls[byte - 0x80] : char16_t{byte};
 }
 
+QChar* WriteAsQChars(QChar* out, std::string_view bytes) {
+  for (const char c : bytes) *out++ = QChar(Cp1252ToUnicode(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string_view ShownPart(std::string_view line) {
+  const void* zero = std::memchr(line.data(), 0, line.size());
+  return zero == nullptr
+             ? line
+             : line.substr(0, static_cast<size_t>(static_cast<const char*>(zero) - line.data()));
+}
+
 QString LineToQString(std::string_view line) {
-  line = CutAtZero(line);
+  line = ShownPart(line);
   QString text(static_cast<qsizetype>(line.size()), Qt::Uninitialized);
-  QChar* out = text.data();
-  for (const char c : line) *out++ = QChar(Cp1252ToUnicode(static_cast<unsigned char>(c)));
+  WriteAsQChars(text.data(), line);
   return text;
 }
 
 void AppendLineAsUtf8(std::string& out, std::string_view line) {
   const auto& table = Utf8Table();
-  for (const char c : CutAtZero(line)) {
+  for (const char c : ShownPart(line)) {
     const Utf8Sequence& s = table[static_cast<unsigned char>(c)];
     out.append(s.bytes, s.length);
   }

@@ -8,6 +8,11 @@
 #include <string_view>
 
 char16_t Cp1252ToUnicode(unsigned char byte);
+// Writes the bytes as characters from `out` on; returns the end of what was written.
+QChar* WriteAsQChars(QChar* out, std::string_view bytes);
+
+// What is shown of a listing line: the bytes before its first zero byte.
+std::string_view ShownPart(std::string_view line);
 
 // A listing line as the output shows it: up to its first character of code 0.
 QString LineToQString(std::string_view line);

@@ -25,9 +25,3 @@ inline bool FitsInt32(int64_t value) {
   return value >= std::numeric_limits<int32_t>::min() &&
          value <= std::numeric_limits<int32_t>::max();
 }
-
-// Assignment to a signed 32-bit variable; a value outside the type raises the range error.
-inline int32_t RangeCheckedInt32(int64_t value) {
-  if (!FitsInt32(value)) throw ERangeError();
-  return static_cast<int32_t>(value);
-}

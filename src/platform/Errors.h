@@ -21,10 +21,5 @@ class EIntOverflow : public Exception {
   EIntOverflow() : Exception("Integer overflow") {}
 };
 
-class EZeroDivide : public Exception {
- public:
-  EZeroDivide() : Exception("Floating point division by zero") {}
-};
-
 // The text an error box shows: the message with a full stop unless it already ends in one.
 std::string ErrorBoxText(const std::string& message);

@@ -4,12 +4,7 @@
 #include <cstring>
 #include <limits>
 
-std::string_view ShownPart(std::string_view line) {
-  const void* zero = std::memchr(line.data(), 0, line.size());
-  return zero == nullptr
-             ? line
-             : line.substr(0, static_cast<size_t>(static_cast<const char*>(zero) - line.data()));
-}
+#include "platform/Charset1252.h"
 
 void LineStore::Add(std::string_view line) {
   if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < line.size() ||

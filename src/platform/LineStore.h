@@ -42,6 +42,3 @@ class LineStore {
   size_t count_ = 0;
   size_t longestShown_ = 0;
 };
-
-// A line as it is shown: up to its first zero byte.
-std::string_view ShownPart(std::string_view line);

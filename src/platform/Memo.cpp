@@ -27,12 +27,6 @@ int ClampToInt(size_t value) {
   return static_cast<int>(std::min<size_t>(value, INT_MAX));
 }
 
-// Writes the shown bytes as characters; returns the end of what was written.
-QChar* WriteChars(QChar* out, std::string_view bytes) {
-  for (const char c : bytes) *out++ = QChar(Cp1252ToUnicode(static_cast<unsigned char>(c)));
-  return out;
-}
-
 bool IsWordCharacter(char byte) {
   return byte == '_' || QChar(Cp1252ToUnicode(static_cast<unsigned char>(byte))).isLetterOrNumber();
 }
@@ -309,7 +303,7 @@ QString TMemo::TextBetween(TTextPos from, TTextPos to) const {
   QChar* out = text.data();
   for (size_t line = from.line; line <= to.line; ++line) {
     if (line > from.line) *out++ = QLatin1Char('\n');
-    out = WriteChars(out, part(line));
+    out = WriteAsQChars(out, part(line));
   }
   return text;
 }

@@ -55,6 +55,9 @@ class ChunkScanner {
   PassEnd FailWalkPosition(uint32_t position);
   // The file is 2 GiB or more and the walk needs a position that the scan state cannot hold.
   bool FileTooLargeToGoOn();
+  // The walk needs a position of 2^31 or more: the listing stops at the limit in a file that
+  // large, and the range error is raised in a smaller one.
+  PassEnd PastTwoGiB();
   bool StopAtSizeLimit();
   // Records a position reported by the file, which in a file of 2 GiB or more may not fit.
   bool RecordPosition(int64_t position, int32_t& into) {
@@ -84,8 +87,10 @@ class ChunkScanner {
   // The field lines of a record, for the fields wholly inside its first `have` bytes.
   void AppendFields(std::span<const RecordField> fields, const unsigned char* record, size_t have);
   void AppendIndexFields(std::span<const RecordField> fields, const unsigned char* record);
-  // The body that follows a record inside its chunk, shown in hex.
-  void DumpRestOfBody(int32_t size, size_t recordSize);
+  // A whole record decoder: the part of the record inside the body, its fields, and the rest
+  // of a longer body in hex.
+  bool DumpRecord(std::span<const RecordField> fields, unsigned char* record, size_t recordSize,
+                  int32_t size);
   bool DecoderReadError();
 
   // The body size as a decoder's count; a size the count cannot hold raises the range error.

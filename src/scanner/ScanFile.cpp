@@ -141,17 +141,20 @@ ChunkScanner::PassEnd ChunkScanner::Step() {
 ChunkScanner::PassEnd ChunkScanner::ApplyListRule() {
   if (S.ListEnd == 0 || S.ListEnd <= S.CurPos) {
     const int64_t end = int64_t{S.CurPos} + S.ChunkSize;
-    if (!FitsInt32(end)) {
-      if (!FileTooLargeToGoOn()) throw ERangeError();
-      StopAtSizeLimit();
-      return PassEnd::WalkEnded;
-    }
+    if (!FitsInt32(end)) return PastTwoGiB();
     S.ListEnd = static_cast<int32_t>(end);
     S.Indent = kSixSpaces;
   } else {
     S.Indent += "  ";
   }
   return PassEnd::Continue;
+}
+
+ChunkScanner::PassEnd ChunkScanner::PastTwoGiB() {
+  // In a smaller file such a position comes from a damaged size.
+  if (!FileTooLargeToGoOn()) throw ERangeError();
+  StopAtSizeLimit();
+  return PassEnd::WalkEnded;
 }
 
 int32_t ChunkScanner::DecoderCount() const {
@@ -223,10 +226,6 @@ ChunkScanner::PassEnd ChunkScanner::Idx1Rule() {
 ChunkScanner::PassEnd ChunkScanner::JumpToPaddedEnd() {
   S.ChunkSize = PaddedSize(S.ChunkSize);
   const uint32_t target = CheckedAddU32(S.DataPos, S.ChunkSize);
-  if (!FitsInt32(target)) {
-    if (!FileTooLargeToGoOn()) throw ERangeError();
-    StopAtSizeLimit();
-    return PassEnd::WalkEnded;
-  }
+  if (!FitsInt32(target)) return PastTwoGiB();
   return SeekTo(static_cast<int32_t>(target)) ? PassEnd::Continue : PassEnd::WalkEnded;
 }
