@@ -20,6 +20,8 @@
 #include "Unit1.h"
 #include "platform/Application.h"
 
+using namespace brisquen;
+
 namespace {
 
 double ResidentMiB() {

@@ -12,6 +12,8 @@
 #include "platform/Errors.h"
 #include "scanner/ChunkScanner.h"
 
+using namespace brisquen;
+
 namespace {
 
 [[noreturn]] void Broken(const char* what, size_t size) {

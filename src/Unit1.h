@@ -13,6 +13,8 @@
 #include "platform/OpenDialog.h"
 #include "scanner/ChunkScanner.h"
 
+namespace brisquen {
+
 class TForm1 : public TForm, private ScanHost {
  public:
   TForm1();
@@ -54,3 +56,5 @@ extern TForm1* Form1;
 
 // The executable's file version; false when its version information cannot be read.
 bool GetExeVersion(uint16_t& major, uint16_t& minor, uint16_t& release, uint16_t& build);
+
+}  // namespace brisquen

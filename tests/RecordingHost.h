@@ -8,7 +8,7 @@
 
 #include "scanner/ScanHost.h"
 
-class RecordingHost : public ScanHost {
+class RecordingHost : public brisquen::ScanHost {
  public:
   std::vector<std::string> lines;
   std::string shownName;

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Charset1252.h"
 #include "RiffBuilder.h"
+#include "platform/Charset1252.h"
 #include "platform/Errors.h"
+
+using namespace brisquen;
 
 const std::string kTwoChunks = riff::Chunk("00dc", "ab") + riff::Chunk("01wb", "cd");
 const std::vector<std::string> kTwoChunksListing = {

@@ -13,7 +13,7 @@
 struct ScanRun {
   TestFiles files;
   RecordingHost host;
-  ChunkScanner scanner{host};
+  brisquen::ChunkScanner scanner{host};
 
   // Scans the bytes as a file; returns its listing.
   const std::vector<std::string>& List(std::string_view bytes, std::string_view name = "f.avi") {

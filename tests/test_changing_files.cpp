@@ -12,11 +12,12 @@
 #include "RiffBuilder.h"
 #include "ScanTestSupport.h"
 
+using namespace brisquen;
+
 using namespace riff;
 using Lines = std::vector<std::string>;
 
 namespace {
-
 
 void Truncate(const std::string& path, off_t size) {
   ASSERT_EQ(::truncate(path.c_str(), size), 0) << path;

@@ -11,6 +11,8 @@
 #include "TestFiles.h"
 #include "WorkedExample.h"
 
+using namespace brisquen;
+
 using namespace riff;
 
 namespace {

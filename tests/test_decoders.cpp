@@ -12,6 +12,8 @@
 #include "decoders/WaveFormatNames.h"
 #include "platform/Errors.h"
 
+using namespace brisquen;
+
 using namespace riff;
 using Lines = std::vector<std::string>;
 

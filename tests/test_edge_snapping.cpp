@@ -7,6 +7,8 @@
 
 #include "shell/EdgeSnapping.h"
 
+using namespace brisquen;
+
 namespace {
 
 constexpr TRect kDesktop{0, 0, 1920, 1040};

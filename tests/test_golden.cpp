@@ -9,6 +9,8 @@
 #include "ScanTestSupport.h"
 #include "scanner/ChunkScanner.h"
 
+using namespace brisquen;
+
 namespace {
 
 class GoldenListings : public testing::TestWithParam<GoldenCase> {};

@@ -14,6 +14,8 @@
 #include "scanner/LineForms.h"
 #include "scanner/Padding.h"
 
+using namespace brisquen;
+
 namespace {
 
 TEST(Format, HexAndDecimal) {

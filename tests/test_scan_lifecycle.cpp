@@ -10,11 +10,12 @@
 #include "RiffBuilder.h"
 #include "ScanTestSupport.h"
 
+using namespace brisquen;
+
 using namespace riff;
 using Lines = std::vector<std::string>;
 
 namespace {
-
 
 TEST(ScanNames, BlanksAroundTheNameAreTrimmed) {
   ScanRun run;

@@ -8,6 +8,8 @@
 #include "WorkedExample.h"
 #include "platform/Errors.h"
 
+using namespace brisquen;
+
 using namespace riff;
 using Lines = std::vector<std::string>;
 

@@ -22,6 +22,8 @@
 #include "platform/Errors.h"
 #include "platform/ExeVersionInfo.h"
 
+using namespace brisquen;
+
 using namespace riff;
 using Lines = std::vector<std::string>;
 

@@ -13,6 +13,8 @@
 #include "platform/Application.h"
 #include "platform/Screen.h"
 
+using namespace brisquen;
+
 namespace {
 
 // Gives the window's outer frame a new place and outer size in one change, as dragging its

@@ -2,6 +2,8 @@
 
 #include "platform/Format.h"
 
+namespace brisquen {
+
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
   bool optionsEnded = false;
@@ -54,3 +56,5 @@ const char* UsageText() {
          "error line, 2 when an arithmetic error ended it (message on standard error),\n"
          "64 for wrong usage.\n";
 }
+
+}  // namespace brisquen

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace brisquen {
+
 struct CommandLine {
   enum class Action { List, Help, Version, Usage };
   Action action = Action::Usage;
@@ -15,3 +17,5 @@ struct CommandLine {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 const char* UsageText();
+
+}  // namespace brisquen

@@ -2,6 +2,8 @@
 
 #include "platform/Charset1252.h"
 
+namespace brisquen {
+
 namespace {
 constexpr size_t kFlushAt = 256 * 1024;
 }
@@ -19,3 +21,5 @@ void StdoutListing::Flush() {
   std::fflush(out_);
   buffer_.clear();
 }
+
+}  // namespace brisquen

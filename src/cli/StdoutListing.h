@@ -7,6 +7,8 @@
 
 #include "scanner/ScanHost.h"
 
+namespace brisquen {
+
 class StdoutListing : public ScanHost {
  public:
   StdoutListing(std::FILE* out, bool showJunk, bool showIndexTable)
@@ -32,3 +34,5 @@ class StdoutListing : public ScanHost {
   bool lastLineWasEmpty_ = false;
   std::string buffer_;
 };
+
+}  // namespace brisquen

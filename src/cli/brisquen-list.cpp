@@ -10,6 +10,8 @@
 #include "platform/Errors.h"
 #include "scanner/ChunkScanner.h"
 
+using namespace brisquen;
+
 namespace {
 constexpr int kListed = 0;
 constexpr int kEndedAtErrorLine = 1;

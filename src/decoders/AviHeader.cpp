@@ -2,6 +2,8 @@
 
 #include "scanner/ChunkScanner.h"
 
+namespace brisquen {
+
 namespace {
 
 constexpr size_t kMainAVIHeaderSize = 56;
@@ -38,3 +40,5 @@ bool ChunkScanner::DumpAviHeader(int32_t size) {
   unsigned char record[kMainAVIHeaderSize];
   return DumpRecord(kMainAVIHeader, record, sizeof record, size);
 }
+
+}  // namespace brisquen

@@ -2,6 +2,8 @@
 
 #include "scanner/ChunkScanner.h"
 
+namespace brisquen {
+
 namespace {
 
 constexpr size_t kBitmapInfoHeaderSize = 40;
@@ -29,3 +31,5 @@ bool ChunkScanner::DumpBitmapInfo(int32_t size) {
   // The rest of a longer body is a colour table or codec data.
   return DumpRecord(kBitmapInfoHeader, record, sizeof record, size);
 }
+
+}  // namespace brisquen

@@ -6,6 +6,8 @@
 #include "scanner/ChunkScanner.h"
 #include "scanner/LineForms.h"
 
+namespace brisquen {
+
 bool ChunkScanner::DecoderReadError() {
   LineForm::Field(Line, S.Indent, "Read error");
   AppendLine();
@@ -58,3 +60,5 @@ bool ChunkScanner::DumpRecord(std::span<const RecordField> fields, unsigned char
   if (size > static_cast<int64_t>(recordSize)) DumpHex(size - static_cast<int32_t>(recordSize));
   return true;
 }
+
+}  // namespace brisquen

@@ -5,6 +5,8 @@
 #include "scanner/ChunkScanner.h"
 #include "scanner/LineForms.h"
 
+namespace brisquen {
+
 void ChunkScanner::DumpHex(int32_t count) {
   if (count <= 0) return;
   // A size read from a damaged file may be huge: what the file cannot deliver is a read
@@ -31,3 +33,5 @@ void ChunkScanner::DumpHex(int32_t count) {
     if (!LetWindowWork()) return;
   }
 }
+
+}  // namespace brisquen

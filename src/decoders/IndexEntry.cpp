@@ -5,6 +5,8 @@
 #include "scanner/FourCC.h"
 #include "scanner/LineForms.h"
 
+namespace brisquen {
+
 namespace {
 
 constexpr size_t kIndexEntrySize = 16;
@@ -46,3 +48,5 @@ bool ChunkScanner::DumpIndexEntry() {
   AppendIndexFields(kIndexEntryFields, entry);
   return true;
 }
+
+}  // namespace brisquen

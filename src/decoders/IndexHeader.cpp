@@ -5,6 +5,8 @@
 #include "scanner/ChunkScanner.h"
 #include "scanner/LineForms.h"
 
+namespace brisquen {
+
 namespace {
 
 constexpr size_t kIndxHeaderSize = 24;
@@ -35,3 +37,5 @@ bool ChunkScanner::DumpIndxHeader(int32_t size) {
   }
   return true;
 }
+
+}  // namespace brisquen

@@ -4,6 +4,8 @@
 #include "platform/Format.h"
 #include "scanner/FourCC.h"
 
+namespace brisquen {
+
 size_t FieldWidth(FieldForm form) {
   switch (form) {
     case FieldForm::Unsigned8:
@@ -81,3 +83,5 @@ void AppendFieldText(std::string& out, const RecordField& field, const unsigned 
     }
   }
 }
+
+}  // namespace brisquen

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace brisquen {
+
 // A flag word's named bits: a name is shown when any bit of its mask is set.
 struct FlagName {
   uint32_t mask;
@@ -51,3 +53,5 @@ inline uint32_t Le32At(const unsigned char* bytes) {
   return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
          uint32_t{bytes[3]} << 24;
 }
+
+}  // namespace brisquen

@@ -3,6 +3,8 @@
 
 #include "scanner/ChunkScanner.h"
 
+namespace brisquen {
+
 namespace {
 
 // clang-format off
@@ -42,3 +44,5 @@ bool ChunkScanner::DumpStreamHeader(int32_t size) {
   return DumpRecord(kAVIStreamHeader, reinterpret_cast<unsigned char*>(&S.StreamHeader),
                     sizeof S.StreamHeader, size);
 }
+
+}  // namespace brisquen

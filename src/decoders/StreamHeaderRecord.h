@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace brisquen {
+
 #pragma pack(push, 1)
 struct AVIStreamHeader {
   uint32_t fccType;
@@ -27,3 +29,5 @@ struct AVIStreamHeader {
 #pragma pack(pop)
 
 static_assert(sizeof(AVIStreamHeader) == 56);
+
+}  // namespace brisquen

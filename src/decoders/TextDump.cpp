@@ -6,6 +6,8 @@
 #include "scanner/ChunkScanner.h"
 #include "scanner/LineForms.h"
 
+namespace brisquen {
+
 bool ChunkScanner::DumpText(int32_t count) {
   if (count <= 0) return true;
   // One byte more than the body, zero, ends the text of a body that holds no zero byte.
@@ -25,3 +27,5 @@ bool ChunkScanner::DumpText(int32_t count) {
   AppendLine();
   return true;
 }
+
+}  // namespace brisquen

@@ -3,6 +3,8 @@
 
 #include "scanner/ChunkScanner.h"
 
+namespace brisquen {
+
 namespace {
 
 constexpr size_t kWaveFormatExSize = 18;
@@ -25,3 +27,5 @@ bool ChunkScanner::DumpWaveFormat(int32_t size) {
   unsigned char record[kWaveFormatExSize];
   return DumpRecord(kWaveFormatEx, record, sizeof record, size);
 }
+
+}  // namespace brisquen

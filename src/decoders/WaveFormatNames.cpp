@@ -4,6 +4,8 @@
 
 #include "platform/Format.h"
 
+namespace brisquen {
+
 namespace {
 
 struct WaveFormatEntry {
@@ -76,3 +78,5 @@ std::string WaveFormatName(uint16_t tag) {
   AppendHex(name, tag, 4);
   return name;
 }
+
+}  // namespace brisquen

@@ -12,6 +12,8 @@
 #include "scanner/ScanHost.h"
 #include "scanner/ScanState.h"
 
+namespace brisquen {
+
 class ChunkScanner {
  public:
   explicit ChunkScanner(ScanHost& host) : Host(host) {}
@@ -106,3 +108,5 @@ class ChunkScanner {
   unsigned CurrentWalk = 0;  // the generation of the innermost walk running
   int RunningScans = 0;
 };
+
+}  // namespace brisquen

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace brisquen {
+
 namespace {
 
 constexpr std::string_view kIndexTable = " .. video/audio chunk index table";
@@ -128,3 +130,5 @@ const DispatchRow* FindDispatchRow(const unsigned char id[4]) {
     if ((folded & kCompiled.rows[r].mask) == kCompiled.rows[r].value) return &kDispatchTable[r];
   return nullptr;
 }
+
+}  // namespace brisquen

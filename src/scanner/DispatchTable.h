@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+namespace brisquen {
+
 enum class IndentRule {
   Keep,     // Indent unchanged
   AddTwo,   // two spaces appended before the line (and before the size, if one is read)
@@ -37,3 +39,5 @@ struct DispatchRow {
 // The row for an id, or nullptr when the walk does not know it; an id with a zero byte is
 // shorter than four characters and never known.
 const DispatchRow* FindDispatchRow(const unsigned char id[4]);
+
+}  // namespace brisquen

@@ -4,6 +4,8 @@
 #include "scanner/ChunkScanner.h"
 #include "scanner/LineForms.h"
 
+namespace brisquen {
+
 namespace {
 constexpr int64_t kTwoGiB = int64_t{1} << 31;
 }
@@ -46,3 +48,5 @@ bool ChunkScanner::SeekTo(int32_t position) {
   if (!S.AviFile.Seek(position)) return FailWith("Seek error");
   return RecordPosition(S.AviFile.Position(), S.CurPos);
 }
+
+}  // namespace brisquen

@@ -5,6 +5,8 @@
 
 #include "platform/Format.h"
 
+namespace brisquen {
+
 namespace LineForm {
 namespace {
 void Spaces(std::string& out, std::string_view indent, size_t count) {
@@ -94,3 +96,5 @@ void IndexField(std::string& out, std::string_view indent, std::string_view text
 }
 
 }  // namespace LineForm
+
+}  // namespace brisquen

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace brisquen {
+
 namespace LineForm {
 
 // offset ": " indent id " " size suffix
@@ -30,3 +32,5 @@ void IndexFieldPrefix(std::string& out, std::string_view indent);
 void IndexField(std::string& out, std::string_view indent, std::string_view text);
 
 }  // namespace LineForm
+
+}  // namespace brisquen

@@ -8,6 +8,8 @@
 #include "scanner/LineForms.h"
 #include "scanner/Padding.h"
 
+namespace brisquen {
+
 namespace {
 constexpr std::string_view kSixSpaces = "      ";
 
@@ -229,3 +231,5 @@ ChunkScanner::PassEnd ChunkScanner::JumpToPaddedEnd() {
   if (!FitsInt32(target)) return PastTwoGiB();
   return SeekTo(static_cast<int32_t>(target)) ? PassEnd::Continue : PassEnd::WalkEnded;
 }
+
+}  // namespace brisquen

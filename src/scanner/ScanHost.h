@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+namespace brisquen {
+
 class ScanHost {
  public:
   virtual ~ScanHost() = default;
@@ -19,3 +21,5 @@ class ScanHost {
   // Lets pending window events run between two passes of the walk.
   virtual void ProcessMessages() = 0;
 };
+
+}  // namespace brisquen

@@ -9,6 +9,8 @@
 #include "decoders/StreamHeaderRecord.h"
 #include "platform/ByteFile.h"
 
+namespace brisquen {
+
 struct ScanState {
   TByteFile AviFile;      // open only while a walk runs
   std::string Indent;     // put in front of the text of every line
@@ -20,3 +22,5 @@ struct ScanState {
   uint32_t DataPos = 0;    // the first byte of the body of the chunk just read
   AVIStreamHeader StreamHeader = {};
 };
+
+}  // namespace brisquen

@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
   Application->Title = "Brisquen";
   // Wayland desktops find the menu entry, and with it the icon, by this name.
   QGuiApplication::setDesktopFileName("brisquen");
-  Application->CreateForm(Form1);
+  Application->CreateForm(brisquen::Form1);
   return Application->Run();
 }

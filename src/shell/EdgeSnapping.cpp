@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+namespace brisquen {
+
 namespace {
 constexpr int64_t kSnapDistance = 10;  // a distance below this snaps
 
@@ -48,3 +50,5 @@ TPoint SnapToWorkArea(TPoint proposed, const TRect& workArea, int width, int hei
   if (Near(y + h, workArea.Bottom)) y = workArea.Bottom - h;
   return {static_cast<int>(x), static_cast<int>(y)};
 }
+
+}  // namespace brisquen

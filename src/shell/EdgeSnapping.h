@@ -7,9 +7,13 @@
 
 #include "platform/Screen.h"
 
+namespace brisquen {
+
 // value / 10 rounded to the nearest integer, an exact half to the even neighbour.
 int64_t RoundTenth(int64_t value);
 
 // The corrected top-left corner for a proposed one. width and height are the window's outer
 // size before the change that is being proposed.
 TPoint SnapToWorkArea(TPoint proposed, const TRect& workArea, int width, int height);
+
+}  // namespace brisquen

@@ -2,6 +2,8 @@
 #include "platform/Application.h"
 #include "platform/ExeVersionInfo.h"
 
+namespace brisquen {
+
 bool GetExeVersion(uint16_t& major, uint16_t& minor, uint16_t& release, uint16_t& build) {
   FixedFileInfo info;
   if (!ReadExeFileVersion(Application->ExeName(), info)) return false;
@@ -11,3 +13,5 @@ bool GetExeVersion(uint16_t& major, uint16_t& minor, uint16_t& release, uint16_t
   build = static_cast<uint16_t>(info.dwFileVersionLS & 0xFFFF);
   return true;
 }
+
+}  // namespace brisquen

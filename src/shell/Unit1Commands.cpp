@@ -8,6 +8,8 @@
 #include "platform/Screen.h"
 #include "shell/EdgeSnapping.h"
 
+namespace brisquen {
+
 void TForm1::FormCreate() {
   Edit1->clear();
   Memo1->Lines.Clear();
@@ -79,3 +81,5 @@ bool TForm1::ShowIndexTable() {
 void TForm1::ProcessMessages() {
   Application->ProcessMessages();
 }
+
+}  // namespace brisquen

@@ -6,6 +6,8 @@
 
 #include "Unit1.h"
 
+namespace brisquen {
+
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -81,3 +83,5 @@ TForm1::TForm1() {
   OnWindowPosChanging = [this](TWindowPos& pos) { WMWindowPosChanging(pos); };
   Created();
 }
+
+}  // namespace brisquen
