@@ -34,11 +34,12 @@ class CheckingHost : public ScanHost {
   std::function<void()> replace;
   bool replaced = false;
 
-  void AppendLine(std::string_view line) override {
+  bool AppendLine(const ListingLine& line) override {
     // The walk that a new scan replaced stops at once and writes nothing more.
     if (replaced) Broken("a replaced walk wrote a line", 0);
     ++lines;
-    lastLine.assign(line);
+    lastLine = line.ToString();
+    return true;
   }
   void ClearLines() override {
     lines = 0;
@@ -94,14 +95,8 @@ bool EndsInErrorLine(std::string_view line) {
 
 void CheckedScan(ChunkScanner& scanner, CheckingHost& host, const std::string& name, size_t size,
                  bool nested = false) {
-  bool raised = false;
-  try {
-    scanner.ScanFile(name);
-  } catch (const ERangeError&) {
-    raised = true;
-  } catch (const EIntOverflow&) {
-    raised = true;
-  }
+  const ScanResult result = scanner.ScanFile(name);
+  const bool raised = result.end == ScanEnd::Error;
   if (scanner.State().AviFile.IsOpen()) Broken("the file stayed open after the scan", size);
   // A scan started from the events of a walk returns into that walk, which ends right after.
   if (scanner.Scanning() != nested) Broken("the scan did not end", size);
@@ -111,7 +106,9 @@ void CheckedScan(ChunkScanner& scanner, CheckingHost& host, const std::string& n
   if (host.lines > size + 2) Broken("more lines than bytes", size);
   if (raised) return;
   if (host.lines == 0) Broken("the scan wrote no line", size);
-  if (!host.lastLine.empty() && !EndsInErrorLine(host.lastLine))
+  const bool closingLine = host.lastLine.empty();
+  if (result.Listed() != closingLine) Broken("the scan's outcome and its last line disagree", size);
+  if (!closingLine && !EndsInErrorLine(host.lastLine))
     Broken("the listing ends in neither the closing line nor an error line", size);
 }
 

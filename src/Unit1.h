@@ -41,7 +41,7 @@ class TForm1 : public TForm, private ScanHost {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void AppendLine(std::string_view line) override;
+  bool AppendLine(const ListingLine& line) override;
   void ClearLines() override;
   void ShowFileName(std::string_view name) override;
   bool ShowJunk() override;

@@ -17,7 +17,10 @@ class RecordingHost : public brisquen::ScanHost {
   int eventRounds = 0;
   std::function<void()> onEvents;
 
-  void AppendLine(std::string_view line) override { lines.emplace_back(line); }
+  bool AppendLine(const brisquen::ListingLine& line) override {
+    lines.push_back(line.ToString());
+    return true;
+  }
   void ClearLines() override { lines.clear(); }
   void ShowFileName(std::string_view name) override { shownName = name; }
   bool ShowJunk() override { return showJunk; }

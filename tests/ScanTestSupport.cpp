@@ -31,12 +31,9 @@ void ExpectArithmeticError(const ArithmeticCase& c) {
   ScanRun run;
   run.host.showJunk = run.host.showIndexTable = c.showOptions;
   const std::string path = run.files.Write("f.avi", c.bytes);
-  try {
-    run.scanner.ScanFile(path);
-    ADD_FAILURE() << "no error raised";
-  } catch (const Exception& error) {
-    EXPECT_EQ(error.what(), c.message);
-  }
+  const ScanResult result = run.scanner.ScanFile(path);
+  EXPECT_EQ(result.end, ScanEnd::Error);
+  EXPECT_EQ(result.error, c.message);
   EXPECT_EQ(Joined(run.host.lines), Joined(c.expected));
   EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
 }

@@ -98,13 +98,15 @@ TEST(FourCC, KeepsFileOrderAndZeroBytes) {
 }
 
 TEST(LineForms, ChunkLineAndIndent) {
-  std::string line;
-  LineForm::Chunk(line, 12, "      ", "LIST", 294, "");
-  EXPECT_EQ(line, "0000000C:       LIST 294");
-  LineForm::Chunk(line, 0, "", "RIFF", 4294967295u, " .. x");
-  EXPECT_EQ(line, "00000000: RIFF 4294967295 .. x");
-  LineForm::IndexEntryPrefix(line, 0x1000, "  ");
-  EXPECT_EQ(line, "00001000:     ");
+  LineForms line;
+  EXPECT_EQ(line.Chunk(12, 6, "LIST", 294, "").ToString(), "0000000C:       LIST 294");
+  EXPECT_EQ(line.Chunk(0, 0, "RIFF", 4294967295u, " .. x").ToString(),
+            "00000000: RIFF 4294967295 .. x");
+  line.IndexEntryText(0x1000, 2) += "ckid";
+  EXPECT_EQ(line.Line().ToString(), "00001000:     ckid");
+  // Offsets past 4 GiB take the digits they need; below, always eight.
+  EXPECT_EQ(line.Header(0x100000000, 0, "movi").ToString(), "100000000: movi");
+  EXPECT_EQ(line.Header(0xFFFFFFFFFFFFFFFF, 0, "x").ToString(), "FFFFFFFFFFFFFFFF: x");
 }
 
 class ByteFileTest : public testing::Test {

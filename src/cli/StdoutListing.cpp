@@ -8,11 +8,13 @@ namespace {
 constexpr size_t kFlushAt = 256 * 1024;
 }
 
-void StdoutListing::AppendLine(std::string_view line) {
-  AppendLineAsUtf8(buffer_, line);
+bool StdoutListing::AppendLine(const ListingLine& line) {
+  buffer_ += line.lead;
+  buffer_.append(line.spaces, ' ');
+  AppendLineAsUtf8(buffer_, line.text);
   buffer_ += '\n';
-  lastLineWasEmpty_ = line.empty();
   if (buffer_.size() >= kFlushAt) Flush();
+  return true;
 }
 
 void StdoutListing::Flush() {

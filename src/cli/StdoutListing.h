@@ -15,7 +15,7 @@ class StdoutListing : public ScanHost {
       : out_(out), showJunk_(showJunk), showIndexTable_(showIndexTable) {}
   ~StdoutListing() override { Flush(); }
 
-  void AppendLine(std::string_view line) override;
+  bool AppendLine(const ListingLine& line) override;
   // The one clearing happens before the first line: nothing was written yet.
   void ClearLines() override {}
   void ShowFileName(std::string_view) override {}
@@ -24,14 +24,11 @@ class StdoutListing : public ScanHost {
   void ProcessMessages() override {}
 
   void Flush();
-  // The walk ended with its closing line, the only empty line of a listing.
-  bool EndedWithClosingLine() const { return lastLineWasEmpty_; }
 
  private:
   std::FILE* out_;
   bool showJunk_;
   bool showIndexTable_;
-  bool lastLineWasEmpty_ = false;
   std::string buffer_;
 };
 

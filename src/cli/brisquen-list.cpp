@@ -37,13 +37,11 @@ int main(int argc, char** argv) {
 
   StdoutListing listing(stdout, line.showJunk, line.showIndexTable);
   ChunkScanner scanner(listing);
-  try {
-    scanner.ScanFile(line.file);
-  } catch (const std::exception& error) {
-    listing.Flush();
-    std::fprintf(stderr, "%s\n", ErrorBoxText(error.what()).c_str());
+  const ScanResult result = scanner.ScanFile(line.file);
+  listing.Flush();
+  if (result.end == ScanEnd::Error) {
+    std::fprintf(stderr, "%s\n", ErrorBoxText(result.error).c_str());
     return kEndedByError;
   }
-  listing.Flush();
-  return listing.EndedWithClosingLine() ? kListed : kEndedAtErrorLine;
+  return result.Listed() ? kListed : kEndedAtErrorLine;
 }

@@ -9,8 +9,7 @@
 namespace brisquen {
 
 bool ChunkScanner::DecoderReadError() {
-  LineForm::Field(Line, S.Indent, "Read error");
-  AppendLine();
+  AppendLine(Line.Field(S.Indent, "Read error"));
   return false;
 }
 
@@ -18,8 +17,7 @@ bool ChunkScanner::RecordDecoderPosition() {
   const int64_t position = S.AviFile.Position();
   if (position >= 0) return RecordPosition(position, S.CurPos);
   // Unlike a primitive's, this failure leaves the file open: after a dump the walk goes on.
-  LineForm::Error(Line, S.Indent, "FilePos error");
-  AppendLine();
+  AppendLine(Line.Error(S.Indent, "FilePos error"));
   return false;
 }
 
@@ -36,8 +34,7 @@ void ChunkScanner::AppendFields(std::span<const RecordField> fields, const unsig
                                 size_t have) {
   for (const RecordField& field : fields) {
     if (!FieldPresent(field, have)) continue;
-    LineForm::FieldPrefix(Line, S.Indent);
-    AppendFieldText(Line, field, record);
+    AppendFieldText(Line.FieldText(S.Indent), field, record);
     AppendLine();
   }
 }
@@ -45,8 +42,7 @@ void ChunkScanner::AppendFields(std::span<const RecordField> fields, const unsig
 void ChunkScanner::AppendIndexFields(std::span<const RecordField> fields,
                                      const unsigned char* record) {
   for (const RecordField& field : fields) {
-    LineForm::IndexFieldPrefix(Line, S.Indent);
-    AppendFieldText(Line, field, record);
+    AppendFieldText(Line.IndexFieldText(S.Indent), field, record);
     AppendLine();
   }
 }

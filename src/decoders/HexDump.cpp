@@ -27,9 +27,8 @@ void ChunkScanner::DumpHex(int32_t count) {
   }
   if (!RecordDecoderPosition()) return;
   for (int32_t at = 0; at < count; at += 16) {
-    LineForm::HexDump(Line, S.Indent, buffer.get() + at,
-                      static_cast<size_t>(std::min(16, count - at)));
-    AppendLine();
+    AppendLine(
+        Line.HexDump(S.Indent, buffer.get() + at, static_cast<size_t>(std::min(16, count - at))));
     if (!LetWindowWork()) return;
   }
 }

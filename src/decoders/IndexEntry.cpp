@@ -36,13 +36,12 @@ constexpr RecordField kIndexEntryFields[] = {
 bool ChunkScanner::DumpIndexEntry() {
   unsigned char entry[kIndexEntrySize];
   if (S.AviFile.Read(entry, sizeof entry) != static_cast<int64_t>(sizeof entry)) {
-    LineForm::IndexField(Line, S.Indent, "Read error");
-    AppendLine();
+    AppendLine(Line.IndexField(S.Indent, "Read error"));
     return false;
   }
-  LineForm::IndexEntryPrefix(Line, static_cast<uint32_t>(S.CurPos), S.Indent);
-  Line += "ckid: ";
-  Line += FourCCToStr(Le32At(entry));
+  std::string& text = Line.IndexEntryText(static_cast<uint32_t>(S.CurPos), S.Indent);
+  text += "ckid: ";
+  text += FourCCToStr(Le32At(entry));
   AppendLine();
   if (!RecordDecoderPosition()) return false;
   AppendIndexFields(kIndexEntryFields, entry);

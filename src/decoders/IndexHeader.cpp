@@ -30,9 +30,9 @@ bool ChunkScanner::DumpIndxHeader(int32_t size) {
   if (!ReadRecord(record, size, sizeof record, got)) return false;
   AppendFields(kIndxHeader, record, got);
   if (size > static_cast<int32_t>(kIndxHeaderSize)) {
-    LineForm::FieldPrefix(Line, S.Indent);
-    Line += "extra bytes: ";
-    AppendDecimal(Line, size - static_cast<int32_t>(kIndxHeaderSize));
+    std::string& text = Line.FieldText(S.Indent);
+    text += "extra bytes: ";
+    AppendDecimal(text, size - static_cast<int32_t>(kIndxHeaderSize));
     AppendLine();
   }
   return true;

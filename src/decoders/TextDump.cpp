@@ -17,14 +17,12 @@ bool ChunkScanner::DumpText(int32_t count) {
   try {
     buffer = std::make_unique<char[]>(static_cast<size_t>(bufferSize));
   } catch (const std::bad_alloc&) {
-    LineForm::Error(Line, S.Indent, "could not get memory");
-    AppendLine();
+    AppendLine(Line.Error(S.Indent, "could not get memory"));
     return false;
   }
   if (S.AviFile.Read(buffer.get(), count) != count) return DecoderReadError();
   if (!RecordDecoderPosition()) return false;
-  LineForm::Field(Line, S.Indent, std::string_view(buffer.get(), std::strlen(buffer.get())));
-  AppendLine();
+  AppendLine(Line.Field(S.Indent, std::string_view(buffer.get(), std::strlen(buffer.get()))));
   return true;
 }
 

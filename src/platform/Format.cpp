@@ -20,6 +20,13 @@ void AppendHex(std::string& out, uint32_t value, int digits) {
   out.append(text, static_cast<size_t>(digits));
 }
 
+size_t WriteHexAtLeast8(char* out, uint64_t value) {
+  size_t digits = 8;
+  while (digits < 16 && (value >> (4 * digits)) != 0) ++digits;
+  for (size_t i = digits; i-- > 0; value >>= 4) out[i] = kHexDigits[value & 0xF];
+  return digits;
+}
+
 void AppendHex8(std::string& out, uint32_t value) {
   AppendHex(out, value, 8);
 }

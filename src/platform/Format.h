@@ -3,12 +3,16 @@
 // character set (see Charset1252.h); numbers are appended to a line being built, so that
 // writing a line allocates nothing once the line's buffer has grown.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 // Exactly eight upper-case hexadecimal digits of the 32-bit value: -1 gives FFFFFFFF.
 void AppendHex8(std::string& out, uint32_t value);
+// At least eight upper-case hexadecimal digits, as many as the value needs beyond that, written
+// from `out` on (which has room for sixteen); returns how many.
+size_t WriteHexAtLeast8(char* out, uint64_t value);
 // Exactly `digits` upper-case hexadecimal digits of the value's low bits.
 void AppendHex(std::string& out, uint32_t value, int digits);
 // Decimal, with a minus sign when negative; no padding, no grouping.

@@ -9,7 +9,9 @@
 
 #include "decoders/RecordFields.h"
 #include "scanner/DispatchTable.h"
+#include "scanner/LineForms.h"
 #include "scanner/ScanHost.h"
+#include "scanner/ScanResult.h"
 #include "scanner/ScanState.h"
 
 namespace brisquen {
@@ -20,11 +22,14 @@ class ChunkScanner {
   ChunkScanner(const ChunkScanner&) = delete;
   ChunkScanner& operator=(const ChunkScanner&) = delete;
 
-  // Scans the named file; everything it reports goes to the host. A scan started while another
-  // runs (from an event handled during that walk) replaces it: the running walk stops at once
-  // and writes nothing more. The platform's range and overflow errors escape from here, with
-  // the file closed.
-  void ScanFile(std::string_view name);
+  // Scans the named file, its name trimmed of blanks and control characters at both ends as a
+  // name typed in a box is; everything it reports goes to the host. A scan started while
+  // another runs (from an event handled during that walk) replaces it: the running walk stops
+  // at once and writes nothing more. The platform's range and overflow errors end the walk
+  // with the file closed, and come back in the result.
+  ScanResult ScanFile(std::string_view name);
+  // The same for a name taken exactly as given, as a shell passes it.
+  ScanResult ScanFileAsNamed(const std::string& name);
   // Asks the running walk to finish after the chunk in hand.
   void RequestStop() { S.StopScan = true; }
   bool Scanning() const { return RunningScans > 0; }
@@ -39,7 +44,7 @@ class ChunkScanner {
  private:
   enum class PassEnd { Continue, WalkEnded, FinishNow };
 
-  void Walk();
+  ScanEnd Walk();
   // Lets pending window events run; false when one of them began a scan that replaced this
   // walk, which must then write nothing more. Long decoders call it between their lines too,
   // so that no chunk, however large, freezes the window.
@@ -50,7 +55,7 @@ class ChunkScanner {
   PassEnd Idx1Rule();
   PassEnd JumpToPaddedEnd();
   PassEnd ApplyListRule();
-  void Finish();
+  ScanEnd Finish();
 
   // Error lines that end the walk; each closes the file first.
   bool FailWith(std::string_view message);
@@ -99,14 +104,22 @@ class ChunkScanner {
   int32_t DecoderCount() const;
   PassEnd AfterDecoder(bool succeeded);
 
-  void AppendLine() { Host.AppendLine(Line); }
+  // A line the host cannot take ends the walk: the file is closed, so the walk ends at its
+  // next test, and nothing more is written.
+  void AppendLine(const ListingLine& line) {
+    if (hostRefused_) return;
+    if (!Host.AppendLine(line)) HostRefused();
+  }
+  void AppendLine() { AppendLine(Line.Line()); }
+  void HostRefused();
 
   ScanState S;
   ScanHost& Host;
-  std::string Line;  // the line being built, reused so that a line costs no allocation
+  LineForms Line;  // the line being built
   unsigned ScanGeneration = 0;
   unsigned CurrentWalk = 0;  // the generation of the innermost walk running
   int RunningScans = 0;
+  bool hostRefused_ = false;
 };
 
 }  // namespace brisquen

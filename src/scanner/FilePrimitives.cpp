@@ -12,8 +12,7 @@ constexpr int64_t kTwoGiB = int64_t{1} << 31;
 
 bool ChunkScanner::FailWith(std::string_view message) {
   S.AviFile.Close();
-  LineForm::Error(Line, S.Indent, message);
-  AppendLine();
+  AppendLine(Line.Error(S.Indent, message));
   return false;
 }
 

@@ -7,48 +7,6 @@
 
 namespace brisquen {
 
-namespace LineForm {
-namespace {
-void Spaces(std::string& out, std::string_view indent, size_t count) {
-  out.assign(count, ' ');
-  out += indent;
-}
-}  // namespace
-
-void Chunk(std::string& out, uint32_t offset, std::string_view indent, std::string_view id,
-           uint32_t size, std::string_view suffix) {
-  Header(out, offset, indent, id);
-  out += ' ';
-  AppendDecimal(out, size);
-  out += suffix;
-}
-
-void Header(std::string& out, uint32_t offset, std::string_view indent, std::string_view id) {
-  out.clear();
-  AppendHex8(out, offset);
-  out += ": ";
-  out += indent;
-  out += id;
-}
-
-void WalkPositionError(std::string& out, uint32_t position, std::string_view indent) {
-  Header(out, position, indent, "FilePos error");
-}
-
-void Error(std::string& out, std::string_view indent, std::string_view message) {
-  Spaces(out, indent, 10);
-  out += message;
-}
-
-void FieldPrefix(std::string& out, std::string_view indent) {
-  Spaces(out, indent, 12);
-}
-
-void Field(std::string& out, std::string_view indent, std::string_view text) {
-  FieldPrefix(out, indent);
-  out += text;
-}
-
 namespace {
 // Every byte as its two upper-case hexadecimal digits, so a dump line costs a lookup a byte.
 constexpr auto kHexPairs = [] {
@@ -63,7 +21,54 @@ constexpr auto kHexPairs = [] {
 constexpr size_t kHexPartWidth = 48;
 }  // namespace
 
-void HexDump(std::string& out, std::string_view indent, const unsigned char* bytes, size_t count) {
+std::string& LineForms::Start(uint64_t spaces) {
+  text_.clear();
+  line_ = {{}, spaces, {}};
+  return text_;
+}
+
+std::string& LineForms::StartAt(uint64_t offset, uint64_t spaces) {
+  const size_t digits = WriteHexAtLeast8(lead_, offset);
+  lead_[digits] = ':';
+  text_.clear();
+  line_ = {{lead_, digits + 1}, spaces, {}};
+  return text_;
+}
+
+const ListingLine& LineForms::Chunk(uint64_t offset, uint64_t indent, std::string_view id,
+                                    uint32_t size, std::string_view suffix) {
+  std::string& text = StartAt(offset, 1 + indent);
+  text += id;
+  text += ' ';
+  AppendDecimal(text, size);
+  text += suffix;
+  return Line();
+}
+
+const ListingLine& LineForms::Header(uint64_t offset, uint64_t indent, std::string_view id) {
+  StartAt(offset, 1 + indent) += id;
+  return Line();
+}
+
+const ListingLine& LineForms::WalkPositionError(uint64_t position, uint64_t indent) {
+  return Header(position, indent, "FilePos error");
+}
+
+const ListingLine& LineForms::Error(uint64_t indent, std::string_view message) {
+  Start(10 + indent) += message;
+  return Line();
+}
+
+std::string& LineForms::FieldText(uint64_t indent) {
+  return Start(12 + indent);
+}
+
+const ListingLine& LineForms::Field(uint64_t indent, std::string_view text) {
+  FieldText(indent) += text;
+  return Line();
+}
+
+const ListingLine& LineForms::HexDump(uint64_t indent, const unsigned char* bytes, size_t count) {
   char text[kHexPartWidth + 3 + 16];
   char* hex = text;
   char* chars = text + kHexPartWidth + 3;
@@ -75,26 +80,21 @@ void HexDump(std::string& out, std::string_view indent, const unsigned char* byt
     *chars++ = byte < 32 ? '.' : static_cast<char>(byte);
   }
   std::fill(hex, text + kHexPartWidth + 3, ' ');
-  FieldPrefix(out, indent);
-  out.append(text, static_cast<size_t>(chars - text));
+  FieldText(indent).append(text, static_cast<size_t>(chars - text));
+  return Line();
 }
 
-void IndexEntryPrefix(std::string& out, uint32_t position, std::string_view indent) {
-  out.clear();
-  AppendHex8(out, position);
-  out += ":   ";
-  out += indent;
+std::string& LineForms::IndexEntryText(uint64_t position, uint64_t indent) {
+  return StartAt(position, 3 + indent);
 }
 
-void IndexFieldPrefix(std::string& out, std::string_view indent) {
-  Spaces(out, indent, 14);
+std::string& LineForms::IndexFieldText(uint64_t indent) {
+  return Start(14 + indent);
 }
 
-void IndexField(std::string& out, std::string_view indent, std::string_view text) {
-  IndexFieldPrefix(out, indent);
-  out += text;
+const ListingLine& LineForms::IndexField(uint64_t indent, std::string_view text) {
+  IndexFieldText(indent) += text;
+  return Line();
 }
-
-}  // namespace LineForm
 
 }  // namespace brisquen

@@ -1,36 +1,54 @@
 #pragma once
-// The forms of the listing's lines. Each writes a whole line into `out`, replacing what it
-// held; the *Prefix forms write the start of a line for the caller to append its text to.
+// The forms of the listing's lines, made in one place. Each form builds its line in buffers
+// that are reused from line to line, so making a line allocates nothing once they have grown,
+// and hands back the line for the host. An offset is at least eight upper-case hexadecimal
+// digits; `indent` is the width of Indent.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "scanner/ScanHost.h"
+
 namespace brisquen {
 
-namespace LineForm {
+class LineForms {
+ public:
+  // offset ": " indent id " " size suffix
+  const ListingLine& Chunk(uint64_t offset, uint64_t indent, std::string_view id, uint32_t size,
+                           std::string_view suffix);
+  // offset ": " indent id
+  const ListingLine& Header(uint64_t offset, uint64_t indent, std::string_view id);
+  // position ": " indent "FilePos error"
+  const ListingLine& WalkPositionError(uint64_t position, uint64_t indent);
+  // ten spaces, indent, message
+  const ListingLine& Error(uint64_t indent, std::string_view message);
+  // twelve spaces, indent, text
+  const ListingLine& Field(uint64_t indent, std::string_view text);
+  // twelve spaces, indent, the hex part of 1 to 16 bytes padded to 48 characters, three
+  // spaces, the bytes as characters with "." for those below 32
+  const ListingLine& HexDump(uint64_t indent, const unsigned char* bytes, size_t count);
+  // fourteen spaces, indent, text
+  const ListingLine& IndexField(uint64_t indent, std::string_view text);
 
-// offset ": " indent id " " size suffix
-void Chunk(std::string& out, uint32_t offset, std::string_view indent, std::string_view id,
-           uint32_t size, std::string_view suffix);
-// offset ": " indent id
-void Header(std::string& out, uint32_t offset, std::string_view indent, std::string_view id);
-// position ": " indent "FilePos error"
-void WalkPositionError(std::string& out, uint32_t position, std::string_view indent);
-// ten spaces, indent, message
-void Error(std::string& out, std::string_view indent, std::string_view message);
-// twelve spaces, indent
-void FieldPrefix(std::string& out, std::string_view indent);
-void Field(std::string& out, std::string_view indent, std::string_view text);
-// twelve spaces, indent, the hex part of 1 to 16 bytes padded to 48 characters, three spaces,
-// the bytes as characters with "." for those below 32
-void HexDump(std::string& out, std::string_view indent, const unsigned char* bytes, size_t count);
-// position ":   " indent
-void IndexEntryPrefix(std::string& out, uint32_t position, std::string_view indent);
-// fourteen spaces, indent
-void IndexFieldPrefix(std::string& out, std::string_view indent);
-void IndexField(std::string& out, std::string_view indent, std::string_view text);
+  // The forms whose text the caller writes: each starts a line and hands back its text, to
+  // be appended to; Line() is then the whole line.
+  std::string& FieldText(uint64_t indent);                          // twelve spaces, indent
+  std::string& IndexEntryText(uint64_t position, uint64_t indent);  // position ":   " indent
+  std::string& IndexFieldText(uint64_t indent);                     // fourteen spaces, indent
+  const ListingLine& Line() {
+    line_.text = text_;
+    return line_;
+  }
 
-}  // namespace LineForm
+ private:
+  std::string& Start(uint64_t spaces);
+  std::string& StartAt(uint64_t offset, uint64_t spaces);
+
+  // An offset of 64 bits takes at most sixteen digits, then its colon.
+  char lead_[17] = {};
+  std::string text_;
+  ListingLine line_;
+};
 
 }  // namespace brisquen

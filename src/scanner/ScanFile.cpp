@@ -11,33 +11,37 @@
 namespace brisquen {
 
 namespace {
-constexpr std::string_view kSixSpaces = "      ";
+constexpr uint64_t kSixSpaces = 6;
 
 bool HasSize(ChunkKind kind) {
   return kind != ChunkKind::FormOrListType;
 }
 }  // namespace
 
-void ChunkScanner::ScanFile(std::string_view rawName) {
+ScanResult ChunkScanner::ScanFile(std::string_view rawName) {
   const std::string name(TrimControl(rawName));
-  if (name.empty()) return;
+  if (name.empty()) return {};
+  return ScanFileAsNamed(name);
+}
 
+ScanResult ChunkScanner::ScanFileAsNamed(const std::string& name) {
+  if (name.empty()) return {};
   // From here on this scan replaces any walk that is running below it on the stack.
   const unsigned scan = ++ScanGeneration;
-  S.Indent.clear();
+  S.Indent = 0;
   S.ListEnd = 0;
   S.StopScan = false;
+  hostRefused_ = false;
 
   if (!FileExists(name)) {
     FailWith("File does not exist");
-    return;
+    return {ScanEnd::ErrorLine};
   }
   Host.ShowFileName(name);
   Host.ClearLines();
   if (!S.AviFile.Open(name)) {
-    LineForm::Error(Line, S.Indent, "Could not open the file");
-    AppendLine();
-    return;
+    AppendLine(Line.Error(S.Indent, "Could not open the file"));
+    return {ScanEnd::ErrorLine};
   }
   ++RunningScans;
   struct EndOfWalk {
@@ -53,43 +57,52 @@ void ChunkScanner::ScanFile(std::string_view rawName) {
     }
   } endOfWalk{*this, scan, CurrentWalk};
   CurrentWalk = scan;
-  Walk();
+  try {
+    const ScanEnd end = Walk();
+    return {ScanGeneration == scan ? end : ScanEnd::Replaced};
+  } catch (const Exception& error) {
+    // The file is closed by the guard above, before anyone sees the result.
+    return {ScanEnd::Error, error.what()};
+  }
+}
+
+void ChunkScanner::HostRefused() {
+  hostRefused_ = true;
+  S.AviFile.Close();
 }
 
 bool ChunkScanner::LetWindowWork() {
+  if (hostRefused_) return false;
   Host.ProcessMessages();
   return ScanGeneration == CurrentWalk;
 }
 
-void ChunkScanner::Walk() {
+ScanEnd ChunkScanner::Walk() {
   for (;;) {
-    if (S.AviFile.Eof() || S.StopScan) {
-      Finish();
-      return;
-    }
+    if (hostRefused_) return ScanEnd::ErrorLine;
+    if (S.AviFile.Eof() || S.StopScan) return Finish();
     switch (Pass()) {
       case PassEnd::WalkEnded:
-        return;
+        return ScanEnd::ErrorLine;
       case PassEnd::FinishNow:
-        Finish();
-        return;
+        return Finish();
       case PassEnd::Continue:
         break;
     }
-    if (!LetWindowWork()) return;
+    if (!LetWindowWork()) return hostRefused_ ? ScanEnd::ErrorLine : ScanEnd::Replaced;
   }
 }
 
-void ChunkScanner::Finish() {
-  Line.clear();
-  AppendLine();
+ScanEnd ChunkScanner::Finish() {
+  AppendLine(ListingLine{});
   S.AviFile.Close();
+  if (hostRefused_) return ScanEnd::ErrorLine;
+  return S.StopScan ? ScanEnd::Stopped : ScanEnd::Finished;
 }
 
 ChunkScanner::PassEnd ChunkScanner::FailWalkPosition(uint32_t position) {
   S.AviFile.Close();
-  LineForm::WalkPositionError(Line, position, S.Indent);
-  AppendLine();
+  AppendLine(Line.WalkPositionError(position, S.Indent));
   return PassEnd::WalkEnded;
 }
 
@@ -108,7 +121,7 @@ ChunkScanner::PassEnd ChunkScanner::Pass() {
 
   switch (row->indent) {
     case IndentRule::AddTwo:
-      S.Indent += "  ";
+      S.Indent += 2;
       break;
     case IndentRule::SetSix:
       S.Indent = kSixSpaces;
@@ -119,8 +132,7 @@ ChunkScanner::PassEnd ChunkScanner::Pass() {
   }
   const uint32_t idOffset = static_cast<uint32_t>(S.CurPos) - 4;
   if (!HasSize(row->kind)) {
-    LineForm::Header(Line, idOffset, S.Indent, id);
-    AppendLine();
+    AppendLine(Line.Header(idOffset, S.Indent, id));
     return PassEnd::Continue;
   }
   if (!ReadChunkSize()) return PassEnd::WalkEnded;
@@ -128,8 +140,7 @@ ChunkScanner::PassEnd ChunkScanner::Pass() {
     const PassEnd listEnd = ApplyListRule();
     if (listEnd != PassEnd::Continue) return listEnd;
   }
-  LineForm::Chunk(Line, idOffset, S.Indent, id, S.ChunkSize, row->suffix);
-  AppendLine();
+  AppendLine(Line.Chunk(idOffset, S.Indent, id, S.ChunkSize, row->suffix));
   return ChunkBody(*row);
 }
 
@@ -147,7 +158,7 @@ ChunkScanner::PassEnd ChunkScanner::ApplyListRule() {
     S.ListEnd = static_cast<int32_t>(end);
     S.Indent = kSixSpaces;
   } else {
-    S.Indent += "  ";
+    S.Indent += 2;
   }
   return PassEnd::Continue;
 }

@@ -4,7 +4,6 @@
 // one scan to the next.
 
 #include <cstdint>
-#include <string>
 
 #include "decoders/StreamHeaderRecord.h"
 #include "platform/ByteFile.h"
@@ -12,8 +11,10 @@
 namespace brisquen {
 
 struct ScanState {
-  TByteFile AviFile;      // open only while a walk runs
-  std::string Indent;     // put in front of the text of every line
+  TByteFile AviFile;  // open only while a walk runs
+  // The indentation put in front of the text of every line. It is only ever spaces, so its
+  // width is all of it: a hostile file can make it wider than the file itself.
+  uint64_t Indent = 0;
   int32_t CurPos = 0;     // the file position last recorded
   int32_t ListEnd = 0;    // end of the current top-level LIST body; 0 before the first
   bool StopScan = false;  // a request to stop the running walk

@@ -46,7 +46,9 @@ void TForm1::WMWindowPosChanging(TWindowPos& pos) {
 }
 
 void TForm1::ScanFile(std::string_view name) {
-  Scanner_.ScanFile(name);
+  const ScanResult result = Scanner_.ScanFile(name);
+  // Shown as an error escaping any other command is: in the error box, the listing kept.
+  if (result.end == ScanEnd::Error) Application->ShowException(result.error);
   // A close asked for during the scan takes effect once the outermost scan is over.
   if (closeAfterScan_ && !Scanner_.Scanning()) {
     closeAfterScan_ = false;
@@ -63,8 +65,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
   TForm::closeEvent(event);
 }
 
-void TForm1::AppendLine(std::string_view line) {
-  Memo1->Lines.Add(line);
+bool TForm1::AppendLine(const ListingLine& line) {
+  Memo1->Lines.Add(line.ToString());
+  return true;
 }
 void TForm1::ClearLines() {
   Memo1->Lines.Clear();
