@@ -44,10 +44,10 @@ TEST(Records, OpenDmlFieldsOfSixtyFourBits) {
   const std::string entry("\x00\x20\x00\x00\x01\x00\x00\x00\x18\x10\x00\x00\xFA\x00\x00\x00", 16);
   EXPECT_EQ(Fields(kSuperIndexEntry, entry),
             (std::vector<std::string>{"qwOffset: 100002000", "dwSize: 4120", "dwDuration: 250"}));
-  // A standard index entry of a chunk that is not a key frame.
+  // A standard index entry of a chunk that is not a key frame: bit 31 of its size says so.
   const std::string stdEntry("\x08\x00\x00\x00\x00\x10\x00\x80", 8);
   EXPECT_EQ(Fields(kStandardIndexEntry, stdEntry),
-            (std::vector<std::string>{"dwOffset: 00000008", "dwSize: 2147487744"}));
+            (std::vector<std::string>{"dwOffset: 00000008", "dwSize: 4096", "keyFrame: no"}));
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ extern const RecordLayout kIdx1Entry;
 
 // "dmlh", the OpenDML header: the frames of every RIFF form of the file.
 extern const RecordLayout kOdmlHeader;
-// The 32 bytes that open a standard index chunk ("ix##"): the common 24, then the base that
-// its entries' offsets count from.
+// The 24 bytes that open a standard index chunk ("ix##"): the common fields, then, where an
+// index of indexes has reserved words, the base that its entries' offsets count from.
 extern const RecordLayout kStandardIndexHeader;
 // An entry of a super index ("indx" of index type 0): where one standard index lies.
 extern const RecordLayout kSuperIndexEntry;

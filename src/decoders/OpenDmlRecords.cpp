@@ -28,16 +28,18 @@ constexpr RecordField kSuperIndexEntryFields[] = {
   {"dwDuration", 12, FieldForm::Unsigned32},
 };
 
+// The size's bit 31 is set when the chunk is not a key frame: one word, two fields.
 constexpr RecordField kStandardIndexEntryFields[] = {
   {"dwOffset", 0, FieldForm::Hex32},
-  {"dwSize", 4, FieldForm::Unsigned32},
+  {"dwSize", 4, FieldForm::Unsigned31},
+  {"keyFrame", 4, FieldForm::KeyFrame31},
 };
 // clang-format on
 
 }  // namespace
 
 const RecordLayout kOdmlHeader{"dmlh", 4, kOdmlHeaderFields};
-const RecordLayout kStandardIndexHeader{"ix##", 32, kStandardIndexHeaderFields};
+const RecordLayout kStandardIndexHeader{"ix##", 24, kStandardIndexHeaderFields};
 const RecordLayout kSuperIndexEntry{"indx", 16, kSuperIndexEntryFields};
 const RecordLayout kStandardIndexEntry{"ix##", 8, kStandardIndexEntryFields};
 

@@ -93,6 +93,12 @@ void AppendFieldValue(std::string& out, const RecordField& field, uint64_t raw) 
       out += FormatFixed1(uint64_t{bits32} * 8, 1000, LocaleDecimalSeparator());
       out += "Kbit/s";
       break;
+    case FieldForm::Unsigned31:
+      AppendDecimal(out, bits32 & 0x7FFFFFFFu);
+      break;
+    case FieldForm::KeyFrame31:
+      out += (bits32 & 0x80000000u) == 0 ? "yes" : "no";
+      break;
     case FieldForm::WaveTag: {
       const auto tag = static_cast<uint16_t>(raw);
       AppendDecimal(out, tag);

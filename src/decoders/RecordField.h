@@ -33,6 +33,8 @@ enum class FieldForm {
   FrameDuration,  // signed, then the frame rate it gives (none for a duration of 0)
   ByteRate,       // signed, then the bit rate it gives
   WaveTag,        // unsigned 16-bit, then the name of the wave format
+  Unsigned31,     // the low 31 bits of a 32-bit word, unsigned: bit 31 is a flag of its own
+  KeyFrame31,     // "yes" when bit 31 of a 32-bit word is clear, "no" when it is set
 };
 
 struct RecordField {
