@@ -1,0 +1,116 @@
+#include "structure/ChunkBodies.h"
+
+#include <algorithm>
+
+#include "decoders/AviRecords.h"
+#include "decoders/LittleEndian.h"
+#include "structure/TextBytes.h"
+
+namespace brisquen {
+
+namespace {
+
+constexpr size_t kIdx1EntrySize = 16;
+// The header of an OpenDML index, of either kind.
+constexpr size_t kIndexHeaderSize = 24;
+
+}  // namespace
+
+size_t ChunkBodies::ReadBody(const ChunkNode& node, unsigned char* out, size_t count) {
+  const int64_t got = file_.ReadUpTo(node.BodyStart(), out, std::min<size_t>(count, node.size));
+  return got < 0 ? 0 : static_cast<size_t>(got);
+}
+
+const RecordLayout* ChunkBodies::RecordOf(const ChunkNode& node) {
+  switch (node.body) {
+    case BodyKind::MainHeader:
+      return &kMainAVIHeader;
+    case BodyKind::StreamHeader:
+      return &kAVIStreamHeader;
+    case BodyKind::VideoFormat:
+      return &kBitmapInfoHeader;
+    case BodyKind::AudioFormat:
+      return &kWaveFormatEx;
+    case BodyKind::OdmlHeader:
+      return &kOdmlHeader;
+    case BodyKind::OdmlIndex: {
+      unsigned char header[4];
+      if (ReadBody(node, header, sizeof header) == sizeof header && header[3] == kIndexOfChunks)
+        return &kStandardIndexHeader;
+      return &kIndxHeader;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+std::vector<DecodedField> ChunkBodies::Fields(const ChunkNode& node) {
+  std::vector<DecodedField> fields;
+  const RecordLayout* layout = RecordOf(node);
+  if (layout == nullptr) return fields;
+  unsigned char record[64];
+  const size_t have = ReadBody(node, record, std::min(sizeof record, layout->size));
+  DecodeRecord(*layout, record, have, [&](const RecordField& field, uint64_t raw) {
+    fields.push_back({&field, raw});
+  });
+  return fields;
+}
+
+std::string ChunkBodies::Text(const ChunkNode& node) {
+  if (node.body != BodyKind::Text) return {};
+  buffer_.resize(std::min<size_t>(node.size, kMaxText));
+  const size_t got = ReadBody(node, buffer_.data(), buffer_.size());
+  return TextAsUtf8(std::string_view(reinterpret_cast<const char*>(buffer_.data()), got));
+}
+
+IndexTable ChunkBodies::Entries(const ChunkNode& node) {
+  IndexTable table;
+  if (node.body == BodyKind::Idx1) {
+    table.kind = IndexTable::Kind::Idx1;
+    table.entry = &kIdx1Entry;
+    table.first = node.BodyStart();
+    table.stride = kIdx1EntrySize;
+    table.count = table.room = node.size / kIdx1EntrySize;
+    return table;
+  }
+  if (node.body != BodyKind::OdmlIndex) return table;
+  unsigned char header[kIndexHeaderSize] = {};
+  const size_t have = ReadBody(node, header, sizeof header);
+  const bool ofChunks = have >= 4 && header[3] == kIndexOfChunks;
+  const size_t headerSize = ofChunks ? kStandardIndexHeader.size : kIndxHeader.size;
+  if (have < headerSize) return table;
+  table.kind = ofChunks ? IndexTable::Kind::StandardIndex : IndexTable::Kind::SuperIndex;
+  table.entry = ofChunks ? &kStandardIndexEntry : &kSuperIndexEntry;
+  table.first = node.BodyStart() + headerSize;
+  // wLongsPerEntry gives the stride; a value too small for the record (a field index adds a
+  // word, nothing takes one away) is read as the record's size.
+  table.stride =
+      std::max<uint32_t>(uint32_t{Le16At(header)} * 4, static_cast<uint32_t>(table.entry->size));
+  table.inUse = Le32At(header + 4);
+  table.room = (node.size - headerSize) / table.stride;
+  table.count = std::min(table.inUse, table.room);
+  table.chunkId = Le32At(header + 8);
+  if (ofChunks) table.base = Le64At(header + 12);
+  return table;
+}
+
+size_t ChunkBodies::ReadEntries(const IndexTable& table, uint64_t first,
+                                std::span<IndexEntry> out) {
+  if (table.entry == nullptr || first >= table.count || out.empty()) return 0;
+  const size_t count = static_cast<size_t>(std::min<uint64_t>(out.size(), table.count - first));
+  const uint64_t start = table.first + first * table.stride;
+  buffer_.resize(count * table.stride);
+  const int64_t got = file_.ReadUpTo(start, buffer_.data(), buffer_.size());
+  const size_t whole = got < 0 ? 0 : static_cast<size_t>(got) / table.stride;
+  for (size_t i = 0; i < whole; ++i) {
+    const unsigned char* bytes = buffer_.data() + i * table.stride;
+    IndexEntry& entry = out[i];
+    entry.position = start + i * table.stride;
+    const std::span<const RecordField> fields = table.entry->fields;
+    for (size_t k = 0; k < fields.size() && k < kMaxEntryFields; ++k)
+      entry.raw[k] = RawValue(fields[k], bytes);
+  }
+  return whole;
+}
+
+}  // namespace brisquen

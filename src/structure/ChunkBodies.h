@@ -1,0 +1,84 @@
+#pragma once
+// The bodies of a tree's chunks, decoded on demand from the file with the record tables of
+// src/decoders: the fields of a header, a text, the entries of an index. Nothing decoded is kept
+// in the tree, so a view can decode the rows it shows and a writer can stream what it writes.
+//
+// One ChunkBodies reads through one file: a consumer on another thread than the reading (the
+// structure window's view) opens a TByteFile of its own for it:
+//
+//   TByteFile file;  file.Open(path);
+//   SizedFile sized(file, result.fileSize);
+//   ChunkBodies bodies(sized);
+//
+// A body that the file no longer holds (it shrank, or a read fails) gives fewer fields or
+// entries, never an error.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "decoders/RecordField.h"
+#include "structure/ChunkNode.h"
+#include "structure/SizedFile.h"
+
+namespace brisquen {
+
+struct DecodedField {
+  const RecordField* field;  // its row in the record's table: name and how it is shown
+  uint64_t raw;              // its bits as stored
+};
+
+// Where the entries of an index chunk lie and how they read.
+struct IndexTable {
+  enum class Kind : uint8_t { None, Idx1, SuperIndex, StandardIndex };
+  Kind kind = Kind::None;
+  const RecordLayout* entry = nullptr;  // the record of one entry
+  uint64_t first = 0;                   // the file position of the first entry
+  uint32_t stride = 0;                  // bytes from one entry to the next
+  uint64_t count = 0;  // the entries there are: whole in the body, and in use for OpenDML
+  // OpenDML indexes: the entries in use as nEntriesInUse says, and as many as the body holds.
+  uint64_t inUse = 0;
+  uint64_t room = 0;
+  // A standard index: where its offsets count from (qwBaseOffset) and the id of its chunks.
+  uint64_t base = 0;
+  uint32_t chunkId = 0;
+};
+
+constexpr size_t kMaxEntryFields = 4;
+
+struct IndexEntry {
+  uint64_t position = 0;                        // of the entry in the file
+  std::array<uint64_t, kMaxEntryFields> raw{};  // each field of the entry's record, in order
+};
+
+class ChunkBodies {
+ public:
+  // Texts longer than this are cut: no INFO item of a real file comes near it.
+  static constexpr size_t kMaxText = 64 * 1024;
+
+  explicit ChunkBodies(SizedFile& file) : file_(file) {}
+
+  // The record that a node's body holds, nullptr for none. An OpenDML index has the header of
+  // an index of indexes or of an index of chunks, as its bIndexType says.
+  const RecordLayout* RecordOf(const ChunkNode& node);
+  // The fields of that record that lie whole in the body and in the file.
+  std::vector<DecodedField> Fields(const ChunkNode& node);
+  // The text of an INFO item or stream name, up to its first zero byte, in UTF-8.
+  std::string Text(const ChunkNode& node);
+  // The entries of an idx1 or an OpenDML index; Kind::None for other nodes.
+  IndexTable Entries(const ChunkNode& node);
+  // Reads entries from the first-th on into `out`; how many it read.
+  size_t ReadEntries(const IndexTable& table, uint64_t first, std::span<IndexEntry> out);
+
+ private:
+  // The first bytes of a body, as many as it, the file and `count` allow.
+  size_t ReadBody(const ChunkNode& node, unsigned char* out, size_t count);
+
+  SizedFile& file_;
+  std::vector<unsigned char> buffer_;
+};
+
+}  // namespace brisquen

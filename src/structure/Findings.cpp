@@ -1,0 +1,69 @@
+#include "structure/Findings.h"
+
+#include <algorithm>
+
+namespace brisquen {
+
+namespace {
+
+// clang-format off
+constexpr std::string_view kKindNames[kFindingKinds] = {
+  "not-riff",
+  "not-avi",
+  "past-end-of-file",
+  "past-parent",
+  "missing-pad-byte",
+  "skipped-bytes",
+  "index-entry",
+  "odml-index-entry",
+  "frame-count",
+  "stream-count",
+  "missing-index",
+  "short-record",
+};
+// clang-format on
+
+}  // namespace
+
+std::string_view KindName(FindingKind kind) {
+  return kKindNames[static_cast<size_t>(kind)];
+}
+
+std::optional<FindingKind> KindNamed(std::string_view name) {
+  for (size_t i = 0; i < kFindingKinds; ++i)
+    if (kKindNames[i] == name) return static_cast<FindingKind>(i);
+  return std::nullopt;
+}
+
+std::string_view SeverityName(Severity severity) {
+  return severity == Severity::Error ? "error" : "warning";
+}
+
+bool FindingList::Count(FindingKind kind, Severity severity, uint64_t offset, uint32_t node) {
+  (severity == Severity::Error ? errors_ : warnings_) += 1;
+  KindCount& count = kinds_[static_cast<size_t>(kind)];
+  if (count.count++ < kListedPerKind) return true;
+  if (count.count == kListedPerKind + 1) {
+    count.firstUnlistedOffset = offset;
+    count.firstUnlistedNode = node;
+    count.firstUnlistedSeverity = severity;
+  }
+  return false;
+}
+
+void FindingList::Finish() {
+  for (size_t i = 0; i < kFindingKinds; ++i) {
+    const KindCount& count = kinds_[i];
+    if (count.count <= kListedPerKind) continue;
+    const uint64_t more = count.count - kListedPerKind;
+    listed_.push_back({static_cast<FindingKind>(i), count.firstUnlistedSeverity,
+                       count.firstUnlistedOffset, count.firstUnlistedNode,
+                       std::to_string(more) + (more == 1 ? " more finding" : " more findings") +
+                           " of this kind from here on, not listed one by one"});
+  }
+  std::stable_sort(listed_.begin(), listed_.end(), [](const Finding& a, const Finding& b) {
+    return a.offset != b.offset ? a.offset < b.offset : a.kind < b.kind;
+  });
+}
+
+}  // namespace brisquen

@@ -1,0 +1,86 @@
+#include "structure/JsonWriter.h"
+
+#include <charconv>
+#include <nlohmann/json.hpp>
+
+namespace brisquen {
+
+std::string JsonQuoted(std::string_view utf8) {
+  return nlohmann::json(utf8).dump();
+}
+
+void JsonWriter::Separate() {
+  if (afterKey_) {
+    afterKey_ = false;
+    return;
+  }
+  if (levels_.empty()) return;
+  Level& level = levels_.back();
+  if (!level.empty) out_ += ',';
+  if (level.layout == Layout::Lines) {
+    out_ += '\n';
+    out_.append(2 * levels_.size(), ' ');
+  } else if (!level.empty) {
+    out_ += ' ';
+  }
+  level.empty = false;
+}
+
+void JsonWriter::Open(char bracket, Layout layout) {
+  Separate();
+  out_ += bracket;
+  // Inside a container on one line, everything stays on that line.
+  if (!levels_.empty() && levels_.back().layout == Layout::Inline) layout = Layout::Inline;
+  levels_.push_back({layout});
+}
+
+void JsonWriter::Close(char bracket) {
+  const Level level = levels_.back();
+  levels_.pop_back();
+  if (level.layout == Layout::Lines && !level.empty) {
+    out_ += '\n';
+    out_.append(2 * levels_.size(), ' ');
+  }
+  out_ += bracket;
+  if (levels_.empty()) out_ += '\n';
+}
+
+void JsonWriter::Key(std::string_view key) {
+  Separate();
+  auto found = keys_.find(std::string(key));
+  if (found == keys_.end()) found = keys_.emplace(std::string(key), JsonQuoted(key)).first;
+  out_ += found->second;
+  out_ += ": ";
+  afterKey_ = true;
+}
+
+void JsonWriter::String(std::string_view utf8) {
+  Separate();
+  out_ += JsonQuoted(utf8);
+}
+
+void JsonWriter::CachedString(uint32_t number, std::string_view utf8) {
+  Separate();
+  auto found = cached_.find(number);
+  if (found == cached_.end()) found = cached_.emplace(number, JsonQuoted(utf8)).first;
+  out_ += found->second;
+}
+
+void JsonWriter::Signed(int64_t value) {
+  Separate();
+  char digits[24];
+  out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+void JsonWriter::Unsigned(uint64_t value) {
+  Separate();
+  char digits[24];
+  out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+void JsonWriter::Bool(bool value) {
+  Separate();
+  out_ += value ? "true" : "false";
+}
+
+}  // namespace brisquen

@@ -1,0 +1,51 @@
+#include "structure/CheckRules.h"
+#include "structure/StructureChecks.h"
+#include "structure/StructureReader.h"
+#include "structure/StructureReading.h"
+
+namespace brisquen {
+
+StructureResult ReadStructure(const std::string& path, const ReadOptions& options) {
+  TByteFile file;
+  if (!file.Open(path)) {
+    StructureResult result;
+    result.end = ReadEnd::NotOpened;
+    result.problem = "the file cannot be opened";
+    return result;
+  }
+  return ReadStructure(file, options);
+}
+
+StructureResult ReadStructure(TByteFile& file, const ReadOptions& options) {
+  StructureResult result;
+  const int64_t size = file.Size();
+  if (size < 0) {
+    result.end = ReadEnd::ReadFailed;
+    result.problem = "the size of the file cannot be obtained";
+    return result;
+  }
+  result.fileSize = static_cast<uint64_t>(size);
+  SizedFile sized(file, result.fileSize);
+  StructureReader reader(sized, result.tree, options);
+  result.end = reader.Read();
+  if (result.end == ReadEnd::ReadFailed)
+    result.problem = "reading the file failed at " + HexOffset(reader.FailedAt());
+  if (result.end == ReadEnd::Finished && options.check) {
+    ChunkBodies bodies(sized);
+    Checking checking{result.tree, result.fileSize, bodies, result.findings, options.stop};
+    if (!RunChecks(checking)) {
+      result.end = ReadEnd::Stopped;
+      result.findings = FindingList{};
+    } else if (sized.Failed()) {
+      // Findings made from what could not be read would be false.
+      result.end = ReadEnd::ReadFailed;
+      result.problem = "reading a record or an index table of the file failed";
+      result.findings = FindingList{};
+    }
+    result.findings.Finish();
+  }
+  result.readsPastEnd = sized.ReadsPastEnd();
+  return result;
+}
+
+}  // namespace brisquen

@@ -1,0 +1,36 @@
+#pragma once
+// A file read at absolute positions within the size it had when the reading began. The tree
+// reader and the body decoders read through it, so every read is checked against that size in
+// one place: a request that reaches past it is a fault of the reading, counted here (the
+// fuzzer asserts that none happens) and cut at the end.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/ByteFile.h"
+
+namespace brisquen {
+
+class SizedFile {
+ public:
+  SizedFile(TByteFile& file, uint64_t size) : file_(file), size_(size) {}
+
+  uint64_t Size() const { return size_; }
+  // Reads `count` bytes at `position`. False when the read fails or delivers fewer bytes (the
+  // file has shrunk since), and when the bytes do not all lie inside the file.
+  bool ReadAt(uint64_t position, void* out, size_t count);
+  // Reads what lies inside the file of `count` bytes at `position`; how many, or -1 when the
+  // read fails.
+  int64_t ReadUpTo(uint64_t position, void* out, size_t count);
+
+  uint64_t ReadsPastEnd() const { return readsPastEnd_; }
+  bool Failed() const { return failed_; }
+
+ private:
+  TByteFile& file_;
+  uint64_t size_;
+  uint64_t readsPastEnd_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace brisquen

@@ -1,0 +1,49 @@
+#include "structure/StructureChecks.h"
+
+#include "structure/CheckRules.h"
+
+namespace brisquen {
+
+namespace {
+
+struct CheckRule {
+  FindingKind kind;
+  void (*run)(Checking&);
+};
+
+// clang-format off
+constexpr CheckRule kRules[] = {
+  {FindingKind::NotRiff,        CheckNotRiff},
+  {FindingKind::NotAvi,         CheckNotAvi},
+  {FindingKind::PastEndOfFile,  CheckPastEndOfFile},
+  {FindingKind::PastParent,     CheckPastParent},
+  {FindingKind::MissingPadByte, CheckMissingPadByte},
+  {FindingKind::SkippedBytes,   CheckSkippedBytes},
+  {FindingKind::IndexEntry,     CheckIndexEntries},
+  {FindingKind::OdmlIndexEntry, CheckOdmlIndexEntries},
+  {FindingKind::FrameCount,     CheckFrameCount},
+  {FindingKind::StreamCount,    CheckStreamCount},
+  {FindingKind::MissingIndex,   CheckMissingIndex},
+  {FindingKind::ShortRecord,    CheckShortRecord},
+};
+// clang-format on
+
+static_assert(std::size(kRules) == kFindingKinds, "one rule for every kind");
+
+}  // namespace
+
+bool RunChecks(Checking& checking) {
+  for (const CheckRule& rule : kRules) {
+    if (checking.Stopped()) return false;
+    rule.run(checking);
+  }
+  return !checking.Stopped();
+}
+
+bool RunCheck(FindingKind kind, Checking& checking) {
+  for (const CheckRule& rule : kRules)
+    if (rule.kind == kind) rule.run(checking);
+  return !checking.Stopped();
+}
+
+}  // namespace brisquen

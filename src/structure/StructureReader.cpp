@@ -1,0 +1,247 @@
+#include "structure/StructureReader.h"
+
+#include <algorithm>
+
+#include "decoders/FourCC.h"
+#include "decoders/LittleEndian.h"
+#include "platform/Format.h"
+#include "structure/ChunkIds.h"
+
+namespace brisquen {
+
+namespace {
+
+constexpr size_t kResyncBlock = 64 * 1024;
+// The listener hears of new nodes at most this often, and the clock is read once per this
+// many steps.
+constexpr auto kReportInterval = std::chrono::milliseconds(30);
+constexpr unsigned kStepsPerClock = 256;
+
+constexpr uint32_t kStrhId = MakeId("strh");
+constexpr uint32_t kStrfId = MakeId("strf");
+
+struct IdBody {
+  uint32_t id;
+  BodyKind body;
+};
+
+// Chunks whose bodies the structure reading decodes, by id alone; "strf" depends on the stream
+// header before it, and every chunk of an INFO list is a text.
+// clang-format off
+constexpr IdBody kBodiesById[] = {
+  {MakeId("avih"), BodyKind::MainHeader},
+  {MakeId("strh"), BodyKind::StreamHeader},
+  {MakeId("dmlh"), BodyKind::OdmlHeader},
+  {MakeId("indx"), BodyKind::OdmlIndex},
+  {MakeId("idx1"), BodyKind::Idx1},
+  {MakeId("strn"), BodyKind::Text},
+  // Cameras write the date and a time code into hdrl, outside an INFO list.
+  {MakeId("IDIT"), BodyKind::Text},
+  {MakeId("ISMP"), BodyKind::Text},
+};
+// clang-format on
+
+bool IsContainer(uint32_t id) {
+  return id == kRiffId || id == kListId;
+}
+
+}  // namespace
+
+StructureReader::StructureReader(SizedFile& file, ChunkTree& tree, const ReadOptions& options)
+    : file_(file), tree_(tree), options_(options) {}
+
+bool StructureReader::Stopped() const {
+  return options_.stop != nullptr && options_.stop->load(std::memory_order_relaxed);
+}
+
+ReadEnd StructureReader::Read() {
+  lastReport_ = std::chrono::steady_clock::now();
+  open_.push_back({kNoNode, file_.Size()});
+  for (;;) {
+    if (file_.Failed()) {
+      failedAt_ = position_;
+      Report(true);
+      return ReadEnd::ReadFailed;
+    }
+    if (Stopped()) {
+      Report(true);
+      return ReadEnd::Stopped;
+    }
+    const uint64_t limit = std::min(open_.back().end, file_.Size());
+    // No room for a header: the list ends here (what lies between is for the checks).
+    if (position_ > limit || limit - position_ < 8) {
+      if (open_.size() == 1) break;
+      CloseList();
+      continue;
+    }
+    if (padPending_) {
+      padPending_ = false;
+      position_ = AfterPadByte(position_, open_.back(), limit);
+      continue;
+    }
+    Header header;
+    if (!ReadHeader(position_, header)) continue;
+    if (Plausible(position_, header, open_.back())) {
+      Accept(position_, header);
+    } else {
+      position_ = Resync(position_ + 1, open_.back(), limit);
+    }
+    Covered(position_);
+  }
+  Covered(file_.Size());
+  Report(true);
+  return ReadEnd::Finished;
+}
+
+bool StructureReader::ReadHeader(uint64_t at, Header& header) {
+  unsigned char bytes[8];
+  if (!file_.ReadAt(at, bytes, sizeof bytes)) return false;
+  header.id = Le32At(bytes);
+  header.size = Le32At(bytes + 4);
+  return true;
+}
+
+bool StructureReader::IdAt(uint64_t at, uint32_t& id) {
+  unsigned char bytes[4];
+  if (at > file_.Size() || file_.Size() - at < 4 || !file_.ReadAt(at, bytes, 4)) return false;
+  id = Le32At(bytes);
+  return true;
+}
+
+bool StructureReader::ChunkFollows(uint64_t end, bool odd) {
+  const uint64_t next = end + (odd ? 1 : 0);
+  if (next >= file_.Size()) return true;
+  uint32_t id = 0;
+  if (IdAt(next, id) && IsPrintableId(id)) return true;
+  return odd && IdAt(end, id) && IsPrintableId(id);
+}
+
+bool StructureReader::Plausible(uint64_t at, const Header& header, const OpenList& holder) {
+  if (!IsPrintableId(header.id)) return false;
+  const uint64_t end = at + 8 + header.size;
+  // At the top level a form may be cut short or unfinished; another chunk must fit the file.
+  if (holder.node == kNoNode) return end <= file_.Size() || IsContainer(header.id);
+  if (end <= holder.end) return true;
+  // The chunk passes the list that holds it. Past the end of the file too, it is taken only
+  // where the list also runs past it: a cut file, or an unfinished one whose sizes were never
+  // written. Inside the file, only where another chunk begins right after it: a list that
+  // counts a few bytes too few, not a size damaged into a large number.
+  if (end > file_.Size()) return holder.end > file_.Size();
+  return ChunkFollows(end, (header.size & 1) != 0);
+}
+
+uint64_t StructureReader::AfterPadByte(uint64_t end, const OpenList& holder, uint64_t limit) {
+  Header header;
+  if (limit - end >= 9 && ReadHeader(end + 1, header) && Plausible(end + 1, header, holder))
+    return end + 1;
+  if (ReadHeader(end, header) && Plausible(end, header, holder)) return end;
+  return end + 1;
+}
+
+bool StructureReader::ResyncCandidate(uint64_t at, const unsigned char* bytes,
+                                      const OpenList& holder) {
+  const uint32_t id = Le32At(bytes);
+  if (!IsPrintableId(id)) return false;
+  // Bytes that happen to spell four letters are common in frames; a chunk found by searching
+  // must also be followed by one (or end where its list or the file ends). At the top level
+  // only forms and lists count, with a printable type.
+  if (holder.node == kNoNode) return IsContainer(id) && IsPrintableId(Le32At(bytes + 8));
+  const uint32_t size = Le32At(bytes + 4);
+  const uint64_t end = at + 8 + size;
+  if (end > holder.end) return false;
+  const bool odd = (size & 1) != 0;
+  if (end + (odd ? 1 : 0) >= std::min(holder.end, file_.Size())) return true;
+  return ChunkFollows(end, odd);
+}
+
+uint64_t StructureReader::Resync(uint64_t from, const OpenList& holder, uint64_t limit) {
+  // The top level also reads the form type after the header.
+  const uint64_t need = holder.node == kNoNode ? 12 : 8;
+  if (block_.empty()) block_.resize(kResyncBlock + 12);
+  uint64_t at = from;
+  while (at <= limit && limit - at >= need) {
+    if (Stopped()) return at;
+    const size_t length =
+        static_cast<size_t>(std::min<uint64_t>(kResyncBlock + need - 1, limit - at));
+    if (!file_.ReadAt(at, block_.data(), length)) return at;
+    const size_t starts = length - need + 1;
+    for (size_t i = 0; i < starts; ++i) {
+      // Most bytes of a frame are no letter: one comparison turns them away.
+      if (block_[i] < 0x20 || block_[i] > 0x7E) continue;
+      if (ResyncCandidate(at + i, block_.data() + i, holder)) return at + i;
+    }
+    at += starts;
+    Covered(at);
+    Report(false);
+  }
+  return limit;
+}
+
+BodyKind StructureReader::BodyOf(uint64_t at, const Header& header, OpenList& holder) {
+  if (header.id == kStrfId) {
+    const std::string type = FourCCToStr(holder.streamType);
+    if (SameTextAscii(type, "vids")) return BodyKind::VideoFormat;
+    if (SameTextAscii(type, "auds")) return BodyKind::AudioFormat;
+    return BodyKind::Plain;
+  }
+  if (header.id == kStrhId) {
+    // The stream's type chooses how its format chunk is decoded.
+    uint32_t type = 0;
+    if (header.size >= 4) IdAt(at + 8, type);
+    holder.streamType = type;
+  }
+  for (const IdBody& known : kBodiesById)
+    if (known.id == header.id) return known.body;
+  if (IsStandardIndexId(header.id)) return BodyKind::OdmlIndex;
+  if (holder.node != kNoNode && tree_[holder.node].type == kInfoType) return BodyKind::Text;
+  return BodyKind::Plain;
+}
+
+void StructureReader::Accept(uint64_t at, const Header& header) {
+  OpenList& holder = open_.back();
+  uint32_t type = 0;
+  // A list too short for its type, or cut off before it, is a chunk like any other.
+  if (IsContainer(header.id) && header.size >= 4 && IdAt(at + 8, type)) {
+    const uint32_t node =
+        tree_.Append(at, header.size, header.id, type, holder.node, BodyKind::List);
+    open_.push_back({node, at + 8 + header.size});
+    position_ = at + 12;
+    padPending_ = false;
+  } else {
+    const BodyKind body = BodyOf(at, header, holder);
+    tree_.Append(at, header.size, header.id, 0, holder.node, body);
+    position_ = at + 8 + header.size;
+    padPending_ = (header.size & 1) != 0;
+  }
+  Report(false);
+}
+
+void StructureReader::CloseList() {
+  const OpenList closed = open_.back();
+  open_.pop_back();
+  const ChunkNode& list = tree_[closed.node];
+  // A chunk inside that reached past the list's end (taken because another chunk follows it)
+  // decides where the reading goes on; otherwise the list's own end and pad byte do.
+  if (position_ <= closed.end) {
+    padPending_ = (list.size & 1) != 0 || (position_ == closed.end && padPending_);
+    position_ = closed.end;
+  }
+}
+
+void StructureReader::Covered(uint64_t position) {
+  covered_ = std::max(covered_, std::min(position, file_.Size()));
+}
+
+void StructureReader::Report(bool now) {
+  if (options_.listener == nullptr) return;
+  if (!now) {
+    if (++stepsSinceClock_ < kStepsPerClock) return;
+    stepsSinceClock_ = 0;
+    if (std::chrono::steady_clock::now() - lastReport_ < kReportInterval) return;
+  }
+  options_.listener->NodesRead(tree_, reported_, {covered_, file_.Size()});
+  reported_ = tree_.Size();
+  lastReport_ = std::chrono::steady_clock::now();
+}
+
+}  // namespace brisquen

@@ -1,0 +1,69 @@
+#pragma once
+// The structure reading of a file: its real RIFF tree and what is wrong with it. This is the
+// boundary that the command line's --check and --json and the structure window use.
+//
+// Threads: a reading may run on any thread; it uses a file of its own and touches nothing
+// shared but the stop flag, which any thread may set, and the listener, which it calls on
+// its own thread. Nothing here depends on widgets.
+//
+// Cost: the reader reads chunk headers and, for a few headers, the first bytes of their body;
+// never frames. The checks read the record bodies and the index tables. Memory follows the
+// number of chunks (40 bytes a node), not the size of the file.
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "platform/ByteFile.h"
+#include "structure/ChunkTree.h"
+#include "structure/Findings.h"
+
+namespace brisquen {
+
+struct ReadProgress {
+  uint64_t covered = 0;  // bytes of the file read or stepped over so far, from its start
+  uint64_t fileSize = 0;
+};
+
+class StructureListener {
+ public:
+  virtual ~StructureListener() = default;
+  // Called on the reading's thread while the reading waits for it to return, every few tens of
+  // milliseconds while there is news: the nodes from `first` to the end of `tree` are new since
+  // the last call (none when only the progress moved). Copy what is needed (ChunkTree::Append
+  // takes a node of another tree); the tree belongs to the reading and is touched by it again
+  // as soon as the call returns.
+  virtual void NodesRead(const ChunkTree& tree, uint32_t first, ReadProgress progress) = 0;
+};
+
+struct ReadOptions {
+  // When set (from any thread), the reading ends at its next step: the next chunk header, the
+  // next block of bytes stepped over, the next block of index entries checked.
+  const std::atomic<bool>* stop = nullptr;
+  StructureListener* listener = nullptr;
+  // Runs the checks once the tree is read.
+  bool check = true;
+};
+
+enum class ReadEnd {
+  Finished,   // the tree reaches the end of the file, and the findings are made
+  Stopped,    // the stop flag ended it: the tree holds what was read, there are no findings
+  NotOpened,  // the file could not be opened
+  ReadFailed  // a read failed (or the file shrank): the tree holds what was read before
+};
+
+struct StructureResult {
+  ReadEnd end = ReadEnd::NotOpened;
+  std::string problem;  // for NotOpened and ReadFailed: what went wrong, in plain words
+  uint64_t fileSize = 0;
+  ChunkTree tree;
+  FindingList findings;
+  uint64_t readsPastEnd = 0;  // requests beyond the file's end: a fault of the reading if any
+};
+
+// Reads the named file. The tree is the result's; its findings mark its nodes.
+StructureResult ReadStructure(const std::string& path, const ReadOptions& options = {});
+// The same on a file that the caller has opened.
+StructureResult ReadStructure(TByteFile& file, const ReadOptions& options = {});
+
+}  // namespace brisquen

@@ -1,0 +1,17 @@
+#pragma once
+// Runs the structure reading on bytes written to a file, and shows its tree and findings as
+// short lines for readable comparisons.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "TestFiles.h"
+#include "structure/StructureReading.h"
+
+brisquen::StructureResult ReadBytes(TestFiles& files, std::string_view bytes,
+                                    const brisquen::ReadOptions& options = {});
+// One line a node: two spaces a level, then its offset, id, size and list type.
+std::vector<std::string> TreeLines(const brisquen::ChunkTree& tree);
+// One line a finding: its kind, "@" and its offset in decimal.
+std::vector<std::string> FindingLines(const brisquen::FindingList& findings);

@@ -1,0 +1,162 @@
+// The findings of the structure reading: one damaged file per kind of finding, each with the
+// findings expected (kind and offset), and files that are sound, written by ffmpeg or built
+// to carry the quirks of real writers, with none.
+
+#include <gtest/gtest.h>
+
+#include "AviFixtures.h"
+#include "GoldenFiles.h"
+#include "RiffBuilder.h"
+#include "StructureTestSupport.h"
+#include "WorkedExample.h"
+#include "structure/ChunkBodies.h"
+#include "structure/StructureChecks.h"
+
+using namespace brisquen;
+using namespace riff;
+
+namespace {
+
+struct FindingCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> findings;  // kind@offset, in the order of their offsets
+  friend void PrintTo(const FindingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Findings : public testing::TestWithParam<FindingCase> {};
+
+TEST_P(Findings, AreThoseOfTheDamage) {
+  TestFiles files;
+  StructureResult result = ReadBytes(files, GetParam().bytes);
+  ASSERT_EQ(result.end, ReadEnd::Finished);
+  EXPECT_EQ(FindingLines(result.findings), GetParam().findings);
+
+  // Every rule alone finds its own kind and nothing else, so the table's rules stand apart.
+  TByteFile file;
+  ASSERT_TRUE(file.Open(files.PathOf("structure.avi")));
+  SizedFile sized(file, result.fileSize);
+  ChunkBodies bodies(sized);
+  std::vector<std::string> alone;
+  for (size_t kind = 0; kind < kFindingKinds; ++kind) {
+    FindingList findings;
+    Checking checking{result.tree, result.fileSize, bodies, findings};
+    RunCheck(static_cast<FindingKind>(kind), checking);
+    for (const Finding& finding : findings.Listed())
+      EXPECT_EQ(finding.kind, static_cast<FindingKind>(kind));
+    findings.Finish();
+    for (const std::string& line : FindingLines(findings)) alone.push_back(line);
+  }
+  std::sort(alone.begin(), alone.end());
+  std::vector<std::string> together = FindingLines(result.findings);
+  std::sort(together.begin(), together.end());
+  EXPECT_EQ(alone, together);
+}
+
+// The sound AVI of AviFixtures.h: avih at 24, strh at 100, strf at 164, movi at 212 (its type
+// at 220), frames at 224 and 236, idx1 at 248 with its entries at 256 and 272, 288 bytes.
+const std::string kSound = avi::SoundAvi();
+
+INSTANTIATE_TEST_SUITE_P(
+    Damaged, Findings,
+    testing::Values(
+        FindingCase{"EmptyFile", "", {"not-riff@0"}},
+        FindingCase{"BeginsWithAnotherChunk", Chunk("JUNK", "abcd"), {"not-riff@0"}},
+        FindingCase{"ShorterThanAHeader", "RIFF", {"not-riff@0", "skipped-bytes@0"}},
+        FindingCase{"WaveForm",
+                    Riff("WAVE", Chunk("fmt ", avi::WaveFormat()) + Chunk("data", "abcd")),
+                    {"not-avi@8"}},
+        // Cut inside the body of the first frame: it, its movi and the form run past the end.
+        FindingCase{"CutInsideAFrame",
+                    kSound.substr(0, 234),
+                    {"past-end-of-file@0", "past-end-of-file@212", "past-end-of-file@224"}},
+        // movi counts 4 bytes too few: its last frame (and its pad byte) runs past it, and
+        // idx1 follows the frame.
+        FindingCase{
+            "ChunkRunsPastItsList", avi::Patched(kSound, 216, Le32(24)), {"past-parent@236"}},
+        // A frame of 3 bytes without its pad byte at 35, where the next frame begins.
+        FindingCase{"NoPadByte",
+                    Riff("AVI ", List("movi", Header("00dc", 3) + "xyz" + Chunk("00dc", "abcd"))),
+                    {"missing-pad-byte@35"}},
+        // A size damaged into 1 GiB: the bytes up to the next chunk (36) form none.
+        FindingCase{
+            "DamagedSize",
+            Riff("AVI ", List("movi", Header("01wb", 0x40000000) + "abcd" + Chunk("01wb", "wxyz"))),
+            {"skipped-bytes@24"}},
+        // The same in a whole file: the frame is lost, so are its index entry and its count
+        // in both headers, and nothing else.
+        FindingCase{"DamagedSizeOfAFrame",
+                    avi::Patched(kSound, 228, Le32(0x40000000)),
+                    {"frame-count@24", "frame-count@100", "skipped-bytes@224", "index-entry@256"}},
+        FindingCase{"BytesAfterTheLastChunk", kSound + Zeros(5), {"skipped-bytes@288"}},
+        FindingCase{
+            "ListTooShortForItsType", Riff("AVI ", Header("LIST", 2) + "ab"), {"short-record@12"}},
+        FindingCase{"Idx1EntryOfTheWrongSize",
+                    avi::Patched(kSound, 272 + 12, Le32(5)),
+                    {"index-entry@272"}},
+        FindingCase{
+            "Idx1EntryOfTheWrongId", avi::Patched(kSound, 256, "01wb"), {"index-entry@256"}},
+        // The OpenDML stand-in: indx at 212 with its entries at 244, 260 and 276; dmlh at 304;
+        // the forms' ix00 at 600 (nEntriesInUse at 612), 740 (entries at 772, 780) and 840.
+        FindingCase{"SuperIndexEntryPointsBeside",
+                    avi::Patched(avi::OpenDmlStandIn(), 260, Le32(741)),
+                    {"odml-index-entry@260"}},
+        FindingCase{"StandardIndexEntryOfTheWrongSize",
+                    avi::Patched(avi::OpenDmlStandIn(), 784, Le32(7 | 0x80000000u)),
+                    {"odml-index-entry@780"}},
+        FindingCase{"StandardIndexUsesMoreEntriesThanItHolds",
+                    avi::Patched(avi::OpenDmlStandIn(), 612, Le32(3)),
+                    {"odml-index-entry@600"}},
+        FindingCase{"OdmlHeaderCountsAFrameTooMany",
+                    avi::Patched(avi::OpenDmlStandIn(), 312, Le32(7)),
+                    {"frame-count@304"}},
+        // In an OpenDML file the main header counts the first form's frames (2), or one more,
+        // or all of them (6), as writers do; 4 is none of these.
+        FindingCase{"OpenDmlMainHeaderCountsNeitherFormNorFile",
+                    avi::Patched(avi::OpenDmlStandIn(), 24 + 8 + 16, Le32(4)),
+                    {"frame-count@24"}},
+        FindingCase{
+            "MainHeaderCountsAFrameTooMany", avi::SoundAvi({.totalFrames = 3}), {"frame-count@24"}},
+        FindingCase{"StreamHeaderLength", avi::SoundAvi({.length = 5}), {"frame-count@100"}},
+        FindingCase{"StreamCount", avi::SoundAvi({.streams = 2}), {"stream-count@24"}},
+        FindingCase{"MissingIndex", avi::SoundAvi({.idx1 = false}), {"missing-index@24"}},
+        FindingCase{"ShortVideoFormat",
+                    avi::SoundAvi({.strf = avi::BitmapInfo().substr(0, 36)}),
+                    {"short-record@164"}}),
+    [](const testing::TestParamInfo<FindingCase>& info) { return std::string(info.param.name); });
+
+std::string OddOrderWithJunk() {
+  // INFO after movi, JUNK as padding between the lists and inside movi, idx1 last: writers
+  // order the top-level lists as they please.
+  const avi::Pieces pieces = avi::SoundAviPieces();
+  return Riff("AVI ", Chunk("JUNK", Zeros(7)) + pieces.hdrl + Chunk("JUNK", "") + pieces.movi +
+                          List("INFO", Chunk("ISFT", "Brisquen")) + Chunk("JUNK", Zeros(2048)) +
+                          pieces.idx1);
+}
+
+std::string RecordLists() {
+  // Frames grouped in a 'rec ' list, which the idx1 names with AVIIF_LIST.
+  const std::string hdrl = avi::SoundAviPieces().hdrl;
+  const std::string rec = List("rec ", Chunk("00dc", "abcd") + Chunk("00dc", "xyz"));
+  const std::string idx1 = avi::Idx1Entry("rec ", 0x1, 4, 28) +
+                           avi::Idx1Entry("00dc", 0x10, 16, 4) +
+                           avi::Idx1Entry("00dc", 0x10, 28, 3);
+  return Riff("AVI ", hdrl + List("movi", rec) + Chunk("idx1", idx1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sound, Findings,
+    testing::Values(FindingCase{"SoundAvi", kSound, {}},
+                    FindingCase{
+                        "Idx1FromTheFileStart", avi::SoundAvi({.idx1FromFileStart = true}), {}},
+                    FindingCase{"OddOrderWithJunk", OddOrderWithJunk(), {}},
+                    FindingCase{"RecordLists", RecordLists(), {}},
+                    FindingCase{"OpenDmlOfThreeForms", avi::OpenDmlStandIn(), {}},
+                    FindingCase{"WorkedExample", WorkedExampleFile(), {}},
+                    FindingCase{"FfmpegVideoPcm", ReadWhole(DataPath("video-pcm.avi")), {}},
+                    FindingCase{"FfmpegPalette", ReadWhole(DataPath("palette.avi")), {}},
+                    FindingCase{"FfmpegAudioOnly", ReadWhole(DataPath("audio-only.avi")), {}},
+                    FindingCase{"FfmpegInfoTags", ReadWhole(DataPath("info-tags.avi")), {}}),
+    [](const testing::TestParamInfo<FindingCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

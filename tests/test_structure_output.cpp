@@ -1,0 +1,195 @@
+// What the structure reading shows of a chunk's body (fields, texts, index entries), decoded on
+// demand, and the JSON document that carries all of it.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "AviFixtures.h"
+#include "RiffBuilder.h"
+#include "StructureTestSupport.h"
+#include "structure/ChunkBodies.h"
+#include "structure/StructureJson.h"
+
+using namespace brisquen;
+using namespace riff;
+
+namespace {
+
+// A file read, and its bodies decoded through a file of their own, as a view would.
+struct Decoded {
+  TestFiles files;
+  StructureResult result;
+  TByteFile file;
+  std::unique_ptr<SizedFile> sized;
+  std::unique_ptr<ChunkBodies> bodies;
+
+  explicit Decoded(std::string_view bytes) : result(ReadBytes(files, bytes)) {
+    file.Open(files.PathOf("structure.avi"));
+    sized = std::make_unique<SizedFile>(file, result.fileSize);
+    bodies = std::make_unique<ChunkBodies>(*sized);
+  }
+  const ChunkNode& At(uint64_t offset) const {
+    const uint32_t index = result.tree.FindAt(offset);
+    if (index == kNoNode) throw std::out_of_range("no chunk at " + std::to_string(offset));
+    return result.tree[index];
+  }
+};
+
+std::vector<std::string> FieldTexts(ChunkBodies& bodies, const ChunkNode& node) {
+  std::vector<std::string> texts;
+  for (const DecodedField& field : bodies.Fields(node)) {
+    std::string text(field.field->name);
+    text += ": ";
+    AppendFieldValue(text, *field.field, field.raw);
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+TEST(ChunkBodies, DecodesTheRecordOfEachKnownHeader) {
+  Decoded sound(avi::SoundAvi({.strf = avi::BitmapInfo().substr(0, 10)}));
+  EXPECT_EQ(FieldTexts(*sound.bodies, sound.At(24))[0], "dwMicroSecPerFrame: 40000 .. 25.0fps");
+  EXPECT_EQ(FieldTexts(*sound.bodies, sound.At(100)).size(), 17u);
+  // A short body gives the fields it holds whole.
+  EXPECT_EQ(FieldTexts(*sound.bodies, sound.At(164)),
+            (std::vector<std::string>{"biSize: 40", "biWidth: 32"}));
+  // A frame has no record; the frames of this file begin at 194.
+  EXPECT_TRUE(FieldTexts(*sound.bodies, sound.At(194)).empty());
+
+  Decoded odml(avi::OpenDmlStandIn());
+  EXPECT_EQ(FieldTexts(*odml.bodies, odml.At(304)), (std::vector<std::string>{"dwTotalFrames: 6"}));
+  // An index of indexes and an index of chunks open with headers of their own.
+  EXPECT_EQ(FieldTexts(*odml.bodies, odml.At(212)).back(), "dwChunkId: 00dc");
+  EXPECT_EQ(FieldTexts(*odml.bodies, odml.At(600)).back(), "qwBaseOffset: 00000238");
+}
+
+TEST(ChunkBodies, ReadsTextsAsUtf8WhereTheyAreAndAsWindows1252Elsewhere) {
+  Decoded info(Riff(
+      "AVI ",
+      List("INFO", Chunk("INAM", "Gr\xC3\xBC\xC3\x9F") + Chunk("ICMT", "Gr\xFC\xDF") +
+                       Chunk("IART", std::string("cut\0here", 8)) + Chunk("ISFT", "\x80 \x81"))));
+  std::vector<std::string> texts;
+  for (uint32_t i = 0; i < info.result.tree.Size(); ++i)
+    if (info.result.tree[i].body == BodyKind::Text)
+      texts.push_back(info.bodies->Text(info.result.tree[i]));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Grüß", "Grüß", "cut", "\u20AC \u0081"}));
+}
+
+std::vector<std::vector<uint64_t>> EntryValues(ChunkBodies& bodies, const ChunkNode& node,
+                                               size_t fields) {
+  const IndexTable table = bodies.Entries(node);
+  std::vector<IndexEntry> entries(table.count + 1);
+  entries.resize(bodies.ReadEntries(table, 0, entries));
+  std::vector<std::vector<uint64_t>> values;
+  for (const IndexEntry& entry : entries) {
+    values.push_back({entry.position});
+    for (size_t k = 0; k < fields; ++k) values.back().push_back(entry.raw[k]);
+  }
+  return values;
+}
+
+TEST(ChunkBodies, ReadsTheEntriesOfEveryKindOfIndex) {
+  const uint64_t dc = 0x63643030;  // "00dc"
+  Decoded sound(avi::SoundAvi());
+  EXPECT_EQ(EntryValues(*sound.bodies, sound.At(248), 4),
+            (std::vector<std::vector<uint64_t>>{{256, dc, 0x10, 4, 4}, {272, dc, 0x10, 16, 3}}));
+  Decoded odml(avi::OpenDmlStandIn());
+  EXPECT_EQ(EntryValues(*odml.bodies, odml.At(212), 3),
+            (std::vector<std::vector<uint64_t>>{
+                {244, 600, 48, 2}, {260, 740, 48, 2}, {276, 840, 48, 2}}));
+  // dwSize and the key frame bit share a word.
+  EXPECT_EQ(
+      EntryValues(*odml.bodies, odml.At(600), 3),
+      (std::vector<std::vector<uint64_t>>{{632, 12, 6, 6}, {640, 26, 0x80000006, 0x80000006}}));
+
+  // nEntriesInUse beyond the room the chunk has gives the entries it has room for; a field
+  // index (three words an entry) steps over its third word.
+  const std::string fieldIndex = Le16(3) + std::string{0, 1} + Le32(9) + "00dc" + Zeros(12) +
+                                 Le32(8) + Le32(1) + Le32(0) + Le32(20) + Le32(2) + Le32(0);
+  Decoded fields(Riff("AVI ", Chunk("ix00", fieldIndex)));
+  const IndexTable table = fields.bodies->Entries(fields.At(12));
+  EXPECT_EQ(table.kind, IndexTable::Kind::StandardIndex);
+  EXPECT_EQ(table.inUse, 9u);
+  EXPECT_EQ(table.room, 2u);
+  EXPECT_EQ(EntryValues(*fields.bodies, fields.At(12), 2),
+            (std::vector<std::vector<uint64_t>>{{44, 8, 1}, {56, 20, 2}}));
+}
+
+std::string JsonOf(Decoded& decoded, std::string_view name = "f.avi", size_t* pieces = nullptr) {
+  std::string document;
+  EXPECT_TRUE(
+      WriteStructureJson(name, decoded.result, *decoded.bodies, [&](std::string_view piece) {
+        document += piece;
+        if (pieces != nullptr) ++*pieces;
+        return true;
+      }));
+  return document;
+}
+
+TEST(StructureJson, EscapesWhatTheFileHolds) {
+  // An id with a quote and a backslash (ids are printable, or no chunk), a list type with a
+  // control character and a byte of Windows-1252, and a text with controls and quotes.
+  Decoded odd(Riff("AVI ", Chunk("a\"\\ ", "") + List("\x01\x80\"\\", "") +
+                               List("INFO", Chunk("INAM", "say \"hi\"\tand \x1B[2J"))));
+  const nlohmann::json json = nlohmann::json::parse(JsonOf(odd, "name \"with\" quotes"));
+  EXPECT_EQ(json["file"], "name \"with\" quotes");
+  const nlohmann::json& form = json["nodes"][0];
+  EXPECT_EQ(form["type"], "AVI ");
+  EXPECT_EQ(form["children"][0]["id"], "a\"\\ ");
+  EXPECT_EQ(form["children"][1]["type"], "\u0001\u20AC\"\\");
+  EXPECT_EQ(form["children"][2]["children"][0]["text"], "say \"hi\"\tand \u001B[2J");
+}
+
+TEST(StructureJson, CarriesEveryNodeFieldEntryAndFinding) {
+  Decoded damaged(avi::Patched(avi::OpenDmlStandIn(), 784, Le32(7 | 0x80000000u)));
+  const nlohmann::json json = nlohmann::json::parse(JsonOf(damaged));
+  EXPECT_EQ(json["size"], damaged.result.fileSize);
+  EXPECT_EQ(json["errors"], 1);
+  EXPECT_EQ(json["warnings"], 0);
+  ASSERT_EQ(json["findings"].size(), 1u);
+  EXPECT_EQ(json["findings"][0]["kind"], "odml-index-entry");
+  EXPECT_EQ(json["findings"][0]["severity"], "error");
+  EXPECT_EQ(json["findings"][0]["offset"], 780);
+
+  size_t nodes = 0;
+  std::vector<const nlohmann::json*> pending{&json["nodes"]};
+  const nlohmann::json* ix = nullptr;
+  while (!pending.empty()) {
+    const nlohmann::json* list = pending.back();
+    pending.pop_back();
+    for (const nlohmann::json& node : *list) {
+      ++nodes;
+      if (node["offset"] == 740) ix = &node;
+      if (node.contains("children")) pending.push_back(&node["children"]);
+    }
+  }
+  EXPECT_EQ(nodes, damaged.result.tree.Size());
+  ASSERT_NE(ix, nullptr);
+  EXPECT_EQ((*ix)["fields"]["qwBaseOffset"], 708);
+  EXPECT_EQ((*ix)["entries"][1],
+            nlohmann::json::parse(R"({"dwOffset": 26, "dwSize": 7, "keyFrame": false})"));
+  EXPECT_EQ((*ix)["findings"][0]["offset"], 780);
+  EXPECT_EQ(json["nodes"][0]["children"][0]["children"][0]["fields"]["dwFlags"], 16);
+}
+
+TEST(StructureJson, StreamsLargeIndexesInPiecesAndStopsWhenTheOutputFails) {
+  avi::Parts parts;
+  parts.movi.assign(30000, {"01wb", "pcm!"});
+  parts.length = 0;
+  parts.totalFrames = 0;
+  Decoded large(avi::SoundAvi(parts));
+  size_t pieces = 0;
+  const nlohmann::json json = nlohmann::json::parse(JsonOf(large, "f.avi", &pieces));
+  EXPECT_GT(pieces, 4u);
+  EXPECT_EQ(json["nodes"][0]["children"][2]["entries"].size(), 30000u);
+
+  int calls = 0;
+  EXPECT_FALSE(WriteStructureJson("f.avi", large.result, *large.bodies, [&](std::string_view) {
+    ++calls;
+    return false;
+  }));
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace

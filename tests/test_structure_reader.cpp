@@ -1,0 +1,180 @@
+// The tree reader: the chunks of a file in their real places, after damage too, and the
+// reading as the structure window runs it (batches to a listener, a stop flag, failing reads).
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "AviFixtures.h"
+#include "RiffBuilder.h"
+#include "StructureTestSupport.h"
+
+using namespace brisquen;
+using namespace riff;
+
+namespace {
+
+struct TreeCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> tree;  // TreeLines
+  friend void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Tree : public testing::TestWithParam<TreeCase> {};
+
+TEST_P(Tree, HoldsEveryChunkInItsPlace) {
+  TestFiles files;
+  const StructureResult result = ReadBytes(files, GetParam().bytes);
+  EXPECT_EQ(result.end, ReadEnd::Finished);
+  EXPECT_EQ(TreeLines(result.tree), GetParam().tree);
+  EXPECT_EQ(result.readsPastEnd, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Tree,
+    testing::Values(
+        TreeCase{"SoundAvi",
+                 avi::SoundAvi(),
+                 {"0 RIFF 280 AVI ", "  12 LIST 192 hdrl", "    24 avih 56", "    88 LIST 116 strl",
+                  "      100 strh 56", "      164 strf 40", "  212 LIST 28 movi", "    224 00dc 4",
+                  "    236 00dc 3", "  248 idx1 32"}},
+        // Unknown ids are chunks too, and a list's type need not be known.
+        TreeCase{"UnknownIds",
+                 Riff("AVI ", Chunk("vprp", "ab") + List("ISMP", Chunk("dmlh", "x"))),
+                 {"0 RIFF 36 AVI ", "  12 vprp 2", "  22 LIST 14 ISMP", "    34 dmlh 1"}},
+        // After a size damaged into 1 GiB the reading finds the next chunk inside the list.
+        TreeCase{
+            "ResyncInsideAList",
+            Riff("AVI ", List("movi", Header("01wb", 0x40000000) + "abcd" + Chunk("01wb", "wxyz"))),
+            {"0 RIFF 40 AVI ", "  12 LIST 28 movi", "    36 01wb 4"}},
+        // Frame bytes that spell an id (here "JFIF" with a small size) are no chunk unless
+        // another chunk follows them.
+        TreeCase{"ResyncPassesOverLettersInFrames",
+                 Riff("AVI ", List("movi", Header("00dc", 0x7FFFFFF0) + "\xFF\xD8JFIF" + Le32(2) +
+                                               "\x01\x02\x03\x04" + Chunk("00dc", "next"))),
+                 {"0 RIFF 50 AVI ", "  12 LIST 38 movi", "    46 00dc 4"}},
+        TreeCase{"NoPadByte",
+                 Riff("AVI ", List("movi", Header("00dc", 3) + "xyz" + Chunk("00dc", "abcd"))),
+                 {"0 RIFF 40 AVI ", "  12 LIST 27 movi", "    24 00dc 3", "    35 00dc 4"}},
+        // A list that counts too few bytes: its last chunk runs past it, and the reading goes
+        // on after that chunk, where idx1 begins.
+        TreeCase{"ChunkPastItsList",
+                 avi::Patched(avi::SoundAvi(), 216, Le32(24)),
+                 {"0 RIFF 280 AVI ", "  12 LIST 192 hdrl", "    24 avih 56", "    88 LIST 116 strl",
+                  "      100 strh 56", "      164 strf 40", "  212 LIST 24 movi", "    224 00dc 4",
+                  "    236 00dc 3", "  248 idx1 32"}},
+        // A file whose writer never came back to write the sizes of the form and of movi.
+        TreeCase{"UnfinishedSizes",
+                 Header("RIFF", 0xFFFFFFFF) + "AVI " + Header("LIST", 0xFFFFFFFF) + "movi" +
+                     Chunk("00dc", "abcd") + Chunk("00dc", "wxyz"),
+                 {"0 RIFF 4294967295 AVI ", "  12 LIST 4294967295 movi", "    24 00dc 4",
+                  "    36 00dc 4"}},
+        // Bytes before the first form are passed over to the next RIFF or LIST.
+        TreeCase{"GarbageBeforeTheForm",
+                 "garbage, then" + Riff("AVI ", Chunk("JUNK", "")),
+                 {"13 RIFF 12 AVI ", "  25 JUNK 0"}},
+        // A list cut off before its type is a chunk like any other.
+        TreeCase{"ListCutBeforeItsType",
+                 Riff("AVI ", "") + Header("LIST", 4),
+                 {"0 RIFF 4 AVI ", "12 LIST 4"}},
+        TreeCase{"Nested",
+                 Riff("AVI ", List("a   ", List("b   ", List("c   ", Chunk("leaf", ""))))),
+                 {"0 RIFF 48 AVI ", "  12 LIST 36 a   ", "    24 LIST 24 b   ",
+                  "      36 LIST 12 c   ", "        48 leaf 0"}}),
+    [](const testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
+
+TEST(ChunkTree, FindsEveryNodeByRowAndByOffset) {
+  TestFiles files;
+  const StructureResult result = ReadBytes(files, avi::OpenDmlStandIn());
+  const ChunkTree& tree = result.tree;
+  std::vector<uint32_t> children(tree.Size() + 1, 0);  // the last counts the top level
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    const ChunkNode& node = tree[i];
+    EXPECT_EQ(tree.ChildAt(node.parent, node.row), i);
+    EXPECT_EQ(tree.FindAt(node.offset), i);
+    EXPECT_EQ(tree.FindAt(node.offset + 1), kNoNode);
+    EXPECT_EQ(tree.FindAtOrBefore(node.offset + 1), i);
+    ++children[node.parent == kNoNode ? tree.Size() : node.parent];
+    if (node.parent != kNoNode) {
+      EXPECT_EQ(node.depth, tree[node.parent].depth + 1);
+    }
+  }
+  for (uint32_t i = 0; i < tree.Size(); ++i) EXPECT_EQ(tree.ChildCount(i), children[i]);
+  EXPECT_EQ(tree.ChildCount(kNoNode), 3u);
+  EXPECT_EQ(tree.ChildAt(kNoNode, 3), kNoNode);
+  EXPECT_EQ(tree.FindAtOrBefore(0), 0u);
+}
+
+// Copies the nodes it is told about into a tree of its own, as the structure window's model
+// does on its own thread; optionally asks the reading to stop at its first news.
+class CopyingListener : public StructureListener {
+ public:
+  ChunkTree copy;
+  ReadProgress last;
+  int calls = 0;
+  std::atomic<bool>* stopAtFirstCall = nullptr;
+
+  void NodesRead(const ChunkTree& tree, uint32_t first, ReadProgress progress) override {
+    EXPECT_EQ(first, copy.Size());
+    for (uint32_t i = first; i < tree.Size(); ++i) copy.Append(tree[i]);
+    EXPECT_GE(progress.covered, last.covered);
+    last = progress;
+    ++calls;
+    if (stopAtFirstCall != nullptr) stopAtFirstCall->store(true);
+  }
+};
+
+TEST(StructureReading, HandsEveryNodeToTheListenerOnce) {
+  TestFiles files;
+  CopyingListener listener;
+  const StructureResult result = ReadBytes(files, avi::OpenDmlStandIn(), {.listener = &listener});
+  EXPECT_EQ(TreeLines(listener.copy), TreeLines(result.tree));
+  for (uint32_t i = 0; i < result.tree.Size(); ++i) {
+    EXPECT_EQ(listener.copy[i].row, result.tree[i].row);
+    EXPECT_EQ(listener.copy[i].children, result.tree[i].children);
+    EXPECT_EQ(listener.copy[i].body, result.tree[i].body);
+  }
+  EXPECT_EQ(listener.last.covered, result.fileSize);
+  EXPECT_EQ(listener.last.fileSize, result.fileSize);
+}
+
+TEST(StructureReading, EndsAtOnceWhenTheStopFlagIsSet) {
+  TestFiles files;
+  // A gibibyte of zeros after a form: the reading steps over them looking for the next chunk,
+  // and tells the listener of its progress while it does.
+  const std::string form = Riff("AVI ", Chunk("JUNK", "abcd"));
+  std::atomic<bool> stop = false;
+  CopyingListener listener;
+  listener.stopAtFirstCall = &stop;
+  const std::string path = files.WriteSparse("zeros.avi", int64_t{1} << 30, 0, form);
+  const StructureResult result = ReadStructure(path, {.stop = &stop, .listener = &listener});
+  EXPECT_EQ(result.end, ReadEnd::Stopped);
+  EXPECT_EQ(TreeLines(result.tree), (std::vector<std::string>{"0 RIFF 16 AVI ", "  12 JUNK 4"}));
+  EXPECT_LT(listener.last.covered, result.fileSize);
+  EXPECT_EQ(result.findings.Total(), 0u);
+
+  // Set before the reading begins, the flag lets it read nothing.
+  const StructureResult none = ReadBytes(files, avi::SoundAvi(), {.stop = &stop});
+  EXPECT_EQ(none.end, ReadEnd::Stopped);
+  EXPECT_TRUE(none.tree.Empty());
+}
+
+TEST(StructureReading, ReportsAFailingReadAndWhereItWas) {
+  TestFiles files;
+  const std::string path = files.Write("f.avi", avi::SoundAvi());
+  TByteFile file;
+  ASSERT_TRUE(file.Open(path));
+  FileFaults faults;
+  faults.failReadAt = 1;
+  file.SetFaults(&faults);
+  const StructureResult result = ReadStructure(file);
+  EXPECT_EQ(result.end, ReadEnd::ReadFailed);
+  EXPECT_EQ(result.problem, "reading the file failed at 0x00000000");
+  EXPECT_EQ(result.findings.Total(), 0u);
+
+  const StructureResult missing = ReadStructure(files.PathOf("missing.avi"));
+  EXPECT_EQ(missing.end, ReadEnd::NotOpened);
+}
+
+}  // namespace
