@@ -70,6 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"CutInsideAFrame",
                     kSound.substr(0, 234),
                     {"past-end-of-file@0", "past-end-of-file@212", "past-end-of-file@224"}},
+        // A writer that never came back to fill in the sizes (as when writing into a pipe):
+        // each size is reported, not the one list passing the other.
+        FindingCase{"UnfinishedSizes",
+                    Header("RIFF", 0xFFFFFFFF) + "AVI " + Header("LIST", 0xFFFFFFFF) + "movi" +
+                        Chunk("00dc", "abcd"),
+                    {"past-end-of-file@0", "past-end-of-file@12"}},
         // movi counts 4 bytes too few: its last frame (and its pad byte) runs past it, and
         // idx1 follows the frame.
         FindingCase{

@@ -35,12 +35,24 @@ void CheckNotAvi(Checking& checking) {
                  [&] { return "the RIFF form is '" + IdAsUtf8(tree[0].type) + "', not 'AVI '"; });
 }
 
+namespace {
+
+// The size a writer puts in a header before it knows the real one, to fill in at the end: a
+// file that still has it was never finished, or was written into a pipe.
+constexpr uint32_t kUnfilledSize = 0xFFFFFFFF;
+
+}  // namespace
+
 void CheckPastEndOfFile(Checking& checking) {
   const ChunkTree& tree = checking.tree;
   for (uint32_t i = 0; i < tree.Size(); ++i) {
     const ChunkNode& node = tree[i];
     if (node.End() <= checking.fileSize) continue;
     checking.Found(FindingKind::PastEndOfFile, Severity::Error, node.offset, i, [&] {
+      if (node.size == kUnfilledSize)
+        return ChunkLabel(node) +
+               " still has the size 0xFFFFFFFF that a writer leaves until it knows the size: " +
+               "the file was never finished, or was written into a pipe";
       return ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") +
              " ends past the end of the file: " +
              Count(node.End() - checking.fileSize, "byte is", "bytes are") + " missing";
@@ -55,6 +67,8 @@ void CheckPastParent(Checking& checking) {
     if (node.parent == kNoNode) continue;
     const ChunkNode& parent = tree[node.parent];
     if (node.End() <= parent.End()) continue;
+    // Two sizes never filled in say nothing of each other; past-end-of-file reports them.
+    if (node.size == kUnfilledSize && parent.size == kUnfilledSize) continue;
     checking.Found(FindingKind::PastParent, Severity::Error, node.offset, i, [&] {
       return ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") + " ends " +
              Count(node.End() - parent.End(), "byte", "bytes") + " past the end of " +
