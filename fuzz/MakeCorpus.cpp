@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "AviFixtures.h"
 #include "RiffBuilder.h"
 #include "WorkedExample.h"
 
@@ -99,7 +100,12 @@ int main(int argc, char** argv) {
                   WriteFile(folder, "opendml.avi", OpenDml()) &&
                   WriteFile(folder, "short-and-long-bodies.avi", ShortAndLongBodies()) &&
                   WriteFile(folder, "info-junk-index.avi", InfoJunkAndIndex()) &&
-                  WriteFile(folder, "odd-walk.avi", OddWalk());
+                  WriteFile(folder, "odd-walk.avi", OddWalk()) &&
+                  // For the structure reading: the indexes of three forms, and a frame whose
+                  // size was damaged into 1 GiB.
+                  WriteFile(folder, "opendml-three-forms.avi", avi::OpenDmlStandIn()) &&
+                  WriteFile(folder, "damaged-frame-size.avi",
+                            avi::Patched(avi::SoundAvi(), 228, Le32(0x40000000)));
   if (!ok) std::fprintf(stderr, "cannot write into %s\n", folder.c_str());
   return ok ? 0 : 1;
 }

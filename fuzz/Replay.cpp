@@ -1,5 +1,6 @@
-// Scans every file of the folders (or the files) named, with the fuzzer's checks, in a build
-// without libFuzzer: the corpus runs once more under the sanitizers of an ordinary build.
+// Scans and reads the structure of every file of the folders (or the files) named, with the
+// checks of both fuzzers, in a build without libFuzzer: the corpus runs once more under the
+// sanitizers of an ordinary build.
 
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "ScanInput.h"
+#include "StructureInput.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +22,9 @@ bool Replay(const fs::path& path) {
     return false;
   }
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  ScanInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  ScanInput(data, bytes.size());
+  ReadStructureInput(data, bytes.size());
   return true;
 }
 }  // namespace

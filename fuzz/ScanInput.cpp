@@ -1,14 +1,12 @@
 #include "ScanInput.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "InputFile.h"
 #include "platform/Errors.h"
 #include "scanner/ChunkScanner.h"
 
@@ -59,30 +57,6 @@ class CheckingHost : public ScanHost {
       replaced = true;
     }
   }
-};
-
-// The input lives in a file in memory, rewritten for every input: no disk, and a name that
-// the file layer opens like any regular file.
-class InputFile {
- public:
-  InputFile() : fd_(::memfd_create("brisquen-fuzz-input", MFD_CLOEXEC)) {
-    if (fd_ < 0) Broken("cannot create the input file", 0);
-    name_ = "/proc/self/fd/" + std::to_string(fd_);
-  }
-  const std::string& Write(const uint8_t* data, size_t size) {
-    if (::ftruncate(fd_, 0) != 0) Broken("cannot truncate the input file", size);
-    size_t done = 0;
-    while (done < size) {
-      const ssize_t wrote = ::pwrite(fd_, data + done, size - done, static_cast<off_t>(done));
-      if (wrote <= 0) Broken("cannot write the input file", size);
-      done += static_cast<size_t>(wrote);
-    }
-    return name_;
-  }
-
- private:
-  int fd_;
-  std::string name_;
 };
 
 bool EndsInErrorLine(std::string_view line) {

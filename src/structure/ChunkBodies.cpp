@@ -11,6 +11,7 @@ namespace brisquen {
 namespace {
 
 constexpr size_t kIdx1EntrySize = 16;
+constexpr uint64_t kEntryBytesPerRead = 1 << 20;
 // The header of an OpenDML index, of either kind.
 constexpr size_t kIndexHeaderSize = 24;
 
@@ -97,8 +98,15 @@ IndexTable ChunkBodies::Entries(const ChunkNode& node) {
 size_t ChunkBodies::ReadEntries(const IndexTable& table, uint64_t first,
                                 std::span<IndexEntry> out) {
   if (table.entry == nullptr || first >= table.count || out.empty()) return 0;
-  const size_t count = static_cast<size_t>(std::min<uint64_t>(out.size(), table.count - first));
   const uint64_t start = table.first + first * table.stride;
+  if (start >= file_.Size()) return 0;
+  // No more than the file holds, and no more than a megabyte at a time: a damaged header can
+  // claim billions of entries of a quarter megabyte each.
+  const uint64_t inFile = (file_.Size() - start) / table.stride;
+  const uint64_t perRead = std::max<uint64_t>(1, kEntryBytesPerRead / table.stride);
+  const auto count =
+      static_cast<size_t>(std::min({uint64_t{out.size()}, table.count - first, inFile, perRead}));
+  if (count == 0) return 0;
   buffer_.resize(count * table.stride);
   const int64_t got = file_.ReadUpTo(start, buffer_.data(), buffer_.size());
   const size_t whole = got < 0 ? 0 : static_cast<size_t>(got) / table.stride;

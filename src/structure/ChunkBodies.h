@@ -70,7 +70,8 @@ class ChunkBodies {
   std::string Text(const ChunkNode& node);
   // The entries of an idx1 or an OpenDML index; Kind::None for other nodes.
   IndexTable Entries(const ChunkNode& node);
-  // Reads entries from the first-th on into `out`; how many it read.
+  // Reads entries from the first-th on into `out`; how many it read, which may be fewer than
+  // asked (at most a megabyte's worth at a time): 0 only past the last entry the file holds.
   size_t ReadEntries(const IndexTable& table, uint64_t first, std::span<IndexEntry> out);
 
  private:

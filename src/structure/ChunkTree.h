@@ -53,7 +53,7 @@ class ChunkTree {
   void MarkFinding(uint32_t index) { Mutable(index).hasFinding = true; }
 
  private:
-  static constexpr uint32_t kBlockBits = 12;
+  static constexpr uint32_t kBlockBits = 10;
   static constexpr uint32_t kBlockSize = 1u << kBlockBits;
   static constexpr uint32_t kBlockMask = kBlockSize - 1;
 

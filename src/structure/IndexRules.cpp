@@ -14,7 +14,7 @@ namespace brisquen {
 
 namespace {
 
-constexpr size_t kEntriesPerRead = 4096;
+constexpr size_t kEntriesPerRead = 1024;
 // How many of an idx1's first entries may be tried to tell which base its offsets count from.
 constexpr uint64_t kEntriesToFindBase = 64;
 constexpr uint32_t kIdx1ListFlag = 0x1;  // AVIIF_LIST: the entry points at a list ('rec ')
@@ -23,11 +23,13 @@ constexpr uint32_t kIdx1ListFlag = 0x1;  // AVIIF_LIST: the entry points at a li
 template <typename Visit>
 bool ForEachEntry(Checking& checking, const IndexTable& table, Visit&& visit) {
   std::vector<IndexEntry> entries(kEntriesPerRead);
-  for (uint64_t first = 0; first < table.count; first += kEntriesPerRead) {
+  uint64_t first = 0;
+  while (first < table.count) {
     if (checking.Stopped()) return false;
     const size_t got = checking.bodies.ReadEntries(table, first, entries);
+    if (got == 0) break;
     for (size_t i = 0; i < got; ++i) visit(first + i, entries[i]);
-    if (got < std::min<uint64_t>(kEntriesPerRead, table.count - first)) break;
+    first += got;
   }
   return true;
 }

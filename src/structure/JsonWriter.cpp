@@ -62,8 +62,16 @@ void JsonWriter::String(std::string_view utf8) {
 void JsonWriter::CachedString(uint32_t number, std::string_view utf8) {
   Separate();
   auto found = cached_.find(number);
-  if (found == cached_.end()) found = cached_.emplace(number, JsonQuoted(utf8)).first;
-  out_ += found->second;
+  if (found != cached_.end()) {
+    out_ += found->second;
+    return;
+  }
+  // A file of a million different ids must not grow the cache a million entries.
+  constexpr size_t kMostCached = 4096;
+  if (cached_.size() < kMostCached)
+    out_ += cached_.emplace(number, JsonQuoted(utf8)).first->second;
+  else
+    out_ += JsonQuoted(utf8);
 }
 
 void JsonWriter::Signed(int64_t value) {

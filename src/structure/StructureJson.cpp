@@ -148,8 +148,11 @@ class NodeWriter {
     json_.BeginArray();
     const std::span<const RecordField> fields = table.entry->fields;
     entries_.resize(kEntriesPerRead);
-    for (uint64_t first = 0; first < table.count && !document_.Failed(); first += kEntriesPerRead) {
+    uint64_t first = 0;
+    while (first < table.count && !document_.Failed()) {
       const size_t got = bodies_.ReadEntries(table, first, entries_);
+      if (got == 0) break;
+      first += got;
       for (size_t i = 0; i < got; ++i) {
         json_.BeginObject(JsonWriter::Layout::Inline);
         for (size_t k = 0; k < fields.size() && k < kMaxEntryFields; ++k) {
@@ -159,7 +162,6 @@ class NodeWriter {
         json_.EndObject();
       }
       document_.Flush(false);
-      if (got < kEntriesPerRead) break;
     }
     json_.EndArray();
   }

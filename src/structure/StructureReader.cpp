@@ -11,7 +11,7 @@ namespace brisquen {
 
 namespace {
 
-constexpr size_t kResyncBlock = 64 * 1024;
+constexpr size_t kResyncBlock = 16 * 1024;
 // The listener hears of new nodes at most this often, and the clock is read once per this
 // many steps.
 constexpr auto kReportInterval = std::chrono::milliseconds(30);
