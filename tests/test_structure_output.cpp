@@ -65,15 +65,15 @@ TEST(ChunkBodies, DecodesTheRecordOfEachKnownHeader) {
 }
 
 TEST(ChunkBodies, ReadsTextsAsUtf8WhereTheyAreAndAsWindows1252Elsewhere) {
-  Decoded info(Riff(
-      "AVI ",
-      List("INFO", Chunk("INAM", "Gr\xC3\xBC\xC3\x9F") + Chunk("ICMT", "Gr\xFC\xDF") +
-                       Chunk("IART", std::string("cut\0here", 8)) + Chunk("ISFT", "\x80 \x81"))));
+  Decoded info(
+      Riff("AVI ", List("INFO", Chunk("INAM", "Gr\xC3\xBC\xC3\x9F") + Chunk("ICMT", "Gr\xFC\xDF") +
+                                    Chunk("IART", std::string("cut\0here", 8)) +
+                                    Chunk("ISFT", "\x80 \x81") + Chunk("ICOP", ""))));
   std::vector<std::string> texts;
   for (uint32_t i = 0; i < info.result.tree.Size(); ++i)
     if (info.result.tree[i].body == BodyKind::Text)
       texts.push_back(info.bodies->Text(info.result.tree[i]));
-  EXPECT_EQ(texts, (std::vector<std::string>{"Grüß", "Grüß", "cut", "\u20AC \u0081"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Grüß", "Grüß", "cut", "\u20AC \u0081", ""}));
 }
 
 std::vector<std::vector<uint64_t>> EntryValues(ChunkBodies& bodies, const ChunkNode& node,

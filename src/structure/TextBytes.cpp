@@ -77,6 +77,7 @@ std::string IdAsUtf8(uint32_t id) {
 }
 
 std::string TextAsUtf8(std::string_view bytes) {
+  if (bytes.empty()) return {};
   const void* zero = std::memchr(bytes.data(), 0, bytes.size());
   if (zero != nullptr)
     bytes = bytes.substr(0, static_cast<size_t>(static_cast<const char*>(zero) - bytes.data()));
