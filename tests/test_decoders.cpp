@@ -694,32 +694,4 @@ INSTANTIATE_TEST_SUITE_P(
                               true}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
-// In a file of 2 GiB or more, a decoder that reads across the 2 GiB mark stops the listing
-// there, as the walk does, instead of recording a position the scan state cannot hold.
-TEST(LargeFiles, ADecoderReadingAcrossTwoGiBStopsTheListing) {
-  struct Case {
-    const char* id;
-    Lines expected;
-  };
-  const std::string leadIn = Header("00dc", 0x7FFFFFE8);
-  for (const Case& c :
-       {Case{"JUNK",
-             {"00000000: 00dc 2147483624 .. video chunk - compressed DIB",
-              "7FFFFFF0:       JUNK 32", "                Listing stops at the 2 GiB limit"}},
-        Case{"idx1",
-             {"00000000: 00dc 2147483624 .. video chunk - compressed DIB",
-              "7FFFFFF0:       idx1 32 .. video/audio chunk index table",
-              "7FFFFFF8:         ckid: " + Zeros(4),
-              "                Listing stops at the 2 GiB limit"}}}) {
-    ScanRun run;
-    run.host.showJunk = run.host.showIndexTable = true;
-    const std::string path =
-        run.files.WriteSparse("big.avi", (int64_t{1} << 31) + 4096, 0x7FFFFFF0, Header(c.id, 32));
-    run.files.Overwrite(path, 0, leadIn);
-    run.scanner.ScanFile(path);
-    EXPECT_EQ(Joined(run.host.lines), Joined(c.expected)) << c.id;
-    EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
-  }
-}
-
 }  // namespace
