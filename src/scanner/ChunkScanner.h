@@ -4,8 +4,10 @@
 // as the listing's rules expect. The decoders are methods of this class too (src/decoders).
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "decoders/AviRecords.h"
 #include "scanner/DispatchTable.h"
@@ -100,6 +102,9 @@ class ChunkScanner {
   bool DumpRecord(const RecordLayout& layout, unsigned char* record, int32_t size);
   bool DumpRecord(const RecordLayout& layout, int32_t size);
   static constexpr size_t kLargestRecord = 56;
+  // The bytes of a dump are read a piece at a time into one buffer the scanner keeps.
+  static constexpr size_t kDumpPiece = size_t{1} << 20;
+  std::span<unsigned char> DumpBuffer();
   bool DecoderReadError();
 
   // The body size as a decoder's count; a size the count cannot hold raises the range error.
@@ -122,6 +127,7 @@ class ChunkScanner {
   unsigned CurrentWalk = 0;  // the generation of the innermost walk running
   int RunningScans = 0;
   bool hostRefused_ = false;
+  std::vector<unsigned char> dumpBuffer_;
 };
 
 }  // namespace brisquen
