@@ -61,8 +61,7 @@ class CheckingHost : public ScanHost {
 
 bool EndsInErrorLine(std::string_view line) {
   for (const std::string_view message :
-       {"Read error", "Seek error", "FilePos error", "could not get memory",
-        "Listing stops at the 2 GiB limit"})
+       {"Read error", "Seek error", "FilePos error", "could not get memory"})
     if (line.ends_with(message)) return true;
   return false;
 }

@@ -6,11 +6,11 @@
 #include <fstream>
 
 #include "TestFiles.h"
+#include "decoders/FourCC.h"
 #include "platform/ByteFile.h"
 #include "platform/Charset1252.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
-#include "decoders/FourCC.h"
 #include "scanner/LineForms.h"
 #include "scanner/Padding.h"
 
