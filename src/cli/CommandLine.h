@@ -1,5 +1,6 @@
 #pragma once
-// The command line of brisquen-list: [--junk] [--index] FILE, or --help, or --version.
+// The command line of brisquen-list: [--junk] [--index] FILE, --check FILE..., --json FILE,
+// or --help, or --version.
 
 #include <string>
 #include <vector>
@@ -7,12 +8,13 @@
 namespace brisquen {
 
 struct CommandLine {
-  enum class Action { List, Help, Version, Usage };
+  enum class Action { List, Check, Json, Help, Version, Usage };
   Action action = Action::Usage;
   bool showJunk = false;
   bool showIndexTable = false;
-  std::string file;
-  std::string problem;  // why the usage is wrong, for Action::Usage
+  std::string file;                // the first FILE: the one listed, or written as JSON
+  std::vector<std::string> files;  // every FILE, in order: those checked
+  std::string problem;             // why the usage is wrong, for Action::Usage
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);

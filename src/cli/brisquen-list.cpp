@@ -1,4 +1,5 @@
-// brisquen-list: the chunk listing of an AVI file on standard output.
+// brisquen-list: the chunk listing of an AVI file on standard output; or the structure reading
+// of files, as findings (--check) or as JSON (--json).
 
 #include <cstdio>
 #include <exception>
@@ -7,6 +8,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/StdoutListing.h"
+#include "cli/StructureCommands.h"
 #include "platform/Errors.h"
 #include "scanner/ChunkScanner.h"
 
@@ -31,6 +33,10 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Usage:
       std::fprintf(stderr, "brisquen-list: %s\n%s", line.problem.c_str(), UsageText());
       return kUsage;
+    case CommandLine::Action::Check:
+      return CheckFiles(line.files, stdout, stderr);
+    case CommandLine::Action::Json:
+      return WriteJson(line.file, stdout, stderr);
     case CommandLine::Action::List:
       break;
   }
