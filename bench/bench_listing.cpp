@@ -39,6 +39,13 @@ LISTING_BENCHMARK(hour_index_yardstick, YARDSTICK, "work:hour.avi", "--index");
 // 8 MiB that form no id: stepped over one byte at a time.
 LISTING_BENCHMARK(noise_brisquen_list, BRISQUEN_LIST, "work:noise.bin");
 LISTING_BENCHMARK(noise_yardstick, YARDSTICK, "work:noise.bin");
+// The structure reading of the hour: its checks, with every idx1 entry held to its chunk, and
+// its JSON document with the entries.
+LISTING_BENCHMARK(hour_check_brisquen_list, BRISQUEN_LIST, "--check", "work:hour.avi");
+LISTING_BENCHMARK(hour_json_brisquen_list, BRISQUEN_LIST, "--json", "work:hour.avi");
+// 20 GiB of OpenDML in 20 RIFF forms whose frames are holes: the listing and the checks.
+LISTING_BENCHMARK(opendml_brisquen_list, BRISQUEN_LIST, "work:opendml-20g.avi");
+LISTING_BENCHMARK(opendml_check_brisquen_list, BRISQUEN_LIST, "--check", "work:opendml-20g.avi");
 // A JUNK chunk of 16 MiB as a hex dump.
 LISTING_BENCHMARK(junk_brisquen_list, BRISQUEN_LIST, "--junk", "work:junk.avi");
 LISTING_BENCHMARK(junk_xxd, XXD, "work:junk.avi");
