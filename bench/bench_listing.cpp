@@ -43,9 +43,10 @@ LISTING_BENCHMARK(noise_yardstick, YARDSTICK, "work:noise.bin");
 // its JSON document with the entries.
 LISTING_BENCHMARK(hour_check_brisquen_list, BRISQUEN_LIST, "--check", "work:hour.avi");
 LISTING_BENCHMARK(hour_json_brisquen_list, BRISQUEN_LIST, "--json", "work:hour.avi");
-// 20 GiB of OpenDML in 20 RIFF forms whose frames are holes: the listing and the checks.
-LISTING_BENCHMARK(opendml_brisquen_list, BRISQUEN_LIST, "work:opendml-20g.avi");
-LISTING_BENCHMARK(opendml_check_brisquen_list, BRISQUEN_LIST, "--check", "work:opendml-20g.avi");
+// The sparse OpenDML capture of 20 GiB (420,000 chunks, frames as holes): the listing and the
+// checks, with both streams' standard indexes held to their chunks.
+LISTING_BENCHMARK(capture_brisquen_list, BRISQUEN_LIST, "work:capture.avi");
+LISTING_BENCHMARK(capture_check_brisquen_list, BRISQUEN_LIST, "--check", "work:capture.avi");
 // A JUNK chunk of 16 MiB as a hex dump.
 LISTING_BENCHMARK(junk_brisquen_list, BRISQUEN_LIST, "--junk", "work:junk.avi");
 LISTING_BENCHMARK(junk_xxd, XXD, "work:junk.avi");

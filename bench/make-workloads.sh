@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the benchmark workloads in DIR, once: an hour of 160 x 120 MJPEG at 30 frames per
 # second with PCM audio (about 185,000 chunks, with an idx1 of as many entries), and the
-# generated files of make_workloads (among them a sparse OpenDML file of 20 GiB).
+# generated files of make_workloads.
 # Usage: make-workloads.sh MAKE_WORKLOADS_EXECUTABLE DIR
 set -euo pipefail
 make_workloads=$1
@@ -16,5 +16,4 @@ if [ ! -s "$dir/hour.avi" ]; then
     -t 3600 -c:v mjpeg -q:v 31 -c:a pcm_u8 -ac 1 "$dir/hour.tmp.avi"
   mv "$dir/hour.tmp.avi" "$dir/hour.avi"
 fi
-[ -s "$dir/noise.bin" ] && [ -s "$dir/junk.avi" ] && [ -s "$dir/opendml-20g.avi" ] ||
-  "$make_workloads" "$dir"
+[ -s "$dir/noise.bin" ] && [ -s "$dir/junk.avi" ] && [ -s "$dir/capture.avi" ] || "$make_workloads" "$dir"

@@ -1,6 +1,6 @@
-// Writes the generated workloads: 8 MiB of bytes in which no four form an id the walk knows,
-// a small AVI holding one JUNK chunk of 16 MiB, both seeded so that every run sees the same,
-// and a sparse OpenDML file of 20 GiB whose frames are holes.
+// Writes the generated workloads: 8 MiB of bytes in which no four form an id the walk knows, a
+// small AVI holding one JUNK chunk of 16 MiB, and a sparse OpenDML capture of about 20 GiB
+// whose frames are holes. All seeded or fixed, so every run sees the same.
 // Usage: make_workloads DIR
 
 #include <fcntl.h>
@@ -44,162 +44,168 @@ bool WriteJunkAvi(const std::string& path) {
   for (uint32_t i = 0; i < kJunk; ++i) std::fputc(static_cast<int>(Next(state) >> 24), out);
   return std::fclose(out) == 0;
 }
-// The bytes of a RIFF file built piece by piece at the positions they will have.
-struct Pieces {
-  std::string bytes;
-  void Le16(uint16_t value) {
-    bytes += static_cast<char>(value & 0xFF);
-    bytes += static_cast<char>(value >> 8);
+
+// Little-endian fields of the records written below.
+std::string U16(uint32_t value) {
+  return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+}
+std::string U32(uint32_t value) {
+  return U16(value & 0xFFFF) + U16(value >> 16);
+}
+std::string U64(uint64_t value) {
+  return U32(static_cast<uint32_t>(value)) + U32(static_cast<uint32_t>(value >> 32));
+}
+
+// A RIFF file written front to back without its bodies: chunks whose body is a hole only
+// advance the position, and lists get their sizes when they are closed.
+class SparseRiffWriter {
+ public:
+  explicit SparseRiffWriter(const std::string& path)
+      : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)) {
+    ok_ = fd_ >= 0;
   }
-  void Le32(uint32_t value) {
-    Le16(static_cast<uint16_t>(value));
-    Le16(static_cast<uint16_t>(value >> 16));
+  ~SparseRiffWriter() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  void Le64(uint64_t value) {
-    Le32(static_cast<uint32_t>(value));
-    Le32(static_cast<uint32_t>(value >> 32));
+  int64_t Position() const { return position_; }
+  void Bytes(const std::string& bytes) {
+    ok_ = ok_ && ::pwrite(fd_, bytes.data(), bytes.size(), position_) ==
+                     static_cast<ssize_t>(bytes.size());
+    position_ += static_cast<int64_t>(bytes.size());
   }
-  void Id(const char* id) { bytes.append(id, 4); }
+  // "RIFF" or "LIST", a size filled in by End, and the type.
+  void Begin(const char* id, const char* type) {
+    Bytes(id);
+    open_.push_back(position_);
+    Bytes(U32(0));
+    Bytes(type);
+  }
+  void End() {
+    const int64_t sizeAt = open_.back();
+    open_.pop_back();
+    Patch(sizeAt, U32(static_cast<uint32_t>(position_ - sizeAt - 4)));
+  }
+  // Writes bytes at a place already passed.
+  void Patch(int64_t at, const std::string& bytes) {
+    ok_ =
+        ok_ && ::pwrite(fd_, bytes.data(), bytes.size(), at) == static_cast<ssize_t>(bytes.size());
+  }
+  void Chunk(const char* id, const std::string& body) {
+    Bytes(id + U32(static_cast<uint32_t>(body.size())) + body);
+    if (body.size() % 2 != 0) Bytes(std::string(1, '\0'));
+  }
+  // A chunk whose body is a hole; returns the position of its body.
+  int64_t HoleChunk(const std::string& id, uint32_t size) {
+    Bytes(id + U32(size));
+    const int64_t body = position_;
+    position_ += size + (size & 1);
+    return body;
+  }
+  bool Finish() { return ok_ && open_.empty() && ::ftruncate(fd_, position_) == 0; }
+
+ private:
+  int fd_;
+  bool ok_;
+  int64_t position_ = 0;
+  std::vector<int64_t> open_;
 };
 
-bool WriteAt(int fd, uint64_t offset, const std::string& bytes) {
-  return ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)) ==
-         static_cast<ssize_t>(bytes.size());
-}
+// An OpenDML capture as a camera writes it, frames being holes: a RIFF AVI form with the
+// headers, the OpenDML header, a super index per stream, its movi and an idx1, then twenty
+// RIFF AVIX forms; every form holds 10,000 frames of video and as many audio chunks, and a
+// standard index per stream. About 20 GiB and 420,000 chunks.
+bool WriteOdmlCapture(const std::string& path) {
+  constexpr int kForms = 21;
+  constexpr uint32_t kFramesPerForm = 10000;
+  constexpr uint32_t kVideoBytes = 100000;
+  constexpr uint32_t kAudioBytes = 7056;  // 40 ms of 44.1 kHz 16-bit stereo
+  constexpr uint32_t kTotalFrames = kForms * kFramesPerForm;
+  // Each standard index: 32 bytes of header and 8 a chunk; each super index: 24 and 16 a form.
+  constexpr uint32_t kStandardIndexBytes = 32 + 8 * kFramesPerForm;
+  constexpr uint32_t kSuperIndexBytes = 24 + 16 * kForms;
 
-// 20 GiB of OpenDML: 1 MiB frames of one video stream in RIFF forms of a little under 1 GiB
-// (the first AVI, the rest AVIX), each movi closed by its standard index ix00, an idx1 after
-// the first movi, and a super index and dmlh in the header. Only the headers and indexes are
-// written; the frames' bodies are holes, so the file takes a few megabytes of disk.
-bool WriteSparseOpenDml(const std::string& path) {
-  constexpr uint64_t kFileSize = uint64_t{20} << 30;
-  constexpr uint32_t kFrame = 1 << 20;
-  constexpr uint32_t kFramesPerForm = 1000;
-  constexpr uint32_t kForms =
-      static_cast<uint32_t>(kFileSize / (uint64_t{kFramesPerForm} * (kFrame + 8)));
-  constexpr uint32_t kFrames = kForms * kFramesPerForm;
-  constexpr uint32_t kIxSize = 24 + 8 * kFramesPerForm;
-  constexpr uint32_t kIndxSize = 24 + 16 * kForms;
-  constexpr uint32_t kMoviSize = 4 + kFramesPerForm * (8 + kFrame) + 8 + kIxSize;
+  SparseRiffWriter file(path);
+  struct SuperIndex {
+    int64_t at = 0;  // where its body lies, written once every form is known
+    std::string entries;
+  } superIndex[2];
+  const char* const kIds[2] = {"00dc", "01wb"};
+  const auto superIndexHeader = [&](int stream, uint32_t entries) {
+    return U16(4) + '\0' + '\0' + U32(entries) + kIds[stream] + std::string(12, '\0');
+  };
 
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0) return false;
-  bool ok = ::ftruncate(fd, static_cast<off_t>(kFileSize)) == 0;
+  file.Begin("RIFF", "AVI ");
+  file.Begin("LIST", "hdrl");
+  file.Chunk("avih", U32(40000) + U32(2600000) + U32(0) + U32(0x910) + U32(kFramesPerForm) +
+                         U32(0) + U32(2) + U32(kVideoBytes) + U32(640) + U32(480) +
+                         std::string(16, '\0'));
+  file.Begin("LIST", "strl");
+  file.Chunk("strh", std::string("vidsMJPG") + U32(0) + U16(0) + U16(0) + U32(0) + U32(1) +
+                         U32(25) + U32(0) + U32(kTotalFrames) + U32(kVideoBytes) + U32(0xFFFFFFFF) +
+                         U32(0) + U16(0) + U16(0) + U16(640) + U16(480));
+  file.Chunk("strf", U32(40) + U32(640) + U32(480) + U16(1) + U16(24) + "MJPG" +
+                         U32(640 * 480 * 3) + U32(0) + U32(0) + U32(0) + U32(0));
+  superIndex[0].at = file.HoleChunk("indx", kSuperIndexBytes);
+  file.End();
+  file.Begin("LIST", "strl");
+  file.Chunk("strh", std::string("auds") + U32(0) + U32(0) + U16(0) + U16(0) + U32(0) + U32(4) +
+                         U32(176400) + U32(0) + U32(kTotalFrames * kAudioBytes / 4) +
+                         U32(kAudioBytes) + U32(0xFFFFFFFF) + U32(4) + std::string(8, '\0'));
+  file.Chunk("strf", U16(1) + U16(2) + U32(44100) + U32(176400) + U16(4) + U16(16) + U16(0));
+  superIndex[1].at = file.HoleChunk("indx", kSuperIndexBytes);
+  file.End();
+  file.Begin("LIST", "odml");
+  file.Chunk("dmlh", U32(kTotalFrames) + std::string(244, '\0'));
+  file.End();
+  file.End();
 
-  // The header: hdrl (avih, strl of strh, strf and indx, odml of dmlh), then the first movi.
-  constexpr uint32_t kStrl = 4 + (8 + 56) + (8 + 40) + (8 + kIndxSize);
-  constexpr uint32_t kOdml = 4 + 8 + 248;
-  constexpr uint32_t kHdrl = 4 + (8 + 56) + (8 + kStrl) + (8 + kOdml);
-  constexpr uint64_t kFirstMovi = 12 + 8 + kHdrl;
-  constexpr uint32_t kIdx1 = 16 * kFramesPerForm;
-  std::vector<uint64_t> movis;  // where each form's movi list begins
-  uint64_t form = 0;
-  for (uint32_t f = 0; f < kForms; ++f) {
-    const uint64_t movi = f == 0 ? kFirstMovi : form + 12;
-    movis.push_back(movi);
-    const uint32_t formSize =
-        f == 0 ? static_cast<uint32_t>(kFirstMovi - 8 + 8 + kMoviSize + 8 + kIdx1)
-               : 4 + 8 + kMoviSize;
-    Pieces head;
-    head.Id("RIFF");
-    head.Le32(formSize);
-    head.Id(f == 0 ? "AVI " : "AVIX");
-    ok = ok && WriteAt(fd, form, head.bytes);
-    Pieces list;
-    list.Id("LIST");
-    list.Le32(kMoviSize);
-    list.Id("movi");
-    ok = ok && WriteAt(fd, movi, list.bytes);
-    // Each frame's header; its body stays a hole.
-    Pieces ix;
-    ix.Id("ix00");
-    ix.Le32(kIxSize);
-    ix.Le16(2);
-    ix.bytes += '\0';
-    ix.bytes += '\1';
-    ix.Le32(kFramesPerForm);
-    ix.Id("00dc");
-    ix.Le64(movi + 8);
-    ix.Le32(0);
-    Pieces idx1;
-    idx1.Id("idx1");
-    idx1.Le32(kIdx1);
-    for (uint32_t i = 0; i < kFramesPerForm && ok; ++i) {
-      const uint64_t at = movi + 12 + uint64_t{i} * (8 + kFrame);
-      Pieces frame;
-      frame.Id("00dc");
-      frame.Le32(kFrame);
-      ok = WriteAt(fd, at, frame.bytes);
-      ix.Le32(static_cast<uint32_t>(at + 8 - (movi + 8)));
-      ix.Le32(kFrame | (i == 0 ? 0 : 0x80000000u));
-      idx1.Id("00dc");
-      idx1.Le32(i == 0 ? 0x10 : 0);
-      idx1.Le32(static_cast<uint32_t>(at - (movi + 8)));
-      idx1.Le32(kFrame);
+  std::string idx1;
+  for (int form = 0; form < kForms; ++form) {
+    if (form > 0) file.Begin("RIFF", "AVIX");
+    file.Begin("LIST", "movi");
+    const int64_t movi = file.Position() - 4;
+    const int64_t base = file.Position();  // the standard indexes count from here
+    std::string entries[2];
+    for (uint32_t frame = 0; frame < kFramesPerForm; ++frame) {
+      const bool key = frame % 25 == 0;
+      const int64_t video = file.HoleChunk(kIds[0], kVideoBytes);
+      const int64_t audio = file.HoleChunk(kIds[1], kAudioBytes);
+      entries[0] +=
+          U32(static_cast<uint32_t>(video - base)) + U32(kVideoBytes | (key ? 0 : 0x80000000u));
+      entries[1] += U32(static_cast<uint32_t>(audio - base)) + U32(kAudioBytes);
+      if (form == 0) {
+        idx1 += std::string(kIds[0]) + U32(key ? 0x10 : 0) +
+                U32(static_cast<uint32_t>(video - 8 - movi)) + U32(kVideoBytes);
+        idx1 += std::string(kIds[1]) + U32(0x10) + U32(static_cast<uint32_t>(audio - 8 - movi)) +
+                U32(kAudioBytes);
+      }
     }
-    const uint64_t ixAt = movi + 12 + uint64_t{kFramesPerForm} * (8 + kFrame);
-    ok = ok && WriteAt(fd, ixAt, ix.bytes);
-    if (f == 0) ok = ok && WriteAt(fd, ixAt + 8 + kIxSize, idx1.bytes);
-    form += 8 + formSize;
+    for (int stream = 0; stream < 2; ++stream) {
+      const int64_t at = file.Position();
+      const std::string id = stream == 0 ? "ix00" : "ix01";
+      file.Chunk(id.c_str(), U16(2) + '\0' + '\1' + U32(kFramesPerForm) + kIds[stream] +
+                                 U64(static_cast<uint64_t>(base)) + U32(0) + entries[stream]);
+      const uint32_t duration = stream == 0 ? kFramesPerForm : kFramesPerForm * kAudioBytes / 4;
+      superIndex[stream].entries +=
+          U64(static_cast<uint64_t>(at)) + U32(8 + kStandardIndexBytes) + U32(duration);
+    }
+    file.End();
+    if (form == 0) file.Chunk("idx1", idx1);
+    file.End();
   }
-
-  Pieces hdrl;
-  hdrl.Id("LIST");
-  hdrl.Le32(kHdrl);
-  hdrl.Id("hdrl");
-  hdrl.Id("avih");
-  hdrl.Le32(56);
-  for (const uint32_t value : {40000u, 0u, 0u, 0x10u, kFramesPerForm, 0u, 1u, kFrame, 640u, 480u})
-    hdrl.Le32(value);
-  hdrl.bytes.append(16, '\0');
-  hdrl.Id("LIST");
-  hdrl.Le32(kStrl);
-  hdrl.Id("strl");
-  hdrl.Id("strh");
-  hdrl.Le32(56);
-  hdrl.Id("vids");
-  hdrl.Id("DIB ");
-  for (const uint32_t value : {0u, 0u, 0u, 1u, 25u, 0u, kFrames, kFrame, 0xFFFFFFFFu, 0u})
-    hdrl.Le32(value);
-  hdrl.bytes.append(8, '\0');
-  hdrl.Id("strf");
-  hdrl.Le32(40);
-  for (const uint32_t value : {40u, 640u, 480u}) hdrl.Le32(value);
-  hdrl.Le16(1);
-  hdrl.Le16(24);
-  hdrl.bytes.append(24, '\0');
-  hdrl.Id("indx");
-  hdrl.Le32(kIndxSize);
-  hdrl.Le16(4);
-  hdrl.Le16(0);
-  hdrl.Le32(kForms);
-  hdrl.Id("00dc");
-  hdrl.bytes.append(12, '\0');
-  for (const uint64_t movi : movis) {
-    hdrl.Le64(movi + 12 + uint64_t{kFramesPerForm} * (8 + kFrame));
-    hdrl.Le32(8 + kIxSize);
-    hdrl.Le32(kFramesPerForm);
-  }
-  hdrl.Id("LIST");
-  hdrl.Le32(kOdml);
-  hdrl.Id("odml");
-  hdrl.Id("dmlh");
-  hdrl.Le32(248);
-  hdrl.Le32(kFrames);
-  hdrl.bytes.append(244, '\0');
-  ok = ok && WriteAt(fd, 12, hdrl.bytes);
-  // The file ends where the last form does.
-  ok = ok && ::ftruncate(fd, static_cast<off_t>(form)) == 0;
-  return ::close(fd) == 0 && ok;
+  // The super indexes were left as holes: written now that every form is known.
+  for (int stream = 0; stream < 2; ++stream)
+    file.Patch(superIndex[stream].at,
+               superIndexHeader(stream, kForms) + superIndex[stream].entries);
+  return file.Finish();
 }
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) return 64;
   const std::string dir = argv[1];
   return WriteNoIdBytes(dir + "/noise.bin") && WriteJunkAvi(dir + "/junk.avi") &&
-                 WriteSparseOpenDml(dir + "/opendml-20g.avi")
+                 WriteOdmlCapture(dir + "/capture.avi")
              ? 0
              : 1;
 }

@@ -102,8 +102,8 @@ TEST(LineForms, ChunkLineAndIndent) {
   EXPECT_EQ(line.Chunk(12, 6, "LIST", 294, "").ToString(), "0000000C:       LIST 294");
   EXPECT_EQ(line.Chunk(0, 0, "RIFF", 4294967295u, " .. x").ToString(),
             "00000000: RIFF 4294967295 .. x");
-  line.IndexEntryText(0x1000, 2) += "ckid";
-  EXPECT_EQ(line.Line().ToString(), "00001000:     ckid");
+  const RecordField ckid{"ckid", 0, FieldForm::FourCC};
+  EXPECT_EQ(line.IndexEntry(0x1000, 2, ckid, 0x63643030).ToString(), "00001000:     ckid: 00dc");
   // Offsets past 4 GiB take the digits they need; below, always eight.
   EXPECT_EQ(line.Header(0x100000000, 0, "movi").ToString(), "100000000: movi");
   EXPECT_EQ(line.Header(0xFFFFFFFFFFFFFFFF, 0, "x").ToString(), "FFFFFFFFFFFFFFFF: x");
@@ -139,6 +139,21 @@ TEST_F(ByteFileTest, ReadsAcrossItsWindowAndSeeksPastTheEnd) {
   EXPECT_TRUE(file.Eof());
   EXPECT_EQ(file.Read(buffer, 4), 0);
   EXPECT_FALSE(file.Seek(-1));
+}
+
+TEST_F(ByteFileTest, ReadAfterSmallReadsFarApartGetsAllItAsksFor) {
+  // Headers of large chunks: each fill of the window buys a few bytes, so the next is small.
+  std::string bytes(1 << 20, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13);
+  ASSERT_TRUE(file.Open(files.Write("f", bytes)));
+  char header[8];
+  for (const int64_t at : {0, 200000, 400000, 600000}) {
+    ASSERT_TRUE(file.Seek(at));
+    ASSERT_EQ(file.Read(header, 8), 8);
+  }
+  std::string body(20000, '\0');
+  EXPECT_EQ(file.Read(body.data(), 20000), 20000);
+  EXPECT_TRUE(body == bytes.substr(600008, 20000));
 }
 
 TEST_F(ByteFileTest, SeesTheFileGrow) {

@@ -20,8 +20,17 @@ int64_t SizedFile::ReadUpTo(uint64_t position, void* out, size_t count) {
     failed_ = true;
     return -1;
   }
-  const int64_t got = file_.Read(out, wanted);
-  if (got != wanted) failed_ = true;
+  // The file layer may deliver a read in parts; only a part of nothing, or a failure, ends it.
+  auto* bytes = static_cast<char*>(out);
+  int64_t got = 0;
+  while (got < wanted) {
+    const int64_t part = file_.Read(bytes + got, wanted - got);
+    if (part <= 0) {
+      failed_ = true;
+      return part < 0 ? -1 : got;
+    }
+    got += part;
+  }
   return got;
 }
 
