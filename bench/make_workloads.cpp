@@ -120,8 +120,8 @@ bool WriteOdmlCapture(const std::string& path) {
   constexpr uint32_t kVideoBytes = 100000;
   constexpr uint32_t kAudioBytes = 7056;  // 40 ms of 44.1 kHz 16-bit stereo
   constexpr uint32_t kTotalFrames = kForms * kFramesPerForm;
-  // Each standard index: 32 bytes of header and 8 a chunk; each super index: 24 and 16 a form.
-  constexpr uint32_t kStandardIndexBytes = 32 + 8 * kFramesPerForm;
+  // Each standard index: 24 bytes of header and 8 a chunk; each super index: 24 and 16 a form.
+  constexpr uint32_t kStandardIndexBytes = 24 + 8 * kFramesPerForm;
   constexpr uint32_t kSuperIndexBytes = 24 + 16 * kForms;
 
   SparseRiffWriter file(path);
