@@ -25,16 +25,15 @@ bool StdoutListing::AppendLine(const ListingLine& line) {
   if (line.spaces <= kSpaces.size() && line.text.size() <= kStep) {
     char* out = Room(line.lead.size() + kSpaces.size() + Utf8Room(line.text.size()) + 1);
     char* const start = out;
-    std::memcpy(out, line.lead.data(), line.lead.size());
-    out += line.lead.size();
+    // Most lines have no lead, whose view may then hold no pointer: copied, not memcpy'd.
+    out = std::copy(line.lead.begin(), line.lead.end(), out);
     std::memcpy(out, kSpaces.data(), kSpaces.size());
     out = WriteLineAsUtf8(out + line.spaces, line.text);
     *out++ = '\n';
     used_ += static_cast<size_t>(out - start);
     return true;
   }
-  char* out = Room(line.lead.size());
-  std::memcpy(out, line.lead.data(), line.lead.size());
+  std::copy(line.lead.begin(), line.lead.end(), Room(line.lead.size()));
   used_ += line.lead.size();
   WriteSpaces(line.spaces);
   WriteText(line.text);
