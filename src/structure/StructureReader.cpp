@@ -80,7 +80,12 @@ ReadEnd StructureReader::Read() {
       continue;
     }
     Header header;
-    if (!ReadHeader(position_, header)) continue;
+    if (!ReadHeader(position_, header)) {
+      // A failed read ends the reading at the loop's top; a header the file no longer holds
+      // ends the list.
+      if (!file_.Failed()) position_ = limit;
+      continue;
+    }
     if (Plausible(position_, header, open_.back())) {
       Accept(position_, header);
     } else {

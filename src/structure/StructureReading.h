@@ -29,10 +29,11 @@ class StructureListener {
  public:
   virtual ~StructureListener() = default;
   // Called on the reading's thread while the reading waits for it to return, every few tens of
-  // milliseconds while there is news: the nodes from `first` to the end of `tree` are new since
-  // the last call (none when only the progress moved). Copy what is needed (ChunkTree::Append
-  // takes a node of another tree); the tree belongs to the reading and is touched by it again
-  // as soon as the call returns.
+  // milliseconds while there is news, and once more at the end: the nodes from `first` to the
+  // end of `tree` are new since the last call (none when only the progress moved). Copy what
+  // is needed (ChunkTree::Append takes a node of another tree); the tree belongs to the
+  // reading and is touched by it again as soon as the call returns. When the reading ends,
+  // its result's tree holds the same nodes, the chunks that findings concern marked.
   virtual void NodesRead(const ChunkTree& tree, uint32_t first, ReadProgress progress) = 0;
 };
 
