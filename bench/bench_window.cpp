@@ -114,7 +114,7 @@ void StopDuringScan(benchmark::State& state) {
     PressF5(form);
     // A stopped walk ends with the closing line; one that ran to the end, with "Read error".
     const size_t lines = form.Memo1->Lines.Count();
-    if (!sinceStop.isValid() || lines == 0 || !form.Memo1->Lines[lines - 1].empty()) {
+    if (!sinceStop.isValid() || lines == 0 || form.Memo1->Lines[lines - 1].Length() != 0) {
       state.SkipWithError("the scan ended before Stop was pressed");
       break;
     }

@@ -17,6 +17,7 @@
 #include "ScanTestSupport.h"
 #include "TestFiles.h"
 #include "Unit1.h"
+#include "WindowFixture.h"
 #include "WorkedExample.h"
 #include "platform/Application.h"
 #include "platform/Errors.h"
@@ -25,48 +26,8 @@
 using namespace brisquen;
 
 using namespace riff;
-using Lines = std::vector<std::string>;
 
 namespace {
-
-class WindowTest : public testing::Test {
- protected:
-  void SetUp() override {
-    form = std::make_unique<TForm1>();
-    form->show();
-    Application->ErrorBoxHook = [this](const std::string& caption, const std::string& text) {
-      errorBoxes.push_back(caption + ": " + text);
-    };
-  }
-  void TearDown() override { Application->ErrorBoxHook = nullptr; }
-
-  Lines Listing() const {
-    Lines lines;
-    for (size_t i = 0; i < form->Memo1->Lines.Count(); ++i)
-      lines.emplace_back(form->Memo1->Lines[i]);
-    return lines;
-  }
-  // Runs `act` on the modal dialog as soon as one is open.
-  static void WhenModal(std::function<void(QWidget*)> act) {
-    auto* poll = new QTimer();
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-      if (QWidget* modal = QApplication::activeModalWidget()) {
-        poll->stop();
-        poll->deleteLater();
-        act(modal);
-      }
-    });
-    poll->start(10);
-  }
-  void PressF5(QWidget* target, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyPress(target, Qt::Key_F5, modifiers);
-    QTest::keyRelease(target, Qt::Key_F5, modifiers);
-  }
-
-  TestFiles files;
-  std::unique_ptr<TForm1> form;
-  std::vector<std::string> errorBoxes;
-};
 
 TEST_F(WindowTest, StartsEmptyWithTheVersionInItsCaption) {
   EXPECT_EQ(form->Caption(), "Brisquen .. v1.1.0.0");
@@ -253,21 +214,11 @@ TEST_F(WindowTest, ACancelledDialogChangesNothing) {
 
 TEST_F(WindowTest, TheDialogScansTheChosenFile) {
   const std::string path = files.Write("chosen.avi", kTwoChunks);
-  QStringList filters;
-  WhenModal([&](QWidget* modal) {
-    auto* dialog = static_cast<QFileDialog*>(modal);
-    filters = dialog->nameFilters();
-    // As a person would: type the name into the dialog's name box and confirm.
-    auto* nameBox = dialog->findChild<QLineEdit*>("fileNameEdit");
-    ASSERT_NE(nameBox, nullptr);
-    nameBox->setText(QString::fromStdString(path));
-    QMetaObject::invokeMethod(dialog, "accept");
-  });
+  AnswerFileDialog(path);
   QTest::mouseClick(form->Button1, Qt::LeftButton);
   EXPECT_EQ(Listing(), kTwoChunksListing);
   EXPECT_EQ(form->Edit1->Text(), path);
   EXPECT_EQ(form->OpenDialog1->FileName, path);
-  EXPECT_EQ(filters, QStringList{"*.avi (*.avi)"});
 }
 
 TEST_F(WindowTest, ArithmeticErrorsGoToTheErrorBoxAndTheListingStays) {

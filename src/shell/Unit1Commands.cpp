@@ -66,8 +66,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm1::AppendLine(const ListingLine& line) {
-  Memo1->Lines.Add(line.ToString());
-  return true;
+  if (Memo1->Lines.Add(LinePieces{line.lead, line.spaces, line.text})) return true;
+  // The listing's own line for it, from memory the box keeps for this; the walk then ends and
+  // the window keeps what it holds.
+  Memo1->Lines.AddFromReserve(LinePieces{{}, 10, "could not get memory"});
+  return false;
 }
 void TForm1::ClearLines() {
   Memo1->Lines.Clear();
