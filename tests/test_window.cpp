@@ -51,7 +51,7 @@ TEST_F(WindowTest, StartsEmptyWithTheVersionInItsCaption) {
 TEST_F(WindowTest, CarriesTheProgramIconInEveryDrawnSize) {
   const QIcon icon = form->windowIcon();
   ASSERT_FALSE(icon.isNull());
-  for (int size : {16, 32, 48, 64, 128, 256}) {
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
     SCOPED_TRACE(size);
     // A PNG rendered at the wrong size would be scaled silently: the resource must match.
     const QImage drawn(QStringLiteral(":/icons/%1x%1/apps/brisquen.png").arg(size));

@@ -2,11 +2,8 @@
 # program started on it, and its window found. Sets DISPLAY, work (a folder removed on exit),
 # app_pid and window; exits 77 when the X tools are missing.
 
-start_session() {
-  for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
-  done
-
+# The folder, made before the session where a test needs it for the program's arguments.
+make_work() {
   work=$(mktemp -d)
   xvfb_pid=
   app_pid=
@@ -18,6 +15,14 @@ start_session() {
   }
   trap cleanup EXIT
   trap 'exit 1' INT TERM HUP
+}
+
+# start_session PROGRAM [ARGUMENT...]
+start_session() {
+  for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
+  done
+  [ -n "${work:-}" ] || make_work
 
   # Xvfb picks a free display itself and reports its number once it accepts clients.
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
@@ -36,7 +41,7 @@ start_session() {
   export DISPLAY XDG_RUNTIME_DIR
   unset QT_QPA_PLATFORM
 
-  "$1" >"$work/app.log" 2>&1 &
+  "$@" >"$work/app.log" 2>&1 &
   app_pid=$!
 
   window=
@@ -92,4 +97,11 @@ screenshot() {
   command -v import >/dev/null 2>&1 || return 0
   mkdir -p "$artefacts"
   import -window root "$artefacts/$1" || echo "no screenshot"
+}
+
+# How many colours a part of the window shows (WIDTHxHEIGHT+X+Y, from the window's top left):
+# 1 for a part of plain background.
+colours_in() {
+  import -window "$window" -crop "$1" +repage "$work/part.png" 2>/dev/null &&
+    convert "$work/part.png" -format '%k' info:
 }
