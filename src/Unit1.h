@@ -2,6 +2,7 @@
 // The main window: the output box, the name box, the browse button with its dialog, the two
 // options and "Stop". It shows the scanner's listing and offers it the window's services.
 
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -87,10 +88,16 @@ class TForm1 : public TForm, private ScanHost {
   void AfterScan(const ScanResult& result);
   void FitIntoWorkArea();
   void MakeShortcuts();
+  // The corner of the output box tells how far a scan that runs for more than a moment has
+  // got, a few times a second, whenever the window handles its events.
+  void StartProgress();
+  void ShowScanProgress();
+  void EndProgress();
 
   ChunkScanner Scanner_{*this};
   bool closeAfterScan_ = false;
   std::string nameAtStart_;
+  QTimer progressTimer_;
 };
 
 extern TForm1* Form1;

@@ -1,10 +1,11 @@
 // The main window, headless: what a person does with a listing (find, go to an offset, save),
-// and a listing the output box has no memory for.
+// a listing the output box has no memory for, and the progress of a long scan.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -222,6 +223,28 @@ TEST_F(WindowListingTest, ALineTheBoxHasNoMemoryForEndsTheScanAndTheWindowGoesOn
   PressF5(form->Edit1);
   EXPECT_EQ(Listing(), kTwoChunksListing);
   EXPECT_EQ(form->Memo1->Find("01wb", true), TFindResult::Found);
+}
+
+TEST_F(WindowListingTest, ALongScanShowsItsProgressInTheCornerUntilItEnds) {
+  // A gigabyte of zeros, stepped byte by byte: seconds of walking, all of it a hole.
+  const std::string path = files.WriteSparse("zeros.avi", int64_t{1} << 30, 0, "");
+  QString seen;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!form->Memo1->CornerNote().isEmpty() && seen.isEmpty()) {
+      seen = form->Memo1->CornerNote();
+      QTest::mouseClick(form->StopButton, Qt::LeftButton);
+    }
+  });
+  watch.start(10);
+  form->Edit1->SetText(path);
+  PressF5(form->Edit1);
+  watch.stop();
+  EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8} of 40000000, [0-9]{1,2}%$").match(seen).hasMatch())
+      << seen.toStdString();
+  EXPECT_TRUE(form->Memo1->CornerNote().isEmpty());
+  EXPECT_EQ(Listing(), Lines{""});  // nothing of it in the listing
+  EXPECT_EQ(form->Caption(), "Brisquen .. v1.1.0.0");
 }
 
 }  // namespace

@@ -72,9 +72,11 @@ void TForm1::ScanStarting() {
   // The hint has done its job, and a box emptied for a scan that is still looking for its
   // first chunk should not say "type a file name".
   Memo1->SetHint({});
+  StartProgress();
 }
 
 void TForm1::AfterScan(const ScanResult& result) {
+  if (!Scanner_.Scanning()) EndProgress();
   // Shown as an error escaping any other command is: in the error box, the listing kept.
   if (result.end == ScanEnd::Error) Application->ShowException(result.error);
   // A close asked for during the scan takes effect once the outermost scan is over.

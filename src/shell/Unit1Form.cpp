@@ -124,6 +124,7 @@ TForm1::TForm1() {
   Edit1->setAcceptDrops(false);
   FindBar->Input->setAcceptDrops(false);
 
+  progressTimer_.callOnTimeout(this, [this] { ShowScanProgress(); });
   Created();
   FitIntoWorkArea();
 }
