@@ -16,4 +16,5 @@ if [ ! -s "$dir/hour.avi" ]; then
     -t 3600 -c:v mjpeg -q:v 31 -c:a pcm_u8 -ac 1 "$dir/hour.tmp.avi"
   mv "$dir/hour.tmp.avi" "$dir/hour.avi"
 fi
-[ -s "$dir/noise.bin" ] && [ -s "$dir/junk.avi" ] || "$make_workloads" "$dir"
+[ -s "$dir/noise.bin" ] && [ -s "$dir/junk.avi" ] && [ -s "$dir/hdrl-256k.avi" ] ||
+  "$make_workloads" "$dir"

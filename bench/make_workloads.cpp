@@ -1,5 +1,7 @@
 // Writes the generated workloads: 8 MiB of bytes in which no four form an id the walk knows,
-// and a small AVI holding one JUNK chunk of 16 MiB. Both seeded, so every run sees the same.
+// a small AVI holding one JUNK chunk of 16 MiB (both seeded, so every run sees the same), and
+// two files of a RIFF header and then "hdrl" over and over, 64 KiB and 256 KiB long, whose
+// listings indent each line two spaces deeper than the one before.
 // Usage: make_workloads DIR
 
 #include <cstdint>
@@ -39,10 +41,23 @@ bool WriteJunkAvi(const std::string& path) {
   for (uint32_t i = 0; i < kJunk; ++i) std::fputc(static_cast<int>(Next(state) >> 24), out);
   return std::fclose(out) == 0;
 }
+// "RIFF", the size of the rest, then "hdrl" to the end: every id a list type one level deeper.
+bool WriteRepeatedHdrl(const std::string& path, uint32_t bytes) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  std::fputs("RIFF", out);
+  Le32(out, bytes - 8);
+  for (uint32_t i = 0; i < (bytes - 8) / 4; ++i) std::fputs("hdrl", out);
+  return std::fclose(out) == 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) return 64;
   const std::string dir = argv[1];
-  return WriteNoIdBytes(dir + "/noise.bin") && WriteJunkAvi(dir + "/junk.avi") ? 0 : 1;
+  return WriteNoIdBytes(dir + "/noise.bin") && WriteJunkAvi(dir + "/junk.avi") &&
+                 WriteRepeatedHdrl(dir + "/hdrl-64k.avi", 64 << 10) &&
+                 WriteRepeatedHdrl(dir + "/hdrl-256k.avi", 256 << 10)
+             ? 0
+             : 1;
 }
