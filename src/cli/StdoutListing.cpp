@@ -1,27 +1,72 @@
 #include "cli/StdoutListing.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
 #include "platform/Charset1252.h"
 
 namespace brisquen {
 
 namespace {
-constexpr size_t kFlushAt = 256 * 1024;
-}
+// The most that one step puts into the buffer: lines wider than this go in pieces.
+constexpr size_t kStep = size_t{1} << 16;
+// Most lines are indented by a few dozen spaces: a block of them is stored whole and the
+// width taken from it.
+constexpr std::array<char, 64> kSpaces = [] {
+  std::array<char, 64> spaces{};
+  spaces.fill(' ');
+  return spaces;
+}();
+}  // namespace
 
 bool StdoutListing::AppendLine(const ListingLine& line) {
-  buffer_ += line.lead;
-  buffer_.append(line.spaces, ' ');
-  AppendLineAsUtf8(buffer_, line.text);
-  buffer_ += '\n';
-  if (buffer_.size() >= kFlushAt) Flush();
+  // A line of the usual width goes into the buffer in one step.
+  if (line.spaces <= kSpaces.size() && line.text.size() <= kStep) {
+    char* out = Room(line.lead.size() + kSpaces.size() + Utf8Room(line.text.size()) + 1);
+    char* const start = out;
+    std::memcpy(out, line.lead.data(), line.lead.size());
+    out += line.lead.size();
+    std::memcpy(out, kSpaces.data(), kSpaces.size());
+    out = WriteLineAsUtf8(out + line.spaces, line.text);
+    *out++ = '\n';
+    used_ += static_cast<size_t>(out - start);
+    return true;
+  }
+  char* out = Room(line.lead.size());
+  std::memcpy(out, line.lead.data(), line.lead.size());
+  used_ += line.lead.size();
+  WriteSpaces(line.spaces);
+  WriteText(line.text);
+  *Room(1) = '\n';
+  ++used_;
   return true;
 }
 
+void StdoutListing::WriteSpaces(uint64_t count) {
+  while (count > 0) {
+    const size_t step = static_cast<size_t>(std::min<uint64_t>(count, kStep));
+    std::memset(Room(step), ' ', step);
+    used_ += step;
+    count -= step;
+  }
+}
+
+void StdoutListing::WriteText(std::string_view text) {
+  if (text.size() > kStep) text = ShownPart(text);  // cut before it is split into steps
+  while (!text.empty()) {
+    const std::string_view step = text.substr(0, kStep);
+    char* const out = Room(Utf8Room(step.size()));
+    used_ += static_cast<size_t>(WriteLineAsUtf8(out, step) - out);
+    text.remove_prefix(step.size());
+  }
+}
+
 void StdoutListing::Flush() {
-  if (buffer_.empty()) return;
-  std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
+  if (used_ == 0) return;
+  std::fwrite(buffer_.get(), 1, used_, out_);
   std::fflush(out_);
-  buffer_.clear();
+  used_ = 0;
 }
 
 }  // namespace brisquen

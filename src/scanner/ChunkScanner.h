@@ -4,10 +4,13 @@
 // as the listing's rules expect. The decoders are methods of this class too (src/decoders).
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "decoders/RecordFields.h"
+#include "decoders/AviRecords.h"
+#include "platform/Errors.h"
 #include "scanner/DispatchTable.h"
 #include "scanner/LineForms.h"
 #include "scanner/ScanHost.h"
@@ -39,7 +42,7 @@ class ChunkScanner {
   // the file, appends its error line and reports false.
   bool ReadChunkId();
   bool ReadChunkSize();
-  bool SeekTo(int32_t position);
+  bool SeekTo(int64_t position);
 
  private:
   enum class PassEnd { Continue, WalkEnded, FinishNow };
@@ -49,6 +52,8 @@ class ChunkScanner {
   // walk, which must then write nothing more. Long decoders call it between their lines too,
   // so that no chunk, however large, freezes the window.
   bool LetWindowWork();
+  // False once a newer scan has replaced this walk or the host has refused a line.
+  bool WalkGoesOn() const { return !hostRefused_ && ScanGeneration == CurrentWalk; }
   PassEnd Pass();
   PassEnd Step();
   PassEnd ChunkBody(const DispatchRow& row);
@@ -59,30 +64,33 @@ class ChunkScanner {
 
   // Error lines that end the walk; each closes the file first.
   bool FailWith(std::string_view message);
-  PassEnd FailWalkPosition(uint32_t position);
-  // The file is 2 GiB or more and the walk needs a position that the scan state cannot hold.
-  bool FileTooLargeToGoOn();
-  // The walk needs a position of 2^31 or more: the listing stops at the limit in a file that
-  // large, and the range error is raised in a smaller one.
-  PassEnd PastTwoGiB();
-  bool StopAtSizeLimit();
-  // Records a position reported by the file, which in a file of 2 GiB or more may not fit.
-  bool RecordPosition(int64_t position, int32_t& into) {
-    if (position < 0 || position > INT32_MAX) return PositionUnrecordable(position);
-    into = static_cast<int32_t>(position);
+  PassEnd FailWalkPosition(uint64_t position);
+  // Records a position reported by the file; a failed query (-1) gives the "FilePos error"
+  // line and false.
+  bool RecordPosition(int64_t position, int64_t& into) {
+    if (position < 0) return FailWith("FilePos error");
+    into = CheckedPosition(position);
     return true;
   }
-  bool PositionUnrecordable(int64_t position);
+  // A position, jump target or end the walk computed: in a file under 2 GiB, one that a
+  // signed 32-bit position cannot hold raises the range error.
+  int64_t CheckedPosition(uint64_t position) const {
+    if (S.SmallFileLimits && position > static_cast<uint64_t>(INT32_MAX)) throw ERangeError();
+    return static_cast<int64_t>(position);
+  }
+  // The sum of a position and a size: in a file under 2 GiB, 2^32 or more raises the overflow
+  // error.
+  uint64_t CheckedEnd(uint64_t position, uint64_t size) const;
 
-  // The decoders (src/decoders). Each starts at the file's position, reads its record with one
+  // The decoders of chunk bodies. Each starts at the file's position, reads its record with one
   // block read, records the position after it in CurPos and appends its lines; a false result
   // ends the walk. None reads past the body of its chunk: `size` is the body's size.
   void DumpHex(int32_t count);
   bool DumpText(int32_t count);
-  bool DumpAviHeader(int32_t size);
+  bool DumpAviHeader(int32_t size) { return DumpRecord(kMainAVIHeader, size); }
   bool DumpStreamHeader(int32_t size);
-  bool DumpBitmapInfo(int32_t size);
-  bool DumpWaveFormat(int32_t size);
+  bool DumpBitmapInfo(int32_t size) { return DumpRecord(kBitmapInfoHeader, size); }
+  bool DumpWaveFormat(int32_t size) { return DumpRecord(kWaveFormatEx, size); }
   bool DumpIndxHeader(int32_t size);
   bool DumpIndexEntry();
 
@@ -92,12 +100,15 @@ class ChunkScanner {
   bool ReadRecord(void* record, int32_t size, size_t recordSize, size_t& got);
   bool RecordDecoderPosition();
   // The field lines of a record, for the fields wholly inside its first `have` bytes.
-  void AppendFields(std::span<const RecordField> fields, const unsigned char* record, size_t have);
-  void AppendIndexFields(std::span<const RecordField> fields, const unsigned char* record);
+  void AppendFields(const RecordLayout& layout, const unsigned char* record, size_t have);
   // A whole record decoder: the part of the record inside the body, its fields, and the rest
   // of a longer body in hex.
-  bool DumpRecord(std::span<const RecordField> fields, unsigned char* record, size_t recordSize,
-                  int32_t size);
+  bool DumpRecord(const RecordLayout& layout, unsigned char* record, int32_t size);
+  bool DumpRecord(const RecordLayout& layout, int32_t size);
+  static constexpr size_t kLargestRecord = 56;
+  // The bytes of a dump are read a piece at a time into one buffer the scanner keeps.
+  static constexpr size_t kDumpPiece = size_t{1} << 20;
+  std::span<unsigned char> DumpBuffer();
   bool DecoderReadError();
 
   // The body size as a decoder's count; a size the count cannot hold raises the range error.
@@ -110,7 +121,6 @@ class ChunkScanner {
     if (hostRefused_) return;
     if (!Host.AppendLine(line)) HostRefused();
   }
-  void AppendLine() { AppendLine(Line.Line()); }
   void HostRefused();
 
   ScanState S;
@@ -120,6 +130,7 @@ class ChunkScanner {
   unsigned CurrentWalk = 0;  // the generation of the innermost walk running
   int RunningScans = 0;
   bool hostRefused_ = false;
+  std::vector<unsigned char> dumpBuffer_;
 };
 
 }  // namespace brisquen

@@ -8,9 +8,9 @@ namespace brisquen {
 
 namespace {
 QString Hex(int64_t value) {
-  char digits[16];
-  return QString::fromLatin1(
-      digits, static_cast<qsizetype>(WriteHexAtLeast8(digits, static_cast<uint64_t>(value))));
+  char digits[20];
+  const char* const end = WriteHexAtLeast8(digits, static_cast<uint64_t>(value));
+  return QString::fromLatin1(digits, static_cast<qsizetype>(end - digits));
 }
 }  // namespace
 
