@@ -85,6 +85,21 @@ TEST_F(WindowTest, ALocalFileDroppedAnywhereIsScannedAndOtherDropsAreRefused) {
     EXPECT_EQ(form->Edit1->Text(), path);  // replaced, not added to
     EXPECT_TRUE(QTest::qWaitFor([&] { return Listing() == kTwoChunksListing; }));
   }
+
+  // Dropped while a scan runs, the file replaces it, as F5 would.
+  QMimeData data;
+  data.setUrls({local});
+  QTimer::singleShot(0, form.get(), [&] {
+    const QPoint at = form->Memo1->geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form->windowHandle(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form->windowHandle(), &drop);
+  });
+  form->Edit1->SetText(files.Write("noise.avi", riff::NoIdBytes(4 << 20)));
+  PressF5(form->Edit1);
+  EXPECT_EQ(Listing(), kTwoChunksListing);
+  EXPECT_FALSE(form->Scanner().Scanning());
 }
 
 TEST_F(WindowTest, EnterScansCtrlOOpensTheDialogAndEscStopsAScan) {

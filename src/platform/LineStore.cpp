@@ -1,7 +1,6 @@
 #include "platform/LineStore.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <new>
 
@@ -43,13 +42,9 @@ size_t EncodedBytes(const LinePieces& line) {
 }  // namespace
 
 LinePieces LinePieces::Shown() const {
-  if (const void* zero = std::memchr(lead.data(), 0, lead.size()))
-    return {
-        lead.substr(0, static_cast<size_t>(static_cast<const char*>(zero) - lead.data())), 0, {}};
-  const void* zero = std::memchr(text.data(), 0, text.size());
-  if (zero == nullptr) return *this;
-  return {lead, spaces,
-          text.substr(0, static_cast<size_t>(static_cast<const char*>(zero) - text.data()))};
+  if (const size_t zero = lead.find('\0'); zero != std::string_view::npos)
+    return {lead.substr(0, zero), 0, {}};
+  return {lead, spaces, text.substr(0, text.find('\0'))};
 }
 
 void LinePieces::AppendColumns(std::string& out, size_t from, size_t to) const {
