@@ -25,7 +25,8 @@ bool StdoutListing::AppendLine(const ListingLine& line) {
   if (line.spaces <= kSpaces.size() && line.text.size() <= kStep) {
     char* out = Room(line.lead.size() + kSpaces.size() + Utf8Room(line.text.size()) + 1);
     char* const start = out;
-    std::memcpy(out, line.lead.data(), line.lead.size());
+    // A line without a lead may have no bytes to point at, which memcpy may not be given.
+    if (!line.lead.empty()) std::memcpy(out, line.lead.data(), line.lead.size());
     out += line.lead.size();
     std::memcpy(out, kSpaces.data(), kSpaces.size());
     out = WriteLineAsUtf8(out + line.spaces, line.text);
@@ -33,8 +34,7 @@ bool StdoutListing::AppendLine(const ListingLine& line) {
     used_ += static_cast<size_t>(out - start);
     return true;
   }
-  char* out = Room(line.lead.size());
-  std::memcpy(out, line.lead.data(), line.lead.size());
+  if (!line.lead.empty()) std::memcpy(Room(line.lead.size()), line.lead.data(), line.lead.size());
   used_ += line.lead.size();
   WriteSpaces(line.spaces);
   WriteText(line.text);
