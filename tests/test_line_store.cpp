@@ -73,11 +73,12 @@ TEST(LineStore, AShownPartEndsAtTheFirstZero) {
 
 TEST(LineStorePieces, KeepsLeadSpacesAndTextAsGiven) {
   const std::string zero("ab\0cd", 5);
+  const std::string longText(300, 'q');
   const std::vector<LinePieces> lines = {
       {"00000000:", 7, "RIFF 1024 AVI "}, {{}, 0, ""},
       {"100000000:", 131072, "hdrl"},     {{}, 12, zero},
       {"x", 0, "\x80\xE9\xFF"},           {{}, size_t{1} << 40, "far"},
-      {{}, 0, std::string(300, 'q')},
+      {{}, 0, longText},
   };
   LineStore store;
   for (const LinePieces& line : lines) store.Add(line);
