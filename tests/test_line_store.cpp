@@ -75,9 +75,12 @@ TEST(LineStorePieces, KeepsLeadSpacesAndTextAsGiven) {
   const std::string zero("ab\0cd", 5);
   const std::string longText(300, 'q');
   const std::vector<LinePieces> lines = {
-      {"00000000:", 7, "RIFF 1024 AVI "}, {{}, 0, ""},
-      {"100000000:", 131072, "hdrl"},     {{}, 12, zero},
-      {"x", 0, "\x80\xE9\xFF"},           {{}, size_t{1} << 40, "far"},
+      {"00000000:", 7, "RIFF 1024 AVI "},
+      {{}, 0, ""},
+      {"100000000:", 131072, "hdrl"},
+      {{}, 12, zero},
+      {"x", 0, "\x80\xE9\xFF"},
+      {{}, size_t{1} << 40, "far"},
       {{}, 0, longText},
   };
   LineStore store;
