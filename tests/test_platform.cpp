@@ -164,6 +164,19 @@ TEST_F(ByteFileTest, ClosedFileIsAtItsEnd) {
   EXPECT_FALSE(FileExists(files.PathOf("")));  // a directory
 }
 
+// The reasons in full are the command line's to show (test_cli); here, what a success leaves.
+TEST_F(ByteFileTest, SaysWhyItCannotOpenUntilAnOpenSucceeds) {
+  std::string why;
+  EXPECT_FALSE(FileExists(files.PathOf("missing"), &why));
+  EXPECT_EQ(why, "No such file or directory");
+  EXPECT_TRUE(FileExists(files.Write("f", "x"), &why));
+  EXPECT_EQ(file.OpenFailure(), "");
+  EXPECT_FALSE(file.Open("/dev/null"));
+  EXPECT_EQ(file.OpenFailure(), "Is a character device, not a regular file");
+  ASSERT_TRUE(file.Open(files.PathOf("f")));
+  EXPECT_EQ(file.OpenFailure(), "");
+}
+
 TEST_F(ByteFileTest, FaultsFailTheChosenCall) {
   FileFaults faults{.failReadAt = 2, .failSeekAt = 1, .failPositionAt = 3};
   ASSERT_TRUE(file.Open(files.Write("f", "abcdefgh")));
