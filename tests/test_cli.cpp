@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    "brisquen-list: unknown option --hex\nUsage:"},
         StatusCase{"Help", "", {"--help"}, 0, "Usage: brisquen-list [--junk] [--index] FILE\n", ""},
-        StatusCase{"Version", "", {"--version"}, 0, "brisquen-list 1.1.0.0\n", ""}),
+        StatusCase{"Version", "", {"--version"}, 0, "brisquen-list " BRISQUEN_VERSION "\n", ""}),
     [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
