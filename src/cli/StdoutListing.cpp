@@ -1,5 +1,8 @@
 #include "cli/StdoutListing.h"
 
+#include <cerrno>
+
+#include "cli/VisibleText.h"
 #include "platform/Charset1252.h"
 
 namespace brisquen {
@@ -9,19 +12,33 @@ constexpr size_t kFlushAt = 256 * 1024;
 }
 
 bool StdoutListing::AppendLine(const ListingLine& line) {
-  buffer_ += line.lead;
-  buffer_.append(line.spaces, ' ');
-  AppendLineAsUtf8(buffer_, line.text);
+  if (writeError_ != 0) return false;
+  if (options_.forTerminal) {
+    utf8_.clear();
+    AppendLineAsUtf8(utf8_, line.text);
+    buffer_ += line.lead;
+    buffer_.append(line.spaces, ' ');
+    AppendVisible(buffer_, utf8_);
+  } else {
+    buffer_ += line.lead;
+    buffer_.append(line.spaces, ' ');
+    AppendLineAsUtf8(buffer_, line.text);
+  }
   buffer_ += '\n';
-  if (buffer_.size() >= kFlushAt) Flush();
+  if (options_.forTerminal || buffer_.size() >= kFlushAt) return Flush();
   return true;
 }
 
-void StdoutListing::Flush() {
-  if (buffer_.empty()) return;
-  std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
-  std::fflush(out_);
+bool StdoutListing::Flush() {
+  if (writeError_ != 0) return false;
+  errno = 0;
+  const bool written =
+      buffer_.empty() || std::fwrite(buffer_.data(), 1, buffer_.size(), out_) == buffer_.size();
   buffer_.clear();
+  if (written && std::fflush(out_) == 0) return true;
+  // A stream that fails without saying why still failed.
+  writeError_ = errno != 0 ? errno : EIO;
+  return false;
 }
 
 }  // namespace brisquen
