@@ -10,7 +10,7 @@
 #include "platform/Charset1252.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
-#include "scanner/FourCC.h"
+#include "decoders/FourCC.h"
 #include "scanner/LineForms.h"
 #include "scanner/Padding.h"
 

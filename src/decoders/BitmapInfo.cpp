@@ -1,15 +1,11 @@
-// The format of a video stream, a "strf" body after a stream header of type "vids".
-
-#include "scanner/ChunkScanner.h"
+#include "decoders/AviRecords.h"
 
 namespace brisquen {
 
 namespace {
 
-constexpr size_t kBitmapInfoHeaderSize = 40;
-
 // clang-format off
-constexpr RecordField kBitmapInfoHeader[] = {
+constexpr RecordField kFields[] = {
   {"biSize", 0, FieldForm::Signed32},
   {"biWidth", 4, FieldForm::Signed32},
   {"biHeight", 8, FieldForm::Signed32},
@@ -26,10 +22,6 @@ constexpr RecordField kBitmapInfoHeader[] = {
 
 }  // namespace
 
-bool ChunkScanner::DumpBitmapInfo(int32_t size) {
-  unsigned char record[kBitmapInfoHeaderSize];
-  // The rest of a longer body is a colour table or codec data.
-  return DumpRecord(kBitmapInfoHeader, record, sizeof record, size);
-}
+const RecordLayout kBitmapInfoHeader{"strf", 40, kFields};
 
 }  // namespace brisquen

@@ -1,7 +1,4 @@
-// A stream header, the body of a "strh" chunk. The record read last stays in the scan state:
-// its type chooses how the stream's format chunk is decoded, in this scan or a later one.
-
-#include "scanner/ChunkScanner.h"
+#include "decoders/AviRecords.h"
 
 namespace brisquen {
 
@@ -12,10 +9,8 @@ constexpr FlagName kStreamHeaderFlags[] = {
   {0x1, ", AVISF_DISABLED"},
   {0x10000, ", AVISF_VIDEO_PALCHANGES"},
 };
-// clang-format on
 
-// clang-format off
-constexpr RecordField kAVIStreamHeader[] = {
+constexpr RecordField kFields[] = {
   {"fccType", 0, FieldForm::FourCC},
   {"fccHandler", 4, FieldForm::FourCC},
   {"dwFlags", 8, FieldForm::Signed32, kStreamHeaderFlags},
@@ -38,11 +33,6 @@ constexpr RecordField kAVIStreamHeader[] = {
 
 }  // namespace
 
-bool ChunkScanner::DumpStreamHeader(int32_t size) {
-  // What a short body leaves unread is zero, not the previous stream's.
-  S.StreamHeader = {};
-  return DumpRecord(kAVIStreamHeader, reinterpret_cast<unsigned char*>(&S.StreamHeader),
-                    sizeof S.StreamHeader, size);
-}
+const RecordLayout kAVIStreamHeader{"strh", 56, kFields};
 
 }  // namespace brisquen

@@ -1,16 +1,12 @@
-// The format of an audio stream, a "strf" body after a stream header of type "auds". Many
-// files carry the older 16-byte layout without cbSize: it shows six lines.
-
-#include "scanner/ChunkScanner.h"
+#include "decoders/AviRecords.h"
 
 namespace brisquen {
 
 namespace {
 
-constexpr size_t kWaveFormatExSize = 18;
-
+// Many files carry the older 16-byte layout without cbSize: it has six fields.
 // clang-format off
-constexpr RecordField kWaveFormatEx[] = {
+constexpr RecordField kFields[] = {
   {"wFormatTag", 0, FieldForm::WaveTag},
   {"nChannels", 2, FieldForm::Unsigned16},
   {"nSamplesPerSec", 4, FieldForm::Signed32},
@@ -23,9 +19,6 @@ constexpr RecordField kWaveFormatEx[] = {
 
 }  // namespace
 
-bool ChunkScanner::DumpWaveFormat(int32_t size) {
-  unsigned char record[kWaveFormatExSize];
-  return DumpRecord(kWaveFormatEx, record, sizeof record, size);
-}
+const RecordLayout kWaveFormatEx{"strf", 18, kFields};
 
 }  // namespace brisquen

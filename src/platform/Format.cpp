@@ -37,6 +37,12 @@ void AppendDecimal(std::string& out, int64_t value) {
   out.append(text, result.ptr);
 }
 
+void AppendUnsignedDecimal(std::string& out, uint64_t value) {
+  char text[24];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  out.append(text, result.ptr);
+}
+
 std::string FormatFixed1(uint64_t numerator, uint64_t denominator, char separator) {
   // Tenths rounded half up: floor((floor(20 * n / d) + 1) / 2), exact in integers.
   const uint64_t tenths = (numerator * 20 / denominator + 1) / 2;

@@ -17,6 +17,7 @@ size_t WriteHexAtLeast8(char* out, uint64_t value);
 void AppendHex(std::string& out, uint32_t value, int digits);
 // Decimal, with a minus sign when negative; no padding, no grouping.
 void AppendDecimal(std::string& out, int64_t value);
+void AppendUnsignedDecimal(std::string& out, uint64_t value);
 
 // The quotient numerator / denominator in fixed point with one decimal, rounded half up, with
 // `separator` before the decimal. The denominator must not be 0, and the numerator must be

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "decoders/RecordFields.h"
+#include "decoders/AviRecords.h"
 #include "scanner/DispatchTable.h"
 #include "scanner/LineForms.h"
 #include "scanner/ScanHost.h"
@@ -74,15 +74,15 @@ class ChunkScanner {
   }
   bool PositionUnrecordable(int64_t position);
 
-  // The decoders (src/decoders). Each starts at the file's position, reads its record with one
+  // The decoders of chunk bodies. Each starts at the file's position, reads its record with one
   // block read, records the position after it in CurPos and appends its lines; a false result
   // ends the walk. None reads past the body of its chunk: `size` is the body's size.
   void DumpHex(int32_t count);
   bool DumpText(int32_t count);
-  bool DumpAviHeader(int32_t size);
+  bool DumpAviHeader(int32_t size) { return DumpRecord(kMainAVIHeader, size); }
   bool DumpStreamHeader(int32_t size);
-  bool DumpBitmapInfo(int32_t size);
-  bool DumpWaveFormat(int32_t size);
+  bool DumpBitmapInfo(int32_t size) { return DumpRecord(kBitmapInfoHeader, size); }
+  bool DumpWaveFormat(int32_t size) { return DumpRecord(kWaveFormatEx, size); }
   bool DumpIndxHeader(int32_t size);
   bool DumpIndexEntry();
 
@@ -92,12 +92,12 @@ class ChunkScanner {
   bool ReadRecord(void* record, int32_t size, size_t recordSize, size_t& got);
   bool RecordDecoderPosition();
   // The field lines of a record, for the fields wholly inside its first `have` bytes.
-  void AppendFields(std::span<const RecordField> fields, const unsigned char* record, size_t have);
-  void AppendIndexFields(std::span<const RecordField> fields, const unsigned char* record);
+  void AppendFields(const RecordLayout& layout, const unsigned char* record, size_t have);
   // A whole record decoder: the part of the record inside the body, its fields, and the rest
   // of a longer body in hex.
-  bool DumpRecord(std::span<const RecordField> fields, unsigned char* record, size_t recordSize,
-                  int32_t size);
+  bool DumpRecord(const RecordLayout& layout, unsigned char* record, int32_t size);
+  bool DumpRecord(const RecordLayout& layout, int32_t size);
+  static constexpr size_t kLargestRecord = 56;
   bool DecoderReadError();
 
   // The body size as a decoder's count; a size the count cannot hold raises the range error.

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <limits>
 
+#include "decoders/LittleEndian.h"
 #include "scanner/ChunkScanner.h"
 #include "scanner/LineForms.h"
 
@@ -36,8 +37,7 @@ bool ChunkScanner::ReadChunkId() {
 bool ChunkScanner::ReadChunkSize() {
   unsigned char bytes[4];
   if (S.AviFile.Read(bytes, 4) != 4) return FailWith("Read error");
-  S.ChunkSize = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
-                uint32_t{bytes[3]} << 24;
+  S.ChunkSize = Le32At(bytes);
   if (!RecordPosition(S.AviFile.Position(), S.CurPos)) return false;
   S.DataPos = static_cast<uint32_t>(S.CurPos);
   return true;

@@ -1,10 +1,10 @@
 #include <cstring>
 #include <limits>
 
+#include "decoders/FourCC.h"
 #include "platform/CheckedMath.h"
 #include "platform/Format.h"
 #include "scanner/ChunkScanner.h"
-#include "scanner/FourCC.h"
 #include "scanner/LineForms.h"
 #include "scanner/Padding.h"
 

@@ -1,4 +1,4 @@
-#include "scanner/FourCC.h"
+#include "decoders/FourCC.h"
 
 namespace brisquen {
 

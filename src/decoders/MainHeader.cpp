@@ -1,12 +1,8 @@
-// The main AVI header, the body of an "avih" chunk.
-
-#include "scanner/ChunkScanner.h"
+#include "decoders/AviRecords.h"
 
 namespace brisquen {
 
 namespace {
-
-constexpr size_t kMainAVIHeaderSize = 56;
 
 // clang-format off
 constexpr FlagName kMainHeaderFlags[] = {
@@ -16,11 +12,9 @@ constexpr FlagName kMainHeaderFlags[] = {
   {0x10000, ", AVIF_WASCAPTUREFILE"},
   {0x20000, ", AVIF_COPYRIGHTED"},
 };
-// clang-format on
 
-// The record's last 16 bytes are reserved and not shown.
-// clang-format off
-constexpr RecordField kMainAVIHeader[] = {
+// The record's last 16 bytes are reserved.
+constexpr RecordField kFields[] = {
   {"dwMicroSecPerFrame", 0, FieldForm::FrameDuration},
   {"dwMaxBytesPerSec", 4, FieldForm::ByteRate},
   {"dwPaddingGranularity", 8, FieldForm::Signed32},
@@ -36,9 +30,6 @@ constexpr RecordField kMainAVIHeader[] = {
 
 }  // namespace
 
-bool ChunkScanner::DumpAviHeader(int32_t size) {
-  unsigned char record[kMainAVIHeaderSize];
-  return DumpRecord(kMainAVIHeader, record, sizeof record, size);
-}
+const RecordLayout kMainAVIHeader{"avih", 56, kFields};
 
 }  // namespace brisquen

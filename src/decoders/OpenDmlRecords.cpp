@@ -1,0 +1,44 @@
+// The records of the OpenDML extension: the header of the whole file, and the two levels of
+// its index (a super index per stream, pointing at standard indexes that point at chunks).
+
+#include "decoders/AviRecords.h"
+
+namespace brisquen {
+
+namespace {
+
+// clang-format off
+// The rest of the 248-byte record is reserved.
+constexpr RecordField kOdmlHeaderFields[] = {
+  {"dwTotalFrames", 0, FieldForm::Unsigned32},
+};
+
+constexpr RecordField kStandardIndexHeaderFields[] = {
+  {"wLongsPerEntry", 0, FieldForm::Unsigned16},
+  {"bIndexSubType", 2, FieldForm::Unsigned8},
+  {"bIndexType", 3, FieldForm::Unsigned8},
+  {"nEntriesInUse", 4, FieldForm::Unsigned32},
+  {"dwChunkId", 8, FieldForm::FourCC},
+  {"qwBaseOffset", 12, FieldForm::Hex64},
+};
+
+constexpr RecordField kSuperIndexEntryFields[] = {
+  {"qwOffset", 0, FieldForm::Hex64},
+  {"dwSize", 8, FieldForm::Unsigned32},
+  {"dwDuration", 12, FieldForm::Unsigned32},
+};
+
+constexpr RecordField kStandardIndexEntryFields[] = {
+  {"dwOffset", 0, FieldForm::Hex32},
+  {"dwSize", 4, FieldForm::Unsigned32},
+};
+// clang-format on
+
+}  // namespace
+
+const RecordLayout kOdmlHeader{"dmlh", 4, kOdmlHeaderFields};
+const RecordLayout kStandardIndexHeader{"ix##", 32, kStandardIndexHeaderFields};
+const RecordLayout kSuperIndexEntry{"indx", 16, kSuperIndexEntryFields};
+const RecordLayout kStandardIndexEntry{"ix##", 8, kStandardIndexEntryFields};
+
+}  // namespace brisquen

@@ -1,0 +1,74 @@
+#pragma once
+// A record that a chunk body holds is described by a table of its fields, in the order in which
+// they are shown: where each field lies, how wide it is and how its value is written. Both
+// readings of a file use the same tables: the listing turns the fields into lines, the structure
+// reading keeps them in its tree. A record read from a body shorter than the record has only the
+// fields that lie wholly inside what was read.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace brisquen {
+
+// A flag word's named bits: a name is shown when any bit of its mask is set.
+struct FlagName {
+  uint32_t mask;
+  std::string_view text;  // with its leading comma and space
+};
+
+enum class FieldForm {
+  Signed32,  // the 32 bits as a signed decimal number, then the names of its flags set
+  Signed16,  // the 16 bits as a signed decimal number
+  Unsigned32,
+  Unsigned16,
+  Unsigned8,
+  Unsigned64,
+  FourCC,         // the four characters, zero bytes kept
+  Compression,    // the four characters without codes 0 to 32 at either end, or "none"
+  Hex32,          // eight upper-case hexadecimal digits
+  Hex64,          // at least eight upper-case hexadecimal digits, as an offset is written
+  FrameDuration,  // signed, then the frame rate it gives (none for a duration of 0)
+  ByteRate,       // signed, then the bit rate it gives
+  WaveTag,        // unsigned 16-bit, then the name of the wave format
+};
+
+struct RecordField {
+  std::string_view name;
+  uint8_t offset;
+  FieldForm form;
+  std::span<const FlagName> flags = {};  // for a Signed32 flag word
+};
+
+// A record type: its name (the id of the chunk or table that holds it), its size in bytes, and
+// its fields. Bytes that no field names (reserved words) are read but not shown.
+struct RecordLayout {
+  std::string_view name;
+  size_t size;
+  std::span<const RecordField> fields;
+};
+
+size_t FieldWidth(FieldForm form);
+// True when the whole field lies in the first `have` bytes of the record.
+inline bool FieldPresent(const RecordField& field, size_t have) {
+  return field.offset + FieldWidth(field.form) <= have;
+}
+// The field's bits as stored, widened without sign.
+uint64_t RawValue(const RecordField& field, const unsigned char* record);
+// The value as the listing writes it, appended to `out`.
+void AppendFieldValue(std::string& out, const RecordField& field, uint64_t raw);
+// "name: value", appended to `out`.
+void AppendFieldText(std::string& out, const RecordField& field, const unsigned char* record);
+
+// Calls visit(field, raw) for every field that lies wholly in the first `have` bytes of the
+// record, in the order of the table.
+template <typename Visit>
+void DecodeRecord(const RecordLayout& layout, const unsigned char* record, size_t have,
+                  Visit&& visit) {
+  for (const RecordField& field : layout.fields)
+    if (FieldPresent(field, have)) visit(field, RawValue(field, record));
+}
+
+}  // namespace brisquen
