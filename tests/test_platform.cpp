@@ -6,11 +6,11 @@
 #include <fstream>
 
 #include "TestFiles.h"
+#include "decoders/FourCC.h"
 #include "platform/ByteFile.h"
 #include "platform/Charset1252.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
-#include "decoders/FourCC.h"
 #include "scanner/LineForms.h"
 #include "scanner/Padding.h"
 
@@ -71,6 +71,11 @@ TEST(Charset, LinesAreCutAtTheFirstZero) {
   utf8.clear();
   AppendLineAsUtf8(utf8, "\x01\x1F\x7F\x90");
   EXPECT_EQ(utf8, "\x01\x1F\x7F\xC2\x90");  // other control characters stay as they are
+  // The closing line is an empty view without data, as a default ListingLine holds it.
+  utf8.clear();
+  AppendLineAsUtf8(utf8, std::string_view());
+  EXPECT_EQ(utf8, "");
+  EXPECT_EQ(LineToQString(std::string_view()), QString());
 }
 
 TEST(Errors, BoxTextEndsWithOneFullStop) {
