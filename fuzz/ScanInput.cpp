@@ -87,8 +87,7 @@ class InputFile {
 
 bool EndsInErrorLine(std::string_view line) {
   for (const std::string_view message :
-       {"Read error", "Seek error", "FilePos error", "could not get memory",
-        "Listing stops at the 2 GiB limit"})
+       {"Read error", "Seek error", "FilePos error", "could not get memory"})
     if (line.ends_with(message)) return true;
   return false;
 }

@@ -31,6 +31,13 @@ std::string TestFiles::WriteSparse(std::string_view name, int64_t size, int64_t 
   return path;
 }
 
+std::string TestFiles::WriteSparse(std::string_view name, int64_t size,
+                                   const std::vector<Piece>& pieces) {
+  const std::string path = WriteSparse(name, size, 0, "");
+  for (const Piece& piece : pieces) Overwrite(path, piece.offset, piece.bytes);
+  return path;
+}
+
 void TestFiles::Overwrite(const std::string& path, int64_t offset, std::string_view bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY);
   const bool ok = fd >= 0 && ::pwrite(fd, bytes.data(), bytes.size(), offset) ==

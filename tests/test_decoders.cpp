@@ -584,6 +584,50 @@ TEST(HugeSizes, AreNotAllocated) {
   }
 }
 
+// Bodies are read and shown a piece at a time: a dump's memory does not depend on the body's
+// size, the lines across a piece's edge are whole, and the window works between the lines.
+TEST(LargeBodies, AreDumpedInBoundedPieces) {
+  constexpr size_t kPiece = size_t{1} << 20;
+  std::string body;
+  for (size_t line = 0; line < 3 * kPiece / 16; ++line) body += "0123456789abcdef";
+  body.replace(kPiece, 16, "piece two begins");
+  body += "tail";
+  ScanRun run;
+  run.host.showJunk = true;
+  // Neither the recorded listing nor the file's bytes are the dump's.
+  run.host.lines.reserve(3 * kPiece / 16 + 3);
+  const std::string path = run.files.Write("junk.avi", Chunk("JUNK", body));
+  largestAllocation = 0;
+  run.scanner.ScanFile(path);
+  const Lines& lines = run.host.lines;
+  ASSERT_EQ(lines.size(), 1 + 3 * kPiece / 16 + 1 + 1);
+  EXPECT_EQ(lines[kPiece / 16],
+            F6(" 30 31 32 33 34 35 36 37 38 39 61 62 63 64 65 66   0123456789abcdef"));
+  EXPECT_EQ(lines[kPiece / 16 + 1],
+            F6(" 70 69 65 63 65 20 74 77 6F 20 62 65 67 69 6E 73   piece two begins"));
+  EXPECT_EQ(lines[lines.size() - 2], F6(" 74 61 69 6C" + Spaces(36) + "   tail"));
+  EXPECT_EQ(lines.back(), "");
+  EXPECT_LT(largestAllocation.load(), 2 * kPiece);
+  EXPECT_GT(run.host.eventRounds, static_cast<int>(3 * kPiece / 16));
+}
+
+TEST(LargeBodies, TextIsReadUpToItsFirstZeroByte) {
+  constexpr int64_t kOneAndAHalfGiB = int64_t{3} << 29;
+  ScanRun run;
+  // A text of zeros in a sparse file: the line is empty, and one piece of it is read.
+  largestAllocation = 0;
+  const std::string sparse =
+      run.files.WriteSparse("comment.avi", 8 + kOneAndAHalfGiB, 0,
+                            Header("ICMT", static_cast<uint32_t>(kOneAndAHalfGiB)));
+  EXPECT_EQ(run.scanner.ScanFile(sparse).end, ScanEnd::Finished);
+  EXPECT_EQ(Joined(run.host.lines), Joined({"00000000:       ICMT 1610612736", F6(""), ""}));
+  EXPECT_LT(largestAllocation.load(), size_t{2} << 20);
+  // A text longer than a piece, its zero byte in the second: the line holds it whole.
+  const std::string text(3 << 19, 'x');
+  const Lines& lines = run.List(Chunk("ICMT", text + '\0' + "hidden"));
+  EXPECT_EQ(lines.at(1), F6(text));
+}
+
 // Nor do the bytes said to follow a record: the record is shown, the rest is a read error
 // without the allocation, and the walk goes on to the chunk's end.
 TEST(HugeSizes, AfterARecordAreNotAllocated) {
@@ -693,33 +737,5 @@ INSTANTIATE_TEST_SUITE_P(
                                "00000008:         ckid: 00dc", "                FilePos error"},
                               true}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
-
-// In a file of 2 GiB or more, a decoder that reads across the 2 GiB mark stops the listing
-// there, as the walk does, instead of recording a position the scan state cannot hold.
-TEST(LargeFiles, ADecoderReadingAcrossTwoGiBStopsTheListing) {
-  struct Case {
-    const char* id;
-    Lines expected;
-  };
-  const std::string leadIn = Header("00dc", 0x7FFFFFE8);
-  for (const Case& c :
-       {Case{"JUNK",
-             {"00000000: 00dc 2147483624 .. video chunk - compressed DIB",
-              "7FFFFFF0:       JUNK 32", "                Listing stops at the 2 GiB limit"}},
-        Case{"idx1",
-             {"00000000: 00dc 2147483624 .. video chunk - compressed DIB",
-              "7FFFFFF0:       idx1 32 .. video/audio chunk index table",
-              "7FFFFFF8:         ckid: " + Zeros(4),
-              "                Listing stops at the 2 GiB limit"}}}) {
-    ScanRun run;
-    run.host.showJunk = run.host.showIndexTable = true;
-    const std::string path =
-        run.files.WriteSparse("big.avi", (int64_t{1} << 31) + 4096, 0x7FFFFFF0, Header(c.id, 32));
-    run.files.Overwrite(path, 0, leadIn);
-    run.scanner.ScanFile(path);
-    EXPECT_EQ(Joined(run.host.lines), Joined(c.expected)) << c.id;
-    EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
-  }
-}
 
 }  // namespace

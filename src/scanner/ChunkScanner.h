@@ -4,8 +4,10 @@
 // as the listing's rules expect. The decoders are methods of this class too (src/decoders).
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "decoders/AviRecords.h"
 #include "scanner/DispatchTable.h"
@@ -39,7 +41,7 @@ class ChunkScanner {
   // the file, appends its error line and reports false.
   bool ReadChunkId();
   bool ReadChunkSize();
-  bool SeekTo(int32_t position);
+  bool SeekTo(int64_t position);
 
  private:
   enum class PassEnd { Continue, WalkEnded, FinishNow };
@@ -49,6 +51,8 @@ class ChunkScanner {
   // walk, which must then write nothing more. Long decoders call it between their lines too,
   // so that no chunk, however large, freezes the window.
   bool LetWindowWork();
+  // False once a newer scan has replaced this walk or the host has refused a line.
+  bool WalkGoesOn() const { return !hostRefused_ && ScanGeneration == CurrentWalk; }
   PassEnd Pass();
   PassEnd Step();
   PassEnd ChunkBody(const DispatchRow& row);
@@ -59,20 +63,20 @@ class ChunkScanner {
 
   // Error lines that end the walk; each closes the file first.
   bool FailWith(std::string_view message);
-  PassEnd FailWalkPosition(uint32_t position);
-  // The file is 2 GiB or more and the walk needs a position that the scan state cannot hold.
-  bool FileTooLargeToGoOn();
-  // The walk needs a position of 2^31 or more: the listing stops at the limit in a file that
-  // large, and the range error is raised in a smaller one.
-  PassEnd PastTwoGiB();
-  bool StopAtSizeLimit();
-  // Records a position reported by the file, which in a file of 2 GiB or more may not fit.
-  bool RecordPosition(int64_t position, int32_t& into) {
-    if (position < 0 || position > INT32_MAX) return PositionUnrecordable(position);
-    into = static_cast<int32_t>(position);
+  PassEnd FailWalkPosition(uint64_t position);
+  // Records a position reported by the file; a failed query (-1) gives the "FilePos error"
+  // line and false.
+  bool RecordPosition(int64_t position, int64_t& into) {
+    if (position < 0) return FailWith("FilePos error");
+    into = CheckedPosition(position);
     return true;
   }
-  bool PositionUnrecordable(int64_t position);
+  // A position, jump target or end the walk computed: in a file under 2 GiB, one that a
+  // signed 32-bit position cannot hold raises the range error.
+  int64_t CheckedPosition(uint64_t position) const;
+  // The sum of a position and a size: in a file under 2 GiB, 2^32 or more raises the overflow
+  // error.
+  uint64_t CheckedEnd(uint64_t position, uint64_t size) const;
 
   // The decoders of chunk bodies. Each starts at the file's position, reads its record with one
   // block read, records the position after it in CurPos and appends its lines; a false result
@@ -98,6 +102,9 @@ class ChunkScanner {
   bool DumpRecord(const RecordLayout& layout, unsigned char* record, int32_t size);
   bool DumpRecord(const RecordLayout& layout, int32_t size);
   static constexpr size_t kLargestRecord = 56;
+  // The bytes of a dump are read a piece at a time into one buffer the scanner keeps.
+  static constexpr size_t kDumpPiece = size_t{1} << 20;
+  std::span<unsigned char> DumpBuffer();
   bool DecoderReadError();
 
   // The body size as a decoder's count; a size the count cannot hold raises the range error.
@@ -120,6 +127,7 @@ class ChunkScanner {
   unsigned CurrentWalk = 0;  // the generation of the innermost walk running
   int RunningScans = 0;
   bool hostRefused_ = false;
+  std::vector<unsigned char> dumpBuffer_;
 };
 
 }  // namespace brisquen

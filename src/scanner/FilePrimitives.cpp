@@ -2,14 +2,11 @@
 #include <limits>
 
 #include "decoders/LittleEndian.h"
+#include "platform/CheckedMath.h"
 #include "scanner/ChunkScanner.h"
 #include "scanner/LineForms.h"
 
 namespace brisquen {
-
-namespace {
-constexpr int64_t kTwoGiB = int64_t{1} << 31;
-}
 
 bool ChunkScanner::FailWith(std::string_view message) {
   S.AviFile.Close();
@@ -17,16 +14,15 @@ bool ChunkScanner::FailWith(std::string_view message) {
   return false;
 }
 
-bool ChunkScanner::FileTooLargeToGoOn() {
-  return S.AviFile.Size() >= kTwoGiB;
+int64_t ChunkScanner::CheckedPosition(uint64_t position) const {
+  if (S.SmallFileLimits && position > static_cast<uint64_t>(INT32_MAX)) throw ERangeError();
+  return static_cast<int64_t>(position);
 }
 
-bool ChunkScanner::StopAtSizeLimit() {
-  return FailWith("Listing stops at the 2 GiB limit");
-}
-
-bool ChunkScanner::PositionUnrecordable(int64_t position) {
-  return position < 0 ? FailWith("FilePos error") : StopAtSizeLimit();
+uint64_t ChunkScanner::CheckedEnd(uint64_t position, uint64_t size) const {
+  if (S.SmallFileLimits)
+    return CheckedAddU32(static_cast<uint32_t>(position), static_cast<uint32_t>(size));
+  return position + size;
 }
 
 bool ChunkScanner::ReadChunkId() {
@@ -39,11 +35,11 @@ bool ChunkScanner::ReadChunkSize() {
   if (S.AviFile.Read(bytes, 4) != 4) return FailWith("Read error");
   S.ChunkSize = Le32At(bytes);
   if (!RecordPosition(S.AviFile.Position(), S.CurPos)) return false;
-  S.DataPos = static_cast<uint32_t>(S.CurPos);
+  S.DataPos = static_cast<uint64_t>(S.CurPos);
   return true;
 }
 
-bool ChunkScanner::SeekTo(int32_t position) {
+bool ChunkScanner::SeekTo(int64_t position) {
   if (!S.AviFile.Seek(position)) return FailWith("Seek error");
   return RecordPosition(S.AviFile.Position(), S.CurPos);
 }

@@ -89,7 +89,7 @@ bool ChunkScanner::DumpIndexEntry() {
     return false;
   }
   const std::span<const RecordField> fields = kIdx1Entry.fields;
-  std::string& text = Line.IndexEntryText(static_cast<uint32_t>(S.CurPos), S.Indent);
+  std::string& text = Line.IndexEntryText(static_cast<uint64_t>(S.CurPos), S.Indent);
   AppendFieldText(text, fields[0], entry);
   AppendLine();
   if (!RecordDecoderPosition()) return false;

@@ -12,6 +12,7 @@ namespace brisquen {
 
 namespace {
 constexpr uint64_t kSixSpaces = 6;
+constexpr int64_t kTwoGiB = int64_t{1} << 31;
 
 bool HasSize(ChunkKind kind) {
   return kind != ChunkKind::FormOrListType;
@@ -43,6 +44,7 @@ ScanResult ChunkScanner::ScanFileAsNamed(const std::string& name) {
     AppendLine(Line.Error(S.Indent, "Could not open the file"));
     return {ScanEnd::ErrorLine};
   }
+  S.SmallFileLimits = S.AviFile.Size() < kTwoGiB;
   ++RunningScans;
   struct EndOfWalk {
     ChunkScanner& scanner;
@@ -74,7 +76,7 @@ void ChunkScanner::HostRefused() {
 bool ChunkScanner::LetWindowWork() {
   if (hostRefused_) return false;
   Host.ProcessMessages();
-  return ScanGeneration == CurrentWalk;
+  return WalkGoesOn();
 }
 
 ScanEnd ChunkScanner::Walk() {
@@ -100,7 +102,7 @@ ScanEnd ChunkScanner::Finish() {
   return S.StopScan ? ScanEnd::Stopped : ScanEnd::Finished;
 }
 
-ChunkScanner::PassEnd ChunkScanner::FailWalkPosition(uint32_t position) {
+ChunkScanner::PassEnd ChunkScanner::FailWalkPosition(uint64_t position) {
   S.AviFile.Close();
   AppendLine(Line.WalkPositionError(position, S.Indent));
   return PassEnd::WalkEnded;
@@ -109,8 +111,9 @@ ChunkScanner::PassEnd ChunkScanner::FailWalkPosition(uint32_t position) {
 ChunkScanner::PassEnd ChunkScanner::Pass() {
   const int64_t position = S.AviFile.Position();
   if (position < 0) {
+    // The failed query's -1 is written as the digits of its 32 bits.
     S.CurPos = -1;
-    return FailWalkPosition(static_cast<uint32_t>(S.CurPos));
+    return FailWalkPosition(0xFFFFFFFF);
   }
   if (!RecordPosition(position, S.CurPos)) return PassEnd::WalkEnded;
   if (!ReadChunkId()) return PassEnd::WalkEnded;
@@ -130,7 +133,7 @@ ChunkScanner::PassEnd ChunkScanner::Pass() {
     case IndentRule::ListRule:
       break;
   }
-  const uint32_t idOffset = static_cast<uint32_t>(S.CurPos) - 4;
+  const uint64_t idOffset = static_cast<uint64_t>(S.CurPos) - 4;
   if (!HasSize(row->kind)) {
     AppendLine(Line.Header(idOffset, S.Indent, id));
     return PassEnd::Continue;
@@ -140,22 +143,20 @@ ChunkScanner::PassEnd ChunkScanner::Pass() {
     const PassEnd listEnd = ApplyListRule();
     if (listEnd != PassEnd::Continue) return listEnd;
   }
-  AppendLine(Line.Chunk(idOffset, S.Indent, id, S.ChunkSize, row->suffix));
+  AppendLine(Line.Chunk(idOffset, S.Indent, id, static_cast<uint32_t>(S.ChunkSize), row->suffix));
   return ChunkBody(*row);
 }
 
 ChunkScanner::PassEnd ChunkScanner::Step() {
   const int64_t position = S.AviFile.Position();
-  if (position < 0) return FailWalkPosition(static_cast<uint32_t>(S.CurPos));
+  if (position < 0) return FailWalkPosition(static_cast<uint64_t>(S.CurPos));
   // One byte after the first byte of the id just read.
-  return SeekTo(static_cast<int32_t>(position - 3)) ? PassEnd::Continue : PassEnd::WalkEnded;
+  return SeekTo(position - 3) ? PassEnd::Continue : PassEnd::WalkEnded;
 }
 
 ChunkScanner::PassEnd ChunkScanner::ApplyListRule() {
   if (S.ListEnd == 0 || S.ListEnd <= S.CurPos) {
-    const int64_t end = int64_t{S.CurPos} + S.ChunkSize;
-    if (!FitsInt32(end)) return PastTwoGiB();
-    S.ListEnd = static_cast<int32_t>(end);
+    S.ListEnd = CheckedPosition(static_cast<uint64_t>(S.CurPos) + S.ChunkSize);
     S.Indent = kSixSpaces;
   } else {
     S.Indent += 2;
@@ -163,21 +164,16 @@ ChunkScanner::PassEnd ChunkScanner::ApplyListRule() {
   return PassEnd::Continue;
 }
 
-ChunkScanner::PassEnd ChunkScanner::PastTwoGiB() {
-  // In a smaller file such a position comes from a damaged size.
-  if (!FileTooLargeToGoOn()) throw ERangeError();
-  StopAtSizeLimit();
-  return PassEnd::WalkEnded;
-}
-
 int32_t ChunkScanner::DecoderCount() const {
-  if (S.ChunkSize > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) throw ERangeError();
+  // In a file of any size: a decoder counts its body in 32 bits.
+  if (S.ChunkSize > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) throw ERangeError();
   return static_cast<int32_t>(S.ChunkSize);
 }
 
 ChunkScanner::PassEnd ChunkScanner::AfterDecoder(bool succeeded) {
-  // A decoder that met the 2 GiB limit has closed the file and said so.
-  if (!succeeded || !S.AviFile.IsOpen()) return PassEnd::WalkEnded;
+  // A dump of a long body lets the window work between its lines, and a scan begun there
+  // replaces this walk.
+  if (!succeeded || !WalkGoesOn()) return PassEnd::WalkEnded;
   return JumpToPaddedEnd();
 }
 
@@ -217,16 +213,16 @@ ChunkScanner::PassEnd ChunkScanner::ChunkBody(const DispatchRow& row) {
 ChunkScanner::PassEnd ChunkScanner::Idx1Rule() {
   if (Host.ShowIndexTable()) {
     for (;;) {
-      const uint32_t bodyEnd = CheckedAddU32(S.DataPos, S.ChunkSize);
-      const uint32_t entryPos = static_cast<uint32_t>(S.CurPos);
+      const uint64_t bodyEnd = CheckedEnd(S.DataPos, S.ChunkSize);
+      const auto entryPos = static_cast<uint64_t>(S.CurPos);
       if (entryPos >= bodyEnd || S.AviFile.Eof()) break;
       DecoderCount();
       // Only whole entries are decoded; a tail too short for one is shown as it is, so that
       // no entry takes in the bytes after the body.
-      const uint32_t left = bodyEnd - entryPos;
+      const uint64_t left = bodyEnd - entryPos;
       if (left < 16) {
         DumpHex(static_cast<int32_t>(left));
-        if (!S.AviFile.IsOpen()) return PassEnd::WalkEnded;
+        if (!WalkGoesOn()) return PassEnd::WalkEnded;
         break;
       }
       if (!DumpIndexEntry() || !LetWindowWork()) return PassEnd::WalkEnded;
@@ -237,10 +233,12 @@ ChunkScanner::PassEnd ChunkScanner::Idx1Rule() {
 }
 
 ChunkScanner::PassEnd ChunkScanner::JumpToPaddedEnd() {
-  S.ChunkSize = PaddedSize(S.ChunkSize);
-  const uint32_t target = CheckedAddU32(S.DataPos, S.ChunkSize);
-  if (!FitsInt32(target)) return PastTwoGiB();
-  return SeekTo(static_cast<int32_t>(target)) ? PassEnd::Continue : PassEnd::WalkEnded;
+  // 4294967295 pads to 2^32: the overflow error where sizes are 32-bit, a position past the
+  // end of the file in a file of 2 GiB or more.
+  S.ChunkSize = S.SmallFileLimits ? PaddedSize(static_cast<uint32_t>(S.ChunkSize))
+                                  : (S.ChunkSize + 1) & ~uint64_t{1};
+  const int64_t target = CheckedPosition(CheckedEnd(S.DataPos, S.ChunkSize));
+  return SeekTo(target) ? PassEnd::Continue : PassEnd::WalkEnded;
 }
 
 }  // namespace brisquen
