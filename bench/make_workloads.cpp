@@ -1,10 +1,15 @@
-// Writes the generated workloads: 8 MiB of bytes in which no four form an id the walk knows,
-// and a small AVI holding one JUNK chunk of 16 MiB. Both seeded, so every run sees the same.
+// Writes the generated workloads: 8 MiB of bytes in which no four form an id the walk knows, a
+// small AVI holding one JUNK chunk of 16 MiB, and a sparse OpenDML capture of about 20 GiB
+// whose frames are holes. All seeded or fixed, so every run sees the same.
 // Usage: make_workloads DIR
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 uint32_t Next(uint32_t& state) {
@@ -39,10 +44,168 @@ bool WriteJunkAvi(const std::string& path) {
   for (uint32_t i = 0; i < kJunk; ++i) std::fputc(static_cast<int>(Next(state) >> 24), out);
   return std::fclose(out) == 0;
 }
+
+// Little-endian fields of the records written below.
+std::string U16(uint32_t value) {
+  return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
+}
+std::string U32(uint32_t value) {
+  return U16(value & 0xFFFF) + U16(value >> 16);
+}
+std::string U64(uint64_t value) {
+  return U32(static_cast<uint32_t>(value)) + U32(static_cast<uint32_t>(value >> 32));
+}
+
+// A RIFF file written front to back without its bodies: chunks whose body is a hole only
+// advance the position, and lists get their sizes when they are closed.
+class SparseRiffWriter {
+ public:
+  explicit SparseRiffWriter(const std::string& path)
+      : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)) {
+    ok_ = fd_ >= 0;
+  }
+  ~SparseRiffWriter() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int64_t Position() const { return position_; }
+  void Bytes(const std::string& bytes) {
+    ok_ = ok_ && ::pwrite(fd_, bytes.data(), bytes.size(), position_) ==
+                     static_cast<ssize_t>(bytes.size());
+    position_ += static_cast<int64_t>(bytes.size());
+  }
+  // "RIFF" or "LIST", a size filled in by End, and the type.
+  void Begin(const char* id, const char* type) {
+    Bytes(id);
+    open_.push_back(position_);
+    Bytes(U32(0));
+    Bytes(type);
+  }
+  void End() {
+    const int64_t sizeAt = open_.back();
+    open_.pop_back();
+    Patch(sizeAt, U32(static_cast<uint32_t>(position_ - sizeAt - 4)));
+  }
+  // Writes bytes at a place already passed.
+  void Patch(int64_t at, const std::string& bytes) {
+    ok_ =
+        ok_ && ::pwrite(fd_, bytes.data(), bytes.size(), at) == static_cast<ssize_t>(bytes.size());
+  }
+  void Chunk(const char* id, const std::string& body) {
+    Bytes(id + U32(static_cast<uint32_t>(body.size())) + body);
+    if (body.size() % 2 != 0) Bytes(std::string(1, '\0'));
+  }
+  // A chunk whose body is a hole; returns the position of its body.
+  int64_t HoleChunk(const std::string& id, uint32_t size) {
+    Bytes(id + U32(size));
+    const int64_t body = position_;
+    position_ += size + (size & 1);
+    return body;
+  }
+  bool Finish() { return ok_ && open_.empty() && ::ftruncate(fd_, position_) == 0; }
+
+ private:
+  int fd_;
+  bool ok_;
+  int64_t position_ = 0;
+  std::vector<int64_t> open_;
+};
+
+// An OpenDML capture as a camera writes it, frames being holes: a RIFF AVI form with the
+// headers, the OpenDML header, a super index per stream, its movi and an idx1, then twenty
+// RIFF AVIX forms; every form holds 10,000 frames of video and as many audio chunks, and a
+// standard index per stream. About 20 GiB and 420,000 chunks.
+bool WriteOdmlCapture(const std::string& path) {
+  constexpr int kForms = 21;
+  constexpr uint32_t kFramesPerForm = 10000;
+  constexpr uint32_t kVideoBytes = 100000;
+  constexpr uint32_t kAudioBytes = 7056;  // 40 ms of 44.1 kHz 16-bit stereo
+  constexpr uint32_t kTotalFrames = kForms * kFramesPerForm;
+  // Each standard index: 32 bytes of header and 8 a chunk; each super index: 24 and 16 a form.
+  constexpr uint32_t kStandardIndexBytes = 32 + 8 * kFramesPerForm;
+  constexpr uint32_t kSuperIndexBytes = 24 + 16 * kForms;
+
+  SparseRiffWriter file(path);
+  struct SuperIndex {
+    int64_t at = 0;  // where its body lies, written once every form is known
+    std::string entries;
+  } superIndex[2];
+  const char* const kIds[2] = {"00dc", "01wb"};
+  const auto superIndexHeader = [&](int stream, uint32_t entries) {
+    return U16(4) + '\0' + '\0' + U32(entries) + kIds[stream] + std::string(12, '\0');
+  };
+
+  file.Begin("RIFF", "AVI ");
+  file.Begin("LIST", "hdrl");
+  file.Chunk("avih", U32(40000) + U32(2600000) + U32(0) + U32(0x910) + U32(kFramesPerForm) +
+                         U32(0) + U32(2) + U32(kVideoBytes) + U32(640) + U32(480) +
+                         std::string(16, '\0'));
+  file.Begin("LIST", "strl");
+  file.Chunk("strh", std::string("vidsMJPG") + U32(0) + U16(0) + U16(0) + U32(0) + U32(1) +
+                         U32(25) + U32(0) + U32(kTotalFrames) + U32(kVideoBytes) + U32(0xFFFFFFFF) +
+                         U32(0) + U16(0) + U16(0) + U16(640) + U16(480));
+  file.Chunk("strf", U32(40) + U32(640) + U32(480) + U16(1) + U16(24) + "MJPG" +
+                         U32(640 * 480 * 3) + U32(0) + U32(0) + U32(0) + U32(0));
+  superIndex[0].at = file.HoleChunk("indx", kSuperIndexBytes);
+  file.End();
+  file.Begin("LIST", "strl");
+  file.Chunk("strh", std::string("auds") + U32(0) + U32(0) + U16(0) + U16(0) + U32(0) + U32(4) +
+                         U32(176400) + U32(0) + U32(kTotalFrames * kAudioBytes / 4) +
+                         U32(kAudioBytes) + U32(0xFFFFFFFF) + U32(4) + std::string(8, '\0'));
+  file.Chunk("strf", U16(1) + U16(2) + U32(44100) + U32(176400) + U16(4) + U16(16) + U16(0));
+  superIndex[1].at = file.HoleChunk("indx", kSuperIndexBytes);
+  file.End();
+  file.Begin("LIST", "odml");
+  file.Chunk("dmlh", U32(kTotalFrames) + std::string(244, '\0'));
+  file.End();
+  file.End();
+
+  std::string idx1;
+  for (int form = 0; form < kForms; ++form) {
+    if (form > 0) file.Begin("RIFF", "AVIX");
+    file.Begin("LIST", "movi");
+    const int64_t movi = file.Position() - 4;
+    const int64_t base = file.Position();  // the standard indexes count from here
+    std::string entries[2];
+    for (uint32_t frame = 0; frame < kFramesPerForm; ++frame) {
+      const bool key = frame % 25 == 0;
+      const int64_t video = file.HoleChunk(kIds[0], kVideoBytes);
+      const int64_t audio = file.HoleChunk(kIds[1], kAudioBytes);
+      entries[0] +=
+          U32(static_cast<uint32_t>(video - base)) + U32(kVideoBytes | (key ? 0 : 0x80000000u));
+      entries[1] += U32(static_cast<uint32_t>(audio - base)) + U32(kAudioBytes);
+      if (form == 0) {
+        idx1 += std::string(kIds[0]) + U32(key ? 0x10 : 0) +
+                U32(static_cast<uint32_t>(video - 8 - movi)) + U32(kVideoBytes);
+        idx1 += std::string(kIds[1]) + U32(0x10) + U32(static_cast<uint32_t>(audio - 8 - movi)) +
+                U32(kAudioBytes);
+      }
+    }
+    for (int stream = 0; stream < 2; ++stream) {
+      const int64_t at = file.Position();
+      const std::string id = stream == 0 ? "ix00" : "ix01";
+      file.Chunk(id.c_str(), U16(2) + '\0' + '\1' + U32(kFramesPerForm) + kIds[stream] +
+                                 U64(static_cast<uint64_t>(base)) + U32(0) + entries[stream]);
+      const uint32_t duration = stream == 0 ? kFramesPerForm : kFramesPerForm * kAudioBytes / 4;
+      superIndex[stream].entries +=
+          U64(static_cast<uint64_t>(at)) + U32(8 + kStandardIndexBytes) + U32(duration);
+    }
+    file.End();
+    if (form == 0) file.Chunk("idx1", idx1);
+    file.End();
+  }
+  // The super indexes were left as holes: written now that every form is known.
+  for (int stream = 0; stream < 2; ++stream)
+    file.Patch(superIndex[stream].at,
+               superIndexHeader(stream, kForms) + superIndex[stream].entries);
+  return file.Finish();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) return 64;
   const std::string dir = argv[1];
-  return WriteNoIdBytes(dir + "/noise.bin") && WriteJunkAvi(dir + "/junk.avi") ? 0 : 1;
+  return WriteNoIdBytes(dir + "/noise.bin") && WriteJunkAvi(dir + "/junk.avi") &&
+                 WriteOdmlCapture(dir + "/capture.avi")
+             ? 0
+             : 1;
 }

@@ -1,6 +1,10 @@
 #include "cli/StdoutListing.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstring>
+#include <utility>
 
 #include "cli/VisibleText.h"
 #include "platform/Charset1252.h"
@@ -8,33 +12,88 @@
 namespace brisquen {
 
 namespace {
-constexpr size_t kFlushAt = 256 * 1024;
-}
+// The most that one step puts into the buffer: lines wider than this go in pieces.
+constexpr size_t kStep = size_t{1} << 16;
+// Most lines are indented by a few dozen spaces: a block of them is stored whole and the
+// width taken from it.
+constexpr std::array<char, 64> kSpaces = [] {
+  std::array<char, 64> spaces{};
+  spaces.fill(' ');
+  return spaces;
+}();
+}  // namespace
 
 bool StdoutListing::AppendLine(const ListingLine& line) {
   if (writeError_ != 0) return false;
   if (options_.forTerminal) {
-    utf8_.clear();
-    AppendLineAsUtf8(utf8_, line.text);
-    buffer_ += line.lead;
-    buffer_.append(line.spaces, ' ');
-    AppendVisible(buffer_, utf8_);
-  } else {
-    buffer_ += line.lead;
-    buffer_.append(line.spaces, ' ');
-    AppendLineAsUtf8(buffer_, line.text);
+    WriteBytes(line.lead);
+    WriteSpaces(line.spaces);
+    WriteVisibleText(line.text);
+    *Room(1) = '\n';
+    ++used_;
+    return Flush();
   }
-  buffer_ += '\n';
-  if (options_.forTerminal || buffer_.size() >= kFlushAt) return Flush();
-  return true;
+  // A line of the usual width goes into the buffer in one step.
+  if (line.spaces <= kSpaces.size() && line.text.size() <= kStep) {
+    char* out = Room(line.lead.size() + kSpaces.size() + Utf8Room(line.text.size()) + 1);
+    char* const start = out;
+    if (!line.lead.empty()) std::memcpy(out, line.lead.data(), line.lead.size());
+    out += line.lead.size();
+    std::memcpy(out, kSpaces.data(), kSpaces.size());
+    out = WriteLineAsUtf8(out + line.spaces, line.text);
+    *out++ = '\n';
+    used_ += static_cast<size_t>(out - start);
+    return writeError_ == 0;
+  }
+  WriteBytes(line.lead);
+  WriteSpaces(line.spaces);
+  WriteText(line.text);
+  *Room(1) = '\n';
+  ++used_;
+  return writeError_ == 0;
+}
+
+void StdoutListing::WriteBytes(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::string_view step = bytes.substr(0, kStep);
+    std::memcpy(Room(step.size()), step.data(), step.size());
+    used_ += step.size();
+    bytes.remove_prefix(step.size());
+  }
+}
+
+void StdoutListing::WriteSpaces(uint64_t count) {
+  while (count > 0) {
+    const size_t step = static_cast<size_t>(std::min<uint64_t>(count, kStep));
+    std::memset(Room(step), ' ', step);
+    used_ += step;
+    count -= step;
+  }
+}
+
+void StdoutListing::WriteText(std::string_view text) {
+  if (text.size() > kStep) text = ShownPart(text);  // cut before it is split into steps
+  while (!text.empty()) {
+    const std::string_view step = text.substr(0, kStep);
+    char* const out = Room(Utf8Room(step.size()));
+    used_ += static_cast<size_t>(WriteLineAsUtf8(out, step) - out);
+    text.remove_prefix(step.size());
+  }
+}
+
+void StdoutListing::WriteVisibleText(std::string_view text) {
+  utf8_.clear();
+  AppendLineAsUtf8(utf8_, text);
+  visible_.clear();
+  AppendVisible(visible_, utf8_);
+  WriteBytes(visible_);
 }
 
 bool StdoutListing::Flush() {
+  const size_t used = std::exchange(used_, 0);
   if (writeError_ != 0) return false;
   errno = 0;
-  const bool written =
-      buffer_.empty() || std::fwrite(buffer_.data(), 1, buffer_.size(), out_) == buffer_.size();
-  buffer_.clear();
+  const bool written = used == 0 || std::fwrite(buffer_.get(), 1, used, out_) == used;
   if (written && std::fflush(out_) == 0) return true;
   // A stream that fails without saying why still failed.
   writeError_ = errno != 0 ? errno : EIO;

@@ -1,9 +1,11 @@
 #pragma once
-// The listing written to an output stream as it is made, one UTF-8 line per listing line.
-// Memory stays constant however long the listing grows. Every write is checked: the first one
-// that fails ends the walk, and the owner learns why.
+// The listing written to an output stream as it is made, one UTF-8 line per listing line,
+// through one buffer: memory stays constant however long the listing grows, however wide its
+// lines. Every write is checked: the first one that fails ends the walk, and the owner learns
+// why.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "scanner/ScanHost.h"
@@ -39,10 +41,22 @@ class StdoutListing : public ScanHost {
   bool FileFound() const { return fileFound_; }
 
  private:
+  static constexpr size_t kBufferBytes = size_t{1} << 20;
+  // Room for `count` more bytes (at most a quarter of the buffer), flushing first if needed.
+  char* Room(size_t count) {
+    if (used_ + count > kBufferBytes) Flush();
+    return buffer_.get() + used_;
+  }
+  void WriteBytes(std::string_view bytes);
+  void WriteSpaces(uint64_t count);
+  void WriteText(std::string_view text);
+  void WriteVisibleText(std::string_view text);
+
   std::FILE* out_;
   Options options_;
-  std::string buffer_;
-  std::string utf8_;  // a line before its controls are escaped
+  std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kBufferBytes);
+  size_t used_ = 0;
+  std::string utf8_, visible_;  // a terminal's line before and after its controls are escaped
   int writeError_ = 0;
   bool fileFound_ = false;
 };

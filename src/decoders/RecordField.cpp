@@ -1,112 +1,86 @@
 #include "decoders/RecordField.h"
 
+#include <cstring>
+
 #include "decoders/FourCC.h"
-#include "decoders/LittleEndian.h"
 #include "decoders/WaveFormatNames.h"
 #include "platform/Format.h"
 
 namespace brisquen {
 
-size_t FieldWidth(FieldForm form) {
-  switch (form) {
-    case FieldForm::Unsigned8:
-      return 1;
-    case FieldForm::Signed16:
-    case FieldForm::Unsigned16:
-    case FieldForm::WaveTag:
-      return 2;
-    case FieldForm::Unsigned64:
-    case FieldForm::Hex64:
-      return 8;
-    default:
-      return 4;
-  }
-}
-
-uint64_t RawValue(const RecordField& field, const unsigned char* record) {
-  const unsigned char* at = record + field.offset;
-  switch (FieldWidth(field.form)) {
-    case 1:
-      return at[0];
-    case 2:
-      return Le16At(at);
-    case 8:
-      return Le64At(at);
-    default:
-      return Le32At(at);
-  }
-}
-
 namespace {
-void AppendFlagNames(std::string& out, uint32_t value, std::span<const FlagName> names) {
-  for (const FlagName& flag : names)
-    if ((value & flag.mask) != 0) out += flag.text;
+
+char* Copy(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
+
+char* WriteFlagNames(char* out, uint32_t value, std::span<const FlagName> names) {
+  for (const FlagName& flag : names)
+    if ((value & flag.mask) != 0) out = Copy(out, flag.text);
+  return out;
+}
+
 }  // namespace
 
-void AppendFieldValue(std::string& out, const RecordField& field, uint64_t raw) {
+char* WriteFieldValue(char* out, const RecordField& field, uint64_t raw) {
   const auto bits32 = static_cast<uint32_t>(raw);
   switch (field.form) {
     case FieldForm::Signed32:
-      AppendDecimal(out, static_cast<int32_t>(bits32));
-      AppendFlagNames(out, bits32, field.flags);
-      break;
+      out = WriteDecimal(out, static_cast<int32_t>(bits32));
+      return WriteFlagNames(out, bits32, field.flags);
     case FieldForm::Signed16:
-      AppendDecimal(out, static_cast<int16_t>(raw));
-      break;
+      return WriteDecimal(out, static_cast<int16_t>(raw));
     case FieldForm::Unsigned32:
     case FieldForm::Unsigned16:
     case FieldForm::Unsigned8:
-      AppendDecimal(out, static_cast<int64_t>(raw));
-      break;
     case FieldForm::Unsigned64:
-      AppendUnsignedDecimal(out, raw);
-      break;
+      return WriteUnsignedDecimal(out, raw);
     case FieldForm::FourCC:
-      out += FourCCToStr(bits32);
-      break;
+      // The bytes in file order, a zero among them kept.
+      for (int byte = 0; byte < 4; ++byte) *out++ = static_cast<char>(bits32 >> (8 * byte));
+      return out;
     case FieldForm::Compression: {
       const std::string code = FourCCToStr(bits32);
       const std::string_view trimmed = TrimControl(code);
-      out += trimmed.empty() ? std::string_view("none") : trimmed;
-      break;
+      return Copy(out, trimmed.empty() ? std::string_view("none") : trimmed);
     }
     case FieldForm::Hex32:
-      AppendHex8(out, bits32);
-      break;
-    case FieldForm::Hex64: {
-      char digits[16];
-      out.append(digits, WriteHexAtLeast8(digits, raw));
-      break;
-    }
+      return WriteHex(out, bits32, 8);
+    case FieldForm::Hex64:
+      return WriteHexAtLeast8(out, raw);
     case FieldForm::FrameDuration:
-      AppendDecimal(out, static_cast<int32_t>(bits32));
+      out = WriteDecimal(out, static_cast<int32_t>(bits32));
       // Audio-only files carry a duration of 0: the field is shown, the rate is not.
-      if (bits32 == 0) break;
-      out += " .. ";
-      out += FormatFixed1(1000000, bits32, LocaleDecimalSeparator());
-      out += "fps";
-      break;
+      if (bits32 == 0) return out;
+      out = Copy(out, " .. ");
+      out = Copy(out, FormatFixed1(1000000, bits32, LocaleDecimalSeparator()));
+      return Copy(out, "fps");
     case FieldForm::ByteRate:
-      AppendDecimal(out, static_cast<int32_t>(bits32));
-      out += " .. ";
-      out += FormatFixed1(uint64_t{bits32} * 8, 1000, LocaleDecimalSeparator());
-      out += "Kbit/s";
-      break;
+      out = WriteDecimal(out, static_cast<int32_t>(bits32));
+      out = Copy(out, " .. ");
+      out = Copy(out, FormatFixed1(uint64_t{bits32} * 8, 1000, LocaleDecimalSeparator()));
+      return Copy(out, "Kbit/s");
     case FieldForm::WaveTag: {
       const auto tag = static_cast<uint16_t>(raw);
-      AppendDecimal(out, tag);
-      out += ' ';
-      out += WaveFormatName(tag);
-      break;
+      out = WriteDecimal(out, tag);
+      *out++ = ' ';
+      return Copy(out, WaveFormatName(tag));
     }
   }
+  return out;
 }
 
-void AppendFieldText(std::string& out, const RecordField& field, const unsigned char* record) {
-  out += field.name;
-  out += ": ";
-  AppendFieldValue(out, field, RawValue(field, record));
+char* WriteFieldText(char* out, const RecordField& field, uint64_t raw) {
+  out = Copy(out, field.name);
+  *out++ = ':';
+  *out++ = ' ';
+  return WriteFieldValue(out, field, raw);
+}
+
+void AppendFieldValue(std::string& out, const RecordField& field, uint64_t raw) {
+  char text[kMostFieldText];
+  out.append(text, WriteFieldValue(text, field, raw));
 }
 
 }  // namespace brisquen

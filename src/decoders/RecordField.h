@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "decoders/LittleEndian.h"
+
 namespace brisquen {
 
 // A flag word's named bits: a name is shown when any bit of its mask is set.
@@ -50,17 +52,47 @@ struct RecordLayout {
   std::span<const RecordField> fields;
 };
 
-size_t FieldWidth(FieldForm form);
+constexpr size_t FieldWidth(FieldForm form) {
+  switch (form) {
+    case FieldForm::Unsigned8:
+      return 1;
+    case FieldForm::Signed16:
+    case FieldForm::Unsigned16:
+    case FieldForm::WaveTag:
+      return 2;
+    case FieldForm::Unsigned64:
+    case FieldForm::Hex64:
+      return 8;
+    default:
+      return 4;
+  }
+}
 // True when the whole field lies in the first `have` bytes of the record.
 inline bool FieldPresent(const RecordField& field, size_t have) {
   return field.offset + FieldWidth(field.form) <= have;
 }
 // The field's bits as stored, widened without sign.
-uint64_t RawValue(const RecordField& field, const unsigned char* record);
+inline uint64_t RawValue(const RecordField& field, const unsigned char* record) {
+  const unsigned char* at = record + field.offset;
+  switch (FieldWidth(field.form)) {
+    case 1:
+      return at[0];
+    case 2:
+      return Le16At(at);
+    case 8:
+      return Le64At(at);
+    default:
+      return Le32At(at);
+  }
+}
+// The value as the listing writes it, from `out` on, which has room for kMostFieldText
+// characters; returns the end of what was written. Lines are made in place with it.
+constexpr size_t kMostFieldText = 256;
+char* WriteFieldValue(char* out, const RecordField& field, uint64_t raw);
+// "name: value", the same way.
+char* WriteFieldText(char* out, const RecordField& field, uint64_t raw);
 // The value as the listing writes it, appended to `out`.
 void AppendFieldValue(std::string& out, const RecordField& field, uint64_t raw);
-// "name: value", appended to `out`.
-void AppendFieldText(std::string& out, const RecordField& field, const unsigned char* record);
 
 // Calls visit(field, raw) for every field that lies wholly in the first `have` bytes of the
 // record, in the order of the table.

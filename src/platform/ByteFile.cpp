@@ -114,17 +114,27 @@ int64_t TByteFile::ReadThroughFile(void* buffer, int64_t count) {
       if (got > 0) position_ += got;
       return got;
     }
-    const int64_t got = ReadDirect(window_.data(), kWindowSize);
+    // A walk reads the headers of small chunks one after another and jumps over large
+    // bodies. The window is filled by what the last one bought: whole while reads got through
+    // most of it, twice as far as they got otherwise, so that a file of large chunks costs a
+    // few hundred bytes a chunk rather than the whole window.
+    const int64_t used = readEnd_ - windowStart_;
+    const int64_t fill = windowLength_ == 0 || used * 2 >= windowLength_
+                             ? kWindowSize
+                             : std::clamp<int64_t>(2 * used, kSmallestFill, kWindowSize);
+    const int64_t got = ReadDirect(window_.data(), fill);
     if (got < 0) {
       windowLength_ = 0;
       return -1;
     }
     windowStart_ = position_;
     windowLength_ = got;
+    readEnd_ = position_;
   }
   const int64_t available = std::min(count, windowStart_ + windowLength_ - position_);
   const int64_t delivered = std::max<int64_t>(available, 0);
   std::memcpy(out, window_.data() + (position_ - windowStart_), static_cast<size_t>(delivered));
+  readEnd_ = std::max(readEnd_, position_ + delivered);
   position_ += delivered;
   return delivered;
 }

@@ -5,6 +5,7 @@
 // Reads go through a window of the file held in memory, so the small reads, position queries
 // and seeks of a chunk walk cost no system call while they stay inside it.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -52,6 +53,7 @@ class TByteFile {
         position_ + count <= windowStart_ + windowLength_) {
       std::memcpy(buffer, window_.data() + (position_ - windowStart_), static_cast<size_t>(count));
       position_ += count;
+      readEnd_ = std::max(readEnd_, position_);
       return count;
     }
     return ReadThroughFile(buffer, count);
@@ -85,12 +87,14 @@ class TByteFile {
   bool AtEndNow();
 
   static constexpr int64_t kWindowSize = 64 * 1024;
+  static constexpr int64_t kSmallestFill = 512;
   int fd_ = -1;
   int64_t position_ = 0;
   int64_t knownSize_ = 0;  // refreshed whenever the position reaches it: files may grow
   std::vector<char> window_;
   int64_t windowStart_ = 0;
   int64_t windowLength_ = 0;
+  int64_t readEnd_ = 0;  // how far reads got in the window: what filling it bought
   FileFaults* faults_ = nullptr;
   std::string openFailure_;
 };

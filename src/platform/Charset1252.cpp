@@ -1,6 +1,8 @@
 #include "platform/Charset1252.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -15,6 +17,7 @@ struct Utf8Sequence {
   char bytes[3];
   unsigned char length;
 };
+static_assert(sizeof(Utf8Sequence) == 4);
 
 const std::array<Utf8Sequence, 256>& Utf8Table() {
   static const std::array<Utf8Sequence, 256> table = [] {
@@ -64,10 +67,53 @@ QString LineToQString(std::string_view line) {
   return text;
 }
 
-void AppendLineAsUtf8(std::string& out, std::string_view line) {
+char* WriteLineAsUtf8(char* out, std::string_view line) {
+  // Nearly every line is plain ASCII: runs of such bytes are found eight at a time and copied
+  // whole, and only the others go through the table.
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  // A byte of 0 or of 128 and above ends a run of plain ASCII; the lowest bit of this mask
+  // marks the first such byte of a word (the lowest byte is the first in memory).
+  const auto notPlain = [](uint64_t word) { return (((word - kOnes) & ~word) | word) & kHighBits; };
   const auto& table = Utf8Table();
-  for (const char c : ShownPart(line)) {
-    const Utf8Sequence& s = table[static_cast<unsigned char>(c)];
-    out.append(s.bytes, s.length);
+  const char* at = line.data();
+  const char* const end = at + line.size();
+  // The room for three bytes a byte lets a word be stored before it is known to be plain.
+  if (line.size() >= 8) {
+    uint64_t word = 0;
+    for (; end - at >= 8; at += 8, out += 8) {
+      std::memcpy(&word, at, 8);
+      std::memcpy(out, &word, 8);
+      if (const uint64_t mask = notPlain(word)) {
+        const int plainBytes = std::countr_zero(mask) / 8;
+        at += plainBytes;
+        out += plainBytes;
+        break;
+      }
+    }
+    if (at == end) return out;
+    // Fewer than eight bytes left after plain words: the last eight bytes of the line overlap
+    // them, and plain bytes were written one for one, so they can be written over in place.
+    if (end - at < 8 && notPlain(word) == 0) {
+      std::memcpy(&word, end - 8, 8);
+      if (notPlain(word) == 0) {
+        std::memcpy(out - (8 - (end - at)), &word, 8);
+        return out + (end - at);
+      }
+    }
   }
+  for (; at < end; ++at) {
+    const auto byte = static_cast<unsigned char>(*at);
+    if (byte == 0) break;  // a line is shown up to its first zero byte
+    // The whole entry is stored, its length byte too: the next character writes over it.
+    std::memcpy(out, &table[byte], sizeof(Utf8Sequence));
+    out += table[byte].length;
+  }
+  return out;
+}
+
+void AppendLineAsUtf8(std::string& out, std::string_view line) {
+  const size_t old = out.size();
+  out.resize(old + Utf8Room(line.size()));
+  out.resize(static_cast<size_t>(WriteLineAsUtf8(out.data() + old, line) - out.data()));
 }

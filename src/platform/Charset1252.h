@@ -18,3 +18,9 @@ std::string_view ShownPart(std::string_view line);
 QString LineToQString(std::string_view line);
 // The same line in UTF-8, appended to out.
 void AppendLineAsUtf8(std::string& out, std::string_view line);
+// The same, written from `out` on, which has room for Utf8Room(the line's size) bytes;
+// returns the end of what was written.
+constexpr size_t Utf8Room(size_t bytes) {
+  return 3 * bytes + 8;
+}
+char* WriteLineAsUtf8(char* out, std::string_view line);

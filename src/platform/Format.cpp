@@ -1,7 +1,9 @@
 #include "platform/Format.h"
 
 #include <QLocale>
+#include <array>
 #include <charconv>
+#include <cstring>
 
 namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -11,20 +13,41 @@ char AsciiUpper(char c) {
 }
 }  // namespace
 
-void AppendHex(std::string& out, uint32_t value, int digits) {
-  char text[8];
-  for (int i = digits - 1; i >= 0; --i) {
-    text[i] = kHexDigits[value & 0xF];
-    value >>= 4;
+// Every byte as its two upper-case hexadecimal digits: an offset costs four look-ups.
+constexpr auto kHexPairs = [] {
+  std::array<char, 512> pairs{};
+  for (int byte = 0; byte < 256; ++byte) {
+    pairs[static_cast<size_t>(2 * byte)] = kHexDigits[byte >> 4];
+    pairs[static_cast<size_t>(2 * byte + 1)] = kHexDigits[byte & 0xF];
   }
-  out.append(text, static_cast<size_t>(digits));
+  return pairs;
+}();
+
+char* WriteHex(char* out, uint64_t value, int digits) {
+  int i = digits;
+  for (; i >= 2; i -= 2, value >>= 8)
+    std::memcpy(out + i - 2, &kHexPairs[2 * static_cast<size_t>(value & 0xFF)], 2);
+  if (i == 1) out[0] = kHexDigits[value & 0xF];
+  return out + digits;
 }
 
-size_t WriteHexAtLeast8(char* out, uint64_t value) {
-  size_t digits = 8;
+char* WriteHexAtLeast8(char* out, uint64_t value) {
+  int digits = 8;
   while (digits < 16 && (value >> (4 * digits)) != 0) ++digits;
-  for (size_t i = digits; i-- > 0; value >>= 4) out[i] = kHexDigits[value & 0xF];
-  return digits;
+  return WriteHex(out, value, digits);
+}
+
+char* WriteDecimal(char* out, int64_t value) {
+  return std::to_chars(out, out + 20, value).ptr;
+}
+
+char* WriteUnsignedDecimal(char* out, uint64_t value) {
+  return std::to_chars(out, out + 20, value).ptr;
+}
+
+void AppendHex(std::string& out, uint32_t value, int digits) {
+  char text[8];
+  out.append(text, WriteHex(text, value, digits));
 }
 
 void AppendHex8(std::string& out, uint32_t value) {
@@ -32,15 +55,13 @@ void AppendHex8(std::string& out, uint32_t value) {
 }
 
 void AppendDecimal(std::string& out, int64_t value) {
-  char text[24];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  out.append(text, result.ptr);
+  char text[20];
+  out.append(text, WriteDecimal(text, value));
 }
 
 void AppendUnsignedDecimal(std::string& out, uint64_t value) {
-  char text[24];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  out.append(text, result.ptr);
+  char text[20];
+  out.append(text, WriteUnsignedDecimal(text, value));
 }
 
 std::string FormatFixed1(uint64_t numerator, uint64_t denominator, char separator) {

@@ -10,12 +10,19 @@
 
 // Exactly eight upper-case hexadecimal digits of the 32-bit value: -1 gives FFFFFFFF.
 void AppendHex8(std::string& out, uint32_t value);
-// At least eight upper-case hexadecimal digits, as many as the value needs beyond that, written
-// from `out` on (which has room for sixteen); returns how many.
-size_t WriteHexAtLeast8(char* out, uint64_t value);
+// The writers put their digits from `out` on and return the end of what they wrote; the
+// caller sees to the room (at most 20 characters). Lines are made with them in place.
 // Exactly `digits` upper-case hexadecimal digits of the value's low bits.
-void AppendHex(std::string& out, uint32_t value, int digits);
+char* WriteHex(char* out, uint64_t value, int digits);
+// At least eight upper-case hexadecimal digits, as many as the value needs beyond that.
+char* WriteHexAtLeast8(char* out, uint64_t value);
 // Decimal, with a minus sign when negative; no padding, no grouping.
+char* WriteDecimal(char* out, int64_t value);
+char* WriteUnsignedDecimal(char* out, uint64_t value);
+
+// The same, appended to a text.
+void AppendHex8(std::string& out, uint32_t value);
+void AppendHex(std::string& out, uint32_t value, int digits);
 void AppendDecimal(std::string& out, int64_t value);
 void AppendUnsignedDecimal(std::string& out, uint64_t value);
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "decoders/AviRecords.h"
+#include "platform/Errors.h"
 #include "scanner/DispatchTable.h"
 #include "scanner/LineForms.h"
 #include "scanner/ScanHost.h"
@@ -73,7 +74,10 @@ class ChunkScanner {
   }
   // A position, jump target or end the walk computed: in a file under 2 GiB, one that a
   // signed 32-bit position cannot hold raises the range error.
-  int64_t CheckedPosition(uint64_t position) const;
+  int64_t CheckedPosition(uint64_t position) const {
+    if (S.SmallFileLimits && position > static_cast<uint64_t>(INT32_MAX)) throw ERangeError();
+    return static_cast<int64_t>(position);
+  }
   // The sum of a position and a size: in a file under 2 GiB, 2^32 or more raises the overflow
   // error.
   uint64_t CheckedEnd(uint64_t position, uint64_t size) const;
@@ -117,7 +121,6 @@ class ChunkScanner {
     if (hostRefused_) return;
     if (!Host.AppendLine(line)) HostRefused();
   }
-  void AppendLine() { AppendLine(Line.Line()); }
   void HostRefused();
 
   ScanState S;

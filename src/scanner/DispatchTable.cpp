@@ -126,9 +126,20 @@ const DispatchRow* FindDispatchRow(const unsigned char id[4]) {
   if (HasZeroByte(raw)) return nullptr;
   const uint32_t folded = FoldAsciiId(raw);
   if (!kCompiled.MayMatch(folded)) return nullptr;
-  for (size_t r = 0; r < kRows; ++r)
-    if ((folded & kCompiled.rows[r].mask) == kCompiled.rows[r].value) return &kDispatchTable[r];
-  return nullptr;
+  // The ids of a file repeat (00dc, 01wb, ... in every movi): the rows found last are kept,
+  // so that most ids cost one look-up instead of a walk down the table.
+  struct Found {
+    uint32_t folded = 0;  // no id with a zero byte comes here, so 0 is never an id
+    const DispatchRow* row = nullptr;
+  };
+  thread_local std::array<Found, 16> recent;
+  Found& slot = recent[(folded * 0x9E3779B1u) >> 28];
+  if (slot.folded == folded) return slot.row;
+  const DispatchRow* row = nullptr;
+  for (size_t r = 0; r < kRows && row == nullptr; ++r)
+    if ((folded & kCompiled.rows[r].mask) == kCompiled.rows[r].value) row = &kDispatchTable[r];
+  slot = {folded, row};
+  return row;
 }
 
 }  // namespace brisquen

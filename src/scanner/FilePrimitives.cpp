@@ -14,11 +14,6 @@ bool ChunkScanner::FailWith(std::string_view message) {
   return false;
 }
 
-int64_t ChunkScanner::CheckedPosition(uint64_t position) const {
-  if (S.SmallFileLimits && position > static_cast<uint64_t>(INT32_MAX)) throw ERangeError();
-  return static_cast<int64_t>(position);
-}
-
 uint64_t ChunkScanner::CheckedEnd(uint64_t position, uint64_t size) const {
   if (S.SmallFileLimits)
     return CheckedAddU32(static_cast<uint32_t>(position), static_cast<uint32_t>(size));

@@ -2,52 +2,63 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/Format.h"
 
 namespace brisquen {
 
 namespace {
-// Every byte as its two upper-case hexadecimal digits, so a dump line costs a lookup a byte.
-constexpr auto kHexPairs = [] {
+// Every byte as it stands in a hex dump line: a space and its two upper-case hexadecimal
+// digits, and as a character (below 32 a "."), so that a byte costs two look-ups.
+struct DumpedByte {
+  char hex[4];  // the fourth is written over by the next byte
+  char shown;
+};
+constexpr auto kDumpedBytes = [] {
   constexpr char digits[] = "0123456789ABCDEF";
-  std::array<char, 512> pairs{};
-  for (int byte = 0; byte < 256; ++byte) {
-    pairs[static_cast<size_t>(2 * byte)] = digits[byte >> 4];
-    pairs[static_cast<size_t>(2 * byte + 1)] = digits[byte & 0xF];
-  }
-  return pairs;
+  std::array<DumpedByte, 256> bytes{};
+  for (int byte = 0; byte < 256; ++byte)
+    bytes[static_cast<size_t>(byte)] = {{' ', digits[byte >> 4], digits[byte & 0xF], ' '},
+                                        byte < 32 ? '.' : static_cast<char>(byte)};
+  return bytes;
 }();
 constexpr size_t kHexPartWidth = 48;
+
+char* Copy(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
 }  // namespace
 
-std::string& LineForms::Start(uint64_t spaces) {
-  text_.clear();
-  line_ = {{}, spaces, {}};
+char* LineForms::Start(uint64_t spaces) {
+  line_.lead = {};
+  line_.spaces = spaces;
   return text_;
 }
 
-std::string& LineForms::StartAt(uint64_t offset, uint64_t spaces) {
-  const size_t digits = WriteHexAtLeast8(lead_, offset);
-  lead_[digits] = ':';
-  text_.clear();
-  line_ = {{lead_, digits + 1}, spaces, {}};
+char* LineForms::StartAt(uint64_t offset, uint64_t spaces) {
+  char* const colon = WriteHexAtLeast8(lead_, offset);
+  *colon = ':';
+  line_.lead = {lead_, static_cast<size_t>(colon + 1 - lead_)};
+  line_.spaces = spaces;
   return text_;
+}
+
+const ListingLine& LineForms::Ended(const char* textEnd) {
+  line_.text = {text_, static_cast<size_t>(textEnd - text_)};
+  return line_;
 }
 
 const ListingLine& LineForms::Chunk(uint64_t offset, uint64_t indent, std::string_view id,
                                     uint32_t size, std::string_view suffix) {
-  std::string& text = StartAt(offset, 1 + indent);
-  text += id;
-  text += ' ';
-  AppendDecimal(text, size);
-  text += suffix;
-  return Line();
+  char* out = Copy(StartAt(offset, 1 + indent), id);
+  *out++ = ' ';
+  return Ended(Copy(WriteUnsignedDecimal(out, size), suffix));
 }
 
 const ListingLine& LineForms::Header(uint64_t offset, uint64_t indent, std::string_view id) {
-  StartAt(offset, 1 + indent) += id;
-  return Line();
+  return Ended(Copy(StartAt(offset, 1 + indent), id));
 }
 
 const ListingLine& LineForms::WalkPositionError(uint64_t position, uint64_t indent) {
@@ -55,46 +66,52 @@ const ListingLine& LineForms::WalkPositionError(uint64_t position, uint64_t inde
 }
 
 const ListingLine& LineForms::Error(uint64_t indent, std::string_view message) {
-  Start(10 + indent) += message;
-  return Line();
-}
-
-std::string& LineForms::FieldText(uint64_t indent) {
-  return Start(12 + indent);
+  return Ended(Copy(Start(10 + indent), message));
 }
 
 const ListingLine& LineForms::Field(uint64_t indent, std::string_view text) {
-  FieldText(indent) += text;
-  return Line();
+  Start(12 + indent);
+  line_.text = text;
+  return line_;
+}
+
+const ListingLine& LineForms::Field(uint64_t indent, const RecordField& field, uint64_t raw) {
+  return Ended(WriteFieldText(Start(12 + indent), field, raw));
+}
+
+const ListingLine& LineForms::Count(uint64_t indent, std::string_view label, int64_t number) {
+  char* out = Copy(Start(12 + indent), label);
+  *out++ = ':';
+  *out++ = ' ';
+  return Ended(WriteDecimal(out, number));
 }
 
 const ListingLine& LineForms::HexDump(uint64_t indent, const unsigned char* bytes, size_t count) {
-  char text[kHexPartWidth + 3 + 16];
-  char* hex = text;
-  char* chars = text + kHexPartWidth + 3;
-  for (size_t i = 0; i < count; ++i) {
-    const unsigned char byte = bytes[i];
-    *hex++ = ' ';
-    *hex++ = kHexPairs[2 * size_t{byte}];
-    *hex++ = kHexPairs[2 * size_t{byte} + 1];
-    *chars++ = byte < 32 ? '.' : static_cast<char>(byte);
+  char* const hexPart = Start(12 + indent);
+  // Blank first, whole: the bytes then write over what they fill.
+  std::memset(hexPart, ' ', kHexPartWidth + 3);
+  char* hex = hexPart;
+  char* chars = hexPart + kHexPartWidth + 3;
+  for (size_t i = 0; i < count; ++i, hex += 3) {
+    const DumpedByte& dumped = kDumpedBytes[bytes[i]];
+    std::memcpy(hex, dumped.hex, 4);
+    *chars++ = dumped.shown;
   }
-  std::fill(hex, text + kHexPartWidth + 3, ' ');
-  FieldText(indent).append(text, static_cast<size_t>(chars - text));
-  return Line();
+  *hex = ' ';  // the last byte's spare character
+  return Ended(chars);
 }
 
-std::string& LineForms::IndexEntryText(uint64_t position, uint64_t indent) {
-  return StartAt(position, 3 + indent);
+const ListingLine& LineForms::IndexEntry(uint64_t position, uint64_t indent,
+                                         const RecordField& field, uint64_t raw) {
+  return Ended(WriteFieldText(StartAt(position, 3 + indent), field, raw));
 }
 
-std::string& LineForms::IndexFieldText(uint64_t indent) {
-  return Start(14 + indent);
+const ListingLine& LineForms::IndexField(uint64_t indent, const RecordField& field, uint64_t raw) {
+  return Ended(WriteFieldText(Start(14 + indent), field, raw));
 }
 
 const ListingLine& LineForms::IndexField(uint64_t indent, std::string_view text) {
-  IndexFieldText(indent) += text;
-  return Line();
+  return Ended(Copy(Start(14 + indent), text));
 }
 
 }  // namespace brisquen

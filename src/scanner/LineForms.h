@@ -1,13 +1,13 @@
 #pragma once
-// The forms of the listing's lines, made in one place. Each form builds its line in buffers
-// that are reused from line to line, so making a line allocates nothing once they have grown,
-// and hands back the line for the host. An offset is at least eight upper-case hexadecimal
-// digits; `indent` is the width of Indent.
+// The forms of the listing's lines, made in one place. Each form writes its line in place, in
+// buffers reused from line to line, and hands it back for the host: making a line allocates
+// nothing and copies little, which is most of what a listing of a million lines costs. An
+// offset is at least eight upper-case hexadecimal digits; `indent` is the width of Indent.
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
+#include "decoders/RecordField.h"
 #include "scanner/ScanHost.h"
 
 namespace brisquen {
@@ -23,31 +23,33 @@ class LineForms {
   const ListingLine& WalkPositionError(uint64_t position, uint64_t indent);
   // ten spaces, indent, message
   const ListingLine& Error(uint64_t indent, std::string_view message);
-  // twelve spaces, indent, text
+  // twelve spaces, indent, text: the line views the text, which must live until it is handed on
   const ListingLine& Field(uint64_t indent, std::string_view text);
+  // twelve spaces, indent, "name: value" of a record's field
+  const ListingLine& Field(uint64_t indent, const RecordField& field, uint64_t raw);
+  // twelve spaces, indent, "label: number"
+  const ListingLine& Count(uint64_t indent, std::string_view label, int64_t number);
   // twelve spaces, indent, the hex part of 1 to 16 bytes padded to 48 characters, three
   // spaces, the bytes as characters with "." for those below 32
   const ListingLine& HexDump(uint64_t indent, const unsigned char* bytes, size_t count);
-  // fourteen spaces, indent, text
+  // position ":   " indent, "name: value" of the field that heads an index entry
+  const ListingLine& IndexEntry(uint64_t position, uint64_t indent, const RecordField& field,
+                                uint64_t raw);
+  // fourteen spaces, indent, "name: value" of an index entry's field, or a text
+  const ListingLine& IndexField(uint64_t indent, const RecordField& field, uint64_t raw);
   const ListingLine& IndexField(uint64_t indent, std::string_view text);
 
-  // The forms whose text the caller writes: each starts a line and hands back its text, to
-  // be appended to; Line() is then the whole line.
-  std::string& FieldText(uint64_t indent);                          // twelve spaces, indent
-  std::string& IndexEntryText(uint64_t position, uint64_t indent);  // position ":   " indent
-  std::string& IndexFieldText(uint64_t indent);                     // fourteen spaces, indent
-  const ListingLine& Line() {
-    line_.text = text_;
-    return line_;
-  }
-
  private:
-  std::string& Start(uint64_t spaces);
-  std::string& StartAt(uint64_t offset, uint64_t spaces);
+  // A line whose text is written into text_: starts it and returns where its text goes.
+  char* Start(uint64_t spaces);
+  char* StartAt(uint64_t offset, uint64_t spaces);
+  const ListingLine& Ended(const char* textEnd);
 
   // An offset of 64 bits takes at most sixteen digits, then its colon.
   char lead_[17] = {};
-  std::string text_;
+  // Every form but a text (which is viewed) fits: an id, a size and a suffix, a message, a
+  // field, a hex dump line.
+  char text_[kMostFieldText] = {};
   ListingLine line_;
 };
 

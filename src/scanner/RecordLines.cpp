@@ -34,11 +34,7 @@ bool ChunkScanner::ReadRecord(void* record, int32_t size, size_t recordSize, siz
 void ChunkScanner::AppendFields(const RecordLayout& layout, const unsigned char* record,
                                 size_t have) {
   DecodeRecord(layout, record, have, [&](const RecordField& field, uint64_t raw) {
-    std::string& text = Line.FieldText(S.Indent);
-    text += field.name;
-    text += ": ";
-    AppendFieldValue(text, field, raw);
-    AppendLine();
+    AppendLine(Line.Field(S.Indent, field, raw));
   });
 }
 
@@ -71,12 +67,8 @@ bool ChunkScanner::DumpIndxHeader(int32_t size) {
   size_t got = 0;
   if (!ReadRecord(record, size, kIndxHeader.size, got)) return false;
   AppendFields(kIndxHeader, record, got);
-  if (size > static_cast<int32_t>(kIndxHeader.size)) {
-    std::string& text = Line.FieldText(S.Indent);
-    text += "extra bytes: ";
-    AppendDecimal(text, size - static_cast<int32_t>(kIndxHeader.size));
-    AppendLine();
-  }
+  if (size > static_cast<int32_t>(kIndxHeader.size))
+    AppendLine(Line.Count(S.Indent, "extra bytes", size - static_cast<int32_t>(kIndxHeader.size)));
   return true;
 }
 
@@ -89,14 +81,11 @@ bool ChunkScanner::DumpIndexEntry() {
     return false;
   }
   const std::span<const RecordField> fields = kIdx1Entry.fields;
-  std::string& text = Line.IndexEntryText(static_cast<uint64_t>(S.CurPos), S.Indent);
-  AppendFieldText(text, fields[0], entry);
-  AppendLine();
+  AppendLine(Line.IndexEntry(static_cast<uint64_t>(S.CurPos), S.Indent, fields[0],
+                             RawValue(fields[0], entry)));
   if (!RecordDecoderPosition()) return false;
-  for (const RecordField& field : fields.subspan(1)) {
-    AppendFieldText(Line.IndexFieldText(S.Indent), field, entry);
-    AppendLine();
-  }
+  for (const RecordField& field : fields.subspan(1))
+    AppendLine(Line.IndexField(S.Indent, field, RawValue(field, entry)));
   return true;
 }
 
