@@ -2,8 +2,6 @@
 
 #include "ScanInput.h"
 
-using namespace brisquen;
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScanInput(data, size);
   return 0;
