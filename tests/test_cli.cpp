@@ -22,6 +22,7 @@
 #include "ScanTestSupport.h"
 #include "TestFiles.h"
 #include "WorkedExample.h"
+#include "cli/TerminalProgress.h"
 #include "cli/VisibleText.h"
 
 using namespace brisquen;
@@ -476,3 +477,29 @@ TEST(CommandLineOutput, AFullDiskIsAnError) {
 }
 
 }  // namespace
+
+// A long listing into a file shows how far it has got on a terminal's standard error: one
+// line rewritten in place, erased when the listing ends.
+TEST(TerminalProgress, OneLineRewrittenThenErased) {
+  EXPECT_EQ(TerminalProgress::LineFor({0x2A000000, 0x540000000}),
+            "brisquen-list: 2A000000 of 540000000 (3%)");
+  EXPECT_EQ(TerminalProgress::LineFor({0x100, 0x200}), "brisquen-list: 00000100 of 00000200 (50%)");
+  std::FILE* const terminal = std::tmpfile();
+  ASSERT_NE(terminal, nullptr);
+  int64_t reached = 0x1000;
+  {
+    TerminalProgress progress(
+        terminal,
+        [&] {
+          return TerminalProgress::Position{reached, 0x2000};
+        },
+        std::chrono::milliseconds(0));
+    for (int tick = 0; tick < 4096; ++tick) progress.Tick();
+  }
+  std::rewind(terminal);
+  char shown[256] = {};
+  const size_t got = std::fread(shown, 1, sizeof shown, terminal);
+  std::fclose(terminal);
+  const std::string line = "brisquen-list: 00001000 of 00002000 (50%)";
+  EXPECT_EQ(std::string(shown, got), "\r" + line + "\r" + std::string(line.size(), ' ') + "\r");
+}

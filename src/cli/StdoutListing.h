@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/TerminalProgress.h"
 #include "scanner/ScanHost.h"
 
 namespace brisquen {
@@ -31,7 +32,11 @@ class StdoutListing : public ScanHost {
   void ShowFileName(std::string_view) override { fileFound_ = true; }
   bool ShowJunk() override { return options_.showJunk; }
   bool ShowIndexTable() override { return options_.showIndexTable; }
-  void ProcessMessages() override {}
+  // Between passes there are no events to handle: only the progress, when it is shown.
+  void ProcessMessages() override {
+    if (progress_ != nullptr) progress_->Tick();
+  }
+  void ShowProgress(TerminalProgress* progress) { progress_ = progress; }
 
   // Writes what is buffered and flushes the stream; false when this or an earlier write failed.
   bool Flush();
@@ -59,6 +64,7 @@ class StdoutListing : public ScanHost {
   std::string utf8_, visible_;  // a terminal's line before and after its controls are escaped
   int writeError_ = 0;
   bool fileFound_ = false;
+  TerminalProgress* progress_ = nullptr;
 };
 
 }  // namespace brisquen

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,7 +102,17 @@ int main(int argc, char** argv) {
                                  .showIndexTable = line.showIndexTable,
                                  .forTerminal = isatty(STDOUT_FILENO) == 1});
   ChunkScanner scanner(listing);
+  // A listing written to a file or a pipe can take a while on a large file: a terminal on
+  // standard error shows how far it has got. One written to the terminal shows that itself.
+  std::optional<TerminalProgress> progress;
+  if (isatty(STDERR_FILENO) == 1 && isatty(STDOUT_FILENO) != 1) {
+    progress.emplace(stderr, [&scanner] {
+      return TerminalProgress::Position{scanner.State().CurPos, scanner.State().AviFile.Size()};
+    });
+    listing.ShowProgress(&*progress);
+  }
   const ScanResult result = scanner.ScanFileAsNamed(line.file);
+  progress.reset();
   const bool written = listing.Flush();
   int status = result.Listed() ? kListed : kEndedAtErrorLine;
   if (result.end == ScanEnd::ErrorLine)
