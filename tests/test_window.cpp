@@ -30,7 +30,7 @@ using namespace riff;
 namespace {
 
 TEST_F(WindowTest, StartsEmptyWithTheVersionInItsCaption) {
-  EXPECT_EQ(form->Caption(), "Brisquen .. v1.1.0.0");
+  EXPECT_EQ(form->Caption(), "Brisquen .. v" BRISQUEN_VERSION);
   EXPECT_TRUE(form->Edit1->text().isEmpty());
   EXPECT_EQ(form->Memo1->Lines.Count(), 0u);
   EXPECT_TRUE(form->Memo1->Text().isEmpty());
@@ -64,8 +64,8 @@ TEST_F(WindowTest, CarriesTheProgramIconInEveryDrawnSize) {
 TEST(ExeVersion, AnExecutableWithoutVersionInformationHasNone) {
   FixedFileInfo info;
   EXPECT_TRUE(ReadExeFileVersion(Application->ExeName(), info));
-  EXPECT_EQ(info.dwFileVersionMS, 0x00010001u);
-  EXPECT_EQ(info.dwFileVersionLS, 0u);
+  EXPECT_EQ(info.dwFileVersionMS, (BRISQUEN_VERSION_MAJOR << 16u) | BRISQUEN_VERSION_MINOR);
+  EXPECT_EQ(info.dwFileVersionLS, (BRISQUEN_VERSION_PATCH << 16u) | BRISQUEN_VERSION_TWEAK);
   EXPECT_FALSE(ReadExeFileVersion("/bin/sh", info));
   TestFiles files;
   EXPECT_FALSE(ReadExeFileVersion(files.Write("not-elf",

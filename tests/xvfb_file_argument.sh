@@ -19,18 +19,23 @@ start_session "$exe" "$file"
 xdotool windowfocus --sync "$window"
 copy_until_equal "$work/want" 25 key ctrl+a key ctrl+c || exit 1
 
-# The first stream format's line: found from the top, ignoring case.
+# The first stream format's line: found from the top, ignoring case. The screenshot is taken
+# once the window has painted the match.
 xdotool key ctrl+Home ctrl+f
 xdotool type --delay 5 "STRF"
+import -window "$window" "$work/before.png"
 xdotool key Return
-sleep 0.3
+tries=0
+until [ "$(window_changed_from "$work/before.png")" = yes ]; do
+  tries=$((tries + 1))
+  [ $tries -le 50 ] || { echo "the window did not change on Enter in the find bar"; exit 1; }
+  sleep 0.1
+done
 screenshot find-bar.png
 xdotool key Escape ctrl+c
-sleep 0.2
 printf 'strf\n' >"$work/want-match"
-read_clipboard "$work/got-match"
-if ! cmp -s "$work/got-match" "$work/want-match"; then
-  echo "the find bar selected \"$(cat "$work/got-match")\", not strf"
+if ! clipboard_becomes "$work/want-match" 20; then
+  echo "the find bar selected \"$(cat "$work/got")\", not strf"
   cat "$work/app.log"
   exit 1
 fi

@@ -69,6 +69,20 @@ read_clipboard() {
   { xclip -selection "${2:-clipboard}" -o 2>/dev/null; printf '\n'; } >"$1"
 }
 
+# Reads the clipboard (or the selection named) until it equals the file `want`, at most
+# `tries` times, a tenth of a second apart; false when it never does.
+clipboard_becomes() {
+  want=$1
+  polls=$2
+  while :; do
+    read_clipboard "$work/got" "${3:-clipboard}"
+    cmp -s "$work/got" "$want" && return 0
+    polls=$((polls - 1))
+    [ $polls -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
 # Clicks into the output box and sends the keys given until what they copy equals the file
 # `want`, trying at most `tries` times while the scan may still run; shows the difference
 # and fails otherwise.
@@ -77,11 +91,8 @@ copy_until_equal() {
   tries=$2
   shift 2
   while :; do
-    sleep 0.2
     xdotool mousemove --window "$window" 200 300 click 1 "$@"
-    sleep 0.1
-    read_clipboard "$work/got"
-    cmp -s "$work/got" "$want" && return 0
+    clipboard_becomes "$want" 3 && return 0
     tries=$((tries - 1))
     if [ $tries -le 0 ]; then
       echo "the window's copy differs from brisquen-list's listing:"
@@ -104,4 +115,10 @@ screenshot() {
 colours_in() {
   import -window "$window" -crop "$1" +repage "$work/part.png" 2>/dev/null &&
     convert "$work/part.png" -format '%k' info:
+}
+
+# "yes" when the window no longer looks as in the image given.
+window_changed_from() {
+  import -window "$window" "$work/now.png" 2>/dev/null || return 0
+  if compare -metric AE "$1" "$work/now.png" null: >/dev/null 2>&1; then echo no; else echo yes; fi
 }

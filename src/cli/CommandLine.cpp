@@ -1,7 +1,5 @@
 #include "cli/CommandLine.h"
 
-#include "platform/Format.h"
-
 namespace brisquen {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -35,8 +33,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     line.file = argument;
     haveFile = true;
   }
-  if (!haveFile || TrimControl(line.file).empty()) {
+  if (!haveFile) {
     line.problem = "no FILE given";
+    return line;
+  }
+  // A name is taken exactly as the shell passes it, blanks and all; only an empty one names
+  // nothing.
+  if (line.file.empty()) {
+    line.problem = "the FILE name is empty";
     return line;
   }
   line.action = CommandLine::Action::List;
@@ -52,9 +56,15 @@ const char* UsageText() {
          "  --help     show this text\n"
          "  --version  show the version\n"
          "\n"
-         "Exit status: 0 when the listing reached its closing line, 1 when it ended at an\n"
-         "error line, 2 when an arithmetic error ended it (message on standard error),\n"
-         "64 for wrong usage.\n";
+         "FILE is used exactly as given: blanks at its ends are part of the name.\n"
+         "On a terminal, every control character of the listing but tab is shown as a\n"
+         "backslash, x and two hex digits (ESC as \\x1B, DEL as \\x7F, U+0081 as \\x81);\n"
+         "into a pipe or a file the listing is written unchanged.\n"
+         "\n"
+         "Exit status: 0 when the listing reached its closing line; 1 when it ended at an\n"
+         "error line (when the file could not be opened, the reason is on standard\n"
+         "error); 2 when an arithmetic error ended it or the output could not be written\n"
+         "(message on standard error); 64 for wrong usage.\n";
 }
 
 }  // namespace brisquen

@@ -84,6 +84,8 @@ QChar* WriteAsQChars(QChar* out, std::string_view bytes) {
 }
 
 std::string_view ShownPart(std::string_view line) {
+  // An empty view may have no data at all, which memchr must not be given.
+  if (line.empty()) return line;
   const void* zero = std::memchr(line.data(), 0, line.size());
   return zero == nullptr
              ? line
