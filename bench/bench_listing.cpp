@@ -1,13 +1,19 @@
-// brisquen-list against the yardstick walker and xxd, each a process writing to /dev/null, on
+// brisquen-list against the plainest C walkers and xxd, each a process writing to /dev/null, on
 // the same workloads in the same run: the figures that count are the ratios.
 
 #include <benchmark/benchmark.h>
+
+#include <string_view>
 
 #include "Processes.h"
 
 namespace {
 
 void Run(benchmark::State& state, std::vector<std::string> argv) {
+  if (argv.front().empty()) {
+    state.SkipWithError("the limit walker was not found when the tree was configured");
+    return;
+  }
   for (std::string& arg : argv)
     if (arg.rfind("work:", 0) == 0) arg = WorkloadPath(arg.substr(5));
   long peakKiB = 0;
@@ -32,24 +38,26 @@ void Run(benchmark::State& state, std::vector<std::string> argv) {
 
 // An hour of video with audio: about 185,000 chunks.
 LISTING_BENCHMARK(hour_brisquen_list, BRISQUEN_LIST, "work:hour.avi");
-LISTING_BENCHMARK(hour_yardstick, YARDSTICK, "work:hour.avi");
+LISTING_BENCHMARK(hour_limit_walker, LIMIT_WALKER, "work:hour.avi");
 // Its idx1 of as many entries, listed entry by entry.
 LISTING_BENCHMARK(hour_index_brisquen_list, BRISQUEN_LIST, "--index", "work:hour.avi");
-LISTING_BENCHMARK(hour_index_yardstick, YARDSTICK, "work:hour.avi", "--index");
+LISTING_BENCHMARK(hour_index_limit_walker, LIMIT_WALKER, "-i", "work:hour.avi");
 // 8 MiB that form no id: stepped over one byte at a time.
 LISTING_BENCHMARK(noise_brisquen_list, BRISQUEN_LIST, "work:noise.bin");
-LISTING_BENCHMARK(noise_yardstick, YARDSTICK, "work:noise.bin");
+LISTING_BENCHMARK(noise_limit_walker, LIMIT_WALKER, "work:noise.bin");
 // The structure reading of the hour: its checks, with every idx1 entry held to its chunk, and
 // its JSON document with the entries.
 LISTING_BENCHMARK(hour_check_brisquen_list, BRISQUEN_LIST, "--check", "work:hour.avi");
 LISTING_BENCHMARK(hour_json_brisquen_list, BRISQUEN_LIST, "--json", "work:hour.avi");
-// The sparse OpenDML capture of 20 GiB (420,000 chunks, frames as holes): the listing and the
-// checks, with both streams' standard indexes held to their chunks.
-LISTING_BENCHMARK(capture_brisquen_list, BRISQUEN_LIST, "work:capture.avi");
-LISTING_BENCHMARK(capture_check_brisquen_list, BRISQUEN_LIST, "--check", "work:capture.avi");
 // A JUNK chunk of 16 MiB as a hex dump.
 LISTING_BENCHMARK(junk_brisquen_list, BRISQUEN_LIST, "--junk", "work:junk.avi");
+LISTING_BENCHMARK(junk_limit_walker, LIMIT_WALKER, "-j", "work:junk.avi");
 LISTING_BENCHMARK(junk_xxd, XXD, "work:junk.avi");
+// A sparse OpenDML capture of about 20 GiB: 420,000 chunks in 21 RIFF forms.
+LISTING_BENCHMARK(capture_brisquen_list, BRISQUEN_LIST, "work:capture.avi");
+LISTING_BENCHMARK(capture_pread_walker, PREAD_WALKER, "work:capture.avi");
+// Its checks, both streams' standard indexes held to their chunks.
+LISTING_BENCHMARK(capture_check_brisquen_list, BRISQUEN_LIST, "--check", "work:capture.avi");
 
 }  // namespace
 

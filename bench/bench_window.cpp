@@ -73,6 +73,7 @@ void Window(benchmark::State& state, const std::string& workload, bool junk, boo
   const double startupMiB = ResidentMiB();
   double worstGapMs = 0;
   size_t lines = 0;
+  size_t storeBytes = 0;
   for (auto _ : state) {
     auto form = std::make_unique<TForm1>();
     form->show();
@@ -89,6 +90,7 @@ void Window(benchmark::State& state, const std::string& workload, bool junk, boo
     state.SetIterationTime(clock.nsecsElapsed() / 1e9);
     worstGapMs = std::max(worstGapMs, probe.WorstMs());
     lines = form->Memo1->Lines.Count();
+    storeBytes = form->Memo1->Lines.Store().BytesHeld();
     if (lines == 0) state.SkipWithError("no listing; are the workloads made (bench/run)?");
   }
   state.counters["lines"] = static_cast<double>(lines);
@@ -97,6 +99,9 @@ void Window(benchmark::State& state, const std::string& workload, bool junk, boo
   state.counters["peak_rss_MiB"] = PeakResidentMiB();
   state.counters["bytes_per_line"] =
       lines ? (PeakResidentMiB() - startupMiB) * 1048576.0 / static_cast<double>(lines) : 0;
+  // What the output box's store holds, blocks and index, a line.
+  state.counters["store_bytes_per_line"] =
+      lines ? static_cast<double>(storeBytes) / static_cast<double>(lines) : 0;
 }
 
 // "Stop" pressed 30 ms into a scan of bytes that form no id: how long until the scan ends.
@@ -114,7 +119,7 @@ void StopDuringScan(benchmark::State& state) {
     PressF5(form);
     // A stopped walk ends with the closing line; one that ran to the end, with "Read error".
     const size_t lines = form.Memo1->Lines.Count();
-    if (!sinceStop.isValid() || lines == 0 || !form.Memo1->Lines[lines - 1].empty()) {
+    if (!sinceStop.isValid() || lines == 0 || form.Memo1->Lines[lines - 1].Length() != 0) {
       state.SkipWithError("the scan ended before Stop was pressed");
       break;
     }
@@ -194,6 +199,10 @@ WINDOW_BENCHMARK(hour, "hour.avi", false, false);
 WINDOW_BENCHMARK(hour_index, "hour.avi", false, true);
 WINDOW_BENCHMARK(noise, "noise.bin", false, false);
 WINDOW_BENCHMARK(junk, "junk.avi", true, false);
+// Listings indented two spaces deeper a line: 16,384 lines of 269 MB of text, and 65,536 of
+// 4.3 GB, spelt out.
+WINDOW_BENCHMARK(hdrl_64k, "hdrl-64k.avi", false, false);
+WINDOW_BENCHMARK(hdrl_256k, "hdrl-256k.avi", false, false);
 BENCHMARK(StopDuringScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 // The time of one repaint, on average over the pages of the listing.
 BENCHMARK(ScrollPageByPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

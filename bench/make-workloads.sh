@@ -16,4 +16,13 @@ if [ ! -s "$dir/hour.avi" ]; then
     -t 3600 -c:v mjpeg -q:v 31 -c:a pcm_u8 -ac 1 "$dir/hour.tmp.avi"
   mv "$dir/hour.tmp.avi" "$dir/hour.avi"
 fi
-[ -s "$dir/noise.bin" ] && [ -s "$dir/junk.avi" ] && [ -s "$dir/capture.avi" ] || "$make_workloads" "$dir"
+[ -s "$dir/noise.bin" ] && [ -s "$dir/junk.avi" ] && [ -s "$dir/capture.avi" ] &&
+  [ -s "$dir/hdrl-256k.avi" ] || "$make_workloads" "$dir"
+
+if [ ! -s "$dir/opendml.avi" ]; then
+  # Raw video past 1 GiB: ffmpeg goes on in RIFF AVIX forms, each with its own standard index.
+  # 640 x 480 in 24 bits at 25 frames a second for 110 s: 2,750 frames, about 2.4 GiB.
+  ffmpeg -loglevel error -y -f lavfi -i "testsrc=size=640x480:rate=25" -t 110 \
+    -c:v rawvideo -pix_fmt bgr24 "$dir/opendml.tmp.avi"
+  mv "$dir/opendml.tmp.avi" "$dir/opendml.avi"
+fi

@@ -1,6 +1,8 @@
 // Writes the generated workloads: 8 MiB of bytes in which no four form an id the walk knows, a
-// small AVI holding one JUNK chunk of 16 MiB, and a sparse OpenDML capture of about 20 GiB
-// whose frames are holes. All seeded or fixed, so every run sees the same.
+// small AVI holding one JUNK chunk of 16 MiB, a sparse OpenDML capture of about 20 GiB whose
+// frames are holes, and two files of a RIFF header and then "hdrl" over and over, 64 KiB and
+// 256 KiB long, whose listings indent each line two spaces deeper than the one before. All
+// seeded or fixed, so every run sees the same.
 // Usage: make_workloads DIR
 
 #include <fcntl.h>
@@ -199,13 +201,25 @@ bool WriteOdmlCapture(const std::string& path) {
                superIndexHeader(stream, kForms) + superIndex[stream].entries);
   return file.Finish();
 }
+
+// "RIFF", the size of the rest, then "hdrl" to the end: every id a list type one level deeper.
+bool WriteRepeatedHdrl(const std::string& path, uint32_t bytes) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  std::fputs("RIFF", out);
+  Le32(out, bytes - 8);
+  for (uint32_t i = 0; i < (bytes - 8) / 4; ++i) std::fputs("hdrl", out);
+  return std::fclose(out) == 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) return 64;
   const std::string dir = argv[1];
   return WriteNoIdBytes(dir + "/noise.bin") && WriteJunkAvi(dir + "/junk.avi") &&
-                 WriteOdmlCapture(dir + "/capture.avi")
+                 WriteOdmlCapture(dir + "/capture.avi") &&
+                 WriteRepeatedHdrl(dir + "/hdrl-64k.avi", 64 << 10) &&
+                 WriteRepeatedHdrl(dir + "/hdrl-256k.avi", 256 << 10)
              ? 0
              : 1;
 }

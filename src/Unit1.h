@@ -2,6 +2,7 @@
 // The main window: the output box, the name box, the browse button with its dialog, the two
 // options and "Stop". It shows the scanner's listing and offers it the window's services.
 
+#include <QTimer>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,7 +12,9 @@
 #include "platform/Form.h"
 #include "platform/Memo.h"
 #include "platform/OpenDialog.h"
+#include "platform/SaveDialog.h"
 #include "scanner/ChunkScanner.h"
+#include "shell/ListingBar.h"
 
 namespace brisquen {
 
@@ -26,6 +29,9 @@ class TForm1 : public TForm, private ScanHost {
   TCheckBox* ShowJunkCheckBox;
   TCheckBox* ShowIndexTableCheckBox;
   TButton* StopButton;
+  // Below the output box, while it is open: finding text and going to an offset.
+  ListingBar* FindBar;
+  std::unique_ptr<TSaveDialog> SaveDialog1;
 
   void Button1Click();
   void FormCreate();
@@ -35,10 +41,38 @@ class TForm1 : public TForm, private ScanHost {
   void WMWindowPosChanging(TWindowPos& pos);
 
   void ScanFile(std::string_view name);
+  // The same for a name taken exactly as given (a shell's argument, a dropped file's path).
+  void ScanFileAsNamed(const std::string& name);
   ChunkScanner& Scanner() { return Scanner_; }
+
+  // The ways of opening a file beside F5 and "...": the file named on the command line,
+  // scanned once the window is shown; a file dropped on the window; Enter in the name box.
+  // Each scans as F5 does, and replaces a running scan as F5 does.
+  void OpenAtStart(const std::string& name);
+  void Edit1KeyEnter();
+  // Esc: closes the find bar when it has the focus, and otherwise asks the running scan to
+  // stop, as "Stop" does.
+  void EscapePressed();
+
+  // The listing: find (Ctrl+F, F3, Shift+F3), go to an offset (Ctrl+G), save (Ctrl+S; the
+  // selection alone where a copy was too long).
+  void ShowFindBar();
+  void FindNext(bool forward);
+  void FindForwards() { FindNext(true); }
+  void FindBackwards() { FindNext(false); }
+  void ShowGoToOffsetBar();
+  void GoToOffset();
+  void CloseFindBar();
+  void SaveListing(bool selectionOnly);
+  void SaveListingAs() { SaveListing(false); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void FrameMarginsKnown() override;
 
  private:
   bool AppendLine(const ListingLine& line) override;
@@ -48,8 +82,22 @@ class TForm1 : public TForm, private ScanHost {
   bool ShowIndexTable() override;
   void ProcessMessages() override;
 
+  // Scans a name taken exactly as given, once the event in hand is over.
+  void ScanExactlyNamedSoon(const std::string& name);
+  void ScanStarting();
+  void AfterScan(const ScanResult& result);
+  void FitIntoWorkArea();
+  void MakeShortcuts();
+  // The corner of the output box tells how far a scan that runs for more than a moment has
+  // got, a few times a second, whenever the window handles its events.
+  void StartProgress();
+  void ShowScanProgress();
+  void EndProgress();
+
   ChunkScanner Scanner_{*this};
   bool closeAfterScan_ = false;
+  std::string nameAtStart_;
+  QTimer progressTimer_;
 };
 
 extern TForm1* Form1;

@@ -1,6 +1,6 @@
 #!/bin/sh
-# The desktop entry validates without a hint, starts the window without arguments (it takes
-# none) and claims no file type, since it could not be handed a file.
+# The desktop entry validates without a hint, hands the window the file it is opened with, and
+# declares the AVI types, so that "Open with" offers Brisquen for them.
 # Usage: check_desktop_entry.sh DESKTOP_FILE. Exits 77 when desktop-file-validate is missing.
 
 set -u
@@ -11,10 +11,8 @@ command -v desktop-file-validate >/dev/null 2>&1 || { echo "skipped: desktop-fil
 status=0
 said=$(desktop-file-validate "$entry" 2>&1) || status=1
 [ -z "$said" ] || { echo "$said"; status=1; }
-grep -qx 'Exec=Brisquen' "$entry" || { echo "Exec is not the bare command: $(grep '^Exec=' "$entry")"; status=1; }
-if grep -q '^MimeType=' "$entry"; then
-  echo "the entry claims file types: $(grep '^MimeType=' "$entry")"
-  status=1
-fi
+grep -qx 'Exec=Brisquen %f' "$entry" || { echo "Exec does not pass the file: $(grep '^Exec=' "$entry")"; status=1; }
+grep -qx 'MimeType=video/x-msvideo;video/avi;video/msvideo;' "$entry" ||
+  { echo "the entry does not declare the AVI types: $(grep '^MimeType=' "$entry")"; status=1; }
 grep -qx 'Icon=brisquen' "$entry" || { echo "the entry does not name the installed icon"; status=1; }
 exit $status

@@ -25,7 +25,7 @@ expect bin/Brisquen
 expect bin/brisquen-list
 expect share/applications/brisquen.desktop
 expect share/icons/hicolor/scalable/apps/brisquen.svg
-for size in 16 32 48 64 128 256; do
+for size in 16 24 32 48 64 128 256; do
   expect "share/icons/hicolor/${size}x${size}/apps/brisquen.png"
 done
 expect share/man/man1/brisquen-list.1

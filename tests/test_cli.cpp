@@ -1,15 +1,29 @@
 // brisquen-list as a user runs it: options, exit status, standard error, and a listing that
-// equals the window's, in UTF-8 with each line cut at its first zero byte.
+// equals the window's, in UTF-8 with each line cut at its first zero byte; on a terminal with
+// its controls shown as escapes; into a pipe that closes, a full disk and files it cannot open.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <QProcess>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
 
 #include "GoldenFiles.h"
 #include "RiffBuilder.h"
 #include "ScanTestSupport.h"
 #include "TestFiles.h"
 #include "WorkedExample.h"
+#include "cli/TerminalProgress.h"
+#include "cli/VisibleText.h"
 
 using namespace brisquen;
 
@@ -35,6 +49,86 @@ ListRun ListWith(const QStringList& arguments) {
 QString Q(const std::string& text) {
   return QString::fromStdString(text);
 }
+
+// A descriptor closed with the object.
+struct Fd {
+  int fd = -1;
+  Fd() = default;
+  explicit Fd(int fd) : fd(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { Close(); }
+  void Close() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+};
+
+// Starts brisquen-list with its standard output and error on the descriptors given. Every
+// other descriptor of the test is close-on-exec, so the child holds no end of a pipe open.
+// `pipeSignalOff`: the child inherits SIGPIPE ignored and blocked, as from some parents.
+pid_t Start(const std::vector<std::string>& arguments, int out, int err,
+            bool pipeSignalOff = false) {
+  std::vector<std::string> words{BRISQUEN_LIST};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t pipeSignal;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  struct sigaction ignore {
+  }, before{};
+  ignore.sa_handler = SIG_IGN;
+  if (pipeSignalOff) {
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setsigmask(&attributes, &pipeSignal);
+    ::sigaction(SIGPIPE, &ignore, &before);  // an ignored signal stays ignored through exec
+  }
+  pid_t pid = -1;
+  const int started = posix_spawn(&pid, BRISQUEN_LIST, &actions, &attributes, argv.data(), environ);
+  if (pipeSignalOff) ::sigaction(SIGPIPE, &before, nullptr);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return started == 0 ? pid : -1;
+}
+
+// Everything the descriptor gives until its end (a pseudo-terminal's end is an error).
+std::string ReadToEnd(int fd) {
+  std::string all;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return all;
+    all.append(buffer, static_cast<size_t>(got));
+  }
+}
+
+// The wait status of the ended child.
+int WaitFor(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+struct Pipe {
+  Fd read, write;
+  Pipe() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) == 0) {
+      read.fd = ends[0];
+      write.fd = ends[1];
+    }
+  }
+};
 
 TEST(CommandLine, WorkedExampleAsTheWindowListsIt) {
   TestFiles files;
@@ -112,9 +206,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "00000000: 01wb 0 .. audio chunk\n\n",
                    ""},
         StatusCase{"ErrorLine", "RIF", {"FILE"}, 1, "          Read error\n", ""},
-        StatusCase{"MissingFile", "", {"FILE.missing"}, 1, "          File does not exist\n", ""},
-        StatusCase{"Directory", "", {"/"}, 1, "          File does not exist\n", ""},
-        StatusCase{"Device", "", {"/dev/zero"}, 1, "          Could not open the file\n", ""},
         StatusCase{"ArithmeticError",
                    Chunk("JUNK", "") + Header("hdrx", 0xFFFFFFFF),
                    {"FILE"},
@@ -130,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "00000000: \u20AC\u00E9dc 0 .. video chunk - compressed DIB\n\n",
                    ""},
         StatusCase{"NoFile", "", {}, 64, "", "brisquen-list: no FILE given\nUsage:"},
-        StatusCase{"BlankFile", "", {"  "}, 64, "", "brisquen-list: no FILE given\nUsage:"},
+        StatusCase{"EmptyName", "", {""}, 64, "", "brisquen-list: the FILE name is empty\nUsage:"},
         StatusCase{"TwoFiles", "", {"FILE", "FILE"}, 64, "", "brisquen-list: only one FILE"},
         StatusCase{"UnknownOption",
                    "",
@@ -139,7 +230,276 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    "brisquen-list: unknown option --hex\nUsage:"},
         StatusCase{"Help", "", {"--help"}, 0, "Usage: brisquen-list [--junk] [--index] FILE\n", ""},
-        StatusCase{"Version", "", {"--version"}, 0, "brisquen-list 1.1.0.0\n", ""}),
+        StatusCase{"Version", "", {"--version"}, 0, "brisquen-list " BRISQUEN_VERSION "\n", ""}),
     [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
 
+// The escapes of a terminal: one function, shared by everything that shows a file's text.
+TEST(VisibleText, EscapesWhatATerminalWouldActOn) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"plain text, a\\backslash and a\ttab", "plain text, a\\backslash and a\ttab"},
+      {"\x1B]0;title\x07\x1B[31mred", "\\x1B]0;title\\x07\\x1B[31mred"},
+      {std::string("\0\x01\r\n\x1F\x7F", 6), "\\x00\\x01\\x0D\\x0A\\x1F\\x7F"},
+      {"\xC2\x80\xC2\x85\xC2\x9F", "\\x80\\x85\\x9F"},  // the C1 controls
+      // The characters next to them and wider ones stay: NBSP, é, €, an emoji.
+      {"\xC2\xA0\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xAC",
+       "\xC2\xA0\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xAC"},
+      // Bytes that are not well-formed UTF-8 (a lone 0x9B is CSI to an 8-bit terminal).
+      {"\x9B"
+       "2J\xFF",
+       "\\x9B"
+       "2J\\xFF"},
+      {"\xE2\x82", "\\xE2\\x82"},                    // cut short
+      {"\xC0\x80\xC1\xBF", "\\xC0\\x80\\xC1\\xBF"},  // overlong
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},           // a surrogate
+      {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // past U+10FFFF
+  };
+  for (const Case& c : cases) {
+    std::string out = "kept:";
+    AppendVisible(out, c.in);
+    EXPECT_EQ(out, "kept:" + c.out);
+  }
+}
+
+// A file whose INFO text and chunk id hold a terminal's commands: retitle, colour, bell, and
+// control characters of each range next to characters that are none.
+const std::string kHostileText = "\x1B]0;owned\x07red\x1B[31m\x01\ttab\x7F\x81\xE9\x9D\x80";
+std::string HostileFile() {
+  return Chunk("ICMT", kHostileText) + Chunk("\x1B[dc", "");
+}
+
+TEST(CommandLineOutput, ATerminalSeesControlsAsEscapesAndAPipeGetsTheBytes) {
+  TestFiles files;
+  const std::string path = files.Write("hostile.avi", HostileFile());
+
+  const ListRun piped = ListWith({Q(path)});
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.out,
+            "00000000:       ICMT 28\n"
+            "                  \x1B]0;owned\x07red\x1B[31m\x01\ttab\x7F\xC2\x81\xC3\xA9\xC2\x9D"
+            "\xE2\x82\xAC\n"
+            "00000024:       \x1B[dc 0 .. video chunk - compressed DIB\n"
+            "\n");
+
+  // A pseudo-terminal in raw mode, so that what arrives is what the program wrote.
+  Fd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (master.fd < 0 || ::grantpt(master.fd) != 0 || ::unlockpt(master.fd) != 0)
+    GTEST_SKIP() << "no pseudo-terminal to be had: " << std::strerror(errno);
+  Fd terminal(::open(::ptsname(master.fd), O_RDWR | O_NOCTTY | O_CLOEXEC));
+  ASSERT_GE(terminal.fd, 0);
+  termios mode;
+  ASSERT_EQ(::tcgetattr(terminal.fd, &mode), 0);
+  ::cfmakeraw(&mode);
+  ASSERT_EQ(::tcsetattr(terminal.fd, TCSANOW, &mode), 0);
+  ASSERT_TRUE(::isatty(terminal.fd));
+  // The listing, then a message on standard error naming a file that holds the same commands.
+  const std::string hostileName = files.PathOf("\x1B[2J.avi");
+  const auto onTerminal = [&](const std::string& name) {
+    const pid_t pid = Start({name}, terminal.fd, terminal.fd);
+    EXPECT_GT(pid, 0);
+    return pid;
+  };
+  const pid_t listing = onTerminal(path);
+  const int listingStatus = WaitFor(listing);
+  const pid_t missing = onTerminal(hostileName);
+  const int missingStatus = WaitFor(missing);
+  terminal.Close();
+  const std::string shown = ReadToEnd(master.fd);
+  EXPECT_TRUE(WIFEXITED(listingStatus) && WEXITSTATUS(listingStatus) == 0);
+  EXPECT_TRUE(WIFEXITED(missingStatus) && WEXITSTATUS(missingStatus) == 1);
+  EXPECT_EQ(shown,
+            "00000000:       ICMT 28\n"
+            "                  \\x1B]0;owned\\x07red\\x1B[31m\\x01\ttab\\x7F\\x81\xC3\xA9\\x9D"
+            "\xE2\x82\xAC\n"
+            "00000024:       \\x1B[dc 0 .. video chunk - compressed DIB\n"
+            "\n"
+            "          File does not exist\n"
+            "brisquen-list: cannot open '" +
+                files.PathOf("\\x1B[2J.avi") + "': No such file or directory\n");
+}
+
+TEST(CommandLineOutput, ANameIsTakenAsGiven) {
+  TestFiles files;
+  const std::string listed = "00000000: 01wb 0 .. audio chunk\n\n";
+  for (const char* name : {" lead.avi", "trail.avi ", " both ", "\ttab.avi"}) {
+    SCOPED_TRACE(name);
+    const ListRun run = ListWith({Q(files.Write(name, kChunk))});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, listed);
+  }
+  // Only "plain.avi" exists: its name with a blank at either end names no file.
+  files.Write("plain.avi", kChunk);
+  for (const std::string& name : {files.PathOf("plain.avi "), " " + files.PathOf("plain.avi")}) {
+    const ListRun run = ListWith({Q(name)});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "          File does not exist\n");
+  }
+}
+
+// The listing is written with the user's decimal separator, whatever the tests run under.
+TEST(CommandLineOutput, RatesCarryTheLocalesDecimalSeparator) {
+  TestFiles files;
+  const std::string path = files.Write("example.avi", WorkedExampleFile());
+  for (const auto& [locale, rate] : {std::pair{"C", "25.0fps"}, {"de_DE.UTF-8", "25,0fps"}}) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LC_ALL", locale);
+    process.setProcessEnvironment(environment);
+    process.start(BRISQUEN_LIST, {Q(path)});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_NE(process.readAllStandardOutput().indexOf(std::string(" .. ") + rate), -1) << locale;
+  }
+}
+
+struct OpenFailureCase {
+  const char* name;
+  // Makes the entry to list in the folder and returns its path.
+  std::function<std::string(TestFiles&)> make;
+  const char* line;
+  const char* reason;
+  bool deniedToUsers = false;  // root may open it all the same
+  friend void PrintTo(const OpenFailureCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CommandLineOpenFailure : public testing::TestWithParam<OpenFailureCase> {};
+
+TEST_P(CommandLineOpenFailure, SaysWhyOnStandardError) {
+  if (GetParam().deniedToUsers && ::geteuid() == 0)
+    GTEST_SKIP() << "running as root, who may read every file: permissions are not tested";
+  TestFiles files;
+  const std::string path = GetParam().make(files);
+  const ListRun run = ListWith({Q(path)});
+  ::chmod(files.PathOf("closed").c_str(), 0700);  // so that the folder can be removed
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, std::string(10, ' ') + GetParam().line + "\n");
+  EXPECT_EQ(run.err, "brisquen-list: cannot open '" + path + "': " + GetParam().reason + "\n");
+}
+
+const char* const kMissing = "File does not exist";
+const char* const kRefused = "Could not open the file";
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, CommandLineOpenFailure,
+    testing::Values(OpenFailureCase{"Missing", [](TestFiles& f) { return f.PathOf("missing.avi"); },
+                                    kMissing, "No such file or directory"},
+                    OpenFailureCase{"Directory",
+                                    [](TestFiles& f) {
+                                      ::mkdir(f.PathOf("folder.avi").c_str(), 0700);
+                                      return f.PathOf("folder.avi");
+                                    },
+                                    kMissing, "Is a directory"},
+                    OpenFailureCase{"Fifo",
+                                    [](TestFiles& f) {
+                                      ::mkfifo(f.PathOf("fifo.avi").c_str(), 0600);
+                                      return f.PathOf("fifo.avi");
+                                    },
+                                    kRefused, "Is a FIFO, not a regular file"},
+                    OpenFailureCase{"Socket",
+                                    [](TestFiles& f) {
+                                      const std::string path = f.PathOf("socket.avi");
+                                      Fd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+                                      sockaddr_un address{};
+                                      address.sun_family = AF_UNIX;
+                                      path.copy(address.sun_path, sizeof address.sun_path - 1);
+                                      ::bind(socket.fd, reinterpret_cast<sockaddr*>(&address),
+                                             sizeof address);
+                                      return path;
+                                    },
+                                    kRefused, "Is a socket, not a regular file"},
+                    OpenFailureCase{"Device", [](TestFiles&) { return std::string("/dev/null"); },
+                                    kRefused, "Is a character device, not a regular file"},
+                    OpenFailureCase{"Unreadable",
+                                    [](TestFiles& f) {
+                                      const std::string path = f.Write("unreadable.avi", kChunk);
+                                      ::chmod(path.c_str(), 0);
+                                      return path;
+                                    },
+                                    kRefused, "Permission denied", true},
+                    OpenFailureCase{"InAClosedFolder",
+                                    [](TestFiles& f) {
+                                      ::mkdir(f.PathOf("closed").c_str(), 0700);
+                                      f.Write("closed/f.avi", kChunk);
+                                      ::chmod(f.PathOf("closed").c_str(), 0);
+                                      return f.PathOf("closed/f.avi");
+                                    },
+                                    kMissing, "Permission denied", true}),
+    [](const testing::TestParamInfo<OpenFailureCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// A listing far larger than a pipe holds, so that the reader leaves while it is being written.
+std::string ManyChunks() {
+  std::string bytes;
+  for (int i = 0; i < 100000; ++i) bytes += kChunk;
+  return bytes;
+}
+
+TEST(CommandLineOutput, AClosedPipeEndsItAtOnceAndQuietly) {
+  TestFiles files;
+  const std::string path = files.Write("many.avi", ManyChunks());
+  for (const bool pipeSignalOff : {false, true}) {
+    SCOPED_TRACE(pipeSignalOff ? "SIGPIPE ignored and blocked by the parent" : "SIGPIPE as is");
+    Pipe out, err;
+    const pid_t pid = Start({path}, out.write.fd, err.write.fd, pipeSignalOff);
+    ASSERT_GT(pid, 0);
+    out.write.Close();
+    err.write.Close();
+    char first = 0;
+    EXPECT_EQ(::read(out.read.fd, &first, 1), 1);
+    out.read.Close();  // as `head -c 1` does
+    EXPECT_EQ(ReadToEnd(err.read.fd), "");
+    const int status = WaitFor(pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << "wait status " << status;
+  }
+}
+
+// A full disk, for the listing and for the texts: the reason, and never status 0.
+TEST(CommandLineOutput, AFullDiskIsAnError) {
+  TestFiles files;
+  const std::string small = files.Write("small.avi", kChunk);
+  const std::string many = files.Write("many.avi", ManyChunks());
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{small}, {many}, {"--help"}, {"--version"}}) {
+    SCOPED_TRACE(arguments[0]);
+    Fd full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
+    if (full.fd < 0) GTEST_SKIP() << "no /dev/full: " << std::strerror(errno);
+    Pipe err;
+    const pid_t pid = Start(arguments, full.fd, err.write.fd);
+    ASSERT_GT(pid, 0);
+    err.write.Close();
+    EXPECT_EQ(ReadToEnd(err.read.fd),
+              "brisquen-list: cannot write the listing: No space left on device\n");
+    const int status = WaitFor(pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "wait status " << status;
+  }
+}
+
 }  // namespace
+
+// A long listing into a file shows how far it has got on a terminal's standard error: one
+// line rewritten in place, erased when the listing ends.
+TEST(TerminalProgress, OneLineRewrittenThenErased) {
+  EXPECT_EQ(TerminalProgress::LineFor({0x2A000000, 0x540000000}),
+            "brisquen-list: 2A000000 of 540000000 (3%)");
+  EXPECT_EQ(TerminalProgress::LineFor({0x100, 0x200}), "brisquen-list: 00000100 of 00000200 (50%)");
+  std::FILE* const terminal = std::tmpfile();
+  ASSERT_NE(terminal, nullptr);
+  int64_t reached = 0x1000;
+  {
+    TerminalProgress progress(
+        terminal,
+        [&] {
+          return TerminalProgress::Position{reached, 0x2000};
+        },
+        std::chrono::milliseconds(0));
+    for (int tick = 0; tick < 4096; ++tick) progress.Tick();
+  }
+  std::rewind(terminal);
+  char shown[256] = {};
+  const size_t got = std::fread(shown, 1, sizeof shown, terminal);
+  std::fclose(terminal);
+  const std::string line = "brisquen-list: 00001000 of 00002000 (50%)";
+  EXPECT_EQ(std::string(shown, got), "\r" + line + "\r" + std::string(line.size(), ' ') + "\r");
+}

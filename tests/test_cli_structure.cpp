@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "bytes are missing\n"
                   "3 findings (3 errors, 0 warnings)\n"
                   "DIR/f2.avi:\nno findings\n",
-                  "brisquen-list: DIR/f1.avi: no such file\n"},
+                  "brisquen-list: cannot open 'DIR/f1.avi': No such file or directory\n"},
         // Control characters from the file are shown as escapes, wherever the output goes.
         CheckCase{"ControlsEscaped",
                   {Riff("\x1B[2J", "")},
@@ -174,7 +174,7 @@ TEST(JsonCommand, WritesTheDocumentAndEndsAsDocumented) {
   const ProgramRun missing = ListWith({"--json", Q(files.PathOf("missing.avi"))});
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.out, "");
-  EXPECT_NE(missing.err.find("missing.avi: no such file"), std::string::npos);
+  EXPECT_NE(missing.err.find("missing.avi': No such file or directory\n"), std::string::npos);
 }
 
 struct UsageCase {

@@ -1,11 +1,14 @@
-// The output box, headless: its line store, what it shows and copies, scrolling with the keys,
-// selecting with the mouse and the keys, and following the end of a growing listing.
+// The output box, headless: what it shows and copies, scrolling with the keys, selecting with
+// the mouse and the keys, following the end of a growing listing, finding, and what it paints
+// over its lines.
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -15,68 +18,36 @@
 #include <string>
 #include <vector>
 
+#include "WhenModal.h"
 #include "platform/Charset1252.h"
-#include "platform/LineStore.h"
 #include "platform/Memo.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(LineStore, KeepsEveryLineByteForByteAcrossBlocks) {
-  // Lengths that vary, empty lines, zeros, and one line far longer than a block, with enough
-  // bytes in all that the store starts several blocks.
-  Lines lines;
-  for (size_t i = 0; i < 40000; ++i) {
-    std::string line(i * 37 % 211, static_cast<char>('a' + i % 26));
-    if (i % 101 == 0) line += std::string("\0after zero", 11);
-    lines.push_back(line);
-    if (i == 20000) lines.push_back(std::string(3 << 20, '\xE9'));
-    if (i == 20001) lines.push_back("");
-  }
-  LineStore store;
-  size_t longestShown = 0;
-  for (const std::string& line : lines) {
-    store.Add(line);
-    longestShown = std::max(longestShown, ShownPart(line).size());
-  }
-  ASSERT_EQ(store.Count(), lines.size());
-  for (size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(store[i], lines[i]) << "line " << i;
-  EXPECT_EQ(store.LongestShownLength(), longestShown);
-  EXPECT_EQ(store.LongestShownLength(), size_t{3} << 20);
-
-  store.Clear();
-  EXPECT_EQ(store.Count(), 0u);
-  EXPECT_EQ(store.LongestShownLength(), 0u);
-  store.Add("again");
-  EXPECT_EQ(store[0], "again");
+// A box of the size and font the tests use, shown.
+std::unique_ptr<TMemo> MakeMemo() {
+  auto memo = std::make_unique<TMemo>();
+  QFont font(QStringLiteral("Courier New"));
+  font.setPixelSize(12);
+  font.setStyleHint(QFont::TypeWriter);
+  memo->setFont(font);
+  memo->resize(400, 300);
+  memo->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(memo.get()));
+  return memo;
 }
 
-TEST(LineStore, AShownPartEndsAtTheFirstZero) {
-  const struct {
-    std::string line;
-    std::string shown;
-  } cases[] = {
-      {"", ""},
-      {"plain", "plain"},
-      {std::string("\0hidden", 7), ""},
-      {std::string("ab\0c\0d", 6), "ab"},
-      {"\x80\x9F\xFF", "\x80\x9F\xFF"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ShownPart(c.line), c.shown);
+QImage Painted(TMemo& memo) {
+  memo.Flush();
+  return memo.viewport()->grab().toImage();
 }
 
 class MemoTest : public testing::Test {
  protected:
   void SetUp() override {
-    memo = std::make_unique<TMemo>();
-    QFont font(QStringLiteral("Courier New"));
-    font.setPixelSize(12);
-    font.setStyleHint(QFont::TypeWriter);
-    memo->setFont(font);
-    memo->resize(400, 300);
-    memo->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(memo.get()));
+    memo = MakeMemo();
     QApplication::clipboard()->clear();
   }
 
@@ -124,8 +95,8 @@ TEST_F(MemoTest, AppendedLinesAreStoredAtOnceAndShownOnceEventsAreHandled) {
   memo->Lines.Add("first");
   AddNumbered(999);
   EXPECT_EQ(memo->Lines.Count(), 1000u);
-  EXPECT_EQ(memo->Lines[0], "first");
-  EXPECT_EQ(memo->Lines[999], "line 999");
+  EXPECT_EQ(memo->Lines[0].ToString(), "first");
+  EXPECT_EQ(memo->Lines[999].ToString(), "line 999");
   EXPECT_EQ(memo->verticalScrollBar()->maximum(), 0);  // the view has not caught up yet
   HandleEvents();
   EXPECT_EQ(memo->verticalScrollBar()->maximum(), static_cast<int>(LastTop()));
@@ -397,6 +368,140 @@ TEST_F(MemoTest, TheContextMenuCopiesAndSelectsAll) {
     action(menu, "Copy")->trigger();
   });
   EXPECT_EQ(Clipboard(), "one\ntwo\n");
+}
+
+TEST_F(MemoTest, ARunOfSpacesIsPaintedSelectedAndCopiedAsIfSpeltOut) {
+  // A line indented by 40,000 spaces, kept as its width, beside the same line spelt out.
+  const std::string cut("strl\0gone", 9);
+  const LinePieces pieces[] = {
+      {"00000000:", 1, "RIFF 9 AVI "}, {"0000000C:", 40000, "hdrl"}, {{}, 40010, cut}};
+  const auto spelt = MakeMemo();
+  for (const LinePieces& line : pieces) {
+    memo->Lines.Add(line);
+    spelt->Lines.Add(line.ToString());
+  }
+  HandleEvents();
+  const TTextPos from{1, 5}, to{2, 40012};
+  memo->Select(from, to);
+  spelt->Select(from, to);
+  EXPECT_EQ(memo->SelectedText(), spelt->SelectedText());
+  EXPECT_EQ(memo->SelectedText().size(), 9 + 40000 + 4 - 5 + 1 + 40012);
+  QScrollBar* const sideways = memo->horizontalScrollBar();
+  ASSERT_EQ(sideways->maximum(), spelt->horizontalScrollBar()->maximum());
+  for (const int x : {0, sideways->maximum() / 2, sideways->maximum() - 10, sideways->maximum()}) {
+    sideways->setValue(x);
+    spelt->horizontalScrollBar()->setValue(x);
+    EXPECT_EQ(Painted(*memo), Painted(*spelt)) << "scrolled to " << x;
+  }
+  // Shift+End from the start of the long line takes it to its end, all 40,013 characters.
+  Drag({1, 0}, {1, 0});
+  Key(Qt::Key_End, Qt::ShiftModifier);
+  Key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(Clipboard(), pieces[1].ToString());
+}
+
+TEST_F(MemoTest, FindsForwardsBackwardsAndOnFromTheOtherEnd) {
+  const std::vector<LinePieces> listing = {
+      {"00000000:", 1, "RIFF 1000 AVI "}, {"0000000C:", 3, "LIST 500"},
+      {"00000018:", 5, "hdrl"},           {{}, 12, "dwMicroSecPerFrame: 40000"},
+      {"00000400:", 100000, "movi"},      {{}, 0, ""}};
+  struct Step {
+    const char* text;
+    bool forward;
+    TFindResult result;
+    TTextPos at;  // where the selected match starts
+  };
+  const size_t moviAt = 9 + 100000;
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+  } cases[] = {
+      {"forwards, then on from the top",
+       {{"list", true, TFindResult::Found, {1, 12}},
+        {"0000", true, TFindResult::Found, {2, 0}},
+        {"riff", true, TFindResult::FoundAfterWrapping, {0, 10}},
+        {"riff", true, TFindResult::FoundAfterWrapping, {0, 10}}}},
+      {"backwards, then on from the bottom",
+       {{"40000", false, TFindResult::FoundAfterWrapping, {3, 32}},
+        {"0000", false, TFindResult::Found, {2, 2}},
+        {"0000", false, TFindResult::Found, {2, 1}}}},
+      {"across a wide run of spaces",
+       {{"   MOVI", true, TFindResult::Found, {4, moviAt - 3}},
+        {" ", false, TFindResult::Found, {4, moviAt - 4}},
+        {"00000400", true, TFindResult::FoundAfterWrapping, {4, 0}}}},
+      {"nothing found leaves the selection",
+       {{"hdrl", true, TFindResult::Found, {2, 14}},
+        {"strl", true, TFindResult::NotFound, {2, 14}},
+        {"\u20AD", false, TFindResult::NotFound, {2, 14}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    memo->Lines.Clear();
+    for (const LinePieces& line : listing) memo->Lines.Add(line);
+    HandleEvents();
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE(step.text);
+      EXPECT_EQ(memo->Find(QString::fromUtf8(step.text), step.forward), step.result);
+      const size_t length = step.result == TFindResult::NotFound ? 4 : QString(step.text).size();
+      EXPECT_EQ(memo->SelectionStart(), step.at);
+      EXPECT_EQ(memo->SelectionEnd(), (TTextPos{step.at.line, step.at.column + length}));
+      // The match is in view.
+      EXPECT_TRUE(memo->viewport()->rect().contains(memo->ViewportPointOf(step.at)));
+    }
+  }
+}
+
+TEST_F(MemoTest, ACopyOverTheLimitIsRefusedWithAnOfferToSave) {
+  Add({"0123456789", "abc"});
+  HandleEvents();
+  memo->CopyLimit = 10;
+  memo->Select({0, 0}, {0, 10});
+  Key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(Clipboard(), "0123456789");  // up to the limit, copied
+
+  bool saveAsked = false;
+  memo->OnSaveSelection = [&] { saveAsked = true; };
+  for (const auto answer : {QMessageBox::Cancel, QMessageBox::Save}) {
+    QApplication::clipboard()->setText("before");
+    QString said;
+    WhenModal([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      ASSERT_NE(box, nullptr);
+      said = box->text();
+      box->button(answer)->click();
+    });
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Clipboard(), "before");
+    EXPECT_TRUE(said.contains("14")) << said.toStdString();  // the selection's length
+    EXPECT_EQ(saveAsked, answer == QMessageBox::Save);
+  }
+}
+
+TEST_F(MemoTest, TheHintShowsOnlyInAnEmptyBoxAndTheCornerNoteOverTheLines) {
+  const auto plain = MakeMemo();
+  const QImage empty = Painted(*plain);
+  memo->SetHint("Type a file name and press F5, or drop a file here");
+  const QImage hinted = Painted(*memo);
+  EXPECT_NE(hinted, empty);
+  // Nothing of it at the edges: it stands in the middle.
+  EXPECT_EQ(hinted.copy(0, 0, hinted.width(), 40), empty.copy(0, 0, empty.width(), 40));
+
+  Add({"a line"});
+  plain->Lines.Add("a line");
+  const QImage listed = Painted(*plain);
+  EXPECT_EQ(Painted(*memo), listed);
+
+  memo->SetCornerNote("00012000 of 00040000, 28%");
+  const QImage noted = Painted(*memo);
+  const QRect lowerRight(noted.width() / 2, noted.height() / 2, noted.width() / 2,
+                         noted.height() / 2);
+  EXPECT_NE(noted.copy(lowerRight), listed.copy(lowerRight));
+  EXPECT_EQ(noted.copy(0, 0, noted.width(), noted.height() / 2),
+            listed.copy(0, 0, listed.width(), listed.height() / 2));
+  memo->SetCornerNote("");
+  EXPECT_EQ(Painted(*memo), listed);
 }
 
 }  // namespace

@@ -71,6 +71,11 @@ TEST(Charset, LinesAreCutAtTheFirstZero) {
   utf8.clear();
   AppendLineAsUtf8(utf8, "\x01\x1F\x7F\x90");
   EXPECT_EQ(utf8, "\x01\x1F\x7F\xC2\x90");  // other control characters stay as they are
+  // The closing line is an empty view without data, as a default ListingLine holds it.
+  utf8.clear();
+  AppendLineAsUtf8(utf8, std::string_view());
+  EXPECT_EQ(utf8, "");
+  EXPECT_EQ(LineToQString(std::string_view()), QString());
 }
 
 TEST(Errors, BoxTextEndsWithOneFullStop) {
@@ -177,6 +182,19 @@ TEST_F(ByteFileTest, ClosedFileIsAtItsEnd) {
   EXPECT_FALSE(file.Open(files.PathOf("missing")));
   EXPECT_FALSE(FileExists(files.PathOf("missing")));
   EXPECT_FALSE(FileExists(files.PathOf("")));  // a directory
+}
+
+// The reasons in full are the command line's to show (test_cli); here, what a success leaves.
+TEST_F(ByteFileTest, SaysWhyItCannotOpenUntilAnOpenSucceeds) {
+  std::string why;
+  EXPECT_FALSE(FileExists(files.PathOf("missing"), &why));
+  EXPECT_EQ(why, "No such file or directory");
+  EXPECT_TRUE(FileExists(files.Write("f", "x"), &why));
+  EXPECT_EQ(file.OpenFailure(), "");
+  EXPECT_FALSE(file.Open("/dev/null"));
+  EXPECT_EQ(file.OpenFailure(), "Is a character device, not a regular file");
+  ASSERT_TRUE(file.Open(files.PathOf("f")));
+  EXPECT_EQ(file.OpenFailure(), "");
 }
 
 TEST_F(ByteFileTest, FaultsFailTheChosenCall) {

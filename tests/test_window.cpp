@@ -17,6 +17,7 @@
 #include "ScanTestSupport.h"
 #include "TestFiles.h"
 #include "Unit1.h"
+#include "WindowFixture.h"
 #include "WorkedExample.h"
 #include "platform/Application.h"
 #include "platform/Errors.h"
@@ -25,51 +26,11 @@
 using namespace brisquen;
 
 using namespace riff;
-using Lines = std::vector<std::string>;
 
 namespace {
 
-class WindowTest : public testing::Test {
- protected:
-  void SetUp() override {
-    form = std::make_unique<TForm1>();
-    form->show();
-    Application->ErrorBoxHook = [this](const std::string& caption, const std::string& text) {
-      errorBoxes.push_back(caption + ": " + text);
-    };
-  }
-  void TearDown() override { Application->ErrorBoxHook = nullptr; }
-
-  Lines Listing() const {
-    Lines lines;
-    for (size_t i = 0; i < form->Memo1->Lines.Count(); ++i)
-      lines.emplace_back(form->Memo1->Lines[i]);
-    return lines;
-  }
-  // Runs `act` on the modal dialog as soon as one is open.
-  static void WhenModal(std::function<void(QWidget*)> act) {
-    auto* poll = new QTimer();
-    QObject::connect(poll, &QTimer::timeout, [poll, act] {
-      if (QWidget* modal = QApplication::activeModalWidget()) {
-        poll->stop();
-        poll->deleteLater();
-        act(modal);
-      }
-    });
-    poll->start(10);
-  }
-  void PressF5(QWidget* target, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyPress(target, Qt::Key_F5, modifiers);
-    QTest::keyRelease(target, Qt::Key_F5, modifiers);
-  }
-
-  TestFiles files;
-  std::unique_ptr<TForm1> form;
-  std::vector<std::string> errorBoxes;
-};
-
 TEST_F(WindowTest, StartsEmptyWithTheVersionInItsCaption) {
-  EXPECT_EQ(form->Caption(), "Brisquen .. v1.1.0.0");
+  EXPECT_EQ(form->Caption(), "Brisquen .. v" BRISQUEN_VERSION);
   EXPECT_TRUE(form->Edit1->text().isEmpty());
   EXPECT_EQ(form->Memo1->Lines.Count(), 0u);
   EXPECT_TRUE(form->Memo1->Text().isEmpty());
@@ -90,7 +51,7 @@ TEST_F(WindowTest, StartsEmptyWithTheVersionInItsCaption) {
 TEST_F(WindowTest, CarriesTheProgramIconInEveryDrawnSize) {
   const QIcon icon = form->windowIcon();
   ASSERT_FALSE(icon.isNull());
-  for (int size : {16, 32, 48, 64, 128, 256}) {
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
     SCOPED_TRACE(size);
     // A PNG rendered at the wrong size would be scaled silently: the resource must match.
     const QImage drawn(QStringLiteral(":/icons/%1x%1/apps/brisquen.png").arg(size));
@@ -103,8 +64,8 @@ TEST_F(WindowTest, CarriesTheProgramIconInEveryDrawnSize) {
 TEST(ExeVersion, AnExecutableWithoutVersionInformationHasNone) {
   FixedFileInfo info;
   EXPECT_TRUE(ReadExeFileVersion(Application->ExeName(), info));
-  EXPECT_EQ(info.dwFileVersionMS, 0x00010001u);
-  EXPECT_EQ(info.dwFileVersionLS, 0u);
+  EXPECT_EQ(info.dwFileVersionMS, (BRISQUEN_VERSION_MAJOR << 16u) | BRISQUEN_VERSION_MINOR);
+  EXPECT_EQ(info.dwFileVersionLS, (BRISQUEN_VERSION_PATCH << 16u) | BRISQUEN_VERSION_TWEAK);
   EXPECT_FALSE(ReadExeFileVersion("/bin/sh", info));
   TestFiles files;
   EXPECT_FALSE(ReadExeFileVersion(files.Write("not-elf",
@@ -253,21 +214,11 @@ TEST_F(WindowTest, ACancelledDialogChangesNothing) {
 
 TEST_F(WindowTest, TheDialogScansTheChosenFile) {
   const std::string path = files.Write("chosen.avi", kTwoChunks);
-  QStringList filters;
-  WhenModal([&](QWidget* modal) {
-    auto* dialog = static_cast<QFileDialog*>(modal);
-    filters = dialog->nameFilters();
-    // As a person would: type the name into the dialog's name box and confirm.
-    auto* nameBox = dialog->findChild<QLineEdit*>("fileNameEdit");
-    ASSERT_NE(nameBox, nullptr);
-    nameBox->setText(QString::fromStdString(path));
-    QMetaObject::invokeMethod(dialog, "accept");
-  });
+  AnswerFileDialog(path);
   QTest::mouseClick(form->Button1, Qt::LeftButton);
   EXPECT_EQ(Listing(), kTwoChunksListing);
   EXPECT_EQ(form->Edit1->Text(), path);
   EXPECT_EQ(form->OpenDialog1->FileName, path);
-  EXPECT_EQ(filters, QStringList{"*.avi (*.avi)"});
 }
 
 TEST_F(WindowTest, ArithmeticErrorsGoToTheErrorBoxAndTheListingStays) {

@@ -76,7 +76,7 @@ TEST_P(MoveDuringScan, SnapsAndTheScanGoesOn) {
   EXPECT_EQ(form.frameGeometry().size(), c.outer);
   // Every byte was stepped over up to the last three, which cannot form an id.
   ASSERT_EQ(form.Memo1->Lines.Count(), 1u);
-  EXPECT_EQ(form.Memo1->Lines[0], "          Read error");
+  EXPECT_EQ(form.Memo1->Lines[0].ToString(), "          Read error");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -38,9 +38,7 @@ fi
 screenshot long-listing.png
 
 xdotool key ctrl+a key ctrl+c
-sleep 0.2
-read_clipboard "$work/got"
-if ! cmp -s "$work/got" "$work/want"; then
+if ! clipboard_becomes "$work/want" 100; then
   echo "the window's whole listing differs from brisquen-list's:"
   diff -u "$work/want" "$work/got" | head -n 20
   exit 1

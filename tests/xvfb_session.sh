@@ -2,11 +2,8 @@
 # program started on it, and its window found. Sets DISPLAY, work (a folder removed on exit),
 # app_pid and window; exits 77 when the X tools are missing.
 
-start_session() {
-  for tool in Xvfb xdotool; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
-  done
-
+# The folder, made before the session where a test needs it for the program's arguments.
+make_work() {
   work=$(mktemp -d)
   xvfb_pid=
   app_pid=
@@ -18,6 +15,14 @@ start_session() {
   }
   trap cleanup EXIT
   trap 'exit 1' INT TERM HUP
+}
+
+# start_session PROGRAM [ARGUMENT...]
+start_session() {
+  for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
+  done
+  [ -n "${work:-}" ] || make_work
 
   # Xvfb picks a free display itself and reports its number once it accepts clients.
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
@@ -36,7 +41,7 @@ start_session() {
   export DISPLAY XDG_RUNTIME_DIR
   unset QT_QPA_PLATFORM
 
-  "$1" >"$work/app.log" 2>&1 &
+  "$@" >"$work/app.log" 2>&1 &
   app_pid=$!
 
   window=
@@ -64,6 +69,20 @@ read_clipboard() {
   { xclip -selection "${2:-clipboard}" -o 2>/dev/null; printf '\n'; } >"$1"
 }
 
+# Reads the clipboard (or the selection named) until it equals the file `want`, at most
+# `tries` times, a tenth of a second apart; false when it never does.
+clipboard_becomes() {
+  want=$1
+  polls=$2
+  while :; do
+    read_clipboard "$work/got" "${3:-clipboard}"
+    cmp -s "$work/got" "$want" && return 0
+    polls=$((polls - 1))
+    [ $polls -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
 # Clicks into the output box and sends the keys given until what they copy equals the file
 # `want`, trying at most `tries` times while the scan may still run; shows the difference
 # and fails otherwise.
@@ -72,11 +91,8 @@ copy_until_equal() {
   tries=$2
   shift 2
   while :; do
-    sleep 0.2
     xdotool mousemove --window "$window" 200 300 click 1 "$@"
-    sleep 0.1
-    read_clipboard "$work/got"
-    cmp -s "$work/got" "$want" && return 0
+    clipboard_becomes "$want" 3 && return 0
     tries=$((tries - 1))
     if [ $tries -le 0 ]; then
       echo "the window's copy differs from brisquen-list's listing:"
@@ -92,4 +108,17 @@ screenshot() {
   command -v import >/dev/null 2>&1 || return 0
   mkdir -p "$artefacts"
   import -window root "$artefacts/$1" || echo "no screenshot"
+}
+
+# How many colours a part of the window shows (WIDTHxHEIGHT+X+Y, from the window's top left):
+# 1 for a part of plain background.
+colours_in() {
+  import -window "$window" -crop "$1" +repage "$work/part.png" 2>/dev/null &&
+    convert "$work/part.png" -format '%k' info:
+}
+
+# "yes" when the window no longer looks as in the image given.
+window_changed_from() {
+  import -window "$window" "$work/now.png" 2>/dev/null || return 0
+  if compare -metric AE "$1" "$work/now.png" null: >/dev/null 2>&1; then echo no; else echo yes; fi
 }

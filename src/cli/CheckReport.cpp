@@ -1,6 +1,6 @@
 #include "cli/CheckReport.h"
 
-#include "cli/ControlEscapes.h"
+#include "cli/VisibleText.h"
 #include "platform/Format.h"
 #include "structure/TextBytes.h"
 
@@ -18,7 +18,7 @@ std::string CheckReport(std::string_view name, bool withName, const FindingList&
   std::string report;
   if (withName) {
     // A name is bytes of the file system: UTF-8 where it is, else read as Windows-1252.
-    AppendEscapingControls(report, TextAsUtf8(name));
+    AppendVisible(report, TextAsUtf8(name));
     report += ":\n";
   }
   for (const Finding& finding : findings.Listed()) {
@@ -27,7 +27,7 @@ std::string CheckReport(std::string_view name, bool withName, const FindingList&
     report += ' ';
     report += KindName(finding.kind);
     report += ": ";
-    AppendEscapingControls(report, finding.message);
+    AppendVisible(report, finding.message);
     report += '\n';
   }
   if (findings.Total() == 0) {

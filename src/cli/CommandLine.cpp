@@ -1,7 +1,5 @@
 #include "cli/CommandLine.h"
 
-#include "platform/Format.h"
-
 namespace brisquen {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -51,9 +49,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     line.problem = json ? "--json takes one FILE" : "only one FILE can be listed";
     return line;
   }
+  // A name is taken exactly as the shell passes it, blanks and all; only an empty one names
+  // nothing.
   for (const std::string& file : line.files) {
-    if (TrimControl(file).empty()) {
-      line.problem = "no FILE given";
+    if (file.empty()) {
+      line.problem = "the FILE name is empty";
       return line;
     }
   }
@@ -76,16 +76,24 @@ const char* UsageText() {
          "  --index    show the entries of idx1 index tables (\"Show Index Table\")\n"
          "  --check    one line a finding: offset, kind and message; then a line that sums\n"
          "             them up (\"no findings\" or \"N findings (E errors, W warnings)\"),\n"
-         "             each file's lines after a line with its name when there are several\n"
+         "             each file's lines after a line with its name when there are several;\n"
+         "             control characters always shown as escapes\n"
          "  --json     the chunk tree with the fields of its headers, its index entries and\n"
          "             its findings, as one JSON document\n"
          "  --help     show this text\n"
          "  --version  show the version\n"
          "\n"
-         "Exit status of the listing: 0 when it reached its closing line, 1 when it ended at\n"
-         "an error line, 2 when an arithmetic error ended it (message on standard error).\n"
-         "Of --check and --json: 0 when no file has an error, 3 when one has, 2 when a file\n"
-         "cannot be read (message on standard error). 64 for wrong usage.\n";
+         "FILE is used exactly as given: blanks at its ends are part of the name.\n"
+         "On a terminal, every control character of the listing but tab is shown as a\n"
+         "backslash, x and two hex digits (ESC as \\x1B, DEL as \\x7F, U+0081 as \\x81);\n"
+         "into a pipe or a file the listing is written unchanged.\n"
+         "\n"
+         "Exit status of the listing: 0 when it reached its closing line; 1 when it ended\n"
+         "at an error line (when the file could not be opened, the reason is on standard\n"
+         "error); 2 when an arithmetic error ended it or the output could not be written\n"
+         "(message on standard error). Of --check and --json: 0 when no file has an error,\n"
+         "3 when one has, 2 when a file cannot be read or the output cannot be written\n"
+         "(message on standard error). 64 for wrong usage.\n";
 }
 
 }  // namespace brisquen

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <utility>
 
+#include "cli/VisibleText.h"
 #include "platform/Charset1252.h"
 
 namespace brisquen {
@@ -21,25 +24,43 @@ constexpr std::array<char, 64> kSpaces = [] {
 }  // namespace
 
 bool StdoutListing::AppendLine(const ListingLine& line) {
+  if (writeError_ != 0) return false;
+  if (options_.forTerminal) {
+    WriteBytes(line.lead);
+    WriteSpaces(line.spaces);
+    WriteVisibleText(line.text);
+    *Room(1) = '\n';
+    ++used_;
+    return Flush();
+  }
   // A line of the usual width goes into the buffer in one step.
   if (line.spaces <= kSpaces.size() && line.text.size() <= kStep) {
     char* out = Room(line.lead.size() + kSpaces.size() + Utf8Room(line.text.size()) + 1);
     char* const start = out;
-    // Most lines have no lead, whose view may then hold no pointer: copied, not memcpy'd.
-    out = std::copy(line.lead.begin(), line.lead.end(), out);
+    // A line without a lead may have no bytes to point at, which memcpy may not be given.
+    if (!line.lead.empty()) std::memcpy(out, line.lead.data(), line.lead.size());
+    out += line.lead.size();
     std::memcpy(out, kSpaces.data(), kSpaces.size());
     out = WriteLineAsUtf8(out + line.spaces, line.text);
     *out++ = '\n';
     used_ += static_cast<size_t>(out - start);
-    return true;
+    return writeError_ == 0;
   }
-  std::copy(line.lead.begin(), line.lead.end(), Room(line.lead.size()));
-  used_ += line.lead.size();
+  WriteBytes(line.lead);
   WriteSpaces(line.spaces);
   WriteText(line.text);
   *Room(1) = '\n';
   ++used_;
-  return true;
+  return writeError_ == 0;
+}
+
+void StdoutListing::WriteBytes(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::string_view step = bytes.substr(0, kStep);
+    std::memcpy(Room(step.size()), step.data(), step.size());
+    used_ += step.size();
+    bytes.remove_prefix(step.size());
+  }
 }
 
 void StdoutListing::WriteSpaces(uint64_t count) {
@@ -61,11 +82,23 @@ void StdoutListing::WriteText(std::string_view text) {
   }
 }
 
-void StdoutListing::Flush() {
-  if (used_ == 0) return;
-  std::fwrite(buffer_.get(), 1, used_, out_);
-  std::fflush(out_);
-  used_ = 0;
+void StdoutListing::WriteVisibleText(std::string_view text) {
+  utf8_.clear();
+  AppendLineAsUtf8(utf8_, text);
+  visible_.clear();
+  AppendVisible(visible_, utf8_);
+  WriteBytes(visible_);
+}
+
+bool StdoutListing::Flush() {
+  const size_t used = std::exchange(used_, 0);
+  if (writeError_ != 0) return false;
+  errno = 0;
+  const bool written = used == 0 || std::fwrite(buffer_.get(), 1, used, out_) == used;
+  if (written && std::fflush(out_) == 0) return true;
+  // A stream that fails without saying why still failed.
+  writeError_ = errno != 0 ? errno : EIO;
+  return false;
 }
 
 }  // namespace brisquen

@@ -1,31 +1,49 @@
 #pragma once
 // The listing written to an output stream as it is made, one UTF-8 line per listing line,
 // through one buffer: memory stays constant however long the listing grows, however wide its
-// lines.
+// lines. Every write is checked: the first one that fails ends the walk, and the owner learns
+// why.
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "cli/TerminalProgress.h"
 #include "scanner/ScanHost.h"
 
 namespace brisquen {
 
 class StdoutListing : public ScanHost {
  public:
-  StdoutListing(std::FILE* out, bool showJunk, bool showIndexTable)
-      : out_(out), showJunk_(showJunk), showIndexTable_(showIndexTable) {}
-  ~StdoutListing() override { Flush(); }
+  struct Options {
+    bool showJunk = false;
+    bool showIndexTable = false;
+    // For a terminal: its controls are shown as escapes (see VisibleText.h), and each line is
+    // written as soon as it is made.
+    bool forTerminal = false;
+  };
 
+  StdoutListing(std::FILE* out, Options options) : out_(out), options_(options) {}
+
+  // False once a write has failed: the walk then ends.
   bool AppendLine(const ListingLine& line) override;
   // The one clearing happens before the first line: nothing was written yet.
   void ClearLines() override {}
-  void ShowFileName(std::string_view) override {}
-  bool ShowJunk() override { return showJunk_; }
-  bool ShowIndexTable() override { return showIndexTable_; }
-  void ProcessMessages() override {}
+  void ShowFileName(std::string_view) override { fileFound_ = true; }
+  bool ShowJunk() override { return options_.showJunk; }
+  bool ShowIndexTable() override { return options_.showIndexTable; }
+  // Between passes there are no events to handle: only the progress, when it is shown.
+  void ProcessMessages() override {
+    if (progress_ != nullptr) progress_->Tick();
+  }
+  void ShowProgress(TerminalProgress* progress) { progress_ = progress; }
 
-  void Flush();
+  // Writes what is buffered and flushes the stream; false when this or an earlier write failed.
+  bool Flush();
+  // The errno of the first write that failed, 0 while none has.
+  int WriteError() const { return writeError_; }
+  // The scan got past the existence test: the name was shown, as the window shows it.
+  bool FileFound() const { return fileFound_; }
 
  private:
   static constexpr size_t kBufferBytes = size_t{1} << 20;
@@ -34,14 +52,19 @@ class StdoutListing : public ScanHost {
     if (used_ + count > kBufferBytes) Flush();
     return buffer_.get() + used_;
   }
+  void WriteBytes(std::string_view bytes);
   void WriteSpaces(uint64_t count);
   void WriteText(std::string_view text);
+  void WriteVisibleText(std::string_view text);
 
   std::FILE* out_;
-  bool showJunk_;
-  bool showIndexTable_;
+  Options options_;
   std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(kBufferBytes);
   size_t used_ = 0;
+  std::string utf8_, visible_;  // a terminal's line before and after its controls are escaped
+  int writeError_ = 0;
+  bool fileFound_ = false;
+  TerminalProgress* progress_ = nullptr;
 };
 
 }  // namespace brisquen

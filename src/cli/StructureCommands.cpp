@@ -1,11 +1,10 @@
 #include "cli/StructureCommands.h"
 
 #include <cerrno>
-#include <cstring>
 #include <string_view>
 
 #include "cli/CheckReport.h"
-#include "cli/ControlEscapes.h"
+#include "cli/VisibleText.h"
 #include "structure/StructureJson.h"
 #include "structure/StructureReading.h"
 #include "structure/TextBytes.h"
@@ -21,7 +20,7 @@ class Output {
   bool Write(std::string_view text) {
     if (error_ != 0) return false;
     errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), out_) != text.size() || std::fflush(out_) != 0)
+    if (std::fwrite(text.data(), 1, text.size(), out_) != text.size())
       error_ = errno != 0 ? errno : EIO;
     return error_ == 0;
   }
@@ -32,55 +31,63 @@ class Output {
   int error_ = 0;
 };
 
-void Say(std::FILE* err, std::string_view name, std::string_view problem) {
-  std::string message = "brisquen-list: ";
-  AppendEscapingControls(message, TextAsUtf8(name));
-  message += ": ";
-  message += problem;
+// "brisquen-list: cannot open 'NAME': REASON", the name's controls shown as escapes.
+void Say(std::FILE* err, const char* what, std::string_view name, std::string_view reason) {
+  std::string message = "brisquen-list: cannot ";
+  message += what;
+  message += " '";
+  AppendVisible(message, TextAsUtf8(name));
+  message += "': ";
+  message += reason;
   message += '\n';
   std::fputs(message.c_str(), err);
 }
 
-// Why a file could not be opened, as far as the file layer lets us know.
-std::string WhyNotOpened(const std::string& name) {
-  return FileExists(name) ? "cannot be opened: it is not a regular file, or it may not be read"
-                          : "no such file";
-}
-
-int WriteFailed(std::FILE* err, int error) {
-  std::fprintf(err, "brisquen-list: cannot write the output: %s\n", std::strerror(error));
-  return kCannotRead;
+// Opens the file for reading, or says why it cannot be opened.
+bool Open(TByteFile& file, const std::string& name, std::FILE* err) {
+  std::string why;
+  if (!FileExists(name, &why)) {
+    Say(err, "open", name, why);
+    return false;
+  }
+  if (file.Open(name)) return true;
+  Say(err, "open", name, file.OpenFailure());
+  return false;
 }
 
 }  // namespace
 
-int CheckFiles(const std::vector<std::string>& names, std::FILE* out, std::FILE* err) {
+CommandEnd CheckFiles(const std::vector<std::string>& names, std::FILE* out, std::FILE* err) {
   Output output(out);
-  int status = kNoErrorFound;
+  CommandEnd end;
   for (const std::string& name : names) {
-    StructureResult result = ReadStructure(name);
-    if (result.end != ReadEnd::Finished) {
-      Say(err, name, result.end == ReadEnd::NotOpened ? WhyNotOpened(name) : result.problem);
-      status = kCannotRead;
+    TByteFile file;
+    if (!Open(file, name, err)) {
+      end.status = kCannotRead;
       continue;
     }
-    if (!output.Write(CheckReport(name, names.size() > 1, result.findings)))
-      return WriteFailed(err, output.Error());
-    if (result.findings.Errors() > 0 && status == kNoErrorFound) status = kErrorFound;
+    const StructureResult result = ReadStructure(file);
+    if (result.end != ReadEnd::Finished) {
+      Say(err, "read", name, result.problem);
+      end.status = kCannotRead;
+      continue;
+    }
+    if (!output.Write(CheckReport(name, names.size() > 1, result.findings))) {
+      end.writeError = output.Error();
+      return end;
+    }
+    if (result.findings.Errors() > 0 && end.status == kNoErrorFound) end.status = kErrorFound;
   }
-  return status;
+  return end;
 }
 
-int WriteJson(const std::string& name, std::FILE* out, std::FILE* err) {
+CommandEnd WriteJson(const std::string& name, std::FILE* out, std::FILE* err) {
   TByteFile file;
-  if (!file.Open(name)) {
-    Say(err, name, WhyNotOpened(name));
-    return kCannotRead;
-  }
+  if (!Open(file, name, err)) return {kCannotRead};
   const StructureResult result = ReadStructure(file);
   if (result.end != ReadEnd::Finished) {
-    Say(err, name, result.problem);
-    return kCannotRead;
+    Say(err, "read", name, result.problem);
+    return {kCannotRead};
   }
   // The bodies are read again as the document is written, through the same file.
   SizedFile sized(file, result.fileSize);
@@ -88,12 +95,12 @@ int WriteJson(const std::string& name, std::FILE* out, std::FILE* err) {
   Output output(out);
   if (!WriteStructureJson(name, result, bodies,
                           [&](std::string_view piece) { return output.Write(piece); }))
-    return WriteFailed(err, output.Error());
+    return {kCannotRead, output.Error()};
   if (sized.Failed()) {
-    Say(err, name, "reading a record or an index table failed while the document was written");
-    return kCannotRead;
+    Say(err, "read", name, "reading a record or an index table failed while writing");
+    return {kCannotRead};
   }
-  return result.findings.Errors() > 0 ? kErrorFound : kNoErrorFound;
+  return {result.findings.Errors() > 0 ? kErrorFound : kNoErrorFound};
 }
 
 }  // namespace brisquen

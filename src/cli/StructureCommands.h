@@ -1,9 +1,5 @@
 #pragma once
 // brisquen-list --check FILE... and --json FILE: the structure reading on the command line.
-// Each returns the program's exit status:
-//   0  no file has a finding of severity error
-//   3  a file has one
-//   2  a file could not be read, or the output could not be written (a message on `err`)
 
 #include <cstdio>
 #include <string>
@@ -11,14 +7,23 @@
 
 namespace brisquen {
 
+// How a command ended: the status to exit with, and the errno of the first write to standard
+// output that failed (0 when none did), which the caller reports and ends with.
+struct CommandEnd {
+  // 0: no file has a finding of severity error; 3: a file has one; 2: a file could not be
+  // opened or read (said on standard error).
+  int status = 0;
+  int writeError = 0;
+};
+
 constexpr int kNoErrorFound = 0;
 constexpr int kCannotRead = 2;
 constexpr int kErrorFound = 3;
 
 // Checks each file in turn and writes its report (CheckReport.h) to `out` in one piece, so
 // that the reports of processes run side by side (xargs -P) do not interleave line by line.
-int CheckFiles(const std::vector<std::string>& names, std::FILE* out, std::FILE* err);
+CommandEnd CheckFiles(const std::vector<std::string>& names, std::FILE* out, std::FILE* err);
 // Writes the JSON document of one file (StructureJson.h) to `out` as it is made.
-int WriteJson(const std::string& name, std::FILE* out, std::FILE* err);
+CommandEnd WriteJson(const std::string& name, std::FILE* out, std::FILE* err);
 
 }  // namespace brisquen

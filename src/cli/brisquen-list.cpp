@@ -1,14 +1,22 @@
 // brisquen-list: the chunk listing of an AVI file on standard output; or the structure reading
 // of files, as findings (--check) or as JSON (--json).
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
-#include <exception>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/CommandLine.h"
 #include "cli/StdoutListing.h"
 #include "cli/StructureCommands.h"
+#include "cli/VisibleText.h"
+#include "platform/ByteFile.h"
 #include "platform/Errors.h"
 #include "scanner/ChunkScanner.h"
 
@@ -19,35 +27,113 @@ constexpr int kListed = 0;
 constexpr int kEndedAtErrorLine = 1;
 constexpr int kEndedByError = 2;
 constexpr int kUsage = 64;
+
+// A reader that goes away (`brisquen-list big.avi | head`) ends the program at once and
+// quietly, by SIGPIPE, as a shell expects. A parent that ignores or blocks the signal passes
+// that on through exec, so its default is restored first.
+void LetAClosedPipeEndTheProgram() {
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &pipe, nullptr);
+}
+
+// The file's name in a message on standard error, which may be a terminal too: a name is
+// text from the file system, and may hold controls as well as any file's bytes.
+std::string Quoted(std::string_view name) {
+  std::string quoted = "'";
+  if (isatty(STDERR_FILENO))
+    AppendVisible(quoted, name);
+  else
+    quoted += name;
+  return quoted + "'";
+}
+
+// The listing says that the file could not be listed; standard error says why.
+void SayWhyNotOpened(const std::string& name, const StdoutListing& listing, const TByteFile& file) {
+  std::string why;
+  if (!listing.FileFound()) {
+    if (FileExists(name, &why)) return;  // it has appeared since
+  } else {
+    why = file.OpenFailure();
+  }
+  if (!why.empty())
+    std::fprintf(stderr, "brisquen-list: cannot open %s: %s\n", Quoted(name).c_str(), why.c_str());
+}
+
+// `what` is what was being written: the listing, the findings or the document.
+int WriteFailed(int error, const char* what = "the listing") {
+  if (error == EPIPE) std::raise(SIGPIPE);
+  std::fprintf(stderr, "brisquen-list: cannot write %s: %s\n", what, std::strerror(error));
+  return kEndedByError;
+}
+
+// Writes everything still held and closes standard output, so that an error the system only
+// reports at the end is seen too; the status to end with.
+int FinishOutput(int status, const char* what = "the listing") {
+  errno = 0;
+  if (std::fflush(stdout) != 0 || std::fclose(stdout) != 0)
+    return WriteFailed(errno != 0 ? errno : EIO, what);
+  return status;
+}
+
+// The end of --check or --json.
+int EndCommand(const CommandEnd& end, const char* what) {
+  if (end.writeError != 0) return WriteFailed(end.writeError, what);
+  return FinishOutput(end.status, what);
+}
+
+int WriteText(const char* text) {
+  errno = 0;
+  if (std::fputs(text, stdout) < 0) return WriteFailed(errno != 0 ? errno : EIO);
+  return FinishOutput(kListed);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  LetAClosedPipeEndTheProgram();
   const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (line.action) {
     case CommandLine::Action::Help:
-      std::fputs(UsageText(), stdout);
-      return kListed;
+      return WriteText(UsageText());
     case CommandLine::Action::Version:
-      std::puts("brisquen-list " BRISQUEN_VERSION);
-      return kListed;
+      return WriteText("brisquen-list " BRISQUEN_VERSION "\n");
     case CommandLine::Action::Usage:
       std::fprintf(stderr, "brisquen-list: %s\n%s", line.problem.c_str(), UsageText());
       return kUsage;
     case CommandLine::Action::Check:
-      return CheckFiles(line.files, stdout, stderr);
+      return EndCommand(CheckFiles(line.files, stdout, stderr), "the findings");
     case CommandLine::Action::Json:
-      return WriteJson(line.file, stdout, stderr);
+      return EndCommand(WriteJson(line.file, stdout, stderr), "the document");
     case CommandLine::Action::List:
       break;
   }
 
-  StdoutListing listing(stdout, line.showJunk, line.showIndexTable);
+  StdoutListing listing(stdout, {.showJunk = line.showJunk,
+                                 .showIndexTable = line.showIndexTable,
+                                 .forTerminal = isatty(STDOUT_FILENO) == 1});
   ChunkScanner scanner(listing);
-  const ScanResult result = scanner.ScanFile(line.file);
-  listing.Flush();
+  // A listing written to a file or a pipe can take a while on a large file: a terminal on
+  // standard error shows how far it has got. One written to the terminal shows that itself.
+  std::optional<TerminalProgress> progress;
+  if (isatty(STDERR_FILENO) == 1 && isatty(STDOUT_FILENO) != 1) {
+    progress.emplace(stderr, [&scanner] {
+      return TerminalProgress::Position{scanner.State().CurPos, scanner.State().AviFile.Size()};
+    });
+    listing.ShowProgress(&*progress);
+  }
+  const ScanResult result = scanner.ScanFileAsNamed(line.file);
+  progress.reset();
+  const bool written = listing.Flush();
+  int status = result.Listed() ? kListed : kEndedAtErrorLine;
+  if (result.end == ScanEnd::ErrorLine)
+    SayWhyNotOpened(line.file, listing, scanner.State().AviFile);
   if (result.end == ScanEnd::Error) {
     std::fprintf(stderr, "%s\n", ErrorBoxText(result.error).c_str());
-    return kEndedByError;
+    status = kEndedByError;
   }
-  return result.Listed() ? kListed : kEndedAtErrorLine;
+  if (!written) return WriteFailed(listing.WriteError());
+  return FinishOutput(status);
 }

@@ -8,9 +8,42 @@
 #include <cerrno>
 #include <cstring>
 
-bool FileExists(const std::string& name) {
+namespace {
+
+// Only regular files are read: what another kind of entry would say instead.
+std::string NotRegular(mode_t mode) {
+  const char* kind = S_ISDIR(mode)    ? "Is a directory"
+                     : S_ISFIFO(mode) ? "Is a FIFO"
+                     : S_ISSOCK(mode) ? "Is a socket"
+                     : S_ISCHR(mode)  ? "Is a character device"
+                     : S_ISBLK(mode)  ? "Is a block device"
+                                      : "Is not a file";
+  return std::string(kind) + ", not a regular file";
+}
+
+// Why opening failed with `error`. Sockets and some devices refuse an open with an error that
+// names no reason a person would recognise; their kind says more.
+std::string OpenError(const std::string& name, int error) {
   struct stat info;
-  return ::stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+  if ((error == ENXIO || error == ENODEV || error == EOPNOTSUPP) &&
+      ::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    return NotRegular(info.st_mode);
+  return std::strerror(error);
+}
+
+}  // namespace
+
+bool FileExists(const std::string& name, std::string* whyNot) {
+  struct stat info;
+  if (::stat(name.c_str(), &info) != 0) {
+    if (whyNot != nullptr) *whyNot = std::strerror(errno);
+    return false;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    if (whyNot != nullptr) *whyNot = std::strerror(EISDIR);
+    return false;
+  }
+  return true;
 }
 
 TByteFile::~TByteFile() {
@@ -22,12 +55,18 @@ bool TByteFile::Open(const std::string& name) {
   // O_NONBLOCK keeps the open of a FIFO without a writer from hanging; the type is checked on
   // the opened descriptor, so a name swapped after the existence test cannot slip through.
   const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    openFailure_ = OpenError(name, errno);
+    return false;
+  }
   struct stat info;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  const bool typeKnown = ::fstat(fd, &info) == 0;
+  if (!typeKnown || !S_ISREG(info.st_mode)) {
+    openFailure_ = typeKnown ? NotRegular(info.st_mode) : std::strerror(errno);
     ::close(fd);
     return false;
   }
+  openFailure_.clear();
   fd_ = fd;
   position_ = 0;
   knownSize_ = info.st_size;

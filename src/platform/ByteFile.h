@@ -21,8 +21,10 @@ struct FileFaults {
   int positions = 0;
 };
 
-// True when a file system entry of that name exists and is not a directory.
-bool FileExists(const std::string& name);
+// True when a file system entry of that name exists and is not a directory. Otherwise, when
+// `whyNot` is given, it receives the reason as a person reads it ("No such file or directory",
+// "Is a directory", "Permission denied").
+bool FileExists(const std::string& name, std::string* whyNot = nullptr);
 
 class TByteFile {
  public:
@@ -35,6 +37,9 @@ class TByteFile {
   // Anything else (a directory, a FIFO, a socket, a device) fails at once without blocking
   // and without a byte read from it.
   bool Open(const std::string& name);
+  // Why the last Open failed, as a person reads it ("Permission denied", "Is a FIFO, not a
+  // regular file"); empty when it succeeded or none was tried.
+  const std::string& OpenFailure() const { return openFailure_; }
   // Closing a file that is not open does nothing.
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
@@ -91,4 +96,5 @@ class TByteFile {
   int64_t windowLength_ = 0;
   int64_t readEnd_ = 0;  // how far reads got in the window: what filling it bought
   FileFaults* faults_ = nullptr;
+  std::string openFailure_;
 };

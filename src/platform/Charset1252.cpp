@@ -40,7 +40,39 @@ const std::array<Utf8Sequence, 256>& Utf8Table() {
   return table;
 }
 
+const std::array<unsigned char, 256>& FoldTable() {
+  static const std::array<unsigned char, 256> table = [] {
+    std::array<unsigned char, 256> t{};
+    for (int byte = 0; byte < 256; ++byte) {
+      const auto b = static_cast<unsigned char>(byte);
+      unsigned char lower = b;
+      if (!UnicodeToCp1252(QChar(Cp1252ToUnicode(b)).toLower().unicode(), lower)) lower = b;
+      t[b] = lower;
+    }
+    return t;
+  }();
+  return table;
+}
+
 }  // namespace
+
+bool UnicodeToCp1252(char16_t c, unsigned char& byte) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+    byte = static_cast<unsigned char>(c);
+    return true;
+  }
+  for (int i = 0; i < 32; ++i) {
+    if (kHighControls[i] == c) {
+      byte = static_cast<unsigned char>(0x80 + i);
+      return true;
+    }
+  }
+  return false;
+}
+
+unsigned char FoldCase1252(unsigned char byte) {
+  return FoldTable()[byte];
+}
 
 char16_t Cp1252ToUnicode(unsigned char byte) {
   return (byte >= 0x80 && byte < 0xA0) ? kHighControls[byte - 0x80] : char16_t{byte};
@@ -52,6 +84,8 @@ QChar* WriteAsQChars(QChar* out, std::string_view bytes) {
 }
 
 std::string_view ShownPart(std::string_view line) {
+  // An empty view may have no data at all, which memchr must not be given.
+  if (line.empty()) return line;
   const void* zero = std::memchr(line.data(), 0, line.size());
   return zero == nullptr
              ? line

@@ -8,6 +8,10 @@
 #include <string_view>
 
 char16_t Cp1252ToUnicode(unsigned char byte);
+// The byte of a character in the set; false for a character the set does not have.
+bool UnicodeToCp1252(char16_t c, unsigned char& byte);
+// The byte of the character's lower-case form, where the set has it; the byte itself otherwise.
+unsigned char FoldCase1252(unsigned char byte);
 // Writes the bytes as characters from `out` on; returns the end of what was written.
 QChar* WriteAsQChars(QChar* out, std::string_view bytes);
 

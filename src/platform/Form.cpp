@@ -24,6 +24,12 @@ void TForm::Place(QWidget* control, int left, int top, int width, int height, un
   placements_.push_back({control, QRect(left, top, width, height), anchors});
 }
 
+void TForm::SetBottomInset(QWidget* control, int pixels) {
+  for (Placement& p : placements_)
+    if (p.control == control) p.bottomInset = pixels;
+  ApplyAnchors();
+}
+
 void TForm::SetCaption(const std::string& caption) {
   setWindowTitle(QString::fromStdString(caption));
 }
@@ -42,6 +48,7 @@ void TForm::ApplyAnchors() {
   const int dh = height() - designClient_.height();
   for (const Placement& p : placements_) {
     QRect r = p.designed;
+    r.setHeight(std::max(0, r.height() - p.bottomInset));
     if (p.anchors & akRight) {
       if (p.anchors & akLeft)
         r.setWidth(std::max(0, r.width() + dw));
@@ -66,6 +73,13 @@ void TForm::ApplyConstraints() {
                  std::max(0, Constraints.MinHeight - frame.height()));
 }
 
+QMargins TForm::FrameMargins() const {
+  const QRect frame = frameGeometry();
+  const QRect client = geometry();
+  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+          frame.bottom() - client.bottom()};
+}
+
 int TForm::Width() const {
   return settledFrame_.isValid() ? settledFrame_.width() : frameGeometry().width();
 }
@@ -79,6 +93,10 @@ int TForm::Height() const {
 // back, if at all, as an event at the frame it has just settled on, which asks nothing.
 void TForm::FramePlaceChanged() {
   if (correcting_ || !isVisible()) return;
+  if (!frameKnown_ && frameGeometry() != geometry()) {
+    frameKnown_ = true;
+    FrameMarginsKnown();
+  }
   const QRect frame = frameGeometry();  // without a window manager, the window itself
   if (frame == settledFrame_) return;
 

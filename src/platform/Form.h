@@ -3,6 +3,7 @@
 // the client area, kept at their distances from the anchored edges as the window is resized,
 // key events previewed by the form before the focused control, and a minimum outer size.
 
+#include <QMargins>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,9 @@ class TForm : public QWidget {
   // The form description: the client size the positions were designed for, and the controls.
   void SetDesignClientSize(int width, int height);
   void Place(QWidget* control, int left, int top, int width, int height, unsigned anchors);
+  // Takes pixels off the bottom of a placed control, for something shown below it; 0 gives
+  // them back.
+  void SetBottomInset(QWidget* control, int pixels);
 
   void SetCaption(const std::string& caption);
   std::string Caption() const;
@@ -46,6 +50,9 @@ class TForm : public QWidget {
   // being proposed, the size before that change.
   int Width() const;
   int Height() const;
+  // What the window manager's frame adds around the client area, as far as it is known: until
+  // the window is first framed (and always without a window manager), nothing.
+  QMargins FrameMargins() const;
 
   std::function<void()> OnCreate;
   std::function<void(uint16_t& key, TShiftState shift)> OnKeyUp;
@@ -56,6 +63,8 @@ class TForm : public QWidget {
  protected:
   // Runs OnCreate; the form's constructor calls it once every control exists.
   void Created();
+  // Called once, when the window manager's frame around the window is first known.
+  virtual void FrameMarginsKnown() {}
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
@@ -67,6 +76,7 @@ class TForm : public QWidget {
     QWidget* control;
     QRect designed;
     unsigned anchors;
+    int bottomInset = 0;
   };
   void KeyUp(QKeyEvent* event);
   void ApplyAnchors();
@@ -76,6 +86,7 @@ class TForm : public QWidget {
   // The outer frame as last accepted, after any correction.
   QRect settledFrame_;
   bool correcting_ = false;
+  bool frameKnown_ = false;
 
   QSize designClient_;
   std::vector<Placement> placements_;

@@ -1,26 +1,144 @@
 #include "platform/LineStore.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
+#include <new>
 
-#include "platform/Charset1252.h"
-
-void LineStore::Add(std::string_view line) {
-  if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < line.size() ||
-      blocks_.back().used > std::numeric_limits<Start>::max()) {
-    // A line longer than a block gets a block of its own size.
-    const size_t capacity = std::max(kBlockBytes, line.size());
-    blocks_.push_back({std::make_unique_for_overwrite<char[]>(capacity), 0, capacity, count_});
+namespace {
+// A line in a block: the lead's length and the width of the spaces, each as a variable-length
+// number (seven bits a byte, the high bit set on all but the last), then the lead's bytes and
+// the text's. The text ends where the next line starts.
+size_t NumberBytes(size_t value) {
+  size_t bytes = 1;
+  while (value >= 0x80) {
+    value >>= 7;
+    ++bytes;
   }
+  return bytes;
+}
+
+char* WriteNumber(char* out, size_t value) {
+  while (value >= 0x80) {
+    *out++ = static_cast<char>(0x80 | (value & 0x7F));
+    value >>= 7;
+  }
+  *out++ = static_cast<char>(value);
+  return out;
+}
+
+const char* ReadNumber(const char* in, size_t& value) {
+  value = 0;
+  for (int shift = 0;; shift += 7) {
+    const auto byte = static_cast<unsigned char>(*in++);
+    value |= size_t{byte & 0x7Fu} << shift;
+    if (byte < 0x80) return in;
+  }
+}
+
+size_t EncodedBytes(const LinePieces& line) {
+  return NumberBytes(line.lead.size()) + NumberBytes(line.spaces) + line.lead.size() +
+         line.text.size();
+}
+}  // namespace
+
+LinePieces LinePieces::Shown() const {
+  if (const size_t zero = lead.find('\0'); zero != std::string_view::npos)
+    return {lead.substr(0, zero), 0, {}};
+  return {lead, spaces, text.substr(0, text.find('\0'))};
+}
+
+void LinePieces::AppendColumns(std::string& out, size_t from, size_t to) const {
+  if (from >= to) return;
+  if (from < lead.size()) out.append(lead.substr(from, std::min(to, lead.size()) - from));
+  const size_t spacesEnd = lead.size() + spaces;
+  const size_t spacesFrom = std::max(from, lead.size());
+  if (spacesFrom < std::min(to, spacesEnd)) out.append(std::min(to, spacesEnd) - spacesFrom, ' ');
+  if (to > spacesEnd) {
+    const size_t textFrom = std::max(from, spacesEnd) - spacesEnd;
+    out.append(text.substr(textFrom, to - spacesEnd - textFrom));
+  }
+}
+
+std::string LinePieces::ToString() const {
+  std::string line;
+  AppendColumns(line, 0, Length());
+  return line;
+}
+
+LineStore::LineStore() {
+  blocks_.reserve(8);
+  indexPages_.reserve(8);
+  MakeReserve();
+}
+
+void LineStore::MakeReserve() noexcept {
+  try {
+    if (!reserveBlock_) reserveBlock_ = std::make_unique_for_overwrite<char[]>(kReserveBlockBytes);
+    if (!reservePage_) reservePage_ = std::make_unique_for_overwrite<Start[]>(kIndexPageLines);
+  } catch (const std::bad_alloc&) {
+    // Without it the line that says memory ran out may go missing; the lines stay.
+  }
+}
+
+bool LineStore::NeedsBlock(size_t bytes) const {
+  return blocks_.empty() || blocks_.back().capacity - blocks_.back().used < bytes ||
+         blocks_.back().used > std::numeric_limits<Start>::max();
+}
+
+void LineStore::Add(const LinePieces& line) {
+  const size_t bytes = EncodedBytes(line);
+  const bool newBlock = NeedsBlock(bytes);
+  const bool newPage = NeedsIndexPage();
+  // A line longer than a block gets a block of its own size.
+  const size_t blockBytes = newBlock ? std::max(kBlockBytes, bytes) : 0;
+  const size_t pageBytes = newPage ? kIndexPageLines * sizeof(Start) : 0;
+  if (blockBytes + pageBytes > budget_ - std::min(budget_, held_)) throw std::bad_alloc();
+
+  // Everything is allocated before anything changes, so a failure leaves the store as it was.
+  std::unique_ptr<char[]> block;
+  std::unique_ptr<Start[]> page;
+  if (newBlock) block = std::make_unique_for_overwrite<char[]>(blockBytes);
+  if (newPage) page = std::make_unique_for_overwrite<Start[]>(kIndexPageLines);
+  // Both vectors keep a free slot beyond this line's, for the reserve's line.
+  if (blocks_.capacity() < blocks_.size() + 2) blocks_.reserve(2 * blocks_.size() + 2);
+  if (indexPages_.capacity() < indexPages_.size() + 2)
+    indexPages_.reserve(2 * indexPages_.size() + 2);
+
+  if (newBlock) blocks_.push_back({std::move(block), 0, blockBytes, count_});
+  if (newPage) indexPages_.push_back(std::move(page));
+  held_ += blockBytes + pageBytes;
+  Append(line, bytes);
+}
+
+bool LineStore::AddFromReserve(const LinePieces& line) noexcept {
+  try {
+    Add(line);
+    return true;
+  } catch (const std::bad_alloc&) {
+  }
+  const size_t bytes = EncodedBytes(line);
+  const bool newBlock = NeedsBlock(bytes);
+  const bool newPage = NeedsIndexPage();
+  if ((newBlock && (bytes > kReserveBlockBytes || !reserveBlock_)) || (newPage && !reservePage_))
+    return false;
+  // The vectors' free slots were kept for this: pushing allocates nothing.
+  if (newBlock) blocks_.push_back({std::move(reserveBlock_), 0, kReserveBlockBytes, count_});
+  if (newPage) indexPages_.push_back(std::move(reservePage_));
+  Append(line, bytes);
+  return true;
+}
+
+void LineStore::Append(const LinePieces& line, size_t bytes) {
   Block& block = blocks_.back();
-  if (count_ % kIndexPageLines == 0)
-    indexPages_.push_back(std::make_unique_for_overwrite<Start[]>(kIndexPageLines));
   indexPages_.back()[count_ % kIndexPageLines] = static_cast<Start>(block.used);
-  if (!line.empty()) std::memcpy(block.bytes.get() + block.used, line.data(), line.size());
-  block.used += line.size();
+  char* out = block.bytes.get() + block.used;
+  out = WriteNumber(out, line.lead.size());
+  out = WriteNumber(out, line.spaces);
+  if (!line.lead.empty()) out = std::copy(line.lead.begin(), line.lead.end(), out);
+  if (!line.text.empty()) std::copy(line.text.begin(), line.text.end(), out);
+  block.used += bytes;
   ++count_;
-  longestShown_ = std::max(longestShown_, ShownPart(line).size());
+  longestShown_ = std::max(longestShown_, line.Shown().Length());
 }
 
 void LineStore::Clear() {
@@ -28,6 +146,8 @@ void LineStore::Clear() {
   indexPages_.clear();
   count_ = 0;
   longestShown_ = 0;
+  held_ = 0;
+  MakeReserve();
 }
 
 size_t LineStore::BlockOf(size_t index) const {
@@ -37,12 +157,18 @@ size_t LineStore::BlockOf(size_t index) const {
   return static_cast<size_t>(after - blocks_.begin()) - 1;
 }
 
-std::string_view LineStore::operator[](size_t index) const {
+LinePieces LineStore::operator[](size_t index) const {
   const size_t blockIndex = BlockOf(index);
   const Block& block = blocks_[blockIndex];
-  const size_t begin = StartOf(index);
   const bool nextInBlock = index + 1 < count_ && (blockIndex + 1 == blocks_.size() ||
                                                   index + 1 < blocks_[blockIndex + 1].firstLine);
-  const size_t end = nextInBlock ? StartOf(index + 1) : block.used;
-  return {block.bytes.get() + begin, end - begin};
+  const char* const begin = block.bytes.get() + StartOf(index);
+  const char* const end = block.bytes.get() + (nextInBlock ? StartOf(index + 1) : block.used);
+  size_t leadBytes = 0;
+  LinePieces line;
+  const char* in = ReadNumber(ReadNumber(begin, leadBytes), line.spaces);
+  line.lead = {in, leadBytes};
+  in += leadBytes;
+  line.text = {in, static_cast<size_t>(end - in)};
+  return line;
 }

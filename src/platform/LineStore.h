@@ -2,26 +2,80 @@
 // Lines kept as bytes, compactly: the bytes of many lines share blocks of a fixed size and an
 // index holds where each line starts. Neither grows by copying what it holds, so a listing of
 // millions of lines costs little more than its bytes and never twice them while it grows.
+//
+// A line is kept in three pieces: a lead, a run of spaces kept as its width, and a text. A
+// line indented by a hundred thousand spaces costs a few bytes more than one indented by two,
+// and nothing here ever spells the run out: whoever shows or copies a line takes only the
+// columns it needs.
+//
+// When memory runs out (or the byte budget a test sets is spent), Add fails with
+// std::bad_alloc and leaves the store as it was; memory kept in reserve then takes one more
+// line, the one that says so.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
+// A line in its three pieces: the lead (an offset and its colon, say), the width of the run of
+// spaces after it, and the text. The pieces are bytes in the 8-bit character set; a line is
+// shown up to its first zero byte.
+struct LinePieces {
+  std::string_view lead;
+  size_t spaces = 0;
+  std::string_view text;
+
+  // The line as it is shown: cut at its first zero byte.
+  LinePieces Shown() const;
+  // How many characters the line has: of a shown line, the columns it takes.
+  size_t Length() const { return lead.size() + spaces + text.size(); }
+  // The character at a column below Length().
+  char At(size_t column) const {
+    if (column < lead.size()) return lead[column];
+    column -= lead.size();
+    return column < spaces ? ' ' : text[column - spaces];
+  }
+  // The characters of the columns from `from` to `to` (both at most Length()), as bytes.
+  void AppendColumns(std::string& out, size_t from, size_t to) const;
+  // The line spelt out, zero bytes and all: for short lines.
+  std::string ToString() const;
+};
+
+// A place between two characters: a line and the number of shown characters before it.
+struct TTextPos {
+  size_t line = 0;
+  size_t column = 0;
+  auto operator<=>(const TTextPos&) const = default;
+};
+
 class LineStore {
  public:
-  void Add(std::string_view line);
+  LineStore();
+
+  // Throws std::bad_alloc, the store unchanged, when the line cannot be taken.
+  void Add(const LinePieces& line);
+  // Takes the line from the memory kept in reserve when Add cannot: for a short line that
+  // says so. False when the reserve is spent as well (it is made again by Clear).
+  bool AddFromReserve(const LinePieces& line) noexcept;
   void Clear();
   size_t Count() const { return count_; }
   // The line as it was added, bytes after a zero included.
-  std::string_view operator[](size_t index) const;
-  // The most bytes any line has before its first zero byte.
+  LinePieces operator[](size_t index) const;
+  // The most characters any line shows.
   size_t LongestShownLength() const { return longestShown_; }
+
+  // What the lines may take at most, in bytes of blocks and index; past it Add fails as if
+  // memory had run out.
+  void SetByteBudget(size_t bytes) { budget_ = bytes; }
+  // The bytes of blocks and index that the lines hold.
+  size_t BytesHeld() const { return held_; }
 
  private:
   static constexpr size_t kBlockBytes = size_t{1} << 20;
   static constexpr size_t kIndexPageLines = size_t{1} << 16;
+  static constexpr size_t kReserveBlockBytes = 256;
 
   struct Block {
     std::unique_ptr<char[]> bytes;
@@ -36,9 +90,19 @@ class LineStore {
     return indexPages_[index / kIndexPageLines][index % kIndexPageLines];
   }
   size_t BlockOf(size_t index) const;
+  bool NeedsBlock(size_t bytes) const;
+  bool NeedsIndexPage() const { return count_ % kIndexPageLines == 0; }
+  // Writes the line into the last block and the index, which have room for it.
+  void Append(const LinePieces& line, size_t bytes);
+  void MakeReserve() noexcept;
 
   std::vector<Block> blocks_;
   std::vector<std::unique_ptr<Start[]>> indexPages_;
   size_t count_ = 0;
   size_t longestShown_ = 0;
+  size_t held_ = 0;
+  size_t budget_ = SIZE_MAX;
+  // The reserve: a small block and an index page, with a free slot kept in both vectors.
+  std::unique_ptr<char[]> reserveBlock_;
+  std::unique_ptr<Start[]> reservePage_;
 };

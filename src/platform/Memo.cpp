@@ -7,6 +7,7 @@
 #include <QGlyphRun>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
@@ -14,8 +15,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
+#include "platform/Application.h"
 #include "platform/Charset1252.h"
+#include "platform/LineSearch.h"
 
 namespace {
 // The blank space between the frame and the text, as text boxes leave it.
@@ -55,9 +59,20 @@ class OfferedSelection : public QMimeData {
 };
 }  // namespace
 
-void TMemoLines::Add(std::string_view line) {
-  store_.Add(line);
+bool TMemoLines::Add(const LinePieces& line) {
+  try {
+    store_.Add(line);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   memo_.LinesAdded();
+  return true;
+}
+
+bool TMemoLines::AddFromReserve(const LinePieces& line) {
+  if (!store_.AddFromReserve(line)) return false;
+  memo_.LinesAdded();
+  return true;
 }
 
 void TMemoLines::Clear() {
@@ -80,13 +95,18 @@ TMemo::TMemo() {
 
 void TMemo::LinesAdded() {
   if (flushQueued_) return;
-  flushQueued_ = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (flushQueued_) Flush();
-      },
-      Qt::QueuedConnection);
+  try {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (flushQueued_) Flush();
+        },
+        Qt::QueuedConnection);
+    flushQueued_ = true;
+  } catch (const std::bad_alloc&) {
+    // No memory to ask for a later catch-up: the view catches up now.
+    Flush();
+  }
 }
 
 void TMemo::LinesCleared() {
@@ -153,7 +173,7 @@ void TMemo::UpdateScrollRanges() {
 }
 
 size_t TMemo::ShownLength(size_t line) const {
-  return ShownPart(Lines[line]).size();
+  return Lines[line].Shown().Length();
 }
 
 void TMemo::resizeEvent(QResizeEvent* event) {
@@ -195,29 +215,37 @@ void TMemo::paintEvent(QPaintEvent*) {
   const TTextPos from = std::min(anchor_, caret_);
   const TTextPos to = std::max(anchor_, caret_);
   const size_t count = Lines.Count();
+  std::string inView;
   QList<quint32> glyphs;
   QList<QPointF> positions;
   int y = kMargin;
   for (size_t line = TopLine(); line < count && y < height; ++line, y += lineHeight_) {
-    const std::string_view shown = ShownPart(Lines[line]);
-    const size_t begin = std::min(firstColumn, shown.size());
-    const size_t end = std::min(firstColumn + columnsInView, shown.size());
+    const LinePieces shown = Lines[line].Shown();
+    const size_t length = shown.Length();
+    const size_t begin = std::min(firstColumn, length);
+    const size_t end = std::min(firstColumn + columnsInView, length);
+    inView.clear();
+    shown.AppendColumns(inView, begin, end);
     // The selected columns of this line; a selected line end shows as half a character.
     size_t selBegin = 0, selEnd = 0;
     bool lineEndSelected = false;
     if (HasSelection() && line >= from.line && line <= to.line) {
-      selBegin = line == from.line ? std::min(from.column, shown.size()) : 0;
-      selEnd = line == to.line ? std::min(to.column, shown.size()) : shown.size();
+      selBegin = line == from.line ? std::min(from.column, length) : 0;
+      selEnd = line == to.line ? std::min(to.column, length) : length;
       lineEndSelected = line < to.line;
-      const qreal right = xOf(selEnd) + (lineEndSelected ? charWidth_ / 2 : 0);
-      painter.fillRect(QRectF(xOf(selBegin), y, right - xOf(selBegin), lineHeight_), selection);
+      // Clipped to the view: a selection may span a hundred thousand columns.
+      const qreal left = std::max(xOf(selBegin), qreal{-charWidth_});
+      const qreal right = std::min(xOf(selEnd) + (lineEndSelected ? charWidth_ / 2 : 0),
+                                   qreal(viewport()->width() + charWidth_));
+      if (right > left) painter.fillRect(QRectF(left, y, right - left, lineHeight_), selection);
     }
     const auto drawRun = [&](size_t runBegin, size_t runEnd, const QColor& colour) {
       runBegin = std::max(runBegin, begin);
       runEnd = std::min(runEnd, end);
       if (runBegin >= runEnd) return;
       painter.setPen(colour);
-      const std::string_view run = shown.substr(runBegin, runEnd - runBegin);
+      const std::string_view run =
+          std::string_view(inView).substr(runBegin - begin, runEnd - runBegin);
       glyphs.clear();
       positions.clear();
       for (size_t i = 0; i < run.size(); ++i) {
@@ -244,6 +272,45 @@ void TMemo::paintEvent(QPaintEvent*) {
       drawRun(begin, end, text);
     }
   }
+  if (count == 0) PaintHint(painter);
+  PaintCornerNote(painter);
+}
+
+void TMemo::SetHint(const QString& hint) {
+  hint_ = hint;
+  viewport()->update();
+}
+
+void TMemo::PaintHint(QPainter& painter) {
+  if (hint_.isEmpty()) return;
+  painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+  painter.setFont(parentWidget() ? parentWidget()->font() : font());
+  painter.drawText(viewport()->rect().adjusted(kMargin, kMargin, -kMargin, -kMargin),
+                   Qt::AlignCenter | Qt::TextWordWrap, hint_);
+  painter.setFont(font());
+}
+
+void TMemo::SetCornerNote(const QString& note) {
+  if (note == cornerNote_) return;
+  cornerNote_ = note;
+  viewport()->update();
+}
+
+void TMemo::PaintCornerNote(QPainter& painter) {
+  if (cornerNote_.isEmpty()) return;
+  const QFontMetrics metrics(painter.font());
+  const int padding = kMargin;
+  const QSize size(metrics.horizontalAdvance(cornerNote_) + 2 * padding,
+                   metrics.height() + 2 * padding);
+  const QRect box(viewport()->rect().bottomRight() - QPoint(size.width(), size.height()) +
+                      QPoint(1 - kMargin, 1 - kMargin),
+                  size);
+  const QPalette& colours = palette();
+  painter.fillRect(box, colours.color(QPalette::ToolTipBase));
+  painter.setPen(colours.color(QPalette::Mid));
+  painter.drawRect(box.adjusted(0, 0, -1, -1));
+  painter.setPen(colours.color(QPalette::ToolTipText));
+  painter.drawText(box, Qt::AlignCenter, cornerNote_);
 }
 
 // --- selection and copying --------------------------------------------------------------------
@@ -270,8 +337,9 @@ void TMemo::Select(TTextPos anchor, TTextPos caret) {
 void TMemo::OfferSelection() {
   QClipboard* const clipboard = QApplication::clipboard();
   if (!clipboard->supportsSelection() || !HasSelection()) return;
-  clipboard->setMimeData(new OfferedSelection(this, Clamped(std::min(anchor_, caret_)),
-                                              Clamped(std::max(anchor_, caret_))),
+  // A selection too long to copy is not offered either: pasting it would make its text whole.
+  if (LengthBetween(SelectionStart(), SelectionEnd()) > CopyLimit) return;
+  clipboard->setMimeData(new OfferedSelection(this, SelectionStart(), SelectionEnd()),
                          QClipboard::Selection);
 }
 
@@ -281,35 +349,132 @@ void TMemo::SelectAll() {
 }
 
 QString TMemo::SelectedText() const {
-  return TextBetween(Clamped(std::min(anchor_, caret_)), Clamped(std::max(anchor_, caret_)));
+  return TextBetween(SelectionStart(), SelectionEnd());
 }
 
 QString TMemo::Text() const {
   return TextBetween({}, EndOfText());
 }
 
-QString TMemo::TextBetween(TTextPos from, TTextPos to) const {
-  if (from == to) return {};
-  // Measured first so that millions of lines become one allocation.
-  const auto part = [&](size_t line) {
-    const std::string_view shown = ShownPart(Lines[line]);
-    const size_t begin = line == from.line ? from.column : 0;
-    const size_t end = line == to.line ? to.column : shown.size();
-    return shown.substr(begin, end - begin);
-  };
+namespace {
+// The columns of a shown line from `from` to `to`, as characters.
+QChar* WriteColumns(QChar* out, const LinePieces& shown, size_t from, size_t to) {
+  const size_t spacesBegin = shown.lead.size();
+  const size_t textBegin = spacesBegin + shown.spaces;
+  if (from < spacesBegin)
+    out = WriteAsQChars(out, shown.lead.substr(from, std::min(to, spacesBegin) - from));
+  for (size_t column = std::max(from, spacesBegin); column < std::min(to, textBegin); ++column)
+    *out++ = QLatin1Char(' ');
+  if (to > textBegin) {
+    const size_t textFrom = std::max(from, textBegin) - textBegin;
+    out = WriteAsQChars(out, shown.text.substr(textFrom, to - textBegin - textFrom));
+  }
+  return out;
+}
+}  // namespace
+
+size_t TMemo::LengthBetween(TTextPos from, TTextPos to) const {
+  if (from >= to) return 0;
   size_t length = to.line - from.line;  // the line ends
-  for (size_t line = from.line; line <= to.line; ++line) length += part(line).size();
-  QString text(static_cast<qsizetype>(length), Qt::Uninitialized);
+  for (size_t line = from.line; line <= to.line; ++line) {
+    const size_t shown = ShownLength(line);
+    const size_t begin = line == from.line ? std::min(from.column, shown) : 0;
+    const size_t end = line == to.line ? std::min(to.column, shown) : shown;
+    length += end - std::min(begin, end);
+  }
+  return length;
+}
+
+QString TMemo::TextBetween(TTextPos from, TTextPos to) const {
+  if (from >= to) return {};
+  // Measured first so that millions of lines become one allocation.
+  QString text(static_cast<qsizetype>(LengthBetween(from, to)), Qt::Uninitialized);
   QChar* out = text.data();
   for (size_t line = from.line; line <= to.line; ++line) {
     if (line > from.line) *out++ = QLatin1Char('\n');
-    out = WriteAsQChars(out, part(line));
+    const LinePieces shown = Lines[line].Shown();
+    const size_t length = shown.Length();
+    const size_t begin = line == from.line ? std::min(from.column, length) : 0;
+    const size_t end = line == to.line ? std::min(to.column, length) : length;
+    if (begin < end) out = WriteColumns(out, shown, begin, end);
   }
   return text;
 }
 
-void TMemo::CopyToClipboard() const {
-  if (HasSelection()) QApplication::clipboard()->setText(SelectedText());
+void TMemo::CopyToClipboard() {
+  if (!HasSelection()) return;
+  const size_t length = LengthBetween(SelectionStart(), SelectionEnd());
+  if (length <= CopyLimit) {
+    QApplication::clipboard()->setText(SelectedText());
+    return;
+  }
+  // Too much for the clipboard: a copy this size would hold the window for seconds and take
+  // gigabytes, and hardly a program could take it from there.
+  const QString title = Application != nullptr ? QString::fromStdString(Application->Title) : "";
+  const QString text =
+      QStringLiteral("The selection holds %L1 characters: too many to copy (at most %L2).")
+          .arg(static_cast<qulonglong>(length))
+          .arg(static_cast<qulonglong>(CopyLimit));
+  QMessageBox box(QMessageBox::Information, title, text, QMessageBox::NoButton, this);
+  if (!OnSaveSelection) {
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return;
+  }
+  box.setInformativeText(QStringLiteral("Save it to a file instead?"));
+  box.setStandardButtons(QMessageBox::Save | QMessageBox::Cancel);
+  box.setDefaultButton(QMessageBox::Save);
+  if (box.exec() == QMessageBox::Save) OnSaveSelection();
+}
+
+// --- finding -----------------------------------------------------------------------------------
+
+TFindResult TMemo::Find(const QString& text, bool forward) {
+  const LineSearch search(text);
+  const size_t count = Lines.Count();
+  if (!search.CanMatch() || count == 0) return TFindResult::NotFound;
+  // From the end of the selection onwards, or from its start backwards, so that the match
+  // selected last is passed over.
+  const TTextPos start =
+      HasSelection() ? (forward ? SelectionEnd() : SelectionStart()) : Clamped(KeyboardCaret());
+  const auto found = [&](size_t line, size_t column, bool wrapped) {
+    Select({line, column}, {line, column + search.Length()});
+    EnsureVisible({line, column + search.Length()});
+    EnsureVisible({line, column});
+    return wrapped ? TFindResult::FoundAfterWrapping : TFindResult::Found;
+  };
+  const auto inLine = [&](size_t line, size_t from, size_t to) {
+    return search.Find(Lines[line].Shown(), from, to, forward);
+  };
+  if (forward) {
+    if (const auto at = inLine(start.line, start.column, SIZE_MAX))
+      return found(start.line, *at, false);
+    for (size_t line = start.line + 1; line < count; ++line)
+      if (const auto at = inLine(line, 0, SIZE_MAX)) return found(line, *at, false);
+    for (size_t line = 0; line < start.line; ++line)
+      if (const auto at = inLine(line, 0, SIZE_MAX)) return found(line, *at, true);
+    if (const auto at = inLine(start.line, 0, start.column)) return found(start.line, *at, true);
+  } else {
+    if (const auto at = inLine(start.line, 0, start.column)) return found(start.line, *at, false);
+    for (size_t line = start.line; line-- > 0;)
+      if (const auto at = inLine(line, 0, SIZE_MAX)) return found(line, *at, false);
+    for (size_t line = count; --line > start.line;)
+      if (const auto at = inLine(line, 0, SIZE_MAX)) return found(line, *at, true);
+    if (const auto at = inLine(start.line, start.column, SIZE_MAX))
+      return found(start.line, *at, true);
+  }
+  return TFindResult::NotFound;
+}
+
+void TMemo::GoToLine(size_t line) {
+  if (Lines.Count() == 0) return;
+  line = std::min(line, Lines.Count() - 1);
+  Flush();
+  Select({line, ShownLength(line)}, {line, 0});
+  const size_t visible = VisibleLines();
+  verticalScrollBar()->setValue(ClampToInt(line > visible / 2 ? line - visible / 2 : 0));
+  horizontalScrollBar()->setValue(0);
+  viewport()->update();
 }
 
 // --- keys -------------------------------------------------------------------------------------
@@ -461,10 +626,10 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || Lines.Count() == 0)
     return QAbstractScrollArea::mouseDoubleClickEvent(event);
   const TTextPos at = PosAt(event->position().toPoint());
-  const std::string_view shown = ShownPart(Lines[at.line]);
+  const LinePieces shown = Lines[at.line].Shown();
   size_t begin = at.column, end = at.column;
-  while (begin > 0 && IsWordCharacter(shown[begin - 1])) --begin;
-  while (end < shown.size() && IsWordCharacter(shown[end])) ++end;
+  while (begin > 0 && IsWordCharacter(shown.At(begin - 1))) --begin;
+  while (end < shown.Length() && IsWordCharacter(shown.At(end))) ++end;
   Select({at.line, begin}, {at.line, end});
   OfferSelection();
 }
@@ -492,5 +657,9 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
   QAction* const selectAll = menu.addAction(QStringLiteral("Select &All"), [this] { SelectAll(); });
   selectAll->setShortcut(QKeySequence::SelectAll);
   selectAll->setEnabled(Lines.Count() > 0);
+  if (OnContextMenu) {
+    menu.addSeparator();
+    OnContextMenu(menu);
+  }
   menu.exec(event->globalPos());
 }

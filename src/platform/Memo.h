@@ -11,7 +11,9 @@
 // scrolls, a double click takes a word); Shift with those keys moves the selection's free
 // end; Ctrl+A, Ctrl+C and the context menu select everything and copy the selection, lines
 // joined by "\n". While lines are appended the view follows the last line, unless the
-// person has scrolled away from it.
+// person has scrolled away from it. A line is kept in its pieces (see LineStore.h): painting,
+// selecting, copying, finding and saving take the columns they need from them, so a line
+// indented by a hundred thousand spaces costs no more than any other.
 
 #include <QAbstractScrollArea>
 #include <QRawFont>
@@ -21,20 +23,30 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "platform/LineStore.h"
 
 class TMemo;
+class QMenu;
+class QPainter;
 
 class TMemoLines {
  public:
   explicit TMemoLines(TMemo& memo) : memo_(memo) {}
-  void Add(std::string_view line);
+  // Adds a line; false, and the box as it was, when there is no memory for it.
+  bool Add(const LinePieces& line);
+  bool Add(std::string_view line) { return Add(LinePieces{{}, 0, line}); }
+  // Adds a line from memory kept in reserve, where Add failed: for the line that says so.
+  bool AddFromReserve(const LinePieces& line);
   void Clear();
   size_t Count() const { return store_.Count(); }
   // The line as it was appended, bytes after a zero included.
-  std::string_view operator[](size_t index) const { return store_[index]; }
+  LinePieces operator[](size_t index) const { return store_[index]; }
+  const LineStore& Store() const { return store_; }
+  // What the lines may take at most, in bytes; past it a line is refused as when memory runs out.
+  void SetByteBudget(size_t bytes) { store_.SetByteBudget(bytes); }
 
  private:
   friend class TMemo;
@@ -42,12 +54,7 @@ class TMemoLines {
   LineStore store_;
 };
 
-// A place between two characters: a line and the number of shown characters before it.
-struct TTextPos {
-  size_t line = 0;
-  size_t column = 0;
-  auto operator<=>(const TTextPos&) const = default;
-};
+enum class TFindResult { NotFound, Found, FoundAfterWrapping };
 
 class TMemo : public QAbstractScrollArea {
  public:
@@ -62,12 +69,37 @@ class TMemo : public QAbstractScrollArea {
   QString SelectedText() const;
   // The shown text from one place to a later one, both within the text.
   QString TextBetween(TTextPos from, TTextPos to) const;
+  // How many characters that text has, line ends included.
+  size_t LengthBetween(TTextPos from, TTextPos to) const;
+  TTextPos SelectionStart() const { return Clamped(std::min(anchor_, caret_)); }
+  TTextPos SelectionEnd() const { return Clamped(std::max(anchor_, caret_)); }
+  TTextPos EndOfText() const;
   // How many times the lines were cleared: text between places is theirs only while it holds.
   uint64_t Clears() const { return clears_; }
   bool HasSelection() const { return anchor_ != caret_; }
   void Select(TTextPos anchor, TTextPos caret);
   void SelectAll();
-  void CopyToClipboard() const;
+  // Copies the selection, unless it is longer than CopyLimit: then it says so, and offers to
+  // save it to a file instead where OnSaveSelection is set.
+  void CopyToClipboard();
+  size_t CopyLimit = size_t{256} << 20;  // characters
+  std::function<void()> OnSaveSelection;
+  // Lets the owner add its commands to the context menu, below the box's own.
+  std::function<void(QMenu& menu)> OnContextMenu;
+
+  // Selects the next match of the text after the selection or the caret (or, backwards, the
+  // one before), going on from the other end of the text when there is none before it, and
+  // brings it into view.
+  TFindResult Find(const QString& text, bool forward);
+  // Selects a whole line and shows it in the middle of the view.
+  void GoToLine(size_t line);
+
+  // Painted in grey in the middle of the box while it holds no line.
+  void SetHint(const QString& hint);
+  // Painted over the lower right corner of the box, over whatever lines are there; none when
+  // empty.
+  void SetCornerNote(const QString& note);
+  QString CornerNote() const { return cornerNote_; }
 
   // The line at the top of the view, and how many lines the view shows in full.
   size_t TopLine() const;
@@ -97,7 +129,8 @@ class TMemo : public QAbstractScrollArea {
   void UpdateScrollRanges();
   size_t ShownLength(size_t line) const;
   TTextPos Clamped(TTextPos pos) const;
-  TTextPos EndOfText() const;
+  void PaintHint(QPainter& painter);
+  void PaintCornerNote(QPainter& painter);
   // Offers the selection to other programs where the system has a selection of its own
   // (X11's primary selection, pasted with the middle button).
   void OfferSelection();
@@ -126,4 +159,7 @@ class TMemo : public QAbstractScrollArea {
   bool selectingWithMouse_ = false;
   QPoint lastMousePoint_;
   QTimer autoScroll_;
+
+  QString hint_;
+  QString cornerNote_;
 };

@@ -2,23 +2,15 @@
 
 #include <QFile>
 #include <QFileDialog>
-#include <QStringList>
 
-namespace {
-// "*.avi|*.avi" becomes the Qt filter "*.avi (*.avi)".
-QStringList QtFilters(const std::string& filter) {
-  const QStringList parts = QString::fromStdString(filter).split('|');
-  QStringList filters;
-  for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-    filters << QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(';', ' '));
-  return filters;
-}
-}  // namespace
+#include "platform/FileFilters.h"
 
 bool TOpenDialog::Execute() {
   QFileDialog dialog(owner_);
-  const QStringList filters = QtFilters(Filter);
+  const QStringList filters = QtNameFilters(Filter);
   dialog.setNameFilters(filters);
+  // The filter is shown as its description alone, not as the patterns that ignore case.
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
   if (FilterIndex > 0 && FilterIndex <= filters.size())
     dialog.selectNameFilter(filters[FilterIndex - 1]);
   dialog.setFileMode((Options & ofFileMustExist) ? QFileDialog::ExistingFile

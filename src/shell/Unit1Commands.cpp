@@ -1,5 +1,6 @@
 // The window's commands, and what it offers the scanner while a scan runs.
 
+#include <QApplication>
 #include <QCloseEvent>
 
 #include "Unit1.h"
@@ -37,6 +38,18 @@ void TForm1::FormKeyUp(uint16_t& key, TShiftState /*shift*/) {
   if (!TrimControl(name).empty()) ScanFile(name);
 }
 
+void TForm1::Edit1KeyEnter() {
+  uint16_t key = VK_F5;
+  FormKeyUp(key, 0);
+}
+
+void TForm1::EscapePressed() {
+  if (FindBar->isVisible() && FindBar->isAncestorOf(QApplication::focusWidget()))
+    CloseFindBar();
+  else
+    StopButtonClick();
+}
+
 void TForm1::WMWindowPosChanging(TWindowPos& pos) {
   TRect workArea;
   if (!GetWorkArea(workArea)) return;
@@ -46,7 +59,24 @@ void TForm1::WMWindowPosChanging(TWindowPos& pos) {
 }
 
 void TForm1::ScanFile(std::string_view name) {
-  const ScanResult result = Scanner_.ScanFile(name);
+  ScanStarting();
+  AfterScan(Scanner_.ScanFile(name));
+}
+
+void TForm1::ScanFileAsNamed(const std::string& name) {
+  ScanStarting();
+  AfterScan(Scanner_.ScanFileAsNamed(name));
+}
+
+void TForm1::ScanStarting() {
+  // The hint has done its job, and a box emptied for a scan that is still looking for its
+  // first chunk should not say "type a file name".
+  Memo1->SetHint({});
+  StartProgress();
+}
+
+void TForm1::AfterScan(const ScanResult& result) {
+  if (!Scanner_.Scanning()) EndProgress();
   // Shown as an error escaping any other command is: in the error box, the listing kept.
   if (result.end == ScanEnd::Error) Application->ShowException(result.error);
   // A close asked for during the scan takes effect once the outermost scan is over.
@@ -66,8 +96,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 bool TForm1::AppendLine(const ListingLine& line) {
-  Memo1->Lines.Add(line.ToString());
-  return true;
+  if (Memo1->Lines.Add(LinePieces{line.lead, line.spaces, line.text})) return true;
+  // The listing's own line for it, from memory the box keeps for this; the walk then ends and
+  // the window keeps what it holds.
+  Memo1->Lines.AddFromReserve(LinePieces{{}, 10, "could not get memory"});
+  return false;
 }
 void TForm1::ClearLines() {
   Memo1->Lines.Clear();

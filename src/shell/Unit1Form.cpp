@@ -3,8 +3,13 @@
 
 #include <QFont>
 #include <QIcon>
+#include <QMenu>
+#include <QShortcut>
 
 #include "Unit1.h"
+#include "platform/Application.h"
+#include "platform/Screen.h"
+#include "shell/WindowFit.h"
 
 namespace brisquen {
 
@@ -21,7 +26,7 @@ QFont DesignFont(const char* family, int pixelHeight, QFont::StyleHint hint) {
 // Every drawn size, so that no desktop has to scale the largest one down to 16 pixels.
 QIcon ProgramIcon() {
   QIcon icon;
-  for (int size : {16, 32, 48, 64, 128, 256})
+  for (int size : {16, 24, 32, 48, 64, 128, 256})
     icon.addFile(QStringLiteral(":/icons/%1x%1/apps/brisquen.png").arg(size), QSize(size, size));
   return icon;
 }
@@ -42,6 +47,7 @@ TForm1::TForm1() {
   Memo1->setObjectName("Memo1");
   Memo1->setFont(DesignFont("Courier New", 12, QFont::TypeWriter));
   Memo1->Lines.Add("Memo1");
+  Memo1->SetHint(QStringLiteral("Type a file name and press F5, or drop a file here"));
   Place(Memo1, 0, 63, 565, 652, akLeft | akTop | akRight | akBottom);
 
   OpenDialog1 = std::make_unique<TOpenDialog>(this);
@@ -70,6 +76,16 @@ TForm1::TForm1() {
   StopButton->setObjectName("StopButton");
   Place(StopButton, 488, 33, 75, 25, akTop | akRight);
 
+  // Hidden below the output box until Ctrl+F or Ctrl+G opens it; the box then gives up the
+  // bar's height.
+  FindBar = new ListingBar();
+  const int barHeight = FindBar->sizeHint().height();
+  Place(FindBar, 0, 715 - barHeight, 565, barHeight, akLeft | akRight | akBottom);
+  FindBar->hide();
+
+  SaveDialog1 = std::make_unique<TSaveDialog>(this);
+  SaveDialog1->Filter = "Text files (*.txt)|*.txt|All files (*)|*";
+
   setTabOrder(Memo1, Edit1);
   setTabOrder(Edit1, Button1);
   setTabOrder(Button1, ShowJunkCheckBox);
@@ -81,7 +97,73 @@ TForm1::TForm1() {
   Button1->OnClick = [this] { Button1Click(); };
   StopButton->OnClick = [this] { StopButtonClick(); };
   OnWindowPosChanging = [this](TWindowPos& pos) { WMWindowPosChanging(pos); };
+  connect(Edit1, &QLineEdit::returnPressed, this,
+          [this] { Application->CallHandler([this] { Edit1KeyEnter(); }); });
+  FindBar->OnFind = [this](bool forward) { FindNext(forward); };
+  FindBar->OnGoToOffset = [this] { GoToOffset(); };
+  FindBar->OnClose = [this] { CloseFindBar(); };
+  Memo1->OnSaveSelection = [this] { SaveListing(true); };
+  Memo1->OnContextMenu = [this](QMenu& menu) {
+    const auto add = [&](const QString& text, const QKeySequence& keys, auto command) {
+      QAction* const action = menu.addAction(text, this, [this, command] {
+        Application->CallHandler([this, command] { (this->*command)(); });
+      });
+      action->setShortcut(keys);
+    };
+    add(QStringLiteral("&Find..."), QKeySequence(Qt::CTRL | Qt::Key_F), &TForm1::ShowFindBar);
+    add(QStringLiteral("&Go to Offset..."), QKeySequence(Qt::CTRL | Qt::Key_G),
+        &TForm1::ShowGoToOffsetBar);
+    add(QStringLiteral("&Save Listing As..."), QKeySequence(Qt::CTRL | Qt::Key_S),
+        &TForm1::SaveListingAs);
+  };
+  MakeShortcuts();
+
+  // A file dropped anywhere on the window opens it: the name box passes drops on to the form
+  // instead of taking the dropped address as text.
+  setAcceptDrops(true);
+  Edit1->setAcceptDrops(false);
+  FindBar->Input->setAcceptDrops(false);
+
+  progressTimer_.callOnTimeout(this, [this] { ShowScanProgress(); });
   Created();
+  FitIntoWorkArea();
+}
+
+void TForm1::MakeShortcuts() {
+  const auto shortcut = [this](const QKeySequence& keys, void (TForm1::*command)()) {
+    auto* const shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this,
+            [this, command] { Application->CallHandler([this, command] { (this->*command)(); }); });
+  };
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::Button1Click);
+  shortcut(QKeySequence(Qt::Key_Escape), &TForm1::EscapePressed);
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), &TForm1::ShowFindBar);
+  shortcut(QKeySequence(Qt::Key_F3), &TForm1::FindForwards);
+  shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), &TForm1::FindBackwards);
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_G), &TForm1::ShowGoToOffsetBar);
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::SaveListingAs);
+}
+
+void TForm1::FitIntoWorkArea() {
+  TRect area;
+  if (!GetWorkArea(area)) return;
+  const QMargins margins = FrameMargins();
+  const QRect client = geometry();
+  const QRect frame = client.marginsAdded(margins);
+  const TRect designed{frame.left(), frame.top(), frame.left() + frame.width(),
+                       frame.top() + frame.height()};
+  const TRect fitted =
+      brisquen::FitIntoWorkArea(designed, area, Constraints.MinWidth, Constraints.MinHeight);
+  if (fitted == designed) return;
+  resize(fitted.Right - fitted.Left - margins.left() - margins.right(),
+         fitted.Bottom - fitted.Top - margins.top() - margins.bottom());
+  move(fitted.Left, fitted.Top);
+}
+
+void TForm1::FrameMarginsKnown() {
+  // The frame may make the window too tall after all; a person has not moved it yet.
+  FitIntoWorkArea();
 }
 
 }  // namespace brisquen

@@ -12,10 +12,9 @@ bool IsContinuation(unsigned char byte) {
   return (byte & 0xC0) == 0x80;
 }
 
-}  // namespace
-
-size_t Utf8SequenceLength(std::string_view text) {
-  if (text.empty()) return 0;
+// The length of the well-formed sequence at the start of `text`, 0 when there is none: no
+// overlong forms, no surrogates, nothing past U+10FFFF.
+size_t SequenceLength(std::string_view text) {
   const auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char lead = at(0);
   if (lead < 0x80) return 1;
@@ -40,8 +39,6 @@ size_t Utf8SequenceLength(std::string_view text) {
   return length;
 }
 
-namespace {
-
 void AppendCodePoint(std::string& out, char16_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -59,7 +56,7 @@ void AppendCodePoint(std::string& out, char16_t c) {
 
 bool IsValidUtf8(std::string_view bytes) {
   while (!bytes.empty()) {
-    const size_t length = Utf8SequenceLength(bytes);
+    const size_t length = SequenceLength(bytes);
     if (length == 0) return false;
     bytes.remove_prefix(length);
   }

@@ -11,9 +11,6 @@
 namespace brisquen {
 
 bool IsValidUtf8(std::string_view bytes);
-// The length of the well-formed UTF-8 sequence that `text` begins with (no overlong forms, no
-// surrogates, nothing past U+10FFFF); 0 when it begins with none or is empty.
-size_t Utf8SequenceLength(std::string_view text);
 // Every byte as its Windows-1252 character in UTF-8, zero bytes included.
 void AppendCp1252AsUtf8(std::string& out, std::string_view bytes);
 // The four id bytes in UTF-8, zero bytes kept.

@@ -1,0 +1,19 @@
+#pragma once
+// The file-save dialog. It remembers the file chosen last and starts from it next time, and
+// asks before a file that exists is replaced.
+
+#include <QWidget>
+#include <string>
+
+class TSaveDialog {
+ public:
+  explicit TSaveDialog(QWidget* owner) : owner_(owner) {}
+  // "description|pattern" pairs, separated by '|'.
+  std::string Filter;
+  std::string FileName;
+  // Runs the dialog modally; true when the user chose a file, which is then in FileName.
+  bool Execute();
+
+ private:
+  QWidget* owner_;
+};

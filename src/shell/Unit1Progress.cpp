@@ -1,0 +1,34 @@
+// The output box while a scan runs: how far the walk has got, in its lower right corner.
+
+#include "Unit1.h"
+#include "shell/ScanProgress.h"
+
+namespace brisquen {
+
+namespace {
+// Short scans end before this and never show it.
+constexpr int kProgressDelayMs = 300;
+// A few times a second: often enough to see it move, seldom enough that asking the file for
+// its size costs nothing.
+constexpr int kProgressIntervalMs = 250;
+}  // namespace
+
+void TForm1::StartProgress() {
+  // A scan that replaces a running one starts its moment afresh.
+  Memo1->SetCornerNote({});
+  progressTimer_.start(kProgressDelayMs);
+}
+
+void TForm1::EndProgress() {
+  progressTimer_.stop();
+  Memo1->SetCornerNote({});
+}
+
+void TForm1::ShowScanProgress() {
+  if (!Scanner_.Scanning()) return EndProgress();
+  progressTimer_.setInterval(kProgressIntervalMs);
+  ScanState& state = Scanner_.State();
+  Memo1->SetCornerNote(ScanProgressNote(state.CurPos, state.AviFile.Size()));
+}
+
+}  // namespace brisquen

@@ -1,0 +1,73 @@
+#pragma once
+// The main window, shown headless, for the window's tests: its listing as text, F5 pressed as
+// a person would, a dialog answered by typing a name, and the error box's messages collected.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+#include "Unit1.h"
+#include "WhenModal.h"
+#include "platform/Application.h"
+
+class WindowTest : public testing::Test {
+ protected:
+  using Lines = std::vector<std::string>;
+
+  void SetUp() override {
+    form = std::make_unique<brisquen::TForm1>();
+    form->show();
+    Application->ErrorBoxHook = [this](const std::string& caption, const std::string& text) {
+      errorBoxes.push_back(caption + ": " + text);
+    };
+  }
+  void TearDown() override { Application->ErrorBoxHook = nullptr; }
+
+  Lines Listing() const {
+    Lines lines;
+    for (size_t i = 0; i < form->Memo1->Lines.Count(); ++i)
+      lines.push_back(form->Memo1->Lines[i].ToString());
+    return lines;
+  }
+  void PressF5(QWidget* target, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyPress(target, Qt::Key_F5, modifiers);
+    QTest::keyRelease(target, Qt::Key_F5, modifiers);
+  }
+  // The window as the one the keys go to; the offscreen platform does not give it back by
+  // itself once a dialog has closed, as a desktop does.
+  void Activate() {
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  }
+  // The next file dialog that opens gets the name typed into its name box, and is confirmed;
+  // where it asks whether to replace the file, the answer is yes.
+  static void AnswerFileDialog(const std::string& name) {
+    WhenModal([name](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      ASSERT_NE(dialog, nullptr);
+      auto* nameBox = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(nameBox, nullptr);
+      nameBox->setText(QString::fromStdString(name));
+      if (dialog->acceptMode() == QFileDialog::AcceptSave &&
+          QFileInfo::exists(QString::fromStdString(name))) {
+        WhenModal(
+            [](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); },
+            [](QWidget* box) { return qobject_cast<QMessageBox*>(box) != nullptr; });
+      }
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+  }
+
+  TestFiles files;
+  std::unique_ptr<brisquen::TForm1> form;
+  std::vector<std::string> errorBoxes;
+};

@@ -1,0 +1,250 @@
+// The main window, headless: what a person does with a listing (find, go to an offset, save),
+// a listing the output box has no memory for, and the progress of a long scan.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+
+#include "GoldenFiles.h"
+#include "RiffBuilder.h"
+#include "ScanTestSupport.h"
+#include "WindowFixture.h"
+
+using namespace brisquen;
+
+namespace {
+
+std::string FirstDifference(const std::string& got, const std::string& want) {
+  const auto [g, w] = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+  const auto lineOf = [](const std::string& text, std::string::const_iterator at) {
+    const size_t begin = text.rfind('\n', static_cast<size_t>(at - text.begin()) - 1);
+    const size_t start = begin == std::string::npos ? 0 : begin + 1;
+    return text.substr(start, text.find('\n', start) - start);
+  };
+  if (g == got.end() && w == want.end()) return "no difference";
+  return "got \"" + (g == got.end() ? std::string("(end)") : lineOf(got, g)) + "\", want \"" +
+         (w == want.end() ? std::string("(end)") : lineOf(want, w)) + "\"";
+}
+
+class WindowListingTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    Activate();
+  }
+  void Type(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+  }
+  std::string Selected() const { return form->Memo1->SelectedText().toStdString(); }
+};
+
+TEST_F(WindowListingTest, TheFindBarOpensBelowTheBoxAndF3FindsOnwards) {
+  form->Edit1->SetText(files.Write(
+      "f.avi", riff::Chunk("00dc", "ab") + riff::Chunk("01wb", "cd") + riff::Chunk("02dc", "ef")));
+  PressF5(form->Edit1);
+  const QRect boxAlone = form->Memo1->geometry();
+
+  Type(form->Memo1, Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(form->FindBar->isVisible());
+  EXPECT_TRUE(form->FindBar->Input->hasFocus());
+  // The box gives up the bar's height; the bar sits where the box ended.
+  EXPECT_EQ(form->Memo1->geometry(), boxAlone.adjusted(0, 0, 0, -form->FindBar->height()));
+  EXPECT_EQ(form->FindBar->geometry().bottom(), boxAlone.bottom());
+
+  QTest::keyClicks(form->FindBar->Input, "DC ");
+  Type(form->FindBar->Input, Qt::Key_Return);
+  EXPECT_EQ(Selected(), "dc ");
+  EXPECT_EQ(form->Memo1->SelectionStart(), (TTextPos{0, 12}));
+  Type(form->FindBar->Input, Qt::Key_F3);
+  EXPECT_EQ(form->Memo1->SelectionStart(), (TTextPos{2, 12}));
+  Type(form->FindBar->Input, Qt::Key_F3);  // on from the top
+  EXPECT_EQ(form->Memo1->SelectionStart(), (TTextPos{0, 12}));
+  EXPECT_EQ(form->FindBar->Status(), "Went on from the top");
+  Type(form->FindBar->Input, Qt::Key_Return, Qt::ShiftModifier);  // backwards, from the bottom
+  EXPECT_EQ(form->Memo1->SelectionStart(), (TTextPos{2, 12}));
+  EXPECT_EQ(form->FindBar->Status(), "Went on from the bottom");
+
+  // Esc in the bar closes it and gives the box its height back; F3 still finds.
+  Type(form->FindBar->Input, Qt::Key_Escape);
+  EXPECT_FALSE(form->FindBar->isVisible());
+  EXPECT_EQ(form->Memo1->geometry(), boxAlone);
+  EXPECT_TRUE(form->Memo1->hasFocus());
+  Type(form->Memo1, Qt::Key_F3, Qt::ShiftModifier);
+  EXPECT_EQ(form->Memo1->SelectionStart(), (TTextPos{0, 12}));
+  form->FindBar->Input->setText("wb");
+  Type(form->Memo1, Qt::Key_F3);
+  EXPECT_EQ(Selected(), "wb");
+  form->FindBar->Input->setText("nowhere");
+  Type(form->Memo1, Qt::Key_F3);
+  EXPECT_EQ(form->FindBar->Status(), "Not found");
+  EXPECT_EQ(Selected(), "wb");
+  EXPECT_EQ(form->Caption(), "Brisquen .. v1.1.0.0");
+}
+
+TEST_F(WindowListingTest, GoesToTheLastChunkThatStartsAtOrBeforeAnOffset) {
+  // A listing built in the store, as a file past 4 GiB lists it.
+  const LinePieces listing[] = {
+      {"00000000:", 1, "RIFF 1000 AVI "},
+      {"00000008:", 3, "AVI "},
+      {"0000000C:", 5, "LIST 500"},
+      {{}, 12, "dwMicroSecPerFrame: 40000"},
+      {"7FFFFFF8:", 1, "JUNK 8"},
+      {"100000000:", 1, "RIFF 96 AVIX"},
+      {"10000000C:", 5, "LIST 84"},
+      {"100000018:", 7, "ix00 24"},
+      {{}, 0, ""},
+  };
+  for (const LinePieces& line : listing) form->Memo1->Lines.Add(line);
+  const struct {
+    const char* typed;
+    size_t line;         // where the selection lands
+    const char* status;  // what the bar says
+  } cases[] = {
+      {"0", 0, ""},
+      {"b", 1, ""},
+      {" 0x10 ", 2, ""},
+      {"7ffffff8", 4, ""},
+      {"FFFFFFFFh", 4, ""},
+      {"100000000", 5, ""},
+      {"100000017", 6, ""},
+      {"FFFFFFFFFFFFFFFF", 7, ""},
+      {"12G4", 7, "Not a hexadecimal offset"},
+      {"", 7, "Not a hexadecimal offset"},
+      {"10000000000000000", 7, "Not a hexadecimal offset"},
+  };
+  Type(form->Memo1, Qt::Key_G, Qt::ControlModifier);
+  ASSERT_TRUE(form->FindBar->isVisible());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    form->FindBar->Input->setText(c.typed);
+    Type(form->FindBar->Input, Qt::Key_Return);
+    EXPECT_EQ(form->FindBar->Status(), c.status);
+    EXPECT_EQ(form->Memo1->SelectionStart(), (TTextPos{c.line, 0}));
+    EXPECT_EQ(Selected(), listing[c.line].ToString());
+    EXPECT_GE(c.line, form->Memo1->TopLine());
+  }
+  // Finding keeps its own text.
+  Type(form->FindBar->Input, Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(form->FindBar->Input->text(), "");
+
+  form->Memo1->Lines.Clear();
+  form->Memo1->Lines.Add({"00000010:", 1, "JUNK 0"});
+  Type(form->Memo1, Qt::Key_G, Qt::ControlModifier);
+  form->FindBar->Input->setText("F");
+  Type(form->FindBar->Input, Qt::Key_Return);
+  EXPECT_EQ(form->FindBar->Status(), "No chunk starts at or before it");
+}
+
+class SaveAsBrisquenList : public WindowListingTest,
+                           public testing::WithParamInterface<GoldenCase> {};
+
+TEST_P(SaveAsBrisquenList, CtrlSWritesTheListingAsBrisquenListDoes) {
+  const GoldenCase& golden = GetParam();
+  form->ShowJunkCheckBox->setChecked(golden.showJunk);
+  form->ShowIndexTableCheckBox->setChecked(golden.showIndexTable);
+  form->Edit1->SetText(DataPath(golden.file));
+  PressF5(form->Edit1);
+  const std::string saved = files.PathOf("saved.txt");
+  AnswerFileDialog(saved);
+  Type(form->Memo1, Qt::Key_S, Qt::ControlModifier);
+  // Compared whole; a difference is shown as the first line that differs.
+  const std::string written = ReadWhole(saved), want = ReadWhole(DataPath(golden.golden));
+  EXPECT_TRUE(written == want) << FirstDifference(written, want);
+  EXPECT_EQ(errorBoxes, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Golden, SaveAsBrisquenList, testing::ValuesIn(kGoldenCases),
+                         [](const auto& info) { return TestNameOf(info.param); });
+
+TEST_F(WindowListingTest, SavingFromTheMenuOrInsteadOfALongCopyAndAFailureSaysWhy) {
+  form->Edit1->SetText(files.Write("f.avi", kTwoChunks));
+  PressF5(form->Edit1);
+
+  // The context menu's entry.
+  const std::string fromMenu = files.PathOf("menu.txt");
+  AnswerFileDialog(fromMenu);
+  QTimer::singleShot(0, [] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions())
+      if (action->text().remove('&') == "Save Listing As...") action->trigger();
+    menu->close();
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                          form->Memo1->viewport()->mapToGlobal(QPoint(10, 10)));
+  QApplication::sendEvent(form->Memo1->viewport(), &event);
+  EXPECT_EQ(ReadWhole(fromMenu), Joined(kTwoChunksListing));
+
+  // A copy too long for the clipboard saves the selection instead, where the person says so.
+  Activate();
+  form->Memo1->CopyLimit = 10;
+  form->Memo1->Select({0, 10}, {1, 8});
+  const std::string selection = files.PathOf("selection.txt");
+  WhenModal([&](QWidget* box) {
+    AnswerFileDialog(selection);
+    QMetaObject::invokeMethod(box, "done", Q_ARG(int, QMessageBox::Save));
+  });
+  Type(form->Memo1, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(ReadWhole(selection), kTwoChunksListing[0].substr(10) + "\n0000000A\n");
+
+  Activate();
+  AnswerFileDialog("/dev/full");
+  Type(form->Memo1, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(errorBoxes, std::vector<std::string>{
+                            "Brisquen: Could not save the listing to /dev/full: No space left "
+                            "on device."});
+}
+
+TEST_F(WindowListingTest, ALineTheBoxHasNoMemoryForEndsTheScanAndTheWindowGoesOn) {
+  // A JUNK body of 256 KiB dumped in hex: more lines than the first block of the store holds,
+  // and the budget allows that block and its index alone.
+  const std::string path = files.Write("junk.avi", riff::Chunk("JUNK", riff::NoIdBytes(256 << 10)));
+  form->ShowJunkCheckBox->setChecked(true);
+  form->Edit1->SetText(path);
+  PressF5(form->Edit1);
+  const Lines whole = Listing();
+
+  form->Memo1->Lines.SetByteBudget((1 << 20) + (256 << 10));
+  PressF5(form->Edit1);
+  const Lines cut = Listing();
+  ASSERT_GT(cut.size(), 1000u);
+  ASSERT_LT(cut.size(), whole.size());
+  EXPECT_EQ(cut.back(), "          could not get memory");
+  EXPECT_TRUE(std::equal(cut.begin(), cut.end() - 1, whole.begin()));  // kept as it was
+  EXPECT_TRUE(errorBoxes.empty());
+  EXPECT_FALSE(form->Scanner().State().AviFile.IsOpen());
+
+  // The window goes on: a smaller file scans whole, and the box finds in what it holds.
+  form->Edit1->SetText(files.Write("small.avi", kTwoChunks));
+  PressF5(form->Edit1);
+  EXPECT_EQ(Listing(), kTwoChunksListing);
+  EXPECT_EQ(form->Memo1->Find("01wb", true), TFindResult::Found);
+}
+
+TEST_F(WindowListingTest, ALongScanShowsItsProgressInTheCornerUntilItEnds) {
+  // A gigabyte of zeros, stepped byte by byte: seconds of walking, all of it a hole.
+  const std::string path = files.WriteSparse("zeros.avi", int64_t{1} << 30, 0, "");
+  QString seen;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!form->Memo1->CornerNote().isEmpty() && seen.isEmpty()) {
+      seen = form->Memo1->CornerNote();
+      QTest::mouseClick(form->StopButton, Qt::LeftButton);
+    }
+  });
+  watch.start(10);
+  form->Edit1->SetText(path);
+  PressF5(form->Edit1);
+  watch.stop();
+  EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8} of 40000000, [0-9]{1,2}%$").match(seen).hasMatch())
+      << seen.toStdString();
+  EXPECT_TRUE(form->Memo1->CornerNote().isEmpty());
+  EXPECT_EQ(Listing(), Lines{""});  // nothing of it in the listing
+  EXPECT_EQ(form->Caption(), "Brisquen .. v1.1.0.0");
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#!/bin/sh
+# The real program on a long scan: a sparse file of a gigabyte of zeros, which the walk steps
+# over byte by byte for seconds. While it runs, the lower right corner of the output box shows
+# how far it has got (kept as a screenshot); Esc stops it, the listing ends with its closing
+# line, and the corner is plain again.
+# Usage: xvfb_progress.sh BRISQUEN ARTEFACT_DIR. Exits 77 without the X tools.
+
+set -u
+exe=$1
+artefacts=$2
+
+command -v xclip >/dev/null 2>&1 || { echo "skipped: xclip is not installed"; exit 77; }
+command -v truncate >/dev/null 2>&1 || { echo "skipped: truncate is not installed"; exit 77; }
+. "$(dirname "$0")/xvfb_session.sh"
+make_work
+truncate -s 1G "$work/zeros.avi"
+start_session "$exe" "$work/zeros.avi"
+
+# The corner of the output box, above its horizontal scroll bar and left of its vertical one,
+# in the window at its designed size.
+corner=240x40+300+645
+tries=0
+until [ "$(colours_in "$corner")" -gt 1 ] 2>/dev/null; do
+  tries=$((tries + 1))
+  if [ $tries -gt 100 ] || ! kill -0 "$app_pid" 2>/dev/null; then
+    echo "no progress showed in the corner of the output box"
+    screenshot progress-missing.png
+    cat "$work/app.log"
+    exit 1
+  fi
+  sleep 0.1
+done
+screenshot progress.png
+
+xdotool windowfocus --sync "$window"
+xdotool key Escape
+# Stopped: the listing is its closing line alone.
+printf '\n' >"$work/want"
+copy_until_equal "$work/want" 25 key ctrl+a key ctrl+c || exit 1
+tries=0
+until [ "$(colours_in "$corner")" -eq 1 ] 2>/dev/null; do
+  tries=$((tries + 1))
+  if [ $tries -gt 50 ]; then
+    echo "the progress stayed after the scan ended"
+    screenshot progress-stayed.png
+    exit 1
+  fi
+  sleep 0.1
+done
+screenshot after-stop.png
+echo "the progress showed during the scan and went with it"
