@@ -177,6 +177,22 @@ TEST(JsonCommand, WritesTheDocumentAndEndsAsDocumented) {
   EXPECT_NE(missing.err.find("missing.avi': No such file or directory\n"), std::string::npos);
 }
 
+TEST(StructureCommands, AFullDiskIsAnError) {
+  TestFiles files;
+  const QString path = Q(files.Write("sound.avi", avi::SoundAvi()));
+  for (const auto& [option, what] :
+       {std::pair{"--check", "the findings"}, {"--json", "the document"}}) {
+    SCOPED_TRACE(option);
+    QProcess process;
+    process.setStandardOutputFile("/dev/full");
+    process.start(BRISQUEN_LIST, {option, path});
+    process.waitForFinished(60000);
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_EQ(process.readAllStandardError().toStdString(),
+              std::string("brisquen-list: cannot write ") + what + ": No space left on device\n");
+  }
+}
+
 struct UsageCase {
   const char* name;
   QStringList arguments;
