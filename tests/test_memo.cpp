@@ -59,7 +59,12 @@ class MemoTest : public testing::Test {
     for (size_t i = first; i < first + count; ++i) memo->Lines.Add("line " + std::to_string(i));
   }
   // The view catches up when events are handled, as it does in the window.
-  static void HandleEvents() { QApplication::processEvents(); }
+  // Handles the pending events, and waits for the view to catch up with the lines added,
+  // which it does at most every frame interval.
+  void HandleEvents() {
+    QApplication::processEvents();
+    while (memo->CatchUpPending()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
 
   void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(memo.get(), static_cast<Qt::Key>(key), modifiers);

@@ -1,5 +1,7 @@
 #include "platform/LineStore.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <limits>
 #include <new>
@@ -65,6 +67,17 @@ std::string LinePieces::ToString() const {
   return line;
 }
 
+void LineStore::Unmap::operator()(char* block) const {
+  ::munmap(block, bytes);
+}
+
+LineStore::BlockBytes LineStore::NewBlock(size_t bytes) {
+  void* const block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  if (block == MAP_FAILED) throw std::bad_alloc();
+  return BlockBytes(static_cast<char*>(block), Unmap{bytes});
+}
+
 LineStore::LineStore() {
   blocks_.reserve(8);
   indexPages_.reserve(8);
@@ -73,7 +86,7 @@ LineStore::LineStore() {
 
 void LineStore::MakeReserve() noexcept {
   try {
-    if (!reserveBlock_) reserveBlock_ = std::make_unique_for_overwrite<char[]>(kReserveBlockBytes);
+    if (!reserveBlock_) reserveBlock_ = NewBlock(kReserveBlockBytes);
     if (!reservePage_) reservePage_ = std::make_unique_for_overwrite<Start[]>(kIndexPageLines);
   } catch (const std::bad_alloc&) {
     // Without it the line that says memory ran out may go missing; the lines stay.
@@ -95,9 +108,9 @@ void LineStore::Add(const LinePieces& line) {
   if (blockBytes + pageBytes > budget_ - std::min(budget_, held_)) throw std::bad_alloc();
 
   // Everything is allocated before anything changes, so a failure leaves the store as it was.
-  std::unique_ptr<char[]> block;
+  BlockBytes block;
   std::unique_ptr<Start[]> page;
-  if (newBlock) block = std::make_unique_for_overwrite<char[]>(blockBytes);
+  if (newBlock) block = NewBlock(blockBytes);
   if (newPage) page = std::make_unique_for_overwrite<Start[]>(kIndexPageLines);
   // Both vectors keep a free slot beyond this line's, for the reserve's line.
   if (blocks_.capacity() < blocks_.size() + 2) blocks_.reserve(2 * blocks_.size() + 2);
@@ -138,7 +151,8 @@ void LineStore::Append(const LinePieces& line, size_t bytes) {
   if (!line.text.empty()) std::copy(line.text.begin(), line.text.end(), out);
   block.used += bytes;
   ++count_;
-  longestShown_ = std::max(longestShown_, line.Shown().Length());
+  // Only a line longer than any so far can have a longer shown part.
+  if (line.Length() > longestShown_) longestShown_ = std::max(longestShown_, line.Shown().Length());
 }
 
 void LineStore::Clear() {

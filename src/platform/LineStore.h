@@ -77,8 +77,16 @@ class LineStore {
   static constexpr size_t kIndexPageLines = size_t{1} << 16;
   static constexpr size_t kReserveBlockBytes = 256;
 
+  // Blocks are whole pages from the system, asked for with their pages in place: written one
+  // page at a time, a fresh block would stop the program at each of its pages.
+  struct Unmap {
+    size_t bytes;
+    void operator()(char* block) const;
+  };
+  using BlockBytes = std::unique_ptr<char[], Unmap>;
+  static BlockBytes NewBlock(size_t bytes);
   struct Block {
-    std::unique_ptr<char[]> bytes;
+    BlockBytes bytes;
     size_t used = 0;
     size_t capacity = 0;
     size_t firstLine = 0;
@@ -103,6 +111,6 @@ class LineStore {
   size_t held_ = 0;
   size_t budget_ = SIZE_MAX;
   // The reserve: a small block and an index page, with a free slot kept in both vectors.
-  std::unique_ptr<char[]> reserveBlock_;
+  BlockBytes reserveBlock_;
   std::unique_ptr<Start[]> reservePage_;
 };

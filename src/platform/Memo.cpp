@@ -87,6 +87,10 @@ TMemo::TMemo() {
   viewport()->setCursor(Qt::IBeamCursor);
   autoScroll_.setInterval(kAutoScrollIntervalMs);
   connect(&autoScroll_, &QTimer::timeout, this, [this] { AutoScroll(); });
+  flushTimer_.setSingleShot(true);
+  connect(&flushTimer_, &QTimer::timeout, this, [this] {
+    if (flushQueued_) Flush();
+  });
   MeasureFont();
   UpdateScrollRanges();
 }
@@ -95,13 +99,12 @@ TMemo::TMemo() {
 
 void TMemo::LinesAdded() {
   if (flushQueued_) return;
+  // A scan hands the window its events every few milliseconds; repainting the view at each of
+  // them would cost more than making the lines. The view catches up at most every frame
+  // interval while lines stream in, at once when it has been still that long.
+  const qint64 sinceCatchUp = sinceFlush_.isValid() ? sinceFlush_.elapsed() : kCatchUpIntervalMs;
   try {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          if (flushQueued_) Flush();
-        },
-        Qt::QueuedConnection);
+    flushTimer_.start(static_cast<int>(std::max<qint64>(0, kCatchUpIntervalMs - sinceCatchUp)));
     flushQueued_ = true;
   } catch (const std::bad_alloc&) {
     // No memory to ask for a later catch-up: the view catches up now.
@@ -119,7 +122,9 @@ void TMemo::LinesCleared() {
 }
 
 void TMemo::Flush() {
+  flushTimer_.stop();
   flushQueued_ = false;
+  sinceFlush_.restart();
   shownLines_ = Lines.Count();
   UpdateScrollRanges();
   viewport()->update();

@@ -16,6 +16,7 @@
 // indented by a hundred thousand spaces costs no more than any other.
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QRawFont>
 #include <QString>
 #include <QTimer>
@@ -63,6 +64,8 @@ class TMemo : public QAbstractScrollArea {
 
   // Brings the view up to date with every line appended so far.
   void Flush();
+  // Lines were appended that the view has not caught up with yet.
+  bool CatchUpPending() const { return flushQueued_; }
 
   // The lines joined by "\n", each cut at its first zero: what the box shows.
   QString Text() const;
@@ -153,6 +156,10 @@ class TMemo : public QAbstractScrollArea {
   size_t shownLines_ = 0;
   uint64_t clears_ = 0;
   bool flushQueued_ = false;
+  // How often the view catches up with lines that keep coming: about 30 frames a second.
+  static constexpr qint64 kCatchUpIntervalMs = 33;
+  QTimer flushTimer_;
+  QElapsedTimer sinceFlush_;
 
   TTextPos anchor_;
   TTextPos caret_;
