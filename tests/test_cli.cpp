@@ -320,6 +320,42 @@ TEST(CommandLineOutput, ATerminalSeesControlsAsEscapesAndAPipeGetsTheBytes) {
                 files.PathOf("\\x1B[2J.avi") + "': No such file or directory\n");
 }
 
+// A small file of list types one after another: each line is indented two spaces deeper than
+// the one before, so 64 KiB give 16,384 lines and 269 MB of listing, which brisquen-list
+// writes byte for byte as the listing's rules make it.
+TEST(CommandLineOutput, AListingQuadraticInItsFileIsWrittenWhole) {
+  constexpr uint32_t kBytes = 64 * 1024;
+  TestFiles files;
+  std::string riff = Header("RIFF", kBytes - 8);
+  for (uint32_t at = 8; at < kBytes; at += 4) riff += "hdrl";
+  const std::string path = files.Write("hdrl.avi", riff);
+  Fd out(::open(files.PathOf("listing.txt").c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  ASSERT_GE(out.fd, 0);
+  const int status = WaitFor(Start({path}, out.fd, STDERR_FILENO));
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  // The expected listing, made a line at a time and compared as it goes.
+  std::FILE* const listing = ::fdopen(::dup(out.fd), "rb");
+  ASSERT_NE(listing, nullptr);
+  std::rewind(listing);
+  std::string expected = "00000000:   RIFF " + std::to_string(kBytes - 8) + "\n";
+  std::string got(expected.size(), '\0');
+  size_t lines = 0;
+  bool same = std::fread(got.data(), 1, got.size(), listing) == got.size() && got == expected;
+  for (uint32_t at = 8; same && at < kBytes; at += 4, ++lines) {
+    char offset[16];
+    std::snprintf(offset, sizeof offset, "%08X:", at);
+    expected = offset + std::string(1 + 4 + 2 * lines, ' ') + "hdrl\n";
+    got.resize(expected.size());
+    same = std::fread(got.data(), 1, got.size(), listing) == got.size() && got == expected;
+  }
+  EXPECT_TRUE(same) << "first difference in line " << lines + 2 << ":\n" << got;
+  EXPECT_EQ(std::fgetc(listing), '\n');  // the closing line
+  EXPECT_EQ(std::fgetc(listing), EOF);
+  std::fclose(listing);
+  EXPECT_EQ(lines, (kBytes - 8) / 4);
+}
+
 TEST(CommandLineOutput, ANameIsTakenAsGiven) {
   TestFiles files;
   const std::string listed = "00000000: 01wb 0 .. audio chunk\n\n";
