@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "GoldenFiles.h"
+#include "ProgramRun.h"
 #include "RiffBuilder.h"
 #include "ScanTestSupport.h"
 #include "TestFiles.h"
@@ -31,19 +32,8 @@ using namespace riff;
 
 namespace {
 
-struct ListRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-ListRun ListWith(const QStringList& arguments) {
-  QProcess process;
-  process.start(BRISQUEN_LIST, arguments);
-  process.waitForFinished(60000);
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          process.readAllStandardOutput().toStdString(),
-          process.readAllStandardError().toStdString()};
+ProgramRun ListWith(const QStringList& arguments) {
+  return RunProgram(BRISQUEN_LIST, arguments);
 }
 
 QString Q(const std::string& text) {
@@ -134,7 +124,7 @@ TEST(CommandLine, WorkedExampleAsTheWindowListsIt) {
   TestFiles files;
   const std::string path = files.Write("example.avi", WorkedExampleFile());
   for (const bool index : {false, true}) {
-    const ListRun run = ListWith(index ? QStringList{"--index", Q(path)} : QStringList{Q(path)});
+    const ProgramRun run = ListWith(index ? QStringList{"--index", Q(path)} : QStringList{Q(path)});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, RenderedAsText(WorkedExampleListing(index)));
     EXPECT_EQ(run.err, "");
@@ -148,7 +138,7 @@ TEST_P(CommandLineGolden, PrintsTheCheckedListing) {
   if (GetParam().showJunk) arguments << "--junk";
   if (GetParam().showIndexTable) arguments << "--index";
   arguments << Q(DataPath(GetParam().file));
-  const ListRun run = ListWith(arguments);
+  const ProgramRun run = ListWith(arguments);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, ReadWhole(DataPath(GetParam().golden)));
 }
@@ -175,7 +165,7 @@ TEST_P(CommandLineStatus, EndsAsDocumented) {
   const QString path = Q(files.Write("f.avi", GetParam().bytes));
   QStringList arguments = GetParam().arguments;
   arguments.replaceInStrings("FILE", path);
-  const ListRun run = ListWith(arguments);
+  const ProgramRun run = ListWith(arguments);
   EXPECT_EQ(run.status, GetParam().status);
   EXPECT_EQ(run.out.substr(0, GetParam().out.size()), GetParam().out);
   if (GetParam().out.find("Usage") != 0) {
@@ -274,7 +264,7 @@ TEST(CommandLineOutput, ATerminalSeesControlsAsEscapesAndAPipeGetsTheBytes) {
   TestFiles files;
   const std::string path = files.Write("hostile.avi", HostileFile());
 
-  const ListRun piped = ListWith({Q(path)});
+  const ProgramRun piped = ListWith({Q(path)});
   EXPECT_EQ(piped.status, 0);
   EXPECT_EQ(piped.out,
             "00000000:       ICMT 28\n"
@@ -361,14 +351,14 @@ TEST(CommandLineOutput, ANameIsTakenAsGiven) {
   const std::string listed = "00000000: 01wb 0 .. audio chunk\n\n";
   for (const char* name : {" lead.avi", "trail.avi ", " both ", "\ttab.avi"}) {
     SCOPED_TRACE(name);
-    const ListRun run = ListWith({Q(files.Write(name, kChunk))});
+    const ProgramRun run = ListWith({Q(files.Write(name, kChunk))});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, listed);
   }
   // Only "plain.avi" exists: its name with a blank at either end names no file.
   files.Write("plain.avi", kChunk);
   for (const std::string& name : {files.PathOf("plain.avi "), " " + files.PathOf("plain.avi")}) {
-    const ListRun run = ListWith({Q(name)});
+    const ProgramRun run = ListWith({Q(name)});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "          File does not exist\n");
   }
@@ -406,7 +396,7 @@ TEST_P(CommandLineOpenFailure, SaysWhyOnStandardError) {
     GTEST_SKIP() << "running as root, who may read every file: permissions are not tested";
   TestFiles files;
   const std::string path = GetParam().make(files);
-  const ListRun run = ListWith({Q(path)});
+  const ProgramRun run = ListWith({Q(path)});
   ::chmod(files.PathOf("closed").c_str(), 0700);  // so that the folder can be removed
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, std::string(10, ' ') + GetParam().line + "\n");

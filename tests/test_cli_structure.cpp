@@ -7,6 +7,7 @@
 
 #include "AviFixtures.h"
 #include "GoldenFiles.h"
+#include "ProgramRun.h"
 #include "RiffBuilder.h"
 #include "TestFiles.h"
 
@@ -14,19 +15,8 @@ using namespace riff;
 
 namespace {
 
-struct ProgramRun {
-  int status;
-  std::string out;
-  std::string err;
-};
-
 ProgramRun ListWith(const QStringList& arguments) {
-  QProcess process;
-  process.start(BRISQUEN_LIST, arguments);
-  process.waitForFinished(60000);
-  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          process.readAllStandardOutput().toStdString(),
-          process.readAllStandardError().toStdString()};
+  return RunProgram(BRISQUEN_LIST, arguments);
 }
 
 QString Q(const std::string& text) {

@@ -144,6 +144,14 @@ char* WriteLineAsUtf8(char* out, std::string_view line) {
   return out;
 }
 
+void AppendBytesAsUtf8(std::string& out, std::string_view bytes) {
+  const auto& table = Utf8Table();
+  for (const char byte : bytes) {
+    const Utf8Sequence& s = table[static_cast<unsigned char>(byte)];
+    out.append(s.bytes, s.length);
+  }
+}
+
 void AppendLineAsUtf8(std::string& out, std::string_view line) {
   const size_t old = out.size();
   out.resize(old + Utf8Room(line.size()));

@@ -20,6 +20,8 @@ std::string_view ShownPart(std::string_view line);
 
 // A listing line as the output shows it: up to its first character of code 0.
 QString LineToQString(std::string_view line);
+// Every byte as its character in UTF-8, a zero byte too (as U+0000), appended to out.
+void AppendBytesAsUtf8(std::string& out, std::string_view bytes);
 // The same line in UTF-8, appended to out.
 void AppendLineAsUtf8(std::string& out, std::string_view line);
 // The same, written from `out` on, which has room for Utf8Room(the line's size) bytes;

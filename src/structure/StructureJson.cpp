@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/Charset1252.h"
 #include "structure/JsonWriter.h"
 #include "structure/TextBytes.h"
 
@@ -56,7 +57,7 @@ void WriteFieldValue(JsonWriter& json, const RecordField& field, uint64_t raw) {
       std::string shown;
       AppendFieldValue(shown, field, raw);
       std::string text;
-      AppendCp1252AsUtf8(text, shown);
+      AppendBytesAsUtf8(text, shown);
       json.String(text);
       break;
     }

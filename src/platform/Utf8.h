@@ -1,0 +1,9 @@
+#pragma once
+// Reading text as UTF-8: which bytes form a well-formed sequence.
+
+#include <cstddef>
+#include <string_view>
+
+// The length of the well-formed UTF-8 sequence at the start of `text`, 0 when there is none:
+// no overlong forms, no surrogates, nothing past U+10FFFF.
+size_t Utf8SequenceLength(std::string_view text);
