@@ -248,3 +248,28 @@ TEST_F(WindowListingTest, ALongScanShowsItsProgressInTheCornerUntilItEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sparse file of 5 GiB whose chunks lie on both sides of 2^31 and 2^32: the window lists it
+// to its end, as the scanner lists it for brisquen-list, offsets of nine digits included.
+TEST_F(WindowListingTest, ListsAFileOfManyGigabytesToItsEnd) {
+  using namespace riff;
+  constexpr int64_t kFourGiB = int64_t{1} << 32;
+  const std::string path =
+      files.WriteSparse("capture.avi", kFourGiB + (int64_t{1} << 30),
+                        {{0, Header("RIFF", 0xFFFFFFF0) + "AVI " + Header("LIST", 0xFFFFFFE0) +
+                                 "movi" + Header("00dc", 0x7FFFFFF0)},
+                         {0x80000018, Header("01wb", 0x7FFFFFE0)},
+                         {0x100000000, Riff("AVIX", List("movi", Chunk("00dc", "abcd")))},
+                         {0x100000024, Header("JUNK", 0x3FFFFFD4)}});
+  ScanRun run;
+  run.scanner.ScanFile(path);
+  ASSERT_EQ(run.host.lines.at(run.host.lines.size() - 2), "100000024:       JUNK 1073741780");
+  form->Edit1->SetText(path);
+  PressF5(form->Edit1);
+  form->Memo1->Flush();
+  EXPECT_EQ(form->Memo1->Text().toStdString() + "\n", RenderedAsText(run.host.lines));
+}
+
+}  // namespace
