@@ -27,6 +27,32 @@ std::string ReadFile(const std::string& path) {
   return file.readAll().toStdString();
 }
 
+// A packed text: each byte spelt out as three letters, so the text is three times its bytes.
+char* SpellOut(const unsigned char* bytes, size_t count, char* out) {
+  for (size_t i = 0; i < count; ++i)
+    for (int repeat = 0; repeat < 3; ++repeat) *out++ = static_cast<char>(bytes[i]);
+  return out;
+}
+
+TEST(LineStore, KeepsAPackedTextAsItsBytesAndSpellsItOut) {
+  LineStore plain, packed;
+  const unsigned char bytes[] = {'a', 'b', 0, 'c'};
+  const LinePieces line{"0000001C:", 3, std::string_view("aaabbb\0\0\0ccc", 12),
+                        PackedText{SpellOut, bytes, sizeof bytes}};
+  for (int i = 0; i < 1000; ++i) {
+    plain.Add({line.lead, line.spaces, line.text});
+    packed.Add(line);
+  }
+  EXPECT_EQ(packed[999].ToString(), plain[999].ToString());
+  EXPECT_EQ(packed[999].Shown().ToString(), "0000001C:   aaabbb");
+  // A copy of a line keeps its spelt-out text when the original is gone.
+  const auto copied = [&] {
+    const StoredLine original = packed[5];
+    return StoredLine(original);
+  }();
+  EXPECT_EQ(copied.text, line.text);
+}
+
 TEST(LineStore, KeepsEveryLineByteForByteAcrossBlocks) {
   // Lengths that vary, empty lines, zeros, and one line far longer than a block, with enough
   // bytes in all that the store starts several blocks.

@@ -107,8 +107,7 @@ TEST(LineForms, ChunkLineAndIndent) {
   EXPECT_EQ(line.Chunk(12, 6, "LIST", 294, "").ToString(), "0000000C:       LIST 294");
   EXPECT_EQ(line.Chunk(0, 0, "RIFF", 4294967295u, " .. x").ToString(),
             "00000000: RIFF 4294967295 .. x");
-  const RecordField ckid{"ckid", 0, FieldForm::FourCC};
-  EXPECT_EQ(line.IndexEntry(0x1000, 2, ckid, 0x63643030).ToString(), "00001000:     ckid: 00dc");
+  EXPECT_EQ(line.IndexEntry(0x1000, 2, 0, 0x63643030).ToString(), "00001000:     ckid: 00dc");
   // Offsets past 4 GiB take the digits they need; below, always eight.
   EXPECT_EQ(line.Header(0x100000000, 0, "movi").ToString(), "100000000: movi");
   EXPECT_EQ(line.Header(0xFFFFFFFFFFFFFFFF, 0, "x").ToString(), "FFFFFFFFFFFFFFFF: x");

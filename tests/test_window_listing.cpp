@@ -200,9 +200,9 @@ TEST_F(WindowListingTest, SavingFromTheMenuOrInsteadOfALongCopyAndAFailureSaysWh
 }
 
 TEST_F(WindowListingTest, ALineTheBoxHasNoMemoryForEndsTheScanAndTheWindowGoesOn) {
-  // A JUNK body of 256 KiB dumped in hex: more lines than the first block of the store holds,
+  // A JUNK body of 2 MiB dumped in hex: more lines than the first block of the store holds,
   // and the budget allows that block and its index alone.
-  const std::string path = files.Write("junk.avi", riff::Chunk("JUNK", riff::NoIdBytes(256 << 10)));
+  const std::string path = files.Write("junk.avi", riff::Chunk("JUNK", riff::NoIdBytes(2 << 20)));
   form->ShowJunkCheckBox->setChecked(true);
   form->Edit1->SetText(path);
   PressF5(form->Edit1);

@@ -7,9 +7,10 @@
 #include <new>
 
 namespace {
-// A line in a block: the lead's length and the width of the spaces, each as a variable-length
-// number (seven bits a byte, the high bit set on all but the last), then the lead's bytes and
-// the text's. The text ends where the next line starts.
+// A line in a block: the lead's length (times two, plus one when the text is kept packed) and
+// the width of the spaces, each as a variable-length number (seven bits a byte, the high bit
+// set on all but the last), the index of the packed text's unpacker when it is, then the
+// lead's bytes and the text's, or its packed bytes. The text ends where the next line starts.
 size_t NumberBytes(size_t value) {
   size_t bytes = 1;
   while (value >= 0x80) {
@@ -37,9 +38,9 @@ const char* ReadNumber(const char* in, size_t& value) {
   }
 }
 
-size_t EncodedBytes(const LinePieces& line) {
-  return NumberBytes(line.lead.size()) + NumberBytes(line.spaces) + line.lead.size() +
-         line.text.size();
+size_t EncodedBytes(const LinePieces& line, bool packed) {
+  return NumberBytes(2 * line.lead.size() + 1) + NumberBytes(line.spaces) + line.lead.size() +
+         (packed ? 1 + line.packed.count : line.text.size());
 }
 }  // namespace
 
@@ -99,7 +100,8 @@ bool LineStore::NeedsBlock(size_t bytes) const {
 }
 
 void LineStore::Add(const LinePieces& line) {
-  const size_t bytes = EncodedBytes(line);
+  const int unpacker = line.packed ? UnpackerIndex(line.packed.unpack) : -1;
+  const size_t bytes = EncodedBytes(line, unpacker >= 0);
   const bool newBlock = NeedsBlock(bytes);
   const bool newPage = NeedsIndexPage();
   // A line longer than a block gets a block of its own size.
@@ -120,7 +122,7 @@ void LineStore::Add(const LinePieces& line) {
   if (newBlock) blocks_.push_back({std::move(block), 0, blockBytes, count_});
   if (newPage) indexPages_.push_back(std::move(page));
   held_ += blockBytes + pageBytes;
-  Append(line, bytes);
+  Append(line, bytes, unpacker);
 }
 
 bool LineStore::AddFromReserve(const LinePieces& line) noexcept {
@@ -129,7 +131,8 @@ bool LineStore::AddFromReserve(const LinePieces& line) noexcept {
     return true;
   } catch (const std::bad_alloc&) {
   }
-  const size_t bytes = EncodedBytes(line);
+  // The reserve's line is kept as text: a packed one could need an unpacker's index.
+  const size_t bytes = EncodedBytes(line, false);
   const bool newBlock = NeedsBlock(bytes);
   const bool newPage = NeedsIndexPage();
   if ((newBlock && (bytes > kReserveBlockBytes || !reserveBlock_)) || (newPage && !reservePage_))
@@ -137,18 +140,22 @@ bool LineStore::AddFromReserve(const LinePieces& line) noexcept {
   // The vectors' free slots were kept for this: pushing allocates nothing.
   if (newBlock) blocks_.push_back({std::move(reserveBlock_), 0, kReserveBlockBytes, count_});
   if (newPage) indexPages_.push_back(std::move(reservePage_));
-  Append(line, bytes);
+  Append(line, bytes, -1);
   return true;
 }
 
-void LineStore::Append(const LinePieces& line, size_t bytes) {
+void LineStore::Append(const LinePieces& line, size_t bytes, int unpacker) {
   Block& block = blocks_.back();
   indexPages_.back()[count_ % kIndexPageLines] = static_cast<Start>(block.used);
   char* out = block.bytes.get() + block.used;
-  out = WriteNumber(out, line.lead.size());
+  out = WriteNumber(out, 2 * line.lead.size() + (unpacker >= 0 ? 1 : 0));
+  if (unpacker >= 0) *out++ = static_cast<char>(unpacker);
   out = WriteNumber(out, line.spaces);
   if (!line.lead.empty()) out = std::copy(line.lead.begin(), line.lead.end(), out);
-  if (!line.text.empty()) std::copy(line.text.begin(), line.text.end(), out);
+  if (unpacker >= 0)
+    std::copy(line.packed.bytes, line.packed.bytes + line.packed.count, out);
+  else if (!line.text.empty())
+    std::copy(line.text.begin(), line.text.end(), out);
   block.used += bytes;
   ++count_;
   // Only a line longer than any so far can have a longer shown part.
@@ -171,18 +178,46 @@ size_t LineStore::BlockOf(size_t index) const {
   return static_cast<size_t>(after - blocks_.begin()) - 1;
 }
 
-LinePieces LineStore::operator[](size_t index) const {
+StoredLine LineStore::operator[](size_t index) const {
   const size_t blockIndex = BlockOf(index);
   const Block& block = blocks_[blockIndex];
   const bool nextInBlock = index + 1 < count_ && (blockIndex + 1 == blocks_.size() ||
                                                   index + 1 < blocks_[blockIndex + 1].firstLine);
   const char* const begin = block.bytes.get() + StartOf(index);
   const char* const end = block.bytes.get() + (nextInBlock ? StartOf(index + 1) : block.used);
-  size_t leadBytes = 0;
-  LinePieces line;
-  const char* in = ReadNumber(ReadNumber(begin, leadBytes), line.spaces);
-  line.lead = {in, leadBytes};
-  in += leadBytes;
-  line.text = {in, static_cast<size_t>(end - in)};
+  size_t leadAndPacked = 0;
+  StoredLine line;
+  const char* in = ReadNumber(begin, leadAndPacked);
+  const bool packed = (leadAndPacked & 1) != 0;
+  const PackedText::Unpack unpack =
+      packed ? unpackers_[static_cast<unsigned char>(*in++)] : nullptr;
+  in = ReadNumber(in, line.spaces);
+  line.lead = {in, leadAndPacked / 2};
+  in += line.lead.size();
+  if (!packed) {
+    line.text = {in, static_cast<size_t>(end - in)};
+    return line;
+  }
+  const char* const textEnd = unpack(reinterpret_cast<const unsigned char*>(in),
+                                     static_cast<size_t>(end - in), line.unpacked_);
+  line.text = {line.unpacked_, static_cast<size_t>(textEnd - line.unpacked_)};
   return line;
+}
+
+StoredLine& StoredLine::operator=(const StoredLine& other) {
+  LinePieces::operator=(other);
+  if (other.text.data() == other.unpacked_) {
+    std::copy(other.text.begin(), other.text.end(), unpacked_);
+    text = {unpacked_, other.text.size()};
+  }
+  return *this;
+}
+
+int LineStore::UnpackerIndex(PackedText::Unpack unpack) {
+  const auto known = std::find(unpackers_.begin(), unpackers_.end(), unpack);
+  if (known != unpackers_.end()) return static_cast<int>(known - unpackers_.begin());
+  // A line whose unpacker has no index left to take keeps its text as it is.
+  if (unpackers_.size() > std::numeric_limits<unsigned char>::max()) return -1;
+  unpackers_.push_back(unpack);
+  return static_cast<int>(unpackers_.size() - 1);
 }

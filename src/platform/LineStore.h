@@ -19,13 +19,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PackedText.h"
+
 // A line in its three pieces: the lead (an offset and its colon, say), the width of the run of
 // spaces after it, and the text. The pieces are bytes in the 8-bit character set; a line is
-// shown up to its first zero byte.
+// shown up to its first zero byte. A line handed to the store may carry its text packed as
+// well, which the store then keeps instead of the text.
 struct LinePieces {
   std::string_view lead;
   size_t spaces = 0;
   std::string_view text;
+  PackedText packed = {};
 
   // The line as it is shown: cut at its first zero byte.
   LinePieces Shown() const;
@@ -41,6 +45,19 @@ struct LinePieces {
   void AppendColumns(std::string& out, size_t from, size_t to) const;
   // The line spelt out, zero bytes and all: for short lines.
   std::string ToString() const;
+};
+
+// A line as the store gives it back. A packed text is spelt out into the line itself, so the
+// pieces of a line (and of its Shown() part) stay good while the line object lives.
+class StoredLine : public LinePieces {
+ public:
+  StoredLine() = default;
+  StoredLine(const StoredLine& other) { *this = other; }
+  StoredLine& operator=(const StoredLine& other);
+
+ private:
+  friend class LineStore;
+  char unpacked_[kMostUnpackedText];
 };
 
 // A place between two characters: a line and the number of shown characters before it.
@@ -61,8 +78,8 @@ class LineStore {
   bool AddFromReserve(const LinePieces& line) noexcept;
   void Clear();
   size_t Count() const { return count_; }
-  // The line as it was added, bytes after a zero included.
-  LinePieces operator[](size_t index) const;
+  // The line as it was added, bytes after a zero included, its text spelt out.
+  StoredLine operator[](size_t index) const;
   // The most characters any line shows.
   size_t LongestShownLength() const { return longestShown_; }
 
@@ -101,7 +118,9 @@ class LineStore {
   bool NeedsBlock(size_t bytes) const;
   bool NeedsIndexPage() const { return count_ % kIndexPageLines == 0; }
   // Writes the line into the last block and the index, which have room for it.
-  void Append(const LinePieces& line, size_t bytes);
+  void Append(const LinePieces& line, size_t bytes, int unpacker);
+  // The index under which a line names its unpacker; -1 when no index is left.
+  int UnpackerIndex(PackedText::Unpack unpack);
   void MakeReserve() noexcept;
 
   std::vector<Block> blocks_;
@@ -110,6 +129,7 @@ class LineStore {
   size_t longestShown_ = 0;
   size_t held_ = 0;
   size_t budget_ = SIZE_MAX;
+  std::vector<PackedText::Unpack> unpackers_;
   // The reserve: a small block and an index page, with a free slot kept in both vectors.
   BlockBytes reserveBlock_;
   std::unique_ptr<Start[]> reservePage_;

@@ -96,7 +96,8 @@ SaveOutcome SaveLinesAsUtf8(const LineStore& store, TTextPos from, TTextPos to,
   };
   if (store.Count() > 0) {
     for (; line <= to.line && line < store.Count(); ++line) {
-      const LinePieces shown = store[line].Shown();
+      const StoredLine stored = store[line];
+      const LinePieces shown = stored.Shown();
       const size_t begin = line == from.line ? std::min(from.column, shown.Length()) : 0;
       const size_t end = line == to.line ? std::min(to.column, shown.Length()) : shown.Length();
       if (!AppendUtf8(piece, shown, begin, end, flush)) break;

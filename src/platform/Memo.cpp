@@ -225,7 +225,8 @@ void TMemo::paintEvent(QPaintEvent*) {
   QList<QPointF> positions;
   int y = kMargin;
   for (size_t line = TopLine(); line < count && y < height; ++line, y += lineHeight_) {
-    const LinePieces shown = Lines[line].Shown();
+    const StoredLine stored = Lines[line];
+    const LinePieces shown = stored.Shown();
     const size_t length = shown.Length();
     const size_t begin = std::min(firstColumn, length);
     const size_t end = std::min(firstColumn + columnsInView, length);
@@ -397,7 +398,8 @@ QString TMemo::TextBetween(TTextPos from, TTextPos to) const {
   QChar* out = text.data();
   for (size_t line = from.line; line <= to.line; ++line) {
     if (line > from.line) *out++ = QLatin1Char('\n');
-    const LinePieces shown = Lines[line].Shown();
+    const StoredLine stored = Lines[line];
+    const LinePieces shown = stored.Shown();
     const size_t length = shown.Length();
     const size_t begin = line == from.line ? std::min(from.column, length) : 0;
     const size_t end = line == to.line ? std::min(to.column, length) : length;
@@ -631,7 +633,8 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || Lines.Count() == 0)
     return QAbstractScrollArea::mouseDoubleClickEvent(event);
   const TTextPos at = PosAt(event->position().toPoint());
-  const LinePieces shown = Lines[at.line].Shown();
+  const StoredLine stored = Lines[at.line];
+  const LinePieces shown = stored.Shown();
   size_t begin = at.column, end = at.column;
   while (begin > 0 && IsWordCharacter(shown.At(begin - 1))) --begin;
   while (end < shown.Length() && IsWordCharacter(shown.At(end))) ++end;

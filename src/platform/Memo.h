@@ -44,7 +44,7 @@ class TMemoLines {
   void Clear();
   size_t Count() const { return store_.Count(); }
   // The line as it was appended, bytes after a zero included.
-  LinePieces operator[](size_t index) const { return store_[index]; }
+  StoredLine operator[](size_t index) const { return store_[index]; }
   const LineStore& Store() const { return store_; }
   // What the lines may take at most, in bytes; past it a line is refused as when memory runs out.
   void SetByteBudget(size_t bytes) { store_.SetByteBudget(bytes); }

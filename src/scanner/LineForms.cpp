@@ -29,11 +29,40 @@ char* Copy(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
 }
+
+// The hex part of 1 to 16 bytes padded to 48 characters, three spaces, the bytes as characters
+// with "." for those below 32: the text of a hex dump line, made alike when the line is made
+// and when a keeper of lines spells it out from its bytes.
+char* WriteHexDumpText(char* out, const unsigned char* bytes, size_t count) {
+  // Blank first, whole: the bytes then write over what they fill.
+  std::memset(out, ' ', kHexPartWidth + 3);
+  char* hex = out;
+  char* chars = out + kHexPartWidth + 3;
+  for (size_t i = 0; i < count; ++i, hex += 3) {
+    const DumpedByte& dumped = kDumpedBytes[bytes[i]];
+    std::memcpy(hex, dumped.hex, 4);
+    *chars++ = dumped.shown;
+  }
+  *hex = ' ';  // the last byte's spare character
+  return chars;
+}
+
+char* UnpackHexDump(const unsigned char* bytes, size_t count, char* out) {
+  return WriteHexDumpText(out, bytes, count);
+}
+
+// An idx1 entry's field line from its packed bytes: the field's place, then its four bytes.
+char* UnpackIndexField(const unsigned char* bytes, size_t count, char* out) {
+  uint64_t raw = 0;
+  for (size_t i = count; i-- > 1;) raw = raw << 8 | bytes[i];
+  return WriteFieldText(out, kIdx1Entry.fields[bytes[0]], raw);
+}
 }  // namespace
 
 char* LineForms::Start(uint64_t spaces) {
   line_.lead = {};
   line_.spaces = spaces;
+  line_.packed = {};
   return text_;
 }
 
@@ -42,6 +71,7 @@ char* LineForms::StartAt(uint64_t offset, uint64_t spaces) {
   *colon = ':';
   line_.lead = {lead_, static_cast<size_t>(colon + 1 - lead_)};
   line_.spaces = spaces;
+  line_.packed = {};
   return text_;
 }
 
@@ -87,27 +117,29 @@ const ListingLine& LineForms::Count(uint64_t indent, std::string_view label, int
 }
 
 const ListingLine& LineForms::HexDump(uint64_t indent, const unsigned char* bytes, size_t count) {
-  char* const hexPart = Start(12 + indent);
-  // Blank first, whole: the bytes then write over what they fill.
-  std::memset(hexPart, ' ', kHexPartWidth + 3);
-  char* hex = hexPart;
-  char* chars = hexPart + kHexPartWidth + 3;
-  for (size_t i = 0; i < count; ++i, hex += 3) {
-    const DumpedByte& dumped = kDumpedBytes[bytes[i]];
-    std::memcpy(hex, dumped.hex, 4);
-    *chars++ = dumped.shown;
-  }
-  *hex = ' ';  // the last byte's spare character
-  return Ended(chars);
+  const ListingLine& line = Ended(WriteHexDumpText(Start(12 + indent), bytes, count));
+  line_.packed = {UnpackHexDump, bytes, static_cast<uint8_t>(count)};
+  return line;
 }
 
-const ListingLine& LineForms::IndexEntry(uint64_t position, uint64_t indent,
-                                         const RecordField& field, uint64_t raw) {
-  return Ended(WriteFieldText(StartAt(position, 3 + indent), field, raw));
+const ListingLine& LineForms::IndexEntry(uint64_t position, uint64_t indent, size_t field,
+                                         uint64_t raw) {
+  Ended(WriteFieldText(StartAt(position, 3 + indent), kIdx1Entry.fields[field], raw));
+  PackIndexField(field, raw);
+  return line_;
 }
 
-const ListingLine& LineForms::IndexField(uint64_t indent, const RecordField& field, uint64_t raw) {
-  return Ended(WriteFieldText(Start(14 + indent), field, raw));
+const ListingLine& LineForms::IndexField(uint64_t indent, size_t field, uint64_t raw) {
+  Ended(WriteFieldText(Start(14 + indent), kIdx1Entry.fields[field], raw));
+  PackIndexField(field, raw);
+  return line_;
+}
+
+void LineForms::PackIndexField(size_t field, uint64_t raw) {
+  packed_[0] = static_cast<unsigned char>(field);
+  for (size_t i = 1; i < sizeof packed_; ++i, raw >>= 8)
+    packed_[i] = static_cast<unsigned char>(raw);
+  line_.packed = {UnpackIndexField, packed_, sizeof packed_};
 }
 
 const ListingLine& LineForms::IndexField(uint64_t indent, std::string_view text) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "decoders/RecordField.h"
+#include "decoders/AviRecords.h"
 #include "scanner/ScanHost.h"
 
 namespace brisquen {
@@ -32,11 +32,10 @@ class LineForms {
   // twelve spaces, indent, the hex part of 1 to 16 bytes padded to 48 characters, three
   // spaces, the bytes as characters with "." for those below 32
   const ListingLine& HexDump(uint64_t indent, const unsigned char* bytes, size_t count);
-  // position ":   " indent, "name: value" of the field that heads an index entry
-  const ListingLine& IndexEntry(uint64_t position, uint64_t indent, const RecordField& field,
-                                uint64_t raw);
-  // fourteen spaces, indent, "name: value" of an index entry's field, or a text
-  const ListingLine& IndexField(uint64_t indent, const RecordField& field, uint64_t raw);
+  // position ":   " indent, "name: value" of the field of an idx1 entry that heads it
+  const ListingLine& IndexEntry(uint64_t position, uint64_t indent, size_t field, uint64_t raw);
+  // fourteen spaces, indent, "name: value" of a field of an idx1 entry, or a text
+  const ListingLine& IndexField(uint64_t indent, size_t field, uint64_t raw);
   const ListingLine& IndexField(uint64_t indent, std::string_view text);
 
  private:
@@ -44,12 +43,15 @@ class LineForms {
   char* Start(uint64_t spaces);
   char* StartAt(uint64_t offset, uint64_t spaces);
   const ListingLine& Ended(const char* textEnd);
+  // The line's text as an idx1 entry's field, packed: the field's place and its four bytes.
+  void PackIndexField(size_t field, uint64_t raw);
 
   // An offset of 64 bits takes at most sixteen digits, then its colon.
   char lead_[17] = {};
   // Every form but a text (which is viewed) fits: an id, a size and a suffix, a message, a
   // field, a hex dump line.
   char text_[kMostFieldText] = {};
+  unsigned char packed_[5] = {};
   ListingLine line_;
 };
 

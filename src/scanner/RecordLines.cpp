@@ -81,11 +81,11 @@ bool ChunkScanner::DumpIndexEntry() {
     return false;
   }
   const std::span<const RecordField> fields = kIdx1Entry.fields;
-  AppendLine(Line.IndexEntry(static_cast<uint64_t>(S.CurPos), S.Indent, fields[0],
-                             RawValue(fields[0], entry)));
+  AppendLine(
+      Line.IndexEntry(static_cast<uint64_t>(S.CurPos), S.Indent, 0, RawValue(fields[0], entry)));
   if (!RecordDecoderPosition()) return false;
-  for (const RecordField& field : fields.subspan(1))
-    AppendLine(Line.IndexField(S.Indent, field, RawValue(field, entry)));
+  for (size_t field = 1; field < fields.size(); ++field)
+    AppendLine(Line.IndexField(S.Indent, field, RawValue(fields[field], entry)));
   return true;
 }
 

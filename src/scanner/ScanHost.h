@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/PackedText.h"
+
 namespace brisquen {
 
 // A listing line in three pieces: what stands before its run of spaces (an offset and its
@@ -17,6 +19,9 @@ struct ListingLine {
   std::string_view lead;
   uint64_t spaces = 0;
   std::string_view text;
+  // The text packed, for the lines a listing has by the million (hex dumps, index entries):
+  // a host that keeps lines may keep these bytes instead of the text.
+  PackedText packed = {};
 
   // The line spelt out, as a listing written to a file has it.
   std::string ToString() const {
