@@ -2,6 +2,7 @@
 // The main window: the output box, the name box, the browse button with its dialog, the two
 // options and "Stop". It shows the scanner's listing and offers it the window's services.
 
+#include <QPointer>
 #include <QTimer>
 #include <cstdint>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "platform/SaveDialog.h"
 #include "scanner/ChunkScanner.h"
 #include "shell/ListingBar.h"
+#include "shell/StructureWindow.h"
 
 namespace brisquen {
 
@@ -66,6 +68,14 @@ class TForm1 : public TForm, private ScanHost {
   void SaveListing(bool selectionOnly);
   void SaveListingAs() { SaveListing(false); }
 
+  // The structure window of the file last scanned (Ctrl+T, the output box's context menu):
+  // opened, or brought to the front. A double click on a line that starts with an offset opens
+  // it with the chunk there selected. While it is open, every scan shows its file there too.
+  void ShowStructure();
+  void ShowStructureAt(uint64_t offset);
+  // The window while it is open, nullptr otherwise.
+  StructureWindow* Structure() const;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -98,6 +108,9 @@ class TForm1 : public TForm, private ScanHost {
   bool closeAfterScan_ = false;
   std::string nameAtStart_;
   QTimer progressTimer_;
+  // The name of the file the last scan began on, as the scanner opened it.
+  std::string scannedName_;
+  QPointer<StructureWindow> structure_;
 };
 
 extern TForm1* Form1;

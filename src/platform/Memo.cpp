@@ -640,6 +640,7 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
   while (end < shown.Length() && IsWordCharacter(shown.At(end))) ++end;
   Select({at.line, begin}, {at.line, end});
   OfferSelection();
+  if (OnLineDoubleClicked) OnLineDoubleClicked(at.line);
 }
 
 void TMemo::AutoScroll() {

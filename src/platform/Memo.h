@@ -89,6 +89,8 @@ class TMemo : public QAbstractScrollArea {
   std::function<void()> OnSaveSelection;
   // Lets the owner add its commands to the context menu, below the box's own.
   std::function<void(QMenu& menu)> OnContextMenu;
+  // Called after a double click has selected a word, with the line clicked.
+  std::function<void(size_t line)> OnLineDoubleClicked;
 
   // Selects the next match of the text after the selection or the caret (or, backwards, the
   // one before), going on from the other end of the text when there is none before it, and

@@ -107,6 +107,8 @@ void TForm1::ClearLines() {
 }
 void TForm1::ShowFileName(std::string_view name) {
   Edit1->SetText(std::string(name));
+  scannedName_ = name;
+  if (Structure() != nullptr) structure_->ShowFile(scannedName_);
 }
 bool TForm1::ShowJunk() {
   return ShowJunkCheckBox->Checked();

@@ -9,6 +9,7 @@
 #include "Unit1.h"
 #include "platform/Application.h"
 #include "platform/Screen.h"
+#include "shell/ListingOffsets.h"
 #include "shell/WindowFit.h"
 
 namespace brisquen {
@@ -115,6 +116,13 @@ TForm1::TForm1() {
         &TForm1::ShowGoToOffsetBar);
     add(QStringLiteral("&Save Listing As..."), QKeySequence(Qt::CTRL | Qt::Key_S),
         &TForm1::SaveListingAs);
+    menu.addSeparator();
+    add(QStringLiteral("Show S&tructure"), QKeySequence(Qt::CTRL | Qt::Key_T),
+        &TForm1::ShowStructure);
+  };
+  Memo1->OnLineDoubleClicked = [this](size_t line) {
+    const std::optional<uint64_t> offset = OffsetOfLead(Memo1->Lines[line].lead);
+    if (offset) Application->CallHandler([this, offset] { ShowStructureAt(*offset); });
   };
   MakeShortcuts();
 
@@ -143,6 +151,7 @@ void TForm1::MakeShortcuts() {
   shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), &TForm1::FindBackwards);
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_G), &TForm1::ShowGoToOffsetBar);
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::SaveListingAs);
+  shortcut(QKeySequence(Qt::CTRL | Qt::Key_T), &TForm1::ShowStructure);
 }
 
 void TForm1::FitIntoWorkArea() {

@@ -1,0 +1,470 @@
+#include "shell/ChunkTreeModel.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLocale>
+#include <QStyle>
+#include <algorithm>
+
+#include "decoders/RecordField.h"
+#include "platform/Charset1252.h"
+#include "platform/Format.h"
+
+namespace brisquen {
+
+namespace {
+
+// An item's id: a chunk's row holds its node; a row under a chunk holds the node, its row and
+// this bit.
+constexpr quintptr kBodyRowBit = quintptr{1} << 63;
+static_assert(sizeof(quintptr) == 8, "an item's id holds a node and a row");
+
+constexpr size_t kEntriesPerPage = 256;
+// Texts are few (INFO items, stream names); a file of thousands of them is read again.
+constexpr size_t kMostTexts = 4096;
+
+bool IsBodyRow(quintptr id) {
+  return (id & kBodyRowBit) != 0;
+}
+uint32_t NodeOf(quintptr id) {
+  return static_cast<uint32_t>(id);
+}
+uint32_t BodyRowOf(quintptr id) {
+  return static_cast<uint32_t>((id & ~kBodyRowBit) >> 32);
+}
+quintptr BodyRowId(uint32_t node, uint32_t row) {
+  return kBodyRowBit | quintptr{row} << 32 | node;
+}
+
+// Bytes of the file as the window shows them: Windows-1252, as the listing does, with control
+// characters written as \xNN so that an id with a zero byte reads as one.
+QString ShownBytes(std::string_view bytes) {
+  QString text;
+  text.reserve(static_cast<qsizetype>(bytes.size()));
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      static constexpr char kDigits[] = "0123456789ABCDEF";
+      text += QLatin1String("\\x");
+      text += QLatin1Char(kDigits[byte >> 4]);
+      text += QLatin1Char(kDigits[byte & 15]);
+    } else {
+      text += QChar(Cp1252ToUnicode(byte));
+    }
+  }
+  return text;
+}
+
+QString IdText(uint32_t id) {
+  const char bytes[4] = {static_cast<char>(id), static_cast<char>(id >> 8),
+                         static_cast<char>(id >> 16), static_cast<char>(id >> 24)};
+  return ShownBytes(std::string_view(bytes, 4));
+}
+
+QString OffsetText(uint64_t offset) {
+  char text[24];
+  return QString::fromLatin1(text, WriteHexAtLeast8(text, offset) - text);
+}
+
+QString FieldText(const RecordField& field, uint64_t raw) {
+  char text[kMostFieldText];
+  return ShownBytes(std::string_view(text, WriteFieldValue(text, field, raw) - text));
+}
+
+QString EntryText(const RecordLayout& layout, const IndexEntry& entry) {
+  std::string text;
+  char field[kMostFieldText + 64];
+  for (size_t k = 0; k < layout.fields.size() && k < kMaxEntryFields; ++k) {
+    if (k > 0) text += "  ";
+    text.append(field, WriteFieldText(field, layout.fields[k], entry.raw[k]));
+  }
+  return ShownBytes(text);
+}
+
+QString Count(uint64_t count, const char* one, const char* many) {
+  return QLocale::c().toString(static_cast<qulonglong>(count)) + QLatin1Char(' ') +
+         QLatin1String(count == 1 ? one : many);
+}
+
+}  // namespace
+
+ChunkTreeModel::ChunkTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+void ChunkTreeModel::Reset() {
+  beginResetModel();
+  tree_ = ChunkTree{};
+  bodies_ = nullptr;
+  fileSize_ = 0;
+  findings_.clear();
+  bodyRows_.clear();
+  texts_.clear();
+  pages_ = {};
+  lastParent_ = kNoNode;
+  lastRow_ = UINT32_MAX;
+  lastChild_ = kNoNode;
+  endResetModel();
+}
+
+void ChunkTreeModel::SetBodies(ChunkBodies* bodies, uint64_t fileSize) {
+  bodies_ = bodies;
+  fileSize_ = fileSize;
+  bodyRows_.clear();
+  texts_.clear();
+  pages_ = {};
+}
+
+void ChunkTreeModel::Append(std::span<const ChunkNode> nodes) {
+  if (nodes.empty()) return;
+  // The nodes go into the tree at once, but the view learns of them list by list: each list
+  // that gains chunks, in the order in which it first appears, so that a new list is known as
+  // a row before its own chunks are announced under it.
+  std::vector<uint32_t> lists;
+  const auto note = [&](uint32_t list, uint32_t rows) {
+    if (announced_.emplace(list, rows).second) lists.push_back(list);
+  };
+  for (const ChunkNode& node : nodes) {
+    note(node.parent, tree_.ChildCount(node.parent));
+    const uint32_t index = tree_.Append(node);
+    if (node.IsList()) note(index, 0);
+  }
+  for (const uint32_t list : lists) {
+    const uint32_t before = announced_[list];
+    const uint32_t after = tree_.ChildCount(list);
+    if (after == before) continue;
+    beginInsertRows(list == kNoNode ? QModelIndex() : IndexOfNode(list), static_cast<int>(before),
+                    static_cast<int>(after - 1));
+    announced_[list] = after;
+    endInsertRows();
+  }
+  announced_.clear();
+}
+
+void ChunkTreeModel::Finish(ChunkTree&& tree, const std::vector<Finding>& findings) {
+  if (tree.Size() == tree_.Size()) {
+    tree_ = std::move(tree);
+  } else {
+    for (const Finding& finding : findings)
+      if (finding.node < tree_.Size()) tree_.MarkFinding(finding.node);
+  }
+  findings_.clear();
+  for (const Finding& finding : findings)
+    if (finding.node < tree_.Size()) findings_.push_back(finding);
+  std::stable_sort(findings_.begin(), findings_.end(),
+                   [](const Finding& a, const Finding& b) { return a.node < b.node; });
+  for (uint32_t i = 0; i < tree_.Size(); ++i) {
+    if (!tree_[i].hasFinding) continue;
+    const QModelIndex marked = IndexOfNode(i, IdColumn);
+    emit dataChanged(marked, marked, {Qt::DecorationRole, Qt::ToolTipRole, MarkRole});
+  }
+}
+
+uint32_t ChunkTreeModel::ChildRows(uint32_t node) const {
+  if (!announced_.empty()) {
+    const auto known = announced_.find(node);
+    if (known != announced_.end()) return known->second;
+  }
+  return tree_.ChildCount(node);
+}
+
+uint32_t ChunkTreeModel::ChildNode(uint32_t parent, uint32_t row) const {
+  if (parent == lastParent_ && lastChild_ != kNoNode) {
+    if (row == lastRow_) return lastChild_;
+    // The next row of a chunk that holds none follows it directly.
+    const uint32_t next = lastChild_ + 1;
+    if (row == lastRow_ + 1 && tree_[lastChild_].children == 0 && next < tree_.Size() &&
+        tree_[next].parent == parent) {
+      lastRow_ = row;
+      return lastChild_ = next;
+    }
+  }
+  const uint32_t child = tree_.ChildAt(parent, row);
+  lastParent_ = parent;
+  lastRow_ = row;
+  lastChild_ = child;
+  return child;
+}
+
+QModelIndex ChunkTreeModel::IndexOfNode(uint32_t node, int column) const {
+  if (node >= tree_.Size()) return {};
+  return createIndex(static_cast<int>(tree_[node].row), column, quintptr{node});
+}
+
+QModelIndex ChunkTreeModel::IndexOfEntry(uint32_t node, uint64_t entry) const {
+  if (node >= tree_.Size() || tree_[node].IsList()) return {};
+  const BodyRows& rows = BodyOf(node);
+  if (entry >= rows.entryRows) return {};
+  const auto row = static_cast<uint32_t>(rows.fields.size() + entry);
+  return createIndex(static_cast<int>(row), 0, BodyRowId(node, row));
+}
+
+std::optional<uint64_t> ChunkTreeModel::EntryAt(uint32_t node, uint64_t offset) const {
+  if (node >= tree_.Size() || tree_[node].IsList()) return std::nullopt;
+  const BodyRows& rows = BodyOf(node);
+  const IndexTable& table = rows.table;
+  if (table.entry == nullptr || offset < table.first) return std::nullopt;
+  const uint64_t entry = (offset - table.first) / table.stride;
+  if (entry >= rows.entryRows) return std::nullopt;
+  return entry;
+}
+
+ChunkTreeModel::RowTarget ChunkTreeModel::TargetOf(const QModelIndex& index) const {
+  if (!index.isValid() || index.model() != this) return {};
+  const quintptr id = index.internalId();
+  const uint32_t node = NodeOf(id);
+  if (!IsBodyRow(id)) return {node, 0, 0};
+  const BodyRows& rows = BodyOf(node);
+  const uint32_t row = BodyRowOf(id);
+  const uint64_t body = tree_[node].BodyStart();
+  if (row < rows.fields.size()) {
+    const RecordField& field = *rows.fields[row].field;
+    return {node, body + field.offset, body + field.offset + FieldWidth(field.form)};
+  }
+  const uint64_t entry = row - rows.fields.size();
+  if (entry >= rows.entryRows) return {node, 0, 0};
+  const uint64_t at = rows.table.first + entry * rows.table.stride;
+  return {node, at, at + rows.table.stride};
+}
+
+const ChunkTreeModel::BodyRows& ChunkTreeModel::BodyOf(uint32_t node) const {
+  const auto known = bodyRows_.find(node);
+  if (known != bodyRows_.end()) return known->second;
+  BodyRows rows;
+  const ChunkNode& chunk = tree_[node];
+  if (bodies_ != nullptr && chunk.body != BodyKind::Plain && chunk.body != BodyKind::List &&
+      chunk.body != BodyKind::Text) {
+    rows.fields = bodies_->Fields(chunk);
+    rows.table = bodies_->Entries(chunk);
+    const IndexTable& table = rows.table;
+    if (table.entry != nullptr && table.first < fileSize_) {
+      const uint64_t inFile = std::min(table.count, (fileSize_ - table.first) / table.stride);
+      rows.entryRows = std::min(inFile, kMostEntryRows);
+      rows.entriesLeft = inFile - rows.entryRows;
+    }
+  }
+  return bodyRows_.emplace(node, std::move(rows)).first->second;
+}
+
+const IndexEntry* ChunkTreeModel::Entry(uint32_t node, const IndexTable& table,
+                                        uint64_t entry) const {
+  const auto holds = [&](const EntryPage& page) {
+    return page.node == node && entry >= page.first && entry - page.first < page.entries.size();
+  };
+  for (EntryPage& page : pages_) {
+    if (holds(page)) {
+      page.lastUse = ++pageUses_;
+      return &page.entries[entry - page.first];
+    }
+  }
+  if (bodies_ == nullptr) return nullptr;
+  EntryPage& page = pages_[0].lastUse <= pages_[1].lastUse ? pages_[0] : pages_[1];
+  page.node = node;
+  page.lastUse = ++pageUses_;
+  page.entries.resize(kEntriesPerPage);
+  // The page the entry falls in; where a read gives fewer entries than a page (entries of a
+  // damaged width, or the end of the file), a page from the entry itself.
+  for (const uint64_t first : {entry - entry % kEntriesPerPage, entry}) {
+    page.first = first;
+    page.entries.resize(kEntriesPerPage);
+    page.entries.resize(bodies_->ReadEntries(table, first, page.entries));
+    if (holds(page)) return &page.entries[entry - page.first];
+  }
+  page.node = kNoNode;
+  return nullptr;
+}
+
+QModelIndex ChunkTreeModel::index(int row, int column, const QModelIndex& parent) const {
+  if (row < 0 || column < 0 || column >= kColumns) return {};
+  const auto r = static_cast<uint32_t>(row);
+  if (!parent.isValid()) {
+    if (r >= ChildRows(kNoNode)) return {};
+    return createIndex(row, column, quintptr{ChildNode(kNoNode, r)});
+  }
+  const quintptr id = parent.internalId();
+  if (IsBodyRow(id)) return {};
+  const uint32_t node = NodeOf(id);
+  if (tree_[node].IsList()) {
+    if (r >= ChildRows(node)) return {};
+    return createIndex(row, column, quintptr{ChildNode(node, r)});
+  }
+  if (r >= BodyOf(node).Count()) return {};
+  return createIndex(row, column, BodyRowId(node, r));
+}
+
+QModelIndex ChunkTreeModel::parent(const QModelIndex& child) const {
+  if (!child.isValid()) return {};
+  const quintptr id = child.internalId();
+  const uint32_t node = NodeOf(id);
+  if (IsBodyRow(id)) return IndexOfNode(node);
+  const uint32_t parent = tree_[node].parent;
+  return parent == kNoNode ? QModelIndex() : IndexOfNode(parent);
+}
+
+int ChunkTreeModel::rowCount(const QModelIndex& parent) const {
+  if (!parent.isValid()) return static_cast<int>(ChildRows(kNoNode));
+  const quintptr id = parent.internalId();
+  if (parent.column() != 0 || IsBodyRow(id)) return 0;
+  const uint32_t node = NodeOf(id);
+  if (tree_[node].IsList()) return static_cast<int>(ChildRows(node));
+  return static_cast<int>(BodyOf(node).Count());
+}
+
+int ChunkTreeModel::columnCount(const QModelIndex& /*parent*/) const {
+  return kColumns;
+}
+
+bool ChunkTreeModel::hasChildren(const QModelIndex& parent) const {
+  return rowCount(parent) > 0;
+}
+
+Qt::ItemFlags ChunkTreeModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  const quintptr id = index.internalId();
+  const ChunkNode& node = tree_[NodeOf(id)];
+  // Told to the view, this spares it asking about the rows of a movi of many thousand frames.
+  if (IsBodyRow(id) || node.body == BodyKind::Plain || node.body == BodyKind::Text)
+    flags |= Qt::ItemNeverHasChildren;
+  return flags;
+}
+
+QVariant ChunkTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  switch (section) {
+    case IdColumn:
+      return QStringLiteral("Chunk");
+    case TypeColumn:
+      return QStringLiteral("Type");
+    case OffsetColumn:
+      return QStringLiteral("Offset");
+    case SizeColumn:
+      return QStringLiteral("Size");
+    case ValueColumn:
+      return QStringLiteral("Value");
+    default:
+      return {};
+  }
+}
+
+QVariant ChunkTreeModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.model() != this) return {};
+  const quintptr id = index.internalId();
+  const int column = index.column();
+  if (role == Qt::FontRole && (column == OffsetColumn || column == SizeColumn))
+    return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  if (role == Qt::TextAlignmentRole && column == SizeColumn)
+    return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+  if (IsBodyRow(id)) return BodyRowData(NodeOf(id), BodyRowOf(id), column, role);
+  return ChunkData(NodeOf(id), column, role);
+}
+
+QVariant ChunkTreeModel::ChunkData(uint32_t index, int column, int role) const {
+  const ChunkNode& node = tree_[index];
+  if (role == MarkRole) return column == IdColumn ? QVariant(node.hasFinding) : QVariant();
+  if (column == IdColumn && node.hasFinding) {
+    if (role == Qt::DecorationRole) {
+      const std::optional<Severity> worst = WorstFinding(index);
+      return QApplication::style()->standardIcon(
+          worst == Severity::Error ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxWarning);
+    }
+    if (role == Qt::ToolTipRole) return FindingsText(index);
+  }
+  if (role != Qt::DisplayRole) return {};
+  switch (column) {
+    case IdColumn:
+      return IdText(node.id);
+    case TypeColumn:
+      return node.IsList() ? IdText(node.type) : QString();
+    case OffsetColumn:
+      return OffsetText(node.offset);
+    case SizeColumn:
+      return QString::number(node.size);
+    case ValueColumn:
+      if (node.body == BodyKind::Text) return Text(index);
+      if (node.IsList()) return Count(node.children, "chunk", "chunks");
+      if (node.body == BodyKind::Idx1 || node.body == BodyKind::OdmlIndex) {
+        const BodyRows& rows = BodyOf(index);
+        if (rows.table.entry != nullptr)
+          return Count(rows.entryRows + rows.entriesLeft, "entry", "entries");
+      }
+      return {};
+    default:
+      return {};
+  }
+}
+
+QVariant ChunkTreeModel::BodyRowData(uint32_t node, uint32_t row, int column, int role) const {
+  if (role != Qt::DisplayRole) return {};
+  const BodyRows& rows = BodyOf(node);
+  const uint64_t body = tree_[node].BodyStart();
+  if (row < rows.fields.size()) {
+    const DecodedField& field = rows.fields[row];
+    switch (column) {
+      case IdColumn:
+        return QString::fromLatin1(field.field->name.data(),
+                                   static_cast<qsizetype>(field.field->name.size()));
+      case OffsetColumn:
+        return OffsetText(body + field.field->offset);
+      case SizeColumn:
+        return QString::number(FieldWidth(field.field->form));
+      case ValueColumn:
+        return FieldText(*field.field, field.raw);
+      default:
+        return {};
+    }
+  }
+  const uint64_t entry = row - rows.fields.size();
+  if (entry >= rows.entryRows) {
+    return column == ValueColumn
+               ? Count(rows.entriesLeft, "more entry, not shown", "more entries, not shown")
+               : QVariant();
+  }
+  const IndexTable& table = rows.table;
+  switch (column) {
+    case IdColumn:
+      return QStringLiteral("[%1]").arg(entry);
+    case OffsetColumn:
+      return OffsetText(table.first + entry * table.stride);
+    case SizeColumn:
+      return QString::number(table.stride);
+    case ValueColumn: {
+      const IndexEntry* const read = Entry(node, table, entry);
+      return read != nullptr ? EntryText(*table.entry, *read)
+                             : QStringLiteral("(could not be read)");
+    }
+    default:
+      return {};
+  }
+}
+
+QString ChunkTreeModel::Text(uint32_t node) const {
+  const auto known = texts_.find(node);
+  if (known != texts_.end()) return known->second;
+  if (bodies_ == nullptr) return {};
+  if (texts_.size() >= kMostTexts) texts_.clear();
+  const std::string text = bodies_->Text(tree_[node]);
+  return texts_.emplace(node, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))
+      .first->second;
+}
+
+std::optional<Severity> ChunkTreeModel::WorstFinding(uint32_t node) const {
+  std::optional<Severity> worst;
+  auto first = std::lower_bound(findings_.begin(), findings_.end(), node,
+                                [](const Finding& f, uint32_t n) { return f.node < n; });
+  for (; first != findings_.end() && first->node == node; ++first)
+    if (!worst || first->severity == Severity::Error) worst = first->severity;
+  return worst;
+}
+
+QString ChunkTreeModel::FindingsText(uint32_t node) const {
+  QStringList lines;
+  auto first = std::lower_bound(findings_.begin(), findings_.end(), node,
+                                [](const Finding& f, uint32_t n) { return f.node < n; });
+  for (; first != findings_.end() && first->node == node; ++first) {
+    const std::string_view kind = KindName(first->kind);
+    lines << QString::fromLatin1(kind.data(), static_cast<qsizetype>(kind.size())) + ": " +
+                 QString::fromStdString(first->message);
+  }
+  return lines.isEmpty() ? QStringLiteral("A finding concerns this chunk") : lines.join('\n');
+}
+
+}  // namespace brisquen

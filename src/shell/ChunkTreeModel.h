@@ -1,0 +1,112 @@
+#pragma once
+// The structure window's tree as an item model: a ChunkTree of its own that grows batch by
+// batch while the file is read, one row per chunk. Under a chunk whose body the reading
+// decodes come the fields of its record, then the entries of its index table; both are
+// decoded from the file when the view asks for them, and only for the rows it shows, so an
+// idx1 of hundreds of thousands of entries costs nothing until it is scrolled through.
+
+#include <QAbstractItemModel>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "structure/ChunkBodies.h"
+#include "structure/ChunkTree.h"
+#include "structure/Findings.h"
+
+namespace brisquen {
+
+class ChunkTreeModel : public QAbstractItemModel {
+ public:
+  enum Column : int { IdColumn, TypeColumn, OffsetColumn, SizeColumn, ValueColumn, kColumns };
+  // On a chunk's row: true where a finding concerns the chunk.
+  static constexpr int MarkRole = Qt::UserRole;
+  // An index table shows at most this many entries; a last row says how many more it has.
+  static constexpr uint64_t kMostEntryRows = uint64_t{1} << 22;
+
+  // What a row stands for: its chunk, and for a field or an entry the bytes it was read from.
+  struct RowTarget {
+    uint32_t node = kNoNode;
+    uint64_t begin = 0;
+    uint64_t end = 0;  // begin == end on a chunk's row
+  };
+
+  explicit ChunkTreeModel(QObject* parent = nullptr);
+
+  // Empties the tree for another file.
+  void Reset();
+  // Where the bodies are decoded from, and the size of the file they lie in; nullptr for none.
+  void SetBodies(ChunkBodies* bodies, uint64_t fileSize);
+  // Takes nodes copied from a reader's tree, the next ones in its order, and tells the view.
+  void Append(std::span<const ChunkNode> nodes);
+  // The reading has ended: its tree, which holds the same nodes with the chunks that findings
+  // concern marked, replaces the copy; the findings give the marks their words.
+  void Finish(ChunkTree&& tree, const std::vector<Finding>& findings);
+
+  const ChunkTree& Tree() const { return tree_; }
+  QModelIndex IndexOfNode(uint32_t node, int column = 0) const;
+  // The row of an entry of an index chunk; invalid when the chunk shows no such entry.
+  QModelIndex IndexOfEntry(uint32_t node, uint64_t entry) const;
+  RowTarget TargetOf(const QModelIndex& index) const;
+  // The entry of an index chunk whose bytes hold `offset`.
+  std::optional<uint64_t> EntryAt(uint32_t node, uint64_t offset) const;
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  bool hasChildren(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ private:
+  // The rows under a chunk that is not a list, decoded once when first asked for.
+  struct BodyRows {
+    std::vector<DecodedField> fields;
+    IndexTable table;
+    uint64_t entryRows = 0;    // entries shown
+    uint64_t entriesLeft = 0;  // entries that lie in the file but are not shown
+    uint64_t Count() const { return fields.size() + entryRows + (entriesLeft > 0 ? 1 : 0); }
+  };
+  // A run of entries read together.
+  struct EntryPage {
+    uint32_t node = kNoNode;
+    uint64_t first = 0;
+    std::vector<IndexEntry> entries;
+    uint64_t lastUse = 0;
+  };
+
+  uint32_t ChildRows(uint32_t node) const;
+  uint32_t ChildNode(uint32_t parent, uint32_t row) const;
+  const BodyRows& BodyOf(uint32_t node) const;
+  const IndexEntry* Entry(uint32_t node, const IndexTable& table, uint64_t entry) const;
+  QVariant ChunkData(uint32_t node, int column, int role) const;
+  QVariant BodyRowData(uint32_t node, uint32_t row, int column, int role) const;
+  QString Text(uint32_t node) const;
+  QString FindingsText(uint32_t node) const;
+  std::optional<Severity> WorstFinding(uint32_t node) const;
+
+  ChunkTree tree_;
+  ChunkBodies* bodies_ = nullptr;
+  uint64_t fileSize_ = 0;
+  // While a batch is told to the view: the rows of each list as far as the view knows them.
+  std::unordered_map<uint32_t, uint32_t> announced_;
+  // The findings that concern a chunk, ordered by node.
+  std::vector<Finding> findings_;
+
+  mutable std::unordered_map<uint32_t, BodyRows> bodyRows_;
+  mutable std::unordered_map<uint32_t, QString> texts_;
+  mutable std::array<EntryPage, 2> pages_;
+  mutable uint64_t pageUses_ = 0;
+  // The last child looked up: a view asks for a list's rows one after another.
+  mutable uint32_t lastParent_ = kNoNode;
+  mutable uint32_t lastRow_ = UINT32_MAX;
+  mutable uint32_t lastChild_ = kNoNode;
+};
+
+}  // namespace brisquen

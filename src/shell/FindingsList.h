@@ -1,0 +1,31 @@
+#pragma once
+// The findings of the structure window, under its tree: one row each with its kind, offset and
+// message, errors and warnings told apart by their icons. Choosing one (a click, or the keys)
+// asks the window to select the chunk it concerns.
+
+#include <QTreeWidget>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "structure/Findings.h"
+
+namespace brisquen {
+
+class FindingsList : public QTreeWidget {
+ public:
+  enum Column : int { KindColumn, OffsetColumn, MessageColumn };
+
+  FindingsList();
+  void Show(const std::vector<Finding>& findings);
+  // Empty, with a word on why in place of the rows ("Reading...").
+  void ShowNote(const QString& note);
+
+  // The chunk of a finding (kNoNode when it concerns none) and its offset.
+  std::function<void(uint32_t node, uint64_t offset)> OnChosen;
+
+ private:
+  void Choose(QTreeWidgetItem* item);
+};
+
+}  // namespace brisquen

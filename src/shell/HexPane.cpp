@@ -1,0 +1,261 @@
+#include "shell/HexPane.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "platform/Charset1252.h"
+
+namespace brisquen {
+
+namespace {
+
+// Columns after the offset's digits: two blanks, 16 bytes of hexadecimal in 48 columns (two
+// digits and a blank each, one more blank after the eighth), two blanks, 16 characters.
+constexpr int kHexStart = 2;
+constexpr int kHexColumns = 48;
+constexpr int kTextStart = kHexStart + kHexColumns + 2;
+constexpr int kRowColumns = kTextStart + static_cast<int>(HexPane::kBytesPerRow);
+
+int HexColumnOf(uint64_t byteInRow) {
+  return kHexStart + static_cast<int>(byteInRow) * 3 + (byteInRow >= 8 ? 1 : 0);
+}
+
+QChar ShownCharacter(unsigned char byte) {
+  if (byte >= 0x20 && byte < 0x7F) return QChar(byte);
+  const char16_t c = Cp1252ToUnicode(byte);
+  // Control characters, and the five codes the set leaves unassigned, show as a dot.
+  return byte < 0xA0 && (byte < 0x80 || c == byte) ? QChar('.') : QChar(c);
+}
+
+QColor ShadeColour(int shade) {
+  switch (shade) {
+    case 1:
+      return QColor(0xCF, 0xE0, 0xFC);  // header
+    case 2:
+      return QColor(0xEE, 0xF5, 0xE9);  // body
+    case 3:
+      return QColor(0xE0, 0xE0, 0xE0);  // pad byte
+    default:
+      return QColor(0xFF, 0xE0, 0x82);  // a field's or an entry's bytes
+  }
+}
+
+}  // namespace
+
+HexPane::HexPane() {
+  setObjectName("HexPane");
+  setAccessibleName(QStringLiteral("Bytes"));
+  setFocusPolicy(Qt::StrongFocus);
+  QFont font(QStringLiteral("Courier New"));
+  font.setPixelSize(12);
+  font.setStyleHint(QFont::TypeWriter);
+  font.setFixedPitch(true);
+  setFont(font);
+  const QFontMetricsF metrics(font);
+  charWidth_ = metrics.horizontalAdvance(QLatin1Char('0'));
+  lineHeight_ = std::max(1, static_cast<int>(std::ceil(metrics.height())));
+  ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
+  verticalScrollBar()->setSingleStep(1);
+  horizontalScrollBar()->setSingleStep(static_cast<int>(std::ceil(charWidth_)));
+}
+
+void HexPane::SetReader(ByteReader reader) {
+  reader_ = std::move(reader);
+  bytes_.clear();
+}
+
+void HexPane::Show(const Range& range) {
+  range_ = range;
+  range_.end = std::max(range_.end, range_.begin);
+  showing_ = true;
+  bytes_.clear();
+  UpdateScrollRange();
+  if (range_.markEnd > range_.markBegin && range_.markBegin >= range_.begin) {
+    const uint64_t row = (range_.markBegin - range_.begin) / kBytesPerRow;
+    const uint64_t rows = VisibleRows();
+    ScrollToRow(row > rows / 3 ? row - rows / 3 : 0);
+  } else {
+    ScrollToRow(0);
+  }
+  viewport()->update();
+}
+
+void HexPane::Clear() {
+  showing_ = false;
+  range_ = {};
+  bytes_.clear();
+  UpdateScrollRange();
+  viewport()->update();
+}
+
+uint64_t HexPane::RowCount() const {
+  if (!showing_) return 0;
+  return (range_.end - range_.begin + kBytesPerRow - 1) / kBytesPerRow;
+}
+
+uint64_t HexPane::TopRow() const {
+  return static_cast<uint64_t>(std::max(0, verticalScrollBar()->value()));
+}
+
+uint64_t HexPane::VisibleRows() const {
+  return static_cast<uint64_t>(std::max(1, viewport()->height() / lineHeight_));
+}
+
+void HexPane::ScrollToRow(uint64_t row) {
+  verticalScrollBar()->setValue(static_cast<int>(std::min<uint64_t>(row, INT32_MAX)));
+}
+
+void HexPane::UpdateScrollRange() {
+  const uint64_t rows = RowCount();
+  const uint64_t visible = VisibleRows();
+  // A chunk's size is 32 bits, so its rows fit a scroll bar's range.
+  const uint64_t last = rows > visible ? rows - visible : 0;
+  verticalScrollBar()->setRange(0, static_cast<int>(std::min<uint64_t>(last, INT32_MAX)));
+  verticalScrollBar()->setPageStep(static_cast<int>(visible));
+  const int width = static_cast<int>(std::ceil((OffsetDigits() + kRowColumns + 1) * charWidth_));
+  horizontalScrollBar()->setRange(0, std::max(0, width - viewport()->width()));
+  horizontalScrollBar()->setPageStep(viewport()->width());
+}
+
+int HexPane::OffsetDigits() const {
+  int digits = 8;
+  const uint64_t last = range_.end > 0 ? range_.end - 1 : 0;
+  while (digits < 16 && (last >> (4 * digits)) != 0) ++digits;
+  return digits;
+}
+
+void HexPane::Load(uint64_t firstRow, uint64_t rows) {
+  if (!showing_ || firstRow >= RowCount()) return;
+  const uint64_t start = range_.begin + firstRow * kBytesPerRow;
+  const uint64_t count = std::min(rows * kBytesPerRow, range_.end - start);
+  if (start >= bytesStart_ && start + count <= bytesStart_ + bytes_.size()) return;
+  bytesStart_ = start;
+  bytes_.resize(static_cast<size_t>(count));
+  const int64_t got = reader_ ? reader_(start, bytes_.data(), bytes_.size()) : -1;
+  bytes_.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  bytesRead_ += bytes_.size();
+}
+
+const unsigned char* HexPane::ByteAt(uint64_t position) const {
+  if (position < bytesStart_ || position - bytesStart_ >= bytes_.size()) return nullptr;
+  return &bytes_[static_cast<size_t>(position - bytesStart_)];
+}
+
+HexPane::Shade HexPane::ShadeOf(uint64_t position) const {
+  if (position >= range_.markBegin && position < range_.markEnd) return Shade::Mark;
+  if (position < range_.bodyBegin) return Shade::Header;
+  if (position < range_.bodyEnd) return Shade::Body;
+  if (position < range_.end) return Shade::Pad;
+  return Shade::None;
+}
+
+QString HexPane::RowText(uint64_t row) {
+  Load(row, 1);
+  if (row >= RowCount()) return {};
+  const uint64_t start = range_.begin + row * kBytesPerRow;
+  const int digits = OffsetDigits();
+  QString text(digits + kRowColumns, QLatin1Char(' '));
+  for (int i = 0; i < digits; ++i) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    text[digits - 1 - i] = QLatin1Char(kDigits[(start >> (4 * i)) & 15]);
+  }
+  for (uint64_t i = 0; i < kBytesPerRow && start + i < range_.end; ++i) {
+    const unsigned char* byte = ByteAt(start + i);
+    if (byte == nullptr) continue;
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const int column = digits + HexColumnOf(i);
+    text[column] = QLatin1Char(kDigits[*byte >> 4]);
+    text[column + 1] = QLatin1Char(kDigits[*byte & 15]);
+    text[digits + kTextStart + static_cast<int>(i)] = ShownCharacter(*byte);
+  }
+  while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+  return text;
+}
+
+QStringList HexPane::RowsInView() {
+  QStringList rows;
+  const uint64_t top = TopRow();
+  const uint64_t count = std::min(VisibleRows(), RowCount() > top ? RowCount() - top : 0);
+  Load(top, count);
+  for (uint64_t row = top; row < top + count; ++row) rows << RowText(row);
+  return rows;
+}
+
+void HexPane::CopyRowsInView() {
+  const QStringList rows = RowsInView();
+  if (!rows.isEmpty()) QApplication::clipboard()->setText(rows.join(QLatin1Char('\n')));
+}
+
+void HexPane::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(viewport());
+  painter.fillRect(viewport()->rect(), palette().base());
+  painter.setFont(font());
+  if (!showing_) {
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    painter.drawText(viewport()->rect(), Qt::AlignCenter,
+                     QStringLiteral("Select a chunk to see its bytes"));
+    return;
+  }
+  const uint64_t top = TopRow();
+  const uint64_t rows =
+      std::min<uint64_t>(VisibleRows() + 1, RowCount() > top ? RowCount() - top : 0);
+  Load(top, rows);
+  const qreal left = -horizontalScrollBar()->value();
+  const int digits = OffsetDigits();
+  painter.setPen(palette().color(QPalette::Text));
+  for (uint64_t r = 0; r < rows; ++r) {
+    const uint64_t row = top + r;
+    const int y = static_cast<int>(r) * lineHeight_;
+    const uint64_t start = range_.begin + row * kBytesPerRow;
+    for (uint64_t i = 0; i < kBytesPerRow && start + i < range_.end; ++i) {
+      const Shade shade = ShadeOf(start + i);
+      if (shade == Shade::None) continue;
+      const QColor colour = ShadeColour(static_cast<int>(shade));
+      // The hex cell takes the blank after it, so that a run of shaded bytes reads as one.
+      const int hexColumn = digits + HexColumnOf(i);
+      const int hexWidth = i == 7 ? 4 : (i == kBytesPerRow - 1 ? 2 : 3);
+      painter.fillRect(QRectF(left + hexColumn * charWidth_, y, hexWidth * charWidth_, lineHeight_),
+                       colour);
+      painter.fillRect(QRectF(left + (digits + kTextStart + static_cast<int>(i)) * charWidth_, y,
+                              charWidth_, lineHeight_),
+                       colour);
+    }
+    painter.drawText(QPointF(left, y + ascent_), RowText(row));
+  }
+}
+
+void HexPane::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateScrollRange();
+}
+
+void HexPane::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) return CopyRowsInView();
+  QScrollBar* const bar = verticalScrollBar();
+  switch (event->key()) {
+    case Qt::Key_Home:
+      return bar->setValue(bar->minimum());
+    case Qt::Key_End:
+      return bar->setValue(bar->maximum());
+    default:
+      return QAbstractScrollArea::keyPressEvent(event);
+  }
+}
+
+void HexPane::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  QAction* const copy =
+      menu.addAction(QStringLiteral("&Copy Rows in View"), [this] { CopyRowsInView(); });
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setEnabled(showing_);
+  menu.exec(event->globalPos());
+}
+
+}  // namespace brisquen

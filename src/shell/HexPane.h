@@ -1,0 +1,81 @@
+#pragma once
+// The bytes of the chunk selected in the structure window: each row an offset, 16 bytes in
+// hexadecimal and the same bytes as Windows-1252 text, the chunk's header shaded apart from
+// its body, a field's or an entry's bytes marked. It reads only the rows in view when it
+// paints, so a body of a gigabyte scrolls as freely as one of a few bytes.
+
+#include <QAbstractScrollArea>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace brisquen {
+
+class HexPane : public QAbstractScrollArea {
+ public:
+  static constexpr uint64_t kBytesPerRow = 16;
+  // Reads what lies in the file of `count` bytes at `position`: how many, or -1 on failure.
+  using ByteReader = std::function<int64_t(uint64_t position, unsigned char* out, size_t count)>;
+
+  // Where the shown bytes lie in the file. Rows start at `begin`.
+  struct Range {
+    uint64_t begin = 0;
+    uint64_t bodyBegin = 0;  // the header ends here
+    uint64_t bodyEnd = 0;    // the body ends here; a pad byte may follow
+    uint64_t end = 0;        // nothing is shown from here on
+    uint64_t markBegin = 0;  // a field or an entry: marked and brought into view
+    uint64_t markEnd = 0;
+  };
+
+  HexPane();
+
+  void SetReader(ByteReader reader);
+  void Show(const Range& range);
+  void Clear();
+  const Range& Shown() const { return range_; }
+
+  uint64_t RowCount() const;
+  uint64_t TopRow() const;
+  // How many rows the pane shows in full.
+  uint64_t VisibleRows() const;
+  void ScrollToRow(uint64_t row);
+  // A row as the pane paints it: offset, two blanks, the bytes in hexadecimal (a blank between
+  // two, two after the eighth), two blanks, the bytes as text; bytes the file does not hold
+  // are blank.
+  QString RowText(uint64_t row);
+  // The rows in view, for copying.
+  QStringList RowsInView();
+  void CopyRowsInView();
+  // How many bytes the pane has read from the file since it was made: the rows in view, no more.
+  uint64_t BytesRead() const { return bytesRead_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  enum class Shade { None, Header, Body, Pad, Mark };
+  void UpdateScrollRange();
+  // Makes the bytes of rows [first, first + count) available; the pointer to the byte at a
+  // position, or nullptr where the file does not hold it.
+  void Load(uint64_t firstRow, uint64_t rows);
+  const unsigned char* ByteAt(uint64_t position) const;
+  Shade ShadeOf(uint64_t position) const;
+  int OffsetDigits() const;
+
+  ByteReader reader_;
+  Range range_;
+  bool showing_ = false;
+  std::vector<unsigned char> bytes_;  // of the rows loaded last
+  uint64_t bytesStart_ = 0;
+  uint64_t bytesRead_ = 0;
+  qreal charWidth_ = 1;
+  int lineHeight_ = 1;
+  int ascent_ = 0;
+};
+
+}  // namespace brisquen

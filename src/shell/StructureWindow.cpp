@@ -1,0 +1,350 @@
+#include "shell/StructureWindow.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <new>
+
+#include "platform/Format.h"
+#include "shell/ChunkSearch.h"
+#include "shell/FindingsList.h"
+#include "shell/HexPane.h"
+
+namespace brisquen {
+
+namespace {
+
+QString Number(uint64_t value) {
+  return QLocale::c().toString(static_cast<qulonglong>(value));
+}
+
+QString Counted(uint64_t count, const char* one, const char* many) {
+  return Number(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? one : many);
+}
+
+QString FindingsWords(const FindingList& findings) {
+  if (findings.Total() == 0) return QStringLiteral("no findings");
+  return Counted(findings.Total(), "finding", "findings") + QStringLiteral(" (") +
+         Counted(findings.Errors(), "error", "errors") + QStringLiteral(", ") +
+         Counted(findings.Warnings(), "warning", "warnings") + QLatin1Char(')');
+}
+
+}  // namespace
+
+StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
+  setObjectName("StructureWindow");
+  setAttribute(Qt::WA_DeleteOnClose);
+  // The main window's closing ends the program, whether this one is open or not.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  setWindowTitle(QStringLiteral("Structure"));
+  resize(1000, 700);
+
+  SearchBox = new QLineEdit();
+  SearchBox->setObjectName("StructureSearch");
+  SearchBox->setAccessibleName(QStringLiteral("Find a chunk"));
+  SearchBox->setPlaceholderText(
+      QStringLiteral("Find a chunk by id (movi, 01wb) or offset (0x4007626E)"));
+  SearchBox->setClearButtonEnabled(true);
+  SearchStatus = new QLabel();
+  auto* const findLabel = new QLabel(QStringLiteral("&Find:"));
+  findLabel->setBuddy(SearchBox);
+
+  Tree = new QTreeView();
+  Tree->setObjectName("StructureTree");
+  Tree->setAccessibleName(QStringLiteral("Chunks"));
+  Tree->setUniformRowHeights(true);
+  Tree->setAllColumnsShowFocus(true);
+  Tree->setSelectionMode(QAbstractItemView::SingleSelection);
+  Tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+  Tree->setModel(&model_);
+  Tree->header()->setStretchLastSection(true);
+  Tree->setColumnWidth(ChunkTreeModel::IdColumn, 200);
+  Tree->setColumnWidth(ChunkTreeModel::TypeColumn, 50);
+  Tree->setColumnWidth(ChunkTreeModel::OffsetColumn, 110);
+  Tree->setColumnWidth(ChunkTreeModel::SizeColumn, 90);
+
+  FindingsSummary = new QLabel(QStringLiteral("Findings"));
+  Findings = new FindingsList();
+  Bytes = new HexPane();
+  Bytes->SetReader([this](uint64_t position, unsigned char* out, size_t count) {
+    return viewed_.Read(position, out, count);
+  });
+  Status = new QLabel();
+  Status->setObjectName("StructureStatus");
+  Progress = new QProgressBar();
+  Progress->setRange(0, 1000);
+  Progress->setMaximumWidth(200);
+  Progress->hide();
+
+  auto* const findings = new QWidget();
+  auto* const findingsLayout = new QVBoxLayout(findings);
+  findingsLayout->setContentsMargins(0, 0, 0, 0);
+  findingsLayout->addWidget(FindingsSummary);
+  findingsLayout->addWidget(Findings);
+
+  auto* const left = new QSplitter(Qt::Vertical);
+  left->addWidget(Tree);
+  left->addWidget(findings);
+  left->setStretchFactor(0, 3);
+  left->setStretchFactor(1, 1);
+  auto* const sides = new QSplitter(Qt::Horizontal);
+  sides->addWidget(left);
+  sides->addWidget(Bytes);
+  sides->setStretchFactor(0, 1);
+  sides->setStretchFactor(1, 1);
+
+  auto* const searchRow = new QHBoxLayout();
+  searchRow->addWidget(findLabel);
+  searchRow->addWidget(SearchBox, 2);
+  searchRow->addWidget(SearchStatus, 1);
+  auto* const statusRow = new QHBoxLayout();
+  statusRow->addWidget(Status, 1);
+  statusRow->addWidget(Progress);
+  auto* const layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->addLayout(searchRow);
+  layout->addWidget(sides, 1);
+  layout->addLayout(statusRow);
+
+  connect(Tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) { CurrentChanged(current); });
+  connect(SearchBox, &QLineEdit::textEdited, this, [this] { Search(false); });
+  connect(SearchBox, &QLineEdit::returnPressed, this, [this] { Search(true); });
+  Findings->OnChosen = [this](uint32_t node, uint64_t offset) { SelectNode(node, offset); };
+  auto* const find = new QShortcut(QKeySequence::Find, this);
+  connect(find, &QShortcut::activated, this, [this] {
+    SearchBox->setFocus(Qt::ShortcutFocusReason);
+    SearchBox->selectAll();
+  });
+  auto* const closing = new QShortcut(QKeySequence::Close, this);
+  connect(closing, &QShortcut::activated, this, &QWidget::close);
+
+  Status->setText(QStringLiteral("Scan a file in the main window to see its structure here"));
+  Findings->clear();
+  Tree->setFocus();
+}
+
+StructureWindow::~StructureWindow() = default;
+
+bool StructureWindow::Reading() const {
+  return !ended_;
+}
+
+void StructureWindow::ShowFile(const std::string& path) {
+  // The reading of the file before ends here, before anything of this one is shown.
+  reading_.reset();
+  if (path == path_ && !pendingOffset_) {
+    const uint32_t node = CurrentNode();
+    if (node != kNoNode) pendingOffset_ = model_.Tree()[node].offset;
+  }
+  path_ = path;
+  const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
+  setWindowTitle(QStringLiteral("Structure - ") + name);
+  model_.Reset();
+  viewed_.Close();
+  viewedOpened_ = false;
+  expandedFirst_ = false;
+  ended_ = false;
+  Bytes->Clear();
+  Findings->ShowNote(QStringLiteral("The findings follow once the whole file is read"));
+  FindingsSummary->setText(QStringLiteral("Findings"));
+  SearchStatus->clear();
+  Status->setText(QStringLiteral("Reading ") + name);
+  Progress->setValue(0);
+  Progress->show();
+  reading_ = std::make_unique<BackgroundReading>(
+      path, [this](const BackgroundReading::Batch& batch) { TakeBatch(batch); },
+      [this](StructureResult& result) { TakeEnd(result); });
+}
+
+void StructureWindow::OpenViewedFile(uint64_t size) {
+  if (viewedOpened_) return;
+  viewedOpened_ = true;
+  // Without it the tree still shows every chunk; only fields, entries and bytes stay empty.
+  viewed_.Open(path_, size);
+  model_.SetBodies(viewed_.Bodies(), viewed_.Size());
+}
+
+void StructureWindow::TakeBatch(const BackgroundReading::Batch& batch) {
+  OpenViewedFile(batch.progress.fileSize);
+  try {
+    model_.Append(batch.nodes);
+  } catch (const std::bad_alloc&) {
+    // Only stopped: the reading is deleted when the next one begins or the window goes, never
+    // while it hands over a batch.
+    reading_->Stop();
+    ended_ = true;
+    Progress->hide();
+    Status->setText(QStringLiteral("There is not enough memory to show more of the file's ") +
+                    Counted(model_.Tree().Size(), "chunk", "chunks") + QLatin1Char('.'));
+    return;
+  }
+  ShowProgress(batch.progress);
+  if (!expandedFirst_ && model_.rowCount() > 0) {
+    expandedFirst_ = true;
+    Tree->expand(model_.index(0, 0));
+    if (!pendingOffset_) SelectIndex(model_.index(0, 0));
+  }
+  SelectPendingOffset();
+}
+
+void StructureWindow::ShowProgress(const ReadProgress& progress) {
+  const QString chunks = Counted(model_.Tree().Size(), "chunk", "chunks");
+  if (progress.fileSize == 0 || progress.covered >= progress.fileSize) {
+    Progress->setValue(Progress->maximum());
+    Status->setText(chunks + QStringLiteral(", checking the index tables and headers..."));
+    return;
+  }
+  const auto share = static_cast<int>(progress.covered * 1000 / progress.fileSize);
+  Progress->setValue(share);
+  Status->setText(QStringLiteral("Reading: %1 so far, %2%")
+                      .arg(chunks)
+                      .arg(QLocale::c().toString(share / 10.0, 'f', 1)));
+}
+
+void StructureWindow::TakeEnd(StructureResult& result) {
+  OpenViewedFile(result.fileSize);
+  ended_ = true;
+  // Its thread has handed over its last; it is joined here, the object kept until the next.
+  reading_->Stop();
+  Progress->hide();
+  const uint32_t chunks = model_.Tree().Size();
+  model_.Finish(std::move(result.tree), result.findings.Listed());
+  switch (result.end) {
+    case ReadEnd::Finished:
+      Status->setText(Counted(chunks, "chunk", "chunks") + QStringLiteral(", ") +
+                      FindingsWords(result.findings));
+      FindingsSummary->setText(QStringLiteral("Findings: ") + FindingsWords(result.findings));
+      Findings->Show(result.findings.Listed());
+      break;
+    case ReadEnd::Stopped:
+      Status->setText(QStringLiteral("Stopped after ") + Counted(chunks, "chunk", "chunks"));
+      Findings->ShowNote(QStringLiteral("The reading was stopped before the findings"));
+      break;
+    case ReadEnd::NotOpened:
+    case ReadEnd::ReadFailed: {
+      const QString problem = QString::fromStdString(result.problem);
+      Status->setText(Counted(chunks, "chunk", "chunks") + QStringLiteral(" read; ") + problem);
+      Findings->ShowNote(QStringLiteral("No findings: ") + problem);
+      break;
+    }
+  }
+  if (!expandedFirst_ && model_.rowCount() > 0) {
+    expandedFirst_ = true;
+    Tree->expand(model_.index(0, 0));
+    if (!pendingOffset_) SelectIndex(model_.index(0, 0));
+  }
+  SelectPendingOffset();
+}
+
+void StructureWindow::SelectOffset(uint64_t offset) {
+  pendingOffset_ = offset;
+  SelectPendingOffset();
+}
+
+void StructureWindow::SelectPendingOffset() {
+  if (!pendingOffset_) return;
+  const ChunkTree& tree = model_.Tree();
+  // Chunks arrive in the order of their offsets: once one starts at or past the offset, every
+  // chunk that could hold it is there.
+  const bool arrived = ended_ || (!tree.Empty() && tree[tree.Size() - 1].offset >= *pendingOffset_);
+  if (!arrived) return;
+  const uint64_t offset = *pendingOffset_;
+  pendingOffset_.reset();
+  SelectAt(offset);
+}
+
+bool StructureWindow::SelectAt(uint64_t offset) {
+  const uint32_t node = ChunkHolding(model_.Tree(), offset);
+  if (node == kNoNode) return false;
+  const std::optional<uint64_t> entry = model_.EntryAt(node, offset);
+  SelectIndex(entry ? model_.IndexOfEntry(node, *entry) : model_.IndexOfNode(node));
+  return true;
+}
+
+void StructureWindow::SelectNode(uint32_t node, uint64_t offset) {
+  if (node < model_.Tree().Size())
+    SelectIndex(model_.IndexOfNode(node));
+  else
+    SelectAt(offset);
+}
+
+void StructureWindow::SelectIndex(const QModelIndex& index) {
+  if (!index.isValid()) return;
+  Tree->selectionModel()->setCurrentIndex(
+      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  Tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+}
+
+uint32_t StructureWindow::CurrentNode() const {
+  return model_.TargetOf(Tree->currentIndex()).node;
+}
+
+void StructureWindow::CurrentChanged(const QModelIndex& current) {
+  const ChunkTreeModel::RowTarget target = model_.TargetOf(current);
+  if (target.node == kNoNode) return Bytes->Clear();
+  const ChunkNode& node = model_.Tree()[target.node];
+  const uint64_t size = viewed_.Size();
+  HexPane::Range range;
+  range.begin = std::min(node.offset, size);
+  range.bodyBegin = std::min(node.BodyStart(), size);
+  range.bodyEnd = std::min(node.End(), size);
+  range.end = std::min(node.PaddedEnd(), size);
+  range.markBegin = target.begin;
+  range.markEnd = target.end;
+  Bytes->Show(range);
+}
+
+void StructureWindow::Search(bool next) {
+  const ChunkQuery query = ParseChunkQuery(SearchBox->text().toLatin1().toStdString());
+  if (query.Empty()) return SearchStatus->clear();
+  const ChunkTree& tree = model_.Tree();
+  const uint32_t current = CurrentNode();
+  if (query.id) {
+    // While typing, the selection itself may match; Enter goes on past it.
+    const uint32_t from =
+        next ? current : (current == 0 || current == kNoNode ? kNoNode : current - 1);
+    const uint32_t found = NextChunkWithId(tree, *query.id, from);
+    if (found != kNoNode) {
+      SelectIndex(model_.IndexOfNode(found));
+      const IdMatches matches = CountChunksWithId(tree, *query.id, found);
+      SearchStatus->setText(Number(matches.before + 1) + QStringLiteral(" of ") +
+                            Number(matches.count));
+      return;
+    }
+  }
+  if (query.offset) {
+    const uint32_t node = ChunkHolding(tree, *query.offset);
+    if (node != kNoNode) {
+      SelectAt(*query.offset);
+      char text[24];
+      const QString offset =
+          QString::fromLatin1(text, WriteHexAtLeast8(text, *query.offset) - text);
+      SearchStatus->setText(*query.offset < tree[node].PaddedEnd()
+                                ? QStringLiteral("Holds offset ") + offset
+                                : QStringLiteral("Last chunk before offset ") + offset);
+      return;
+    }
+  }
+  SearchStatus->setText(query.offset ? QStringLiteral("No chunk starts at or before that offset")
+                                     : QStringLiteral("No chunk has that id"));
+}
+
+void StructureWindow::closeEvent(QCloseEvent* event) {
+  // At once, not when the window is deleted once this event is over.
+  if (reading_) reading_->Stop();
+  ended_ = true;
+  QWidget::closeEvent(event);
+}
+
+}  // namespace brisquen

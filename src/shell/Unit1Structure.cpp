@@ -1,0 +1,27 @@
+// The main window's way into the structure window.
+
+#include "Unit1.h"
+
+namespace brisquen {
+
+StructureWindow* TForm1::Structure() const {
+  // A closed window is on its way to being deleted: it is not shown again.
+  return structure_ && structure_->isVisible() ? structure_.data() : nullptr;
+}
+
+void TForm1::ShowStructure() {
+  if (Structure() == nullptr) {
+    structure_ = new StructureWindow(this);
+    if (!scannedName_.empty()) structure_->ShowFile(scannedName_);
+    structure_->show();
+  }
+  structure_->raise();
+  structure_->activateWindow();
+}
+
+void TForm1::ShowStructureAt(uint64_t offset) {
+  ShowStructure();
+  structure_->SelectOffset(offset);
+}
+
+}  // namespace brisquen

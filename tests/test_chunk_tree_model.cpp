@@ -1,0 +1,234 @@
+// The structure window's tree model and its search, headless, on fixtures built byte by byte:
+// the rows of the chunks, the fields of their records, the entries of an index, the mark of a
+// chunk that a finding concerns, and finding a chunk by id or offset.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QIcon>
+#include <string>
+#include <vector>
+
+#include "AviFixtures.h"
+#include "RiffBuilder.h"
+#include "StructureTestSupport.h"
+#include "shell/ChunkSearch.h"
+#include "shell/ChunkTreeModel.h"
+#include "shell/ViewedFile.h"
+
+using namespace brisquen;
+
+namespace {
+
+using Column = ChunkTreeModel::Column;
+
+// The model of a file read in one go, handed over in batches of the sizes given (the rest in
+// one), as the window's reading hands it over.
+class ModelOf {
+ public:
+  ModelOf(TestFiles& files, std::string_view bytes, bool feed = true) {
+    const std::string path = files.Write("model.avi", bytes);
+    result_ = ReadStructure(path);
+    file_.Open(path, result_.fileSize);
+    model.SetBodies(file_.Bodies(), file_.Size());
+    if (feed) Feed({});
+  }
+
+  void Feed(const std::vector<uint32_t>& batches) {
+    uint32_t next = 0;
+    const auto hand = [&](uint32_t count) {
+      std::vector<ChunkNode> nodes;
+      for (; count > 0 && next < result_.tree.Size(); --count)
+        nodes.push_back(result_.tree[next++]);
+      model.Append(nodes);
+    };
+    for (const uint32_t size : batches) hand(size);
+    hand(UINT32_MAX);
+    findings = result_.findings.Listed();
+    model.Finish(std::move(result_.tree), findings);
+  }
+
+  std::string Cell(const QModelIndex& row, Column column) const {
+    return model.data(row.siblingAtColumn(column)).toString().toStdString();
+  }
+  // A row as "Chunk|Type|Offset|Size|Value", the empty cells kept.
+  std::string Row(const QModelIndex& row) const {
+    std::string line;
+    for (int c = 0; c < ChunkTreeModel::kColumns; ++c)
+      line += (c ? "|" : "") + Cell(row, static_cast<Column>(c));
+    return line;
+  }
+  // The rows of the chunks, two spaces a level, without the rows under a chunk's body.
+  std::vector<std::string> ChunkRows(const QModelIndex& parent = {}, int depth = 0) const {
+    std::vector<std::string> rows;
+    for (int r = 0; r < model.rowCount(parent); ++r) {
+      const QModelIndex row = model.index(r, 0, parent);
+      if (model.TargetOf(row).begin != model.TargetOf(row).end) continue;
+      rows.push_back(std::string(2 * depth, ' ') + Row(row));
+      if (!model.Tree()[model.TargetOf(row).node].IsList()) continue;
+      for (const std::string& child : ChunkRows(row, depth + 1)) rows.push_back(child);
+    }
+    return rows;
+  }
+  QModelIndex At(uint64_t offset) const { return model.IndexOfNode(model.Tree().FindAt(offset)); }
+
+  ChunkTreeModel model;
+  std::vector<Finding> findings;
+
+ private:
+  StructureResult result_;
+  ViewedFile file_;
+};
+
+const std::string kSound = avi::SoundAvi();
+
+TEST(ChunkTreeModel, HasARowPerChunkWithItsOffsetIdTypeAndSize) {
+  TestFiles files;
+  const ModelOf sound(files, kSound);
+  const std::vector<std::string> want = {
+      "RIFF|AVI |00000000|280|3 chunks",
+      "  LIST|hdrl|0000000C|192|2 chunks",
+      "    avih||00000018|56|",
+      "    LIST|strl|00000058|116|2 chunks",
+      "      strh||00000064|56|",
+      "      strf||000000A4|40|",
+      "  LIST|movi|000000D4|28|2 chunks",
+      "    00dc||000000E0|4|",
+      "    00dc||000000EC|3|",
+      "  idx1||000000F8|32|2 entries",
+  };
+  EXPECT_EQ(sound.ChunkRows(), want);
+}
+
+TEST(ChunkTreeModel, ShowsTheFieldsOfARecordAndTheEntriesOfAnIndexUnderTheirChunk) {
+  TestFiles files;
+  const ModelOf sound(files, kSound);
+  const QModelIndex avih = sound.At(24);
+  ASSERT_EQ(sound.model.rowCount(avih), 10);
+  EXPECT_EQ(sound.Row(sound.model.index(4, 0, avih)), "dwTotalFrames||00000030|4|2");
+  EXPECT_EQ(sound.Row(sound.model.index(3, 0, avih)), "dwFlags||0000002C|4|16, AVIF_HASINDEX");
+
+  const QModelIndex idx1 = sound.At(248);
+  ASSERT_EQ(sound.model.rowCount(idx1), 2);
+  EXPECT_EQ(sound.Row(sound.model.index(0, 0, idx1)),
+            "[0]||00000100|16|ckid: 00dc  dwFlags: 16, AVIIF_KEYFRAME  dwChunkOffset: 00000004  "
+            "dwChunkLength: 4");
+  EXPECT_EQ(sound.Row(sound.model.index(1, 0, idx1)),
+            "[1]||00000110|16|ckid: 00dc  dwFlags: 16, AVIIF_KEYFRAME  dwChunkOffset: 00000010  "
+            "dwChunkLength: 3");
+  // What the hex pane marks for each: the bytes the row was read from.
+  const ChunkTreeModel::RowTarget field = sound.model.TargetOf(sound.model.index(4, 0, avih));
+  EXPECT_EQ(std::vector<uint64_t>({field.begin, field.end}), std::vector<uint64_t>({48, 52}));
+  const ChunkTreeModel::RowTarget entry = sound.model.TargetOf(sound.model.index(1, 0, idx1));
+  EXPECT_EQ(std::vector<uint64_t>({entry.begin, entry.end}), std::vector<uint64_t>({272, 288}));
+  // Chunks without a record have no rows under them, and the view is told so.
+  EXPECT_FALSE(sound.model.hasChildren(sound.At(224)));
+  EXPECT_TRUE(sound.model.flags(sound.At(224)) & Qt::ItemNeverHasChildren);
+}
+
+TEST(ChunkTreeModel, ReadsOnlyThePageOfEntriesInViewOfALargeIndex) {
+  // An idx1 of 100,000 entries, each naming its own number as its length.
+  std::string entries;
+  for (uint32_t i = 0; i < 100000; ++i) entries += avi::Idx1Entry("00dc", 0, 4, i);
+  TestFiles files;
+  const ModelOf large(files, riff::Riff("AVI ", riff::Chunk("idx1", entries)));
+  const QModelIndex idx1 = large.At(12);
+  ASSERT_EQ(large.model.rowCount(idx1), 100000);
+  for (const int entry : {99999, 0, 54321}) {
+    SCOPED_TRACE(entry);
+    EXPECT_TRUE(large.Cell(large.model.index(entry, 0, idx1), Column::ValueColumn)
+                    .ends_with("dwChunkLength: " + std::to_string(entry)));
+  }
+}
+
+TEST(ChunkTreeModel, MarksTheChunkAFindingConcernsAndTellsTheFindingInItsTip) {
+  TestFiles files;
+  // The first idx1 entry names a chunk that is not there.
+  const ModelOf damaged(files, avi::Patched(kSound, 256, "01wb"));
+  ASSERT_EQ(damaged.findings.size(), 1u);
+  ASSERT_EQ(damaged.findings[0].kind, FindingKind::IndexEntry);
+  for (uint32_t node = 0; node < damaged.model.Tree().Size(); ++node) {
+    const QModelIndex row = damaged.model.IndexOfNode(node);
+    const bool marked = damaged.model.Tree()[node].offset == 248;
+    SCOPED_TRACE(damaged.Row(row));
+    EXPECT_EQ(damaged.model.data(row, ChunkTreeModel::MarkRole).toBool(), marked);
+    EXPECT_EQ(damaged.model.data(row, Qt::DecorationRole).value<QIcon>().isNull(), !marked);
+    if (marked) {
+      EXPECT_TRUE(damaged.model.data(row, Qt::ToolTipRole).toString().startsWith("index-entry: "));
+    }
+  }
+}
+
+TEST(ChunkTreeModel, GrowsBatchByBatchAsAViewExpectsWhateverTheBatches) {
+  // Batches that end inside a list, right after one, and before its first chunk; a model
+  // tester checks every insertion against what a view was told.
+  TestFiles files;
+  const ModelOf whole(files, avi::OpenDmlStandIn());
+  for (const std::vector<uint32_t>& batches :
+       {std::vector<uint32_t>(whole.model.Tree().Size(), 1), std::vector<uint32_t>{2, 3, 5, 7},
+        std::vector<uint32_t>{4, 9}}) {
+    ModelOf grown(files, avi::OpenDmlStandIn(), false);
+    QAbstractItemModelTester tester(&grown.model,
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    grown.Feed(batches);
+    EXPECT_EQ(grown.ChunkRows(), whole.ChunkRows());
+  }
+}
+
+struct QueryCase {
+  const char* typed;
+  std::optional<std::string> id;  // the four characters
+  std::optional<uint64_t> offset;
+};
+
+class ChunkQueries : public testing::TestWithParam<QueryCase> {};
+
+TEST_P(ChunkQueries, AreIdsOffsetsOrBoth) {
+  const QueryCase& c = GetParam();
+  const ChunkQuery query = ParseChunkQuery(c.typed);
+  std::optional<std::string> id;
+  if (query.id)
+    id = std::string{static_cast<char>(*query.id), static_cast<char>(*query.id >> 8),
+                     static_cast<char>(*query.id >> 16), static_cast<char>(*query.id >> 24)};
+  EXPECT_EQ(id, c.id);
+  EXPECT_EQ(query.offset, c.offset);
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, ChunkQueries,
+                         testing::Values(QueryCase{"movi", "movi", std::nullopt},
+                                         QueryCase{"01wb", "01wb", std::nullopt},
+                                         QueryCase{"AVI", "AVI ", std::nullopt},
+                                         QueryCase{" 00dc ", "00dc", 0xDC},
+                                         QueryCase{"100", "100 ", 0x100},
+                                         QueryCase{"0x4007626E", std::nullopt, 0x4007626E},
+                                         QueryCase{"4007626E", std::nullopt, 0x4007626E},
+                                         QueryCase{"1A2B0h", std::nullopt, 0x1A2B0},
+                                         QueryCase{"movie", std::nullopt, std::nullopt},
+                                         QueryCase{"", std::nullopt, std::nullopt}));
+
+TEST(ChunkSearch, FindsChunksByIdOrTypeInTurnAndTheChunkHoldingAnOffset) {
+  TestFiles files;
+  const StructureResult sound = ReadBytes(files, kSound);
+  const ChunkTree& tree = sound.tree;
+  const auto offsetOf = [&](uint32_t node) {
+    return node == kNoNode ? UINT64_MAX : tree[node].offset;
+  };
+  const uint32_t dc = *ParseChunkQuery("00DC").id;
+  // From the start, past the second to the first again.
+  EXPECT_EQ(offsetOf(NextChunkWithId(tree, dc, kNoNode)), 224u);
+  EXPECT_EQ(offsetOf(NextChunkWithId(tree, dc, tree.FindAt(224))), 236u);
+  EXPECT_EQ(offsetOf(NextChunkWithId(tree, dc, tree.FindAt(236))), 224u);
+  EXPECT_EQ(CountChunksWithId(tree, dc, tree.FindAt(236)).before, 1u);
+  EXPECT_EQ(offsetOf(NextChunkWithId(tree, *ParseChunkQuery("movi").id, kNoNode)), 212u);
+  EXPECT_EQ(NextChunkWithId(tree, *ParseChunkQuery("zzzz").id, kNoNode), kNoNode);
+
+  // Each offset and the chunk that holds it: a header, a list's type, a body, a pad byte.
+  const std::vector<std::pair<uint64_t, uint64_t>> holding = {
+      {0, 0}, {8, 0}, {100, 100}, {104, 100}, {220, 212}, {239, 236}, {247, 236}, {287, 248}};
+  for (const auto& [offset, chunk] : holding) {
+    SCOPED_TRACE(offset);
+    EXPECT_EQ(offsetOf(ChunkHolding(tree, offset)), chunk);
+  }
+}
+
+}  // namespace
