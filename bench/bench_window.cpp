@@ -1,6 +1,7 @@
 // The window on the same workloads: from F5 to the last line on screen, how long the
 // window's own events wait meanwhile, how soon "Stop" takes, and the memory the listing holds;
-// then, with a million lines in the output box, scrolling through them and copying them.
+// then, with a million lines in the output box, scrolling through them and copying them. And
+// the structure window: opening it on the hour and the capture, and paging through an idx1.
 // Run one benchmark a process (bench/run does) for the memory figures to be its own.
 
 #include <benchmark/benchmark.h>
@@ -10,8 +11,10 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QProgressBar>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -19,6 +22,8 @@
 #include "Processes.h"
 #include "Unit1.h"
 #include "platform/Application.h"
+#include "shell/HexPane.h"
+#include "shell/StructureWindow.h"
 
 using namespace brisquen;
 
@@ -189,6 +194,126 @@ void CopyAll(benchmark::State& state) {
   state.counters["characters"] = static_cast<double>(QApplication::clipboard()->text().size());
 }
 
+// Resident and peak resident memory from the kernel's own count; the peak is reset by
+// ResetPeakResident, so that a benchmark's peak is its own and not an earlier one's.
+double StatusMiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long kib = 0;
+  while (status >> key)
+    if (key == field) {
+      status >> kib;
+      break;
+    }
+  return static_cast<double>(kib) / 1024.0;
+}
+
+void ResetPeakResident() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Handles the window's events until `done` holds: the reading's batches arrive as posted
+// events, and the probe's timer wakes the loop every 5 ms besides.
+template <typename Done>
+void RunEventsUntil(Done done) {
+  while (!done()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// The structure window opened on a workload: how soon its tree shows the first chunks, how soon
+// it holds every chunk of the file (idx1, the last, included), and how soon the reading ends
+// with the findings made, against brisquen-list --check on the same file in the same run;
+// how long the window's events wait meanwhile, and the memory a node costs.
+void StructureWindowOpening(benchmark::State& state, const std::string& workload) {
+  const std::string path = WorkloadPath(workload);
+  const ProcessCost check = RunToDevNull({BRISQUEN_LIST, "--check", path});
+  if (check.exitStatus != 0) state.SkipWithError("brisquen-list --check failed on the workload");
+  double firstRowsMs = 0, wholeTreeMs = 0, worstGapMs = 0, residentMiB = 0, peakMiB = 0;
+  double beforeMiB = 0;
+  uint32_t nodes = 0;
+  for (auto _ : state) {
+    if (residentMiB == 0) {
+      beforeMiB = StatusMiB("VmRSS:");
+      ResetPeakResident();
+    }
+    EventGapProbe probe;
+    QElapsedTimer clock;
+    clock.start();
+    auto window = std::make_unique<StructureWindow>();
+    window->show();
+    window->ShowFile(path);
+    ChunkTreeModel& model = window->Model();
+    RunEventsUntil([&] { return model.rowCount() > 0 || !window->Reading(); });
+    firstRowsMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    // The last chunk of the file is in the tree once the reading has covered the file.
+    RunEventsUntil([&] {
+      return window->Progress->value() == window->Progress->maximum() || !window->Reading();
+    });
+    wholeTreeMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    RunEventsUntil([&] { return !window->Reading(); });
+    window->repaint();
+    state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    worstGapMs = std::max(worstGapMs, probe.WorstMs());
+    nodes = model.Tree().Size();
+    // The first window's memory: later ones reuse what the first gave back.
+    if (residentMiB == 0) {
+      residentMiB = StatusMiB("VmRSS:");
+      peakMiB = StatusMiB("VmHWM:");
+    }
+  }
+  state.counters["nodes"] = nodes;
+  state.counters["first_rows_ms"] = firstRowsMs;
+  state.counters["whole_tree_ms"] = wholeTreeMs;
+  state.counters["check_ms"] = check.seconds * 1000;
+  state.counters["worst_event_wait_ms"] = worstGapMs;
+  const double perNode = nodes ? 1048576.0 / nodes : 0;
+  state.counters["bytes_per_node_after"] = (residentMiB - beforeMiB) * perNode;
+  state.counters["bytes_per_node_peak"] = (peakMiB - beforeMiB) * perNode;
+}
+
+// The idx1 of the hour (185,541 entries) expanded and paged through from its first entry to
+// its last with Page Down, each page painted at once: the time of a repaint.
+void StructureIdx1Scrolling(benchmark::State& state) {
+  StructureWindow window;
+  window.show();
+  window.ShowFile(WorkloadPath("hour.avi"));
+  RunEventsUntil([&] { return !window.Reading(); });
+  const ChunkTree& tree = window.Model().Tree();
+  uint32_t idx1 = kNoNode;
+  for (uint32_t i = 0; i < tree.Size(); ++i)
+    if (tree[i].body == BodyKind::Idx1) idx1 = i;
+  if (idx1 == kNoNode) return state.SkipWithError("no idx1; are the workloads made (bench/run)?");
+  const QModelIndex table = window.Model().IndexOfNode(idx1);
+  const int entries = window.Model().rowCount(table);
+  double worstMs = 0;
+  size_t repaints = 0, overFrame = 0;
+  for (auto _ : state) {
+    window.Tree->setFocus();
+    window.Tree->setCurrentIndex(window.Model().index(0, 0, table));
+    window.Tree->scrollTo(window.Tree->currentIndex(), QAbstractItemView::PositionAtTop);
+    QApplication::processEvents();
+    double totalNs = 0;
+    repaints = 0;
+    while (window.Tree->currentIndex().row() < entries - 1) {
+      QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+      QElapsedTimer clock;
+      clock.start();
+      QApplication::sendEvent(window.Tree, &pageDown);
+      window.Tree->viewport()->repaint();
+      window.Bytes->viewport()->repaint();
+      const qint64 ns = clock.nsecsElapsed();
+      totalNs += static_cast<double>(ns);
+      worstMs = std::max(worstMs, static_cast<double>(ns) / 1e6);
+      if (ns > 16000000) ++overFrame;
+      ++repaints;
+    }
+    state.SetIterationTime(totalNs / 1e9 / static_cast<double>(std::max<size_t>(1, repaints)));
+  }
+  state.counters["entries"] = entries;
+  state.counters["repaints"] = static_cast<double>(repaints);
+  state.counters["worst_repaint_ms"] = worstMs;
+  state.counters["repaints_over_16ms"] = static_cast<double>(overFrame);
+}
+
 #define WINDOW_BENCHMARK(name, ...)            \
   BENCHMARK_CAPTURE(Window, name, __VA_ARGS__) \
       ->UseManualTime()                        \
@@ -207,6 +332,16 @@ BENCHMARK(StopDuringScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 // The time of one repaint, on average over the pages of the listing.
 BENCHMARK(ScrollPageByPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CopyAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+// The structure window: opened on the hour and on the 20 GiB capture, and the hour's idx1.
+BENCHMARK_CAPTURE(StructureWindowOpening, hour, "hour.avi")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(StructureWindowOpening, capture, "capture.avi")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(StructureIdx1Scrolling)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
