@@ -124,6 +124,12 @@ void HexPane::UpdateScrollRange() {
   horizontalScrollBar()->setPageStep(viewport()->width());
 }
 
+QSize HexPane::sizeHint() const {
+  const int rowWidth = static_cast<int>(std::ceil((8 + kRowColumns + 1) * charWidth_));
+  return {rowWidth + verticalScrollBar()->sizeHint().width() + 2 * frameWidth(),
+          QAbstractScrollArea::sizeHint().height()};
+}
+
 int HexPane::OffsetDigits() const {
   int digits = 8;
   const uint64_t last = range_.end > 0 ? range_.end - 1 : 0;

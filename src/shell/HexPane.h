@@ -52,6 +52,9 @@ class HexPane : public QAbstractScrollArea {
   uint64_t BytesRead() const { return bytesRead_; }
 
  protected:
+  // Wide enough for a row of a file under 4 GiB with its scroll bar, so that a window opens
+  // with every column in view.
+  QSize sizeHint() const override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

@@ -47,7 +47,7 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   // The main window's closing ends the program, whether this one is open or not.
   setAttribute(Qt::WA_QuitOnClose, false);
   setWindowTitle(QStringLiteral("Structure"));
-  resize(1000, 700);
+  resize(1100, 700);
 
   SearchBox = new QLineEdit();
   SearchBox->setObjectName("StructureSearch");
@@ -100,8 +100,9 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   auto* const sides = new QSplitter(Qt::Horizontal);
   sides->addWidget(left);
   sides->addWidget(Bytes);
+  // The tree takes what the window gains; the bytes keep the width of a row.
   sides->setStretchFactor(0, 1);
-  sides->setStretchFactor(1, 1);
+  sides->setStretchFactor(1, 0);
 
   auto* const searchRow = new QHBoxLayout();
   searchRow->addWidget(findLabel);
