@@ -152,12 +152,12 @@ TEST(LineStorePieces, AHugeIndentationCostsNoMoreThanASmallOne) {
   // 16,384 lines indented up to 32,766 spaces: spelt out, half a gigabyte.
   const size_t growing = BytesOfListing(16384, true);
   EXPECT_EQ(growing, BytesOfListing(16384, false));
-  EXPECT_LT(growing, size_t{2} << 20);
+  EXPECT_LE(growing, size_t{4} << 20);  // a block and an index page
 }
 
 TEST(LineStoreBudget, RefusesALineWholeAndTheReserveTakesTheLastOne) {
   LineStore store;
-  store.SetByteBudget(3 << 20);  // three blocks and the index
+  store.SetByteBudget(8 << 20);  // three blocks and an index page
   const std::string text(1000, 't');
   size_t taken = 0;
   try {
@@ -166,7 +166,7 @@ TEST(LineStoreBudget, RefusesALineWholeAndTheReserveTakesTheLastOne) {
   }
   ASSERT_GT(taken, 2000u);
   EXPECT_EQ(store.Count(), taken);
-  EXPECT_LE(store.BytesHeld(), size_t{3} << 20);
+  EXPECT_LE(store.BytesHeld(), size_t{8} << 20);
   EXPECT_EQ(store[taken - 1].text, text);  // the lines before stay whole
 
   ASSERT_TRUE(store.AddFromReserve({{}, 10, "could not get memory"}));

@@ -208,7 +208,7 @@ TEST_F(WindowListingTest, ALineTheBoxHasNoMemoryForEndsTheScanAndTheWindowGoesOn
   PressF5(form->Edit1);
   const Lines whole = Listing();
 
-  form->Memo1->Lines.SetByteBudget((1 << 20) + (256 << 10));
+  form->Memo1->Lines.SetByteBudget((2 << 20) + (2 << 20));
   PressF5(form->Edit1);
   const Lines cut = Listing();
   ASSERT_GT(cut.size(), 1000u);

@@ -73,10 +73,25 @@ void LineStore::Unmap::operator()(char* block) const {
 }
 
 LineStore::BlockBytes LineStore::NewBlock(size_t bytes) {
-  void* const block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-  if (block == MAP_FAILED) throw std::bad_alloc();
-  return BlockBytes(static_cast<char*>(block), Unmap{bytes});
+  if (bytes % kHugePageBytes != 0) {
+    void* const block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                               MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+    return BlockBytes(static_cast<char*>(block), Unmap{bytes});
+  }
+  // Mapped a huge page larger, then cut down to the part that starts on a huge page.
+  void* const mapped = ::mmap(nullptr, bytes + kHugePageBytes, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<uintptr_t>(mapped);
+  const uintptr_t aligned = (start + kHugePageBytes - 1) & ~(uintptr_t{kHugePageBytes} - 1);
+  if (aligned > start) ::munmap(mapped, aligned - start);
+  if (start + kHugePageBytes > aligned)
+    ::munmap(reinterpret_cast<void*>(aligned + bytes), start + kHugePageBytes - aligned);
+  auto* const block = reinterpret_cast<char*>(aligned);
+  // Where the system gives no huge pages, the small ones are put in place at once instead.
+  if (::madvise(block, bytes, MADV_HUGEPAGE) != 0) ::madvise(block, bytes, MADV_POPULATE_WRITE);
+  return BlockBytes(block, Unmap{bytes});
 }
 
 LineStore::LineStore() {
@@ -88,7 +103,7 @@ LineStore::LineStore() {
 void LineStore::MakeReserve() noexcept {
   try {
     if (!reserveBlock_) reserveBlock_ = NewBlock(kReserveBlockBytes);
-    if (!reservePage_) reservePage_ = std::make_unique_for_overwrite<Start[]>(kIndexPageLines);
+    if (!reservePage_) reservePage_ = NewBlock(kIndexPageLines * sizeof(Start));
   } catch (const std::bad_alloc&) {
     // Without it the line that says memory ran out may go missing; the lines stay.
   }
@@ -111,9 +126,9 @@ void LineStore::Add(const LinePieces& line) {
 
   // Everything is allocated before anything changes, so a failure leaves the store as it was.
   BlockBytes block;
-  std::unique_ptr<Start[]> page;
+  BlockBytes page;
   if (newBlock) block = NewBlock(blockBytes);
-  if (newPage) page = std::make_unique_for_overwrite<Start[]>(kIndexPageLines);
+  if (newPage) page = NewBlock(kIndexPageLines * sizeof(Start));
   // Both vectors keep a free slot beyond this line's, for the reserve's line.
   if (blocks_.capacity() < blocks_.size() + 2) blocks_.reserve(2 * blocks_.size() + 2);
   if (indexPages_.capacity() < indexPages_.size() + 2)
@@ -146,7 +161,7 @@ bool LineStore::AddFromReserve(const LinePieces& line) noexcept {
 
 void LineStore::Append(const LinePieces& line, size_t bytes, int unpacker) {
   Block& block = blocks_.back();
-  indexPages_.back()[count_ % kIndexPageLines] = static_cast<Start>(block.used);
+  IndexPage(indexPages_.size() - 1)[count_ % kIndexPageLines] = static_cast<Start>(block.used);
   char* out = block.bytes.get() + block.used;
   out = WriteNumber(out, 2 * line.lead.size() + (unpacker >= 0 ? 1 : 0));
   if (unpacker >= 0) *out++ = static_cast<char>(unpacker);

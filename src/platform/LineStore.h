@@ -90,12 +90,16 @@ class LineStore {
   size_t BytesHeld() const { return held_; }
 
  private:
-  static constexpr size_t kBlockBytes = size_t{1} << 20;
-  static constexpr size_t kIndexPageLines = size_t{1} << 16;
+  // Blocks and index pages are the size of a huge page, and lie on one.
+  static constexpr size_t kHugePageBytes = size_t{2} << 20;
+  static constexpr size_t kBlockBytes = kHugePageBytes;
+  static constexpr size_t kIndexPageLines = kHugePageBytes / sizeof(uint32_t);
   static constexpr size_t kReserveBlockBytes = 256;
 
-  // Blocks are whole pages from the system, asked for with their pages in place: written one
-  // page at a time, a fresh block would stop the program at each of its pages.
+  // Blocks are whole pages from the system. Written one small page at a time, a fresh block
+  // would stop the program at each of its pages, which costs a virtual machine dearly (a
+  // million-line listing spent more time there than in making its lines); a block of whole
+  // huge pages is faulted in a few steps.
   struct Unmap {
     size_t bytes;
     void operator()(char* block) const;
@@ -112,8 +116,9 @@ class LineStore {
   using Start = uint32_t;
 
   Start StartOf(size_t index) const {
-    return indexPages_[index / kIndexPageLines][index % kIndexPageLines];
+    return IndexPage(index / kIndexPageLines)[index % kIndexPageLines];
   }
+  Start* IndexPage(size_t page) const { return reinterpret_cast<Start*>(indexPages_[page].get()); }
   size_t BlockOf(size_t index) const;
   bool NeedsBlock(size_t bytes) const;
   bool NeedsIndexPage() const { return count_ % kIndexPageLines == 0; }
@@ -124,7 +129,7 @@ class LineStore {
   void MakeReserve() noexcept;
 
   std::vector<Block> blocks_;
-  std::vector<std::unique_ptr<Start[]>> indexPages_;
+  std::vector<BlockBytes> indexPages_;
   size_t count_ = 0;
   size_t longestShown_ = 0;
   size_t held_ = 0;
@@ -132,5 +137,5 @@ class LineStore {
   std::vector<PackedText::Unpack> unpackers_;
   // The reserve: a small block and an index page, with a free slot kept in both vectors.
   BlockBytes reserveBlock_;
-  std::unique_ptr<Start[]> reservePage_;
+  BlockBytes reservePage_;
 };
