@@ -228,9 +228,19 @@ void StructureWindowOpening(benchmark::State& state, const std::string& workload
   const ProcessCost check = RunToDevNull({BRISQUEN_LIST, "--check", path});
   if (check.exitStatus != 0) state.SkipWithError("brisquen-list --check failed on the workload");
   double firstRowsMs = 0, wholeTreeMs = 0, worstGapMs = 0, residentMiB = 0, peakMiB = 0;
-  double beforeMiB = 0;
+  double beforeMiB = 0, openMs = 0;
   uint32_t nodes = 0;
   for (auto _ : state) {
+    // The window costs what it costs whatever the file: the memory of a node is what the
+    // window holds beyond what it holds for an empty file.
+    QElapsedTimer opening;
+    opening.start();
+    auto window = std::make_unique<StructureWindow>();
+    window->show();
+    window->ShowFile("/dev/null");
+    RunEventsUntil([&] { return !window->Reading(); });
+    window->repaint();
+    openMs = static_cast<double>(opening.nsecsElapsed()) / 1e6;
     if (residentMiB == 0) {
       beforeMiB = StatusMiB("VmRSS:");
       ResetPeakResident();
@@ -238,8 +248,6 @@ void StructureWindowOpening(benchmark::State& state, const std::string& workload
     EventGapProbe probe;
     QElapsedTimer clock;
     clock.start();
-    auto window = std::make_unique<StructureWindow>();
-    window->show();
     window->ShowFile(path);
     ChunkTreeModel& model = window->Model();
     RunEventsUntil([&] { return model.rowCount() > 0 || !window->Reading(); });
@@ -261,6 +269,7 @@ void StructureWindowOpening(benchmark::State& state, const std::string& workload
     }
   }
   state.counters["nodes"] = nodes;
+  state.counters["open_empty_ms"] = openMs;
   state.counters["first_rows_ms"] = firstRowsMs;
   state.counters["whole_tree_ms"] = wholeTreeMs;
   state.counters["check_ms"] = check.seconds * 1000;

@@ -45,7 +45,7 @@ class ModelOf {
     for (const uint32_t size : batches) hand(size);
     hand(UINT32_MAX);
     findings = result_.findings.Listed();
-    model.Finish(std::move(result_.tree), findings);
+    model.Finish(result_.tree, findings);
   }
 
   std::string Cell(const QModelIndex& row, Column column) const {

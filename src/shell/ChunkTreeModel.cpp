@@ -139,13 +139,14 @@ void ChunkTreeModel::Append(std::span<const ChunkNode> nodes) {
   announced_.clear();
 }
 
-void ChunkTreeModel::Finish(ChunkTree&& tree, const std::vector<Finding>& findings) {
-  if (tree.Size() == tree_.Size()) {
-    tree_ = std::move(tree);
-  } else {
-    for (const Finding& finding : findings)
-      if (finding.node < tree_.Size()) tree_.MarkFinding(finding.node);
-  }
+void ChunkTreeModel::Finish(const ChunkTree& tree, const std::vector<Finding>& findings) {
+  // The marks are copied rather than the tree taken: the copy is already built, and the
+  // reader's tree can then go, so that the window never keeps two.
+  const uint32_t common = std::min(tree.Size(), tree_.Size());
+  for (uint32_t i = 0; i < common; ++i)
+    if (tree[i].hasFinding) tree_.MarkFinding(i);
+  for (const Finding& finding : findings)
+    if (finding.node < tree_.Size()) tree_.MarkFinding(finding.node);
   findings_.clear();
   for (const Finding& finding : findings)
     if (finding.node < tree_.Size()) findings_.push_back(finding);

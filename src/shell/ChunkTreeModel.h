@@ -43,8 +43,8 @@ class ChunkTreeModel : public QAbstractItemModel {
   // Takes nodes copied from a reader's tree, the next ones in its order, and tells the view.
   void Append(std::span<const ChunkNode> nodes);
   // The reading has ended: its tree, which holds the same nodes with the chunks that findings
-  // concern marked, replaces the copy; the findings give the marks their words.
-  void Finish(ChunkTree&& tree, const std::vector<Finding>& findings);
+  // concern marked, gives the copy its marks; the findings give the marks their words.
+  void Finish(const ChunkTree& tree, const std::vector<Finding>& findings);
 
   const ChunkTree& Tree() const { return tree_; }
   QModelIndex IndexOfNode(uint32_t node, int column = 0) const;

@@ -1,5 +1,7 @@
 #include "shell/StructureWindow.h"
 
+#include <malloc.h>
+
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -220,7 +222,11 @@ void StructureWindow::TakeEnd(StructureResult& result) {
   reading_->Stop();
   Progress->hide();
   const uint32_t chunks = model_.Tree().Size();
-  model_.Finish(std::move(result.tree), result.findings.Listed());
+  model_.Finish(result.tree, result.findings.Listed());
+  // The reader's tree was as large as the window's; the allocator keeps what is freed unless
+  // told to give it back.
+  result.tree = ChunkTree();
+  ::malloc_trim(0);
   switch (result.end) {
     case ReadEnd::Finished:
       Status->setText(Counted(chunks, "chunk", "chunks") + QStringLiteral(", ") +
