@@ -89,8 +89,10 @@ LineStore::BlockBytes LineStore::NewBlock(size_t bytes) {
   if (start + kHugePageBytes > aligned)
     ::munmap(reinterpret_cast<void*>(aligned + bytes), start + kHugePageBytes - aligned);
   auto* const block = reinterpret_cast<char*>(aligned);
-  // Where the system gives no huge pages, the small ones are put in place at once instead.
-  if (::madvise(block, bytes, MADV_HUGEPAGE) != 0) ::madvise(block, bytes, MADV_POPULATE_WRITE);
+  // Huge pages where the system has them to give; small ones otherwise. Either way they are
+  // put in place at once, not faulted in one at a time as the lines are written.
+  ::madvise(block, bytes, MADV_HUGEPAGE);
+  ::madvise(block, bytes, MADV_POPULATE_WRITE);
   return BlockBytes(block, Unmap{bytes});
 }
 
