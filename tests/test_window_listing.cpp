@@ -82,7 +82,7 @@ TEST_F(WindowListingTest, TheFindBarOpensBelowTheBoxAndF3FindsOnwards) {
   Type(form->Memo1, Qt::Key_F3);
   EXPECT_EQ(form->FindBar->Status(), "Not found");
   EXPECT_EQ(Selected(), "wb");
-  EXPECT_EQ(form->Caption(), "Brisquen .. v1.1.0.0");
+  EXPECT_EQ(form->Caption(), "Brisquen .. v" BRISQUEN_VERSION);
 }
 
 TEST_F(WindowListingTest, GoesToTheLastChunkThatStartsAtOrBeforeAnOffset) {
@@ -244,7 +244,7 @@ TEST_F(WindowListingTest, ALongScanShowsItsProgressInTheCornerUntilItEnds) {
       << seen.toStdString();
   EXPECT_TRUE(form->Memo1->CornerNote().isEmpty());
   EXPECT_EQ(Listing(), Lines{""});  // nothing of it in the listing
-  EXPECT_EQ(form->Caption(), "Brisquen .. v1.1.0.0");
+  EXPECT_EQ(form->Caption(), "Brisquen .. v" BRISQUEN_VERSION);
 }
 
 }  // namespace
