@@ -74,11 +74,23 @@ void PressF5(TForm1& form) {
   QTest::keyRelease(form.Edit1, Qt::Key_F5);
 }
 
+// A window that has scanned a small file once, as brisquen-list's runs are measured after runs
+// that warmed up: the first scan of a process loads the code it runs and the glyphs it paints.
+void WarmUp() {
+  TForm1 form;
+  form.show();
+  form.Edit1->SetText(WorkloadPath("hdrl-64k.avi"));
+  PressF5(form);
+  form.Memo1->Flush();
+  form.Memo1->repaint();
+}
+
 void Window(benchmark::State& state, const std::string& workload, bool junk, bool index) {
   const double startupMiB = ResidentMiB();
   double worstGapMs = 0;
   size_t lines = 0;
   size_t storeBytes = 0;
+  WarmUp();
   for (auto _ : state) {
     auto form = std::make_unique<TForm1>();
     form->show();
