@@ -32,14 +32,6 @@ using namespace riff;
 
 namespace {
 
-ProgramRun ListWith(const QStringList& arguments) {
-  return RunProgram(BRISQUEN_LIST, arguments);
-}
-
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
-
 // A descriptor closed with the object.
 struct Fd {
   int fd = -1;

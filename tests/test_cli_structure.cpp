@@ -15,14 +15,6 @@ using namespace riff;
 
 namespace {
 
-ProgramRun ListWith(const QStringList& arguments) {
-  return RunProgram(BRISQUEN_LIST, arguments);
-}
-
-QString Q(const std::string& text) {
-  return QString::fromStdString(text);
-}
-
 TEST(CheckCommand, ReportsACutCopyOfAnFfmpegFileAndNothingInTheFileItself) {
   TestFiles files;
   const std::string whole = ReadWhole(DataPath("video-pcm.avi"));
@@ -78,22 +70,21 @@ TEST_P(CheckCommand, WritesEachFilesFindingsAndEndsAsDocumented) {
 // The sound AVI of AviFixtures.h, and the same cut inside its first frame.
 const std::string kSound = avi::SoundAvi();
 const std::string kCut = kSound.substr(0, 234);
+// What --check says of it: each chunk that the cut runs through.
+const std::string kCutFindings =
+    "00000000 past-end-of-file: RIFF 'AVI ' of 280 bytes ends past the end of the file: 54 "
+    "bytes are missing\n"
+    "000000D4 past-end-of-file: LIST 'movi' of 28 bytes ends past the end of the file: 14 "
+    "bytes are missing\n"
+    "000000E0 past-end-of-file: '00dc' of 4 bytes ends past the end of the file: 2 bytes are "
+    "missing\n"
+    "3 findings (3 errors, 0 warnings)\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, CheckCommand,
     testing::Values(
         CheckCase{"OneSoundFile", {kSound}, 0, "no findings\n", ""},
-        CheckCase{"OneCutFile",
-                  {kCut},
-                  3,
-                  "00000000 past-end-of-file: RIFF 'AVI ' of 280 bytes ends past the end of the "
-                  "file: 54 bytes are missing\n"
-                  "000000D4 past-end-of-file: LIST 'movi' of 28 bytes ends past the end of the "
-                  "file: 14 bytes are missing\n"
-                  "000000E0 past-end-of-file: '00dc' of 4 bytes ends past the end of the file: 2 "
-                  "bytes are missing\n"
-                  "3 findings (3 errors, 0 warnings)\n",
-                  ""},
+        CheckCase{"OneCutFile", {kCut}, 3, kCutFindings, ""},
         // Warnings alone leave the status at 0.
         CheckCase{"WarningsOnly",
                   {avi::SoundAvi({.totalFrames = 7})},
@@ -105,30 +96,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {kSound, kCut + "", Riff("WAVE", "")},
                   3,
                   "DIR/f0.avi:\nno findings\n"
-                  "DIR/f1.avi:\n"
-                  "00000000 past-end-of-file: RIFF 'AVI ' of 280 bytes ends past the end of the "
-                  "file: 54 bytes are missing\n"
-                  "000000D4 past-end-of-file: LIST 'movi' of 28 bytes ends past the end of the "
-                  "file: 14 bytes are missing\n"
-                  "000000E0 past-end-of-file: '00dc' of 4 bytes ends past the end of the file: 2 "
-                  "bytes are missing\n"
-                  "3 findings (3 errors, 0 warnings)\n"
-                  "DIR/f2.avi:\n00000008 not-avi: the RIFF form is 'WAVE', not 'AVI '\n"
-                  "1 finding (0 errors, 1 warning)\n",
+                  "DIR/f1.avi:\n" +
+                      kCutFindings +
+                      "DIR/f2.avi:\n00000008 not-avi: the RIFF form is 'WAVE', not 'AVI '\n"
+                      "1 finding (0 errors, 1 warning)\n",
                   ""},
         // A file that cannot be read is reported on standard error; the others are checked.
         CheckCase{"MissingFileAmongOthers",
                   {kCut, "-", kSound},
                   2,
-                  "DIR/f0.avi:\n"
-                  "00000000 past-end-of-file: RIFF 'AVI ' of 280 bytes ends past the end of the "
-                  "file: 54 bytes are missing\n"
-                  "000000D4 past-end-of-file: LIST 'movi' of 28 bytes ends past the end of the "
-                  "file: 14 bytes are missing\n"
-                  "000000E0 past-end-of-file: '00dc' of 4 bytes ends past the end of the file: 2 "
-                  "bytes are missing\n"
-                  "3 findings (3 errors, 0 warnings)\n"
-                  "DIR/f2.avi:\nno findings\n",
+                  "DIR/f0.avi:\n" + kCutFindings + "DIR/f2.avi:\nno findings\n",
                   "brisquen-list: cannot open 'DIR/f1.avi': No such file or directory\n"},
         // Control characters from the file are shown as escapes, wherever the output goes.
         CheckCase{"ControlsEscaped",
