@@ -160,17 +160,39 @@ std::unique_ptr<TForm1> FormWithMillionLines(benchmark::State& state) {
   return form;
 }
 
+// The repaints of a page-by-page scroll: their mean, the worst, and how many took longer than
+// a frame at 60 frames a second.
+struct RepaintTimes {
+  double totalNs = 0;
+  double worstMs = 0;
+  size_t repaints = 0;
+  size_t overFrame = 0;
+
+  void Add(qint64 ns) {
+    totalNs += static_cast<double>(ns);
+    worstMs = std::max(worstMs, static_cast<double>(ns) / 1e6);
+    if (ns > 16000000) ++overFrame;
+    ++repaints;
+  }
+  double MeanSeconds() const {
+    return totalNs / 1e9 / static_cast<double>(std::max<size_t>(1, repaints));
+  }
+  void Count(benchmark::State& state) const {
+    state.counters["repaints"] = static_cast<double>(repaints);
+    state.counters["worst_repaint_ms"] = worstMs;
+    state.counters["repaints_over_16ms"] = static_cast<double>(overFrame);
+  }
+};
+
 // Page Down from the first line to the last, each page painted at once: the time of a
 // repaint, on average and at worst.
 void ScrollPageByPage(benchmark::State& state) {
   const auto form = FormWithMillionLines(state);
   TMemo& memo = *form->Memo1;
-  double worstMs = 0;
-  size_t repaints = 0, overFrame = 0;
+  RepaintTimes times;
   for (auto _ : state) {
     QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
-    double totalNs = 0;
-    repaints = 0;
+    times = {};
     const size_t lastTop = memo.Lines.Count() - memo.VisibleLines();
     while (memo.TopLine() < lastTop) {
       QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
@@ -178,18 +200,12 @@ void ScrollPageByPage(benchmark::State& state) {
       QElapsedTimer clock;
       clock.start();
       memo.viewport()->repaint();
-      const qint64 ns = clock.nsecsElapsed();
-      totalNs += static_cast<double>(ns);
-      worstMs = std::max(worstMs, static_cast<double>(ns) / 1e6);
-      if (ns > 16000000) ++overFrame;
-      ++repaints;
+      times.Add(clock.nsecsElapsed());
     }
-    state.SetIterationTime(totalNs / 1e9 / static_cast<double>(std::max<size_t>(1, repaints)));
+    state.SetIterationTime(times.MeanSeconds());
   }
   state.counters["lines"] = static_cast<double>(memo.Lines.Count());
-  state.counters["repaints"] = static_cast<double>(repaints);
-  state.counters["worst_repaint_ms"] = worstMs;
-  state.counters["repaints_over_16ms"] = static_cast<double>(overFrame);
+  times.Count(state);
 }
 
 // Ctrl+A and Ctrl+C of a million lines: how long until the clipboard holds them.
@@ -305,15 +321,13 @@ void StructureIdx1Scrolling(benchmark::State& state) {
   if (idx1 == kNoNode) return state.SkipWithError("no idx1; are the workloads made (bench/run)?");
   const QModelIndex table = window.Model().IndexOfNode(idx1);
   const int entries = window.Model().rowCount(table);
-  double worstMs = 0;
-  size_t repaints = 0, overFrame = 0;
+  RepaintTimes times;
   for (auto _ : state) {
     window.Tree->setFocus();
     window.Tree->setCurrentIndex(window.Model().index(0, 0, table));
     window.Tree->scrollTo(window.Tree->currentIndex(), QAbstractItemView::PositionAtTop);
     QApplication::processEvents();
-    double totalNs = 0;
-    repaints = 0;
+    times = {};
     while (window.Tree->currentIndex().row() < entries - 1) {
       QKeyEvent pageDown(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
       QElapsedTimer clock;
@@ -321,18 +335,12 @@ void StructureIdx1Scrolling(benchmark::State& state) {
       QApplication::sendEvent(window.Tree, &pageDown);
       window.Tree->viewport()->repaint();
       window.Bytes->viewport()->repaint();
-      const qint64 ns = clock.nsecsElapsed();
-      totalNs += static_cast<double>(ns);
-      worstMs = std::max(worstMs, static_cast<double>(ns) / 1e6);
-      if (ns > 16000000) ++overFrame;
-      ++repaints;
+      times.Add(clock.nsecsElapsed());
     }
-    state.SetIterationTime(totalNs / 1e9 / static_cast<double>(std::max<size_t>(1, repaints)));
+    state.SetIterationTime(times.MeanSeconds());
   }
   state.counters["entries"] = entries;
-  state.counters["repaints"] = static_cast<double>(repaints);
-  state.counters["worst_repaint_ms"] = worstMs;
-  state.counters["repaints_over_16ms"] = static_cast<double>(overFrame);
+  times.Count(state);
 }
 
 #define WINDOW_BENCHMARK(name, ...)            \
