@@ -353,6 +353,8 @@ WINDOW_BENCHMARK(hour, "hour.avi", false, false);
 WINDOW_BENCHMARK(hour_index, "hour.avi", false, true);
 WINDOW_BENCHMARK(noise, "noise.bin", false, false);
 WINDOW_BENCHMARK(junk, "junk.avi", true, false);
+// The sparse OpenDML capture of 20 GiB: 420,000 chunks in 21 RIFF forms.
+WINDOW_BENCHMARK(capture, "capture.avi", false, false);
 // Listings indented two spaces deeper a line: 16,384 lines of 269 MB of text, and 65,536 of
 // 4.3 GB, spelt out.
 WINDOW_BENCHMARK(hdrl_64k, "hdrl-64k.avi", false, false);
