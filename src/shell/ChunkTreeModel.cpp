@@ -88,7 +88,9 @@ QString Count(uint64_t count, const char* one, const char* many) {
 
 }  // namespace
 
-ChunkTreeModel::ChunkTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
+ChunkTreeModel::ChunkTreeModel(QObject* parent)
+    : QAbstractItemModel(parent),
+      numberFont_(QFontDatabase::systemFont(QFontDatabase::FixedFont)) {}
 
 void ChunkTreeModel::Reset() {
   beginResetModel();
@@ -350,8 +352,7 @@ QVariant ChunkTreeModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.model() != this) return {};
   const quintptr id = index.internalId();
   const int column = index.column();
-  if (role == Qt::FontRole && (column == OffsetColumn || column == SizeColumn))
-    return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  if (role == Qt::FontRole && (column == OffsetColumn || column == SizeColumn)) return numberFont_;
   if (role == Qt::TextAlignmentRole && column == SizeColumn)
     return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
   if (IsBodyRow(id)) return BodyRowData(NodeOf(id), BodyRowOf(id), column, role);

@@ -6,6 +6,7 @@
 // idx1 of hundreds of thousands of entries costs nothing until it is scrolled through.
 
 #include <QAbstractItemModel>
+#include <QFont>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -92,6 +93,9 @@ class ChunkTreeModel : public QAbstractItemModel {
   std::optional<Severity> WorstFinding(uint32_t node) const;
 
   ChunkTree tree_;
+  // Offsets and sizes line up in a fixed-pitch font. Looked up once: the font database takes a
+  // lock and builds a font each time it is asked, and a view asks for every cell it paints.
+  QFont numberFont_;
   ChunkBodies* bodies_ = nullptr;
   uint64_t fileSize_ = 0;
   // While a batch is told to the view: the rows of each list as far as the view knows them.
