@@ -126,7 +126,7 @@ TEST(ChunkTreeModel, ShowsTheFieldsOfARecordAndTheEntriesOfAnIndexUnderTheirChun
   EXPECT_TRUE(sound.model.flags(sound.At(224)) & Qt::ItemNeverHasChildren);
 }
 
-TEST(ChunkTreeModel, ReadsOnlyThePageOfEntriesInViewOfALargeIndex) {
+TEST(ChunkTreeModel, ShowsAnyEntryOfALargeIndex) {
   // An idx1 of 100,000 entries, each naming its own number as its length.
   std::string entries;
   for (uint32_t i = 0; i < 100000; ++i) entries += avi::Idx1Entry("00dc", 0, 4, i);

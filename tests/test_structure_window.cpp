@@ -76,6 +76,7 @@ TEST_F(StructureWindowTest, OpensFromTheMainWindowInThreeWays) {
            f.Memo1->GoToLine(line);
            QTest::mouseDClick(f.Memo1->viewport(), Qt::LeftButton, Qt::NoModifier,
                               f.Memo1->ViewportPointOf({line + 1, 20}));
+           EXPECT_EQ(f.Structure(), nullptr);
            QTest::mouseDClick(f.Memo1->viewport(), Qt::LeftButton, Qt::NoModifier,
                               f.Memo1->ViewportPointOf({line, 20}));
            return;
@@ -247,6 +248,7 @@ TEST_F(StructureWindowTest, ChoosingAFindingSelectsItsChunk) {
   QTreeWidgetItem* const finding = window.Findings->topLevelItem(0);
   EXPECT_EQ(finding->text(FindingsList::KindColumn), "index-entry");
   EXPECT_EQ(finding->text(FindingsList::OffsetColumn), "00000100");
+  ASSERT_EQ(Selected(window), "RIFF@00000000");
   const QRect place = window.Findings->visualItemRect(finding);
   QTest::mouseClick(window.Findings->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
   EXPECT_EQ(Selected(window), "idx1@000000F8");

@@ -6,14 +6,6 @@
 
 namespace brisquen {
 
-namespace {
-
-std::string Counted(uint64_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-}  // namespace
-
 std::string CheckReport(std::string_view name, bool withName, const FindingList& findings) {
   std::string report;
   if (withName) {
@@ -30,13 +22,8 @@ std::string CheckReport(std::string_view name, bool withName, const FindingList&
     AppendVisible(report, finding.message);
     report += '\n';
   }
-  if (findings.Total() == 0) {
-    report += "no findings\n";
-  } else {
-    report += Counted(findings.Total(), "finding", "findings") + " (" +
-              Counted(findings.Errors(), "error", "errors") + ", " +
-              Counted(findings.Warnings(), "warning", "warnings") + ")\n";
-  }
+  report += FindingsSummary(findings);
+  report += '\n';
   return report;
 }
 

@@ -17,6 +17,12 @@ uint32_t FoldedId(uint32_t id) {
   return folded;
 }
 
+// True when a chunk's id, or a list's type, is `id`, the case of letters aside.
+bool ChunkHasId(const ChunkNode& node, uint32_t id) {
+  const uint32_t folded = FoldedId(id);
+  return FoldedId(node.id) == folded || (node.IsList() && FoldedId(node.type) == folded);
+}
+
 }  // namespace
 
 ChunkQuery ParseChunkQuery(std::string_view text) {
@@ -35,11 +41,6 @@ ChunkQuery ParseChunkQuery(std::string_view text) {
     if (printable) query.id = id;
   }
   return query;
-}
-
-bool ChunkHasId(const ChunkNode& node, uint32_t id) {
-  const uint32_t folded = FoldedId(id);
-  return FoldedId(node.id) == folded || (node.IsList() && FoldedId(node.type) == folded);
 }
 
 uint32_t NextChunkWithId(const ChunkTree& tree, uint32_t id, uint32_t from) {

@@ -22,8 +22,6 @@ struct ChunkQuery {
 };
 ChunkQuery ParseChunkQuery(std::string_view text);
 
-// True when a chunk's id, or a list's type, is `id`, the case of letters aside.
-bool ChunkHasId(const ChunkNode& node, uint32_t id);
 // The first chunk with that id or type after `from` (or from the start, for kNoNode), going on
 // from the start past the end; `from` itself when it is the only one; kNoNode when none is.
 uint32_t NextChunkWithId(const ChunkTree& tree, uint32_t id, uint32_t from);

@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QLocale>
 #include <QStyle>
 #include <algorithm>
 
 #include "decoders/RecordField.h"
 #include "platform/Charset1252.h"
 #include "platform/Format.h"
+#include "shell/NumberTexts.h"
 
 namespace brisquen {
 
@@ -44,10 +44,9 @@ QString ShownBytes(std::string_view bytes) {
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) {
-      static constexpr char kDigits[] = "0123456789ABCDEF";
-      text += QLatin1String("\\x");
-      text += QLatin1Char(kDigits[byte >> 4]);
-      text += QLatin1Char(kDigits[byte & 15]);
+      char escape[4] = {'\\', 'x'};
+      WriteHex(escape + 2, byte, 2);
+      text += QLatin1String(escape, 4);
     } else {
       text += QChar(Cp1252ToUnicode(byte));
     }
@@ -59,11 +58,6 @@ QString IdText(uint32_t id) {
   const char bytes[4] = {static_cast<char>(id), static_cast<char>(id >> 8),
                          static_cast<char>(id >> 16), static_cast<char>(id >> 24)};
   return ShownBytes(std::string_view(bytes, 4));
-}
-
-QString OffsetText(uint64_t offset) {
-  char text[24];
-  return QString::fromLatin1(text, WriteHexAtLeast8(text, offset) - text);
 }
 
 QString FieldText(const RecordField& field, uint64_t raw) {
@@ -79,11 +73,6 @@ QString EntryText(const RecordLayout& layout, const IndexEntry& entry) {
     text.append(field, WriteFieldText(field, layout.fields[k], entry.raw[k]));
   }
   return ShownBytes(text);
-}
-
-QString Count(uint64_t count, const char* one, const char* many) {
-  return QLocale::c().toString(static_cast<qulonglong>(count)) + QLatin1Char(' ') +
-         QLatin1String(count == 1 ? one : many);
 }
 
 }  // namespace
@@ -104,6 +93,8 @@ void ChunkTreeModel::Reset() {
   lastParent_ = kNoNode;
   lastRow_ = UINT32_MAX;
   lastChild_ = kNoNode;
+  // Left behind when a batch could not be taken whole.
+  announced_.clear();
   endResetModel();
 }
 
@@ -143,12 +134,11 @@ void ChunkTreeModel::Append(std::span<const ChunkNode> nodes) {
 
 void ChunkTreeModel::Finish(const ChunkTree& tree, const std::vector<Finding>& findings) {
   // The marks are copied rather than the tree taken: the copy is already built, and the
-  // reader's tree can then go, so that the window never keeps two.
+  // reader's tree can then go, so that the window never keeps two. Each finding's chunk is
+  // marked there, those summed up in one finding too.
   const uint32_t common = std::min(tree.Size(), tree_.Size());
   for (uint32_t i = 0; i < common; ++i)
     if (tree[i].hasFinding) tree_.MarkFinding(i);
-  for (const Finding& finding : findings)
-    if (finding.node < tree_.Size()) tree_.MarkFinding(finding.node);
   findings_.clear();
   for (const Finding& finding : findings)
     if (finding.node < tree_.Size()) findings_.push_back(finding);
@@ -262,7 +252,6 @@ const IndexEntry* ChunkTreeModel::Entry(uint32_t node, const IndexTable& table,
   EntryPage& page = pages_[0].lastUse <= pages_[1].lastUse ? pages_[0] : pages_[1];
   page.node = node;
   page.lastUse = ++pageUses_;
-  page.entries.resize(kEntriesPerPage);
   // The page the entry falls in; where a read gives fewer entries than a page (entries of a
   // damaged width, or the end of the file), a page from the entry itself.
   for (const uint64_t first : {entry - entry % kEntriesPerPage, entry}) {
@@ -382,11 +371,11 @@ QVariant ChunkTreeModel::ChunkData(uint32_t index, int column, int role) const {
       return QString::number(node.size);
     case ValueColumn:
       if (node.body == BodyKind::Text) return Text(index);
-      if (node.IsList()) return Count(node.children, "chunk", "chunks");
+      if (node.IsList()) return CountText(node.children, "chunk", "chunks");
       if (node.body == BodyKind::Idx1 || node.body == BodyKind::OdmlIndex) {
         const BodyRows& rows = BodyOf(index);
         if (rows.table.entry != nullptr)
-          return Count(rows.entryRows + rows.entriesLeft, "entry", "entries");
+          return CountText(rows.entryRows + rows.entriesLeft, "entry", "entries");
       }
       return {};
     default:
@@ -417,7 +406,7 @@ QVariant ChunkTreeModel::BodyRowData(uint32_t node, uint32_t row, int column, in
   const uint64_t entry = row - rows.fields.size();
   if (entry >= rows.entryRows) {
     return column == ValueColumn
-               ? Count(rows.entriesLeft, "more entry, not shown", "more entries, not shown")
+               ? CountText(rows.entriesLeft, "more entry, not shown", "more entries, not shown")
                : QVariant();
   }
   const IndexTable& table = rows.table;

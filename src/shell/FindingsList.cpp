@@ -5,7 +5,7 @@
 #include <QHeaderView>
 #include <QStyle>
 
-#include "platform/Format.h"
+#include "shell/NumberTexts.h"
 
 namespace brisquen {
 
@@ -33,6 +33,7 @@ void FindingsList::Show(const std::vector<Finding>& findings) {
   clear();
   if (findings.empty()) return ShowNote(QStringLiteral("No findings"));
   QList<QTreeWidgetItem*> items;
+  const QFont numberFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   for (const Finding& finding : findings) {
     auto* item = new QTreeWidgetItem();
     const std::string_view kind = KindName(finding.kind);
@@ -43,10 +44,8 @@ void FindingsList::Show(const std::vector<Finding>& findings) {
                                                           ? QStyle::SP_MessageBoxCritical
                                                           : QStyle::SP_MessageBoxWarning));
     item->setToolTip(KindColumn, QString::fromLatin1(SeverityName(finding.severity).data()));
-    char offset[24];
-    item->setText(OffsetColumn,
-                  QString::fromLatin1(offset, WriteHexAtLeast8(offset, finding.offset) - offset));
-    item->setFont(OffsetColumn, QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    item->setText(OffsetColumn, OffsetText(finding.offset));
+    item->setFont(OffsetColumn, numberFont);
     item->setText(MessageColumn, QString::fromStdString(finding.message));
     item->setToolTip(MessageColumn, item->text(MessageColumn));
     item->setData(KindColumn, kNodeRole, QVariant::fromValue<quint32>(finding.node));

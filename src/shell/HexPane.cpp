@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/Charset1252.h"
+#include "platform/Format.h"
 
 namespace brisquen {
 
@@ -168,17 +169,16 @@ QString HexPane::RowText(uint64_t row) {
   const uint64_t start = range_.begin + row * kBytesPerRow;
   const int digits = OffsetDigits();
   QString text(digits + kRowColumns, QLatin1Char(' '));
-  for (int i = 0; i < digits; ++i) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    text[digits - 1 - i] = QLatin1Char(kDigits[(start >> (4 * i)) & 15]);
-  }
+  char hex[16];
+  WriteHex(hex, start, digits);
+  for (int i = 0; i < digits; ++i) text[i] = QLatin1Char(hex[i]);
   for (uint64_t i = 0; i < kBytesPerRow && start + i < range_.end; ++i) {
     const unsigned char* byte = ByteAt(start + i);
     if (byte == nullptr) continue;
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     const int column = digits + HexColumnOf(i);
-    text[column] = QLatin1Char(kDigits[*byte >> 4]);
-    text[column + 1] = QLatin1Char(kDigits[*byte & 15]);
+    WriteHex(hex, *byte, 2);
+    text[column] = QLatin1Char(hex[0]);
+    text[column + 1] = QLatin1Char(hex[1]);
     text[digits + kTextStart + static_cast<int>(i)] = ShownCharacter(*byte);
   }
   while (text.endsWith(QLatin1Char(' '))) text.chop(1);

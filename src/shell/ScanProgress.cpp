@@ -2,25 +2,19 @@
 
 #include <algorithm>
 
-#include "platform/Format.h"
+#include "shell/NumberTexts.h"
 
 namespace brisquen {
 
-namespace {
-QString Hex(int64_t value) {
-  char digits[20];
-  const char* const end = WriteHexAtLeast8(digits, static_cast<uint64_t>(value));
-  return QString::fromLatin1(digits, static_cast<qsizetype>(end - digits));
-}
-}  // namespace
-
 QString ScanProgressNote(int64_t position, int64_t size) {
   position = std::max<int64_t>(0, position);
-  if (size <= 0) return Hex(position);
+  if (size <= 0) return OffsetText(static_cast<uint64_t>(position));
   // A walk may jump past the end of a file; the share stops at all of it.
   const int64_t percent = std::min<int64_t>(
       100, static_cast<int64_t>(static_cast<double>(position) * 100.0 / static_cast<double>(size)));
-  return QStringLiteral("%1 of %2, %3%").arg(Hex(position), Hex(size)).arg(percent);
+  return QStringLiteral("%1 of %2, %3%")
+      .arg(OffsetText(static_cast<uint64_t>(position)), OffsetText(static_cast<uint64_t>(size)))
+      .arg(percent);
 }
 
 }  // namespace brisquen

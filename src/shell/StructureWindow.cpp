@@ -21,27 +21,9 @@
 #include "shell/ChunkSearch.h"
 #include "shell/FindingsList.h"
 #include "shell/HexPane.h"
+#include "shell/NumberTexts.h"
 
 namespace brisquen {
-
-namespace {
-
-QString Number(uint64_t value) {
-  return QLocale::c().toString(static_cast<qulonglong>(value));
-}
-
-QString Counted(uint64_t count, const char* one, const char* many) {
-  return Number(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? one : many);
-}
-
-QString FindingsWords(const FindingList& findings) {
-  if (findings.Total() == 0) return QStringLiteral("no findings");
-  return Counted(findings.Total(), "finding", "findings") + QStringLiteral(" (") +
-         Counted(findings.Errors(), "error", "errors") + QStringLiteral(", ") +
-         Counted(findings.Warnings(), "warning", "warnings") + QLatin1Char(')');
-}
-
-}  // namespace
 
 StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   setObjectName("StructureWindow");
@@ -140,7 +122,7 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
 StructureWindow::~StructureWindow() = default;
 
 bool StructureWindow::Reading() const {
-  return !ended_;
+  return reading_ != nullptr && !reading_->Stopped();
 }
 
 void StructureWindow::ShowFile(const std::string& path) {
@@ -157,7 +139,6 @@ void StructureWindow::ShowFile(const std::string& path) {
   viewed_.Close();
   viewedOpened_ = false;
   expandedFirst_ = false;
-  ended_ = false;
   Bytes->Clear();
   Findings->ShowNote(QStringLiteral("The findings follow once the whole file is read"));
   FindingsSummary->setText(QStringLiteral("Findings"));
@@ -186,23 +167,17 @@ void StructureWindow::TakeBatch(const BackgroundReading::Batch& batch) {
     // Only stopped: the reading is deleted when the next one begins or the window goes, never
     // while it hands over a batch.
     reading_->Stop();
-    ended_ = true;
     Progress->hide();
     Status->setText(QStringLiteral("There is not enough memory to show more of the file's ") +
-                    Counted(model_.Tree().Size(), "chunk", "chunks") + QLatin1Char('.'));
+                    CountText(model_.Tree().Size(), "chunk", "chunks") + QLatin1Char('.'));
     return;
   }
   ShowProgress(batch.progress);
-  if (!expandedFirst_ && model_.rowCount() > 0) {
-    expandedFirst_ = true;
-    Tree->expand(model_.index(0, 0));
-    if (!pendingOffset_) SelectIndex(model_.index(0, 0));
-  }
-  SelectPendingOffset();
+  ShowArrivedRows();
 }
 
 void StructureWindow::ShowProgress(const ReadProgress& progress) {
-  const QString chunks = Counted(model_.Tree().Size(), "chunk", "chunks");
+  const QString chunks = CountText(model_.Tree().Size(), "chunk", "chunks");
   if (progress.fileSize == 0 || progress.covered >= progress.fileSize) {
     Progress->setValue(Progress->maximum());
     Status->setText(chunks + QStringLiteral(", checking the index tables and headers..."));
@@ -217,7 +192,6 @@ void StructureWindow::ShowProgress(const ReadProgress& progress) {
 
 void StructureWindow::TakeEnd(StructureResult& result) {
   OpenViewedFile(result.fileSize);
-  ended_ = true;
   // Its thread has handed over its last; it is joined here, the object kept until the next.
   reading_->Stop();
   Progress->hide();
@@ -228,24 +202,29 @@ void StructureWindow::TakeEnd(StructureResult& result) {
   result.tree = ChunkTree();
   ::malloc_trim(0);
   switch (result.end) {
-    case ReadEnd::Finished:
-      Status->setText(Counted(chunks, "chunk", "chunks") + QStringLiteral(", ") +
-                      FindingsWords(result.findings));
-      FindingsSummary->setText(QStringLiteral("Findings: ") + FindingsWords(result.findings));
+    case ReadEnd::Finished: {
+      const QString summary = QString::fromStdString(brisquen::FindingsSummary(result.findings));
+      Status->setText(CountText(chunks, "chunk", "chunks") + QStringLiteral(", ") + summary);
+      FindingsSummary->setText(QStringLiteral("Findings: ") + summary);
       Findings->Show(result.findings.Listed());
       break;
+    }
     case ReadEnd::Stopped:
-      Status->setText(QStringLiteral("Stopped after ") + Counted(chunks, "chunk", "chunks"));
+      Status->setText(QStringLiteral("Stopped after ") + CountText(chunks, "chunk", "chunks"));
       Findings->ShowNote(QStringLiteral("The reading was stopped before the findings"));
       break;
     case ReadEnd::NotOpened:
     case ReadEnd::ReadFailed: {
       const QString problem = QString::fromStdString(result.problem);
-      Status->setText(Counted(chunks, "chunk", "chunks") + QStringLiteral(" read; ") + problem);
+      Status->setText(CountText(chunks, "chunk", "chunks") + QStringLiteral(" read; ") + problem);
       Findings->ShowNote(QStringLiteral("No findings: ") + problem);
       break;
     }
   }
+  ShowArrivedRows();
+}
+
+void StructureWindow::ShowArrivedRows() {
   if (!expandedFirst_ && model_.rowCount() > 0) {
     expandedFirst_ = true;
     Tree->expand(model_.index(0, 0));
@@ -264,19 +243,20 @@ void StructureWindow::SelectPendingOffset() {
   const ChunkTree& tree = model_.Tree();
   // Chunks arrive in the order of their offsets: once one starts at or past the offset, every
   // chunk that could hold it is there.
-  const bool arrived = ended_ || (!tree.Empty() && tree[tree.Size() - 1].offset >= *pendingOffset_);
+  const bool arrived =
+      !Reading() || (!tree.Empty() && tree[tree.Size() - 1].offset >= *pendingOffset_);
   if (!arrived) return;
   const uint64_t offset = *pendingOffset_;
   pendingOffset_.reset();
   SelectAt(offset);
 }
 
-bool StructureWindow::SelectAt(uint64_t offset) {
+uint32_t StructureWindow::SelectAt(uint64_t offset) {
   const uint32_t node = ChunkHolding(model_.Tree(), offset);
-  if (node == kNoNode) return false;
+  if (node == kNoNode) return node;
   const std::optional<uint64_t> entry = model_.EntryAt(node, offset);
   SelectIndex(entry ? model_.IndexOfEntry(node, *entry) : model_.IndexOfNode(node));
-  return true;
+  return node;
 }
 
 void StructureWindow::SelectNode(uint32_t node, uint64_t offset) {
@@ -325,18 +305,15 @@ void StructureWindow::Search(bool next) {
     if (found != kNoNode) {
       SelectIndex(model_.IndexOfNode(found));
       const IdMatches matches = CountChunksWithId(tree, *query.id, found);
-      SearchStatus->setText(Number(matches.before + 1) + QStringLiteral(" of ") +
-                            Number(matches.count));
+      SearchStatus->setText(QString::number(matches.before + 1) + QStringLiteral(" of ") +
+                            QString::number(matches.count));
       return;
     }
   }
   if (query.offset) {
-    const uint32_t node = ChunkHolding(tree, *query.offset);
+    const uint32_t node = SelectAt(*query.offset);
     if (node != kNoNode) {
-      SelectAt(*query.offset);
-      char text[24];
-      const QString offset =
-          QString::fromLatin1(text, WriteHexAtLeast8(text, *query.offset) - text);
+      const QString offset = OffsetText(*query.offset);
       SearchStatus->setText(*query.offset < tree[node].PaddedEnd()
                                 ? QStringLiteral("Holds offset ") + offset
                                 : QStringLiteral("Last chunk before offset ") + offset);
@@ -350,7 +327,6 @@ void StructureWindow::Search(bool next) {
 void StructureWindow::closeEvent(QCloseEvent* event) {
   // At once, not when the window is deleted once this event is over.
   if (reading_) reading_->Stop();
-  ended_ = true;
   QWidget::closeEvent(event);
 }
 

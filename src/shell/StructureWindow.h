@@ -67,8 +67,13 @@ class StructureWindow : public QWidget {
   void TakeEnd(StructureResult& result);
   void OpenViewedFile(uint64_t size);
   void ShowProgress(const ReadProgress& progress);
+  // The first rows expanded and the first chunk selected once there are any, and the chunk
+  // asked for selected once it has arrived.
+  void ShowArrivedRows();
   void SelectPendingOffset();
-  bool SelectAt(uint64_t offset);
+  // Selects the chunk that holds the offset, or the entry of its table; the chunk, kNoNode for
+  // none.
+  uint32_t SelectAt(uint64_t offset);
   void SelectIndex(const QModelIndex& index);
   void SelectNode(uint32_t node, uint64_t offset);
   void CurrentChanged(const QModelIndex& current);
@@ -81,7 +86,6 @@ class StructureWindow : public QWidget {
   std::unique_ptr<BackgroundReading> reading_;
   std::string path_;
   std::optional<uint64_t> pendingOffset_;
-  bool ended_ = true;
   bool expandedFirst_ = false;
 };
 

@@ -20,7 +20,6 @@ class ViewedFile {
   // see the same file even where it grows meanwhile. False when it cannot be opened.
   bool Open(const std::string& path, uint64_t size);
   void Close();
-  bool IsOpen() const { return bodies_ != nullptr; }
   uint64_t Size() const { return sized_ ? sized_->Size() : 0; }
 
   // Reads what lies inside the file of `count` bytes at `position`: how many, -1 on failure.

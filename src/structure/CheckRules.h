@@ -29,8 +29,6 @@ void CheckMissingIndex(Checking& checking);
 std::string HexOffset(uint64_t offset);
 // A chunk as messages name it: "'00dc'", "LIST 'movi'", "RIFF 'AVI '".
 std::string ChunkLabel(const ChunkNode& node);
-// "1 byte", "12 bytes".
-std::string Count(uint64_t count, const char* one, const char* many);
 // What the tree holds at an offset that something points at: "no chunk begins there" or
 // "'00dc' of 496 bytes begins there".
 std::string WhatBeginsAt(const ChunkTree& tree, uint64_t offset);

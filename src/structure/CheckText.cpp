@@ -18,10 +18,6 @@ std::string ChunkLabel(const ChunkNode& node) {
   return IdAsUtf8(node.id) + " '" + IdAsUtf8(node.type) + "'";
 }
 
-std::string Count(uint64_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 std::string WhatBeginsAt(const ChunkTree& tree, uint64_t offset) {
   const uint32_t index = tree.FindAt(offset);
   if (index == kNoNode) return "no chunk begins there";

@@ -29,14 +29,12 @@ std::string_view KindName(FindingKind kind) {
   return kKindNames[static_cast<size_t>(kind)];
 }
 
-std::optional<FindingKind> KindNamed(std::string_view name) {
-  for (size_t i = 0; i < kFindingKinds; ++i)
-    if (kKindNames[i] == name) return static_cast<FindingKind>(i);
-  return std::nullopt;
-}
-
 std::string_view SeverityName(Severity severity) {
   return severity == Severity::Error ? "error" : "warning";
+}
+
+std::string Count(uint64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 bool FindingList::Count(FindingKind kind, Severity severity, uint64_t offset, uint32_t node) {
@@ -64,6 +62,13 @@ void FindingList::Finish() {
   std::stable_sort(listed_.begin(), listed_.end(), [](const Finding& a, const Finding& b) {
     return a.offset != b.offset ? a.offset < b.offset : a.kind < b.kind;
   });
+}
+
+std::string FindingsSummary(const FindingList& findings) {
+  if (findings.Total() == 0) return "no findings";
+  return Count(findings.Total(), "finding", "findings") + " (" +
+         Count(findings.Errors(), "error", "errors") + ", " +
+         Count(findings.Warnings(), "warning", "warnings") + ")";
 }
 
 }  // namespace brisquen

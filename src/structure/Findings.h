@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +35,9 @@ enum class Severity : uint8_t { Warning, Error };
 
 // "past-end-of-file" and the like.
 std::string_view KindName(FindingKind kind);
-std::optional<FindingKind> KindNamed(std::string_view name);
 std::string_view SeverityName(Severity severity);
+// A count and its noun as the findings and their sums say it: "1 byte", "12 findings".
+std::string Count(uint64_t count, const char* one, const char* many);
 
 struct Finding {
   FindingKind kind;
@@ -86,5 +86,8 @@ class FindingList {
   uint64_t errors_ = 0;
   uint64_t warnings_ = 0;
 };
+
+// "no findings", or "3 findings (2 errors, 1 warning)".
+std::string FindingsSummary(const FindingList& findings);
 
 }  // namespace brisquen

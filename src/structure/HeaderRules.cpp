@@ -2,6 +2,7 @@
 // the index that the main header promises.
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <vector>
 

@@ -40,6 +40,10 @@ namespace {
 // The size a writer puts in a header before it knows the real one, to fill in at the end: a
 // file that still has it was never finished, or was written into a pipe.
 constexpr uint32_t kUnfilledSize = 0xFFFFFFFF;
+// Where rcFrame begins in a stream header, and wBitsPerSample in an audio format: writers of
+// the shorter forms leave them out.
+constexpr size_t kStreamHeaderWithoutFrame = 48;
+constexpr size_t kWaveFormatWithoutSampleSize = 14;
 
 }  // namespace
 
@@ -170,31 +174,13 @@ void CheckShortRecord(Checking& checking) {
       });
       continue;
     }
-    // The shortest body each record is read from; a stream header may lack its frame
-    // rectangle, an audio format its sample size.
-    size_t shortest = 0;
-    switch (node.body) {
-      case BodyKind::MainHeader:
-        shortest = kMainAVIHeader.size;
-        break;
-      case BodyKind::StreamHeader:
-        shortest = 48;
-        break;
-      case BodyKind::VideoFormat:
-        shortest = kBitmapInfoHeader.size;
-        break;
-      case BodyKind::AudioFormat:
-        shortest = 14;
-        break;
-      case BodyKind::OdmlHeader:
-        shortest = kOdmlHeader.size;
-        break;
-      case BodyKind::OdmlIndex:
-        shortest = checking.bodies.RecordOf(node)->size;
-        break;
-      default:
-        continue;
-    }
+    // The shortest body each record is read from: its whole record, but a stream header may
+    // lack its frame rectangle and an audio format its sample size, where those fields begin.
+    const RecordLayout* const record = checking.bodies.RecordOf(node);
+    if (record == nullptr) continue;
+    const size_t shortest = node.body == BodyKind::StreamHeader  ? kStreamHeaderWithoutFrame
+                            : node.body == BodyKind::AudioFormat ? kWaveFormatWithoutSampleSize
+                                                                 : record->size;
     if (node.size >= shortest) continue;
     checking.Found(FindingKind::ShortRecord, Severity::Error, node.offset, i, [&] {
       return ChunkLabel(node) + " holds " + Count(node.size, "byte", "bytes") + ", " +

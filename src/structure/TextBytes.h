@@ -10,7 +10,6 @@
 
 namespace brisquen {
 
-bool IsValidUtf8(std::string_view bytes);
 // The four id bytes in UTF-8, zero bytes kept.
 std::string IdAsUtf8(uint32_t id);
 // A text body: up to its first zero byte, as UTF-8 when valid, else as Windows-1252.
