@@ -10,8 +10,8 @@ list=$2
 file=$3
 artefacts=$4
 
-command -v xclip >/dev/null 2>&1 || { echo "skipped: xclip is not installed"; exit 77; }
 . "$(dirname "$0")/xvfb_session.sh"
+need_tools xclip
 start_session "$exe"
 
 "$list" "$file" >"$work/want"

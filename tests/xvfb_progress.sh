@@ -9,9 +9,8 @@ set -u
 exe=$1
 artefacts=$2
 
-command -v xclip >/dev/null 2>&1 || { echo "skipped: xclip is not installed"; exit 77; }
-command -v truncate >/dev/null 2>&1 || { echo "skipped: truncate is not installed"; exit 77; }
 . "$(dirname "$0")/xvfb_session.sh"
+need_tools xclip truncate import convert
 make_work
 truncate -s 1G "$work/zeros.avi"
 start_session "$exe" "$work/zeros.avi"

@@ -17,11 +17,16 @@ make_work() {
   trap 'exit 1' INT TERM HUP
 }
 
-# start_session PROGRAM [ARGUMENT...]
-start_session() {
-  for tool in Xvfb xdotool; do
+# need_tools TOOL...: exits 77, a skipped test, when one of them is missing.
+need_tools() {
+  for tool in "$@"; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
   done
+}
+
+# start_session PROGRAM [ARGUMENT...]
+start_session() {
+  need_tools Xvfb xdotool
   [ -n "${work:-}" ] || make_work
 
   # Xvfb picks a free display itself and reports its number once it accepts clients.

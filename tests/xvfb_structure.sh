@@ -9,8 +9,8 @@ exe=$1
 file=$2
 artefacts=$3
 
-command -v xclip >/dev/null 2>&1 || { echo "skipped: xclip is not installed"; exit 77; }
 . "$(dirname "$0")/xvfb_session.sh"
+need_tools xclip
 start_session "$exe" "$file"
 
 # The listing is there once the window has scanned the file: then Ctrl+T opens the structure of

@@ -195,28 +195,37 @@ size_t LineStore::BlockOf(size_t index) const {
   return static_cast<size_t>(after - blocks_.begin()) - 1;
 }
 
+LineStore::Header LineStore::HeaderOf(const char* line) const {
+  size_t leadAndPacked = 0;
+  Header header;
+  const char* in = ReadNumber(line, leadAndPacked);
+  if ((leadAndPacked & 1) != 0) header.unpack = unpackers_[static_cast<unsigned char>(*in++)];
+  in = ReadNumber(in, header.spaces);
+  header.lead = {in, leadAndPacked / 2};
+  return header;
+}
+
+std::string_view LineStore::LeadOf(size_t index) const {
+  return HeaderOf(blocks_[BlockOf(index)].bytes.get() + StartOf(index)).lead;
+}
+
 StoredLine LineStore::operator[](size_t index) const {
   const size_t blockIndex = BlockOf(index);
   const Block& block = blocks_[blockIndex];
   const bool nextInBlock = index + 1 < count_ && (blockIndex + 1 == blocks_.size() ||
                                                   index + 1 < blocks_[blockIndex + 1].firstLine);
-  const char* const begin = block.bytes.get() + StartOf(index);
   const char* const end = block.bytes.get() + (nextInBlock ? StartOf(index + 1) : block.used);
-  size_t leadAndPacked = 0;
+  const Header header = HeaderOf(block.bytes.get() + StartOf(index));
   StoredLine line;
-  const char* in = ReadNumber(begin, leadAndPacked);
-  const bool packed = (leadAndPacked & 1) != 0;
-  const PackedText::Unpack unpack =
-      packed ? unpackers_[static_cast<unsigned char>(*in++)] : nullptr;
-  in = ReadNumber(in, line.spaces);
-  line.lead = {in, leadAndPacked / 2};
-  in += line.lead.size();
-  if (!packed) {
+  line.lead = header.lead;
+  line.spaces = header.spaces;
+  const char* const in = header.lead.data() + header.lead.size();
+  if (header.unpack == nullptr) {
     line.text = {in, static_cast<size_t>(end - in)};
     return line;
   }
-  const char* const textEnd = unpack(reinterpret_cast<const unsigned char*>(in),
-                                     static_cast<size_t>(end - in), line.unpacked_);
+  const char* const textEnd = header.unpack(reinterpret_cast<const unsigned char*>(in),
+                                            static_cast<size_t>(end - in), line.unpacked_);
   line.text = {line.unpacked_, static_cast<size_t>(textEnd - line.unpacked_)};
   return line;
 }

@@ -80,6 +80,8 @@ class LineStore {
   size_t Count() const { return count_; }
   // The line as it was added, bytes after a zero included, its text spelt out.
   StoredLine operator[](size_t index) const;
+  // The line's lead alone, its text left packed.
+  std::string_view LeadOf(size_t index) const;
   // The most characters any line shows.
   size_t LongestShownLength() const { return longestShown_; }
 
@@ -120,6 +122,13 @@ class LineStore {
   }
   Start* IndexPage(size_t page) const { return reinterpret_cast<Start*>(indexPages_[page].get()); }
   size_t BlockOf(size_t index) const;
+  // What a line's bytes begin with: its lead, its width of spaces and how its text is packed.
+  struct Header {
+    std::string_view lead;
+    size_t spaces = 0;
+    PackedText::Unpack unpack = nullptr;  // none for a text kept as it is
+  };
+  Header HeaderOf(const char* line) const;
   bool NeedsBlock(size_t bytes) const;
   bool NeedsIndexPage() const { return count_ % kIndexPageLines == 0; }
   // Writes the line into the last block and the index, which have room for it.

@@ -344,7 +344,7 @@ void TMemo::OfferSelection() {
   QClipboard* const clipboard = QApplication::clipboard();
   if (!clipboard->supportsSelection() || !HasSelection()) return;
   // A selection too long to copy is not offered either: pasting it would make its text whole.
-  if (LengthBetween(SelectionStart(), SelectionEnd()) > CopyLimit) return;
+  if (LengthBetween(SelectionStart(), SelectionEnd(), CopyLimit) > CopyLimit) return;
   clipboard->setMimeData(new OfferedSelection(this, SelectionStart(), SelectionEnd()),
                          QClipboard::Selection);
 }
@@ -379,10 +379,10 @@ QChar* WriteColumns(QChar* out, const LinePieces& shown, size_t from, size_t to)
 }
 }  // namespace
 
-size_t TMemo::LengthBetween(TTextPos from, TTextPos to) const {
+size_t TMemo::LengthBetween(TTextPos from, TTextPos to, size_t limit) const {
   if (from >= to) return 0;
   size_t length = to.line - from.line;  // the line ends
-  for (size_t line = from.line; line <= to.line; ++line) {
+  for (size_t line = from.line; line <= to.line && length <= limit; ++line) {
     const size_t shown = ShownLength(line);
     const size_t begin = line == from.line ? std::min(from.column, shown) : 0;
     const size_t end = line == to.line ? std::min(to.column, shown) : shown;

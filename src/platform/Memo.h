@@ -72,8 +72,9 @@ class TMemo : public QAbstractScrollArea {
   QString SelectedText() const;
   // The shown text from one place to a later one, both within the text.
   QString TextBetween(TTextPos from, TTextPos to) const;
-  // How many characters that text has, line ends included.
-  size_t LengthBetween(TTextPos from, TTextPos to) const;
+  // How many characters that text has, line ends included; once the count passes `limit` it
+  // stops there, at some count above it, so that a check against a limit reads no further.
+  size_t LengthBetween(TTextPos from, TTextPos to, size_t limit = SIZE_MAX) const;
   TTextPos SelectionStart() const { return Clamped(std::min(anchor_, caret_)); }
   TTextPos SelectionEnd() const { return Clamped(std::max(anchor_, caret_)); }
   TTextPos EndOfText() const;
@@ -157,6 +158,7 @@ class TMemo : public QAbstractScrollArea {
   int ascent_ = 0;
   size_t shownLines_ = 0;
   uint64_t clears_ = 0;
+  // The flush timer's being active, kept apart: every line added asks it.
   bool flushQueued_ = false;
   // How often the view catches up with lines that keep coming: about 30 frames a second.
   static constexpr qint64 kCatchUpIntervalMs = 33;

@@ -44,7 +44,7 @@ std::optional<size_t> LineAtOffset(const LineStore& lines, uint64_t offset) {
   std::optional<size_t> best;
   uint64_t bestOffset = 0;
   for (size_t line = 0; line < lines.Count(); ++line) {
-    const std::optional<uint64_t> start = OffsetOfLead(lines[line].lead);
+    const std::optional<uint64_t> start = OffsetOfLead(lines.LeadOf(line));
     if (!start || *start > offset || (best && *start <= bestOffset)) continue;
     best = line;
     bestOffset = *start;

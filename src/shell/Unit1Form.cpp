@@ -14,6 +14,22 @@
 
 namespace brisquen {
 
+namespace {
+// The commands of the output box's context menu, each also a key of the window's own.
+struct MenuCommand {
+  const char* text;
+  QKeyCombination keys;
+  void (TForm1::*run)();
+  bool separatorBefore = false;
+};
+const MenuCommand kMenuCommands[] = {
+    {"&Find...", Qt::CTRL | Qt::Key_F, &TForm1::ShowFindBar},
+    {"&Go to Offset...", Qt::CTRL | Qt::Key_G, &TForm1::ShowGoToOffsetBar},
+    {"&Save Listing As...", Qt::CTRL | Qt::Key_S, &TForm1::SaveListingAs},
+    {"Show S&tructure", Qt::CTRL | Qt::Key_T, &TForm1::ShowStructure, true},
+};
+}  // namespace
+
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -105,20 +121,14 @@ TForm1::TForm1() {
   FindBar->OnClose = [this] { CloseFindBar(); };
   Memo1->OnSaveSelection = [this] { SaveListing(true); };
   Memo1->OnContextMenu = [this](QMenu& menu) {
-    const auto add = [&](const QString& text, const QKeySequence& keys, auto command) {
-      QAction* const action = menu.addAction(text, this, [this, command] {
-        Application->CallHandler([this, command] { (this->*command)(); });
-      });
-      action->setShortcut(keys);
-    };
-    add(QStringLiteral("&Find..."), QKeySequence(Qt::CTRL | Qt::Key_F), &TForm1::ShowFindBar);
-    add(QStringLiteral("&Go to Offset..."), QKeySequence(Qt::CTRL | Qt::Key_G),
-        &TForm1::ShowGoToOffsetBar);
-    add(QStringLiteral("&Save Listing As..."), QKeySequence(Qt::CTRL | Qt::Key_S),
-        &TForm1::SaveListingAs);
-    menu.addSeparator();
-    add(QStringLiteral("Show S&tructure"), QKeySequence(Qt::CTRL | Qt::Key_T),
-        &TForm1::ShowStructure);
+    for (const MenuCommand& command : kMenuCommands) {
+      if (command.separatorBefore) menu.addSeparator();
+      QAction* const action =
+          menu.addAction(QString::fromLatin1(command.text), this, [this, command] {
+            Application->CallHandler([this, command] { (this->*command.run)(); });
+          });
+      action->setShortcut(QKeySequence(command.keys));
+    }
   };
   Memo1->OnLineDoubleClicked = [this](size_t line) {
     const std::optional<uint64_t> offset = OffsetOfLead(Memo1->Lines[line].lead);
@@ -146,12 +156,10 @@ void TForm1::MakeShortcuts() {
   };
   shortcut(QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::Button1Click);
   shortcut(QKeySequence(Qt::Key_Escape), &TForm1::EscapePressed);
-  shortcut(QKeySequence(Qt::CTRL | Qt::Key_F), &TForm1::ShowFindBar);
   shortcut(QKeySequence(Qt::Key_F3), &TForm1::FindForwards);
   shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), &TForm1::FindBackwards);
-  shortcut(QKeySequence(Qt::CTRL | Qt::Key_G), &TForm1::ShowGoToOffsetBar);
-  shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::SaveListingAs);
-  shortcut(QKeySequence(Qt::CTRL | Qt::Key_T), &TForm1::ShowStructure);
+  for (const MenuCommand& command : kMenuCommands)
+    shortcut(QKeySequence(command.keys), command.run);
 }
 
 void TForm1::FitIntoWorkArea() {

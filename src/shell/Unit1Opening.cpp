@@ -43,14 +43,11 @@ void TForm1::ScanExactlyNamedSoon(const std::string& name) {
 }
 
 void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  // Refused, the drag shows the cursor that says so.
-  if (LocalFileOf(event->mimeData()))
-    event->acceptProposedAction();
-  else
-    event->ignore();
+  dragMoveEvent(event);
 }
 
 void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+  // Refused, the drag shows the cursor that says so.
   if (LocalFileOf(event->mimeData()))
     event->acceptProposedAction();
   else
