@@ -58,6 +58,8 @@ class ChunkBodies {
  public:
   // Texts longer than this are cut: no INFO item of a real file comes near it.
   static constexpr size_t kMaxText = 64 * 1024;
+  // Index entries read at a time by ForEachEntry.
+  static constexpr size_t kEntriesPerRead = 1024;
 
   explicit ChunkBodies(SizedFile& file) : file_(file) {}
 
@@ -73,6 +75,20 @@ class ChunkBodies {
   // Reads entries from the first-th on into `out`; how many it read, which may be fewer than
   // asked (at most a megabyte's worth at a time): 0 only past the last entry the file holds.
   size_t ReadEntries(const IndexTable& table, uint64_t first, std::span<IndexEntry> out);
+  // Calls visit(number, entry) for every entry the file holds, read a block at a time, as long
+  // as goOn() says so before each block; false when it stopped them.
+  template <typename GoOn, typename Visit>
+  bool ForEachEntry(const IndexTable& table, GoOn&& goOn, Visit&& visit) {
+    std::vector<IndexEntry> entries(kEntriesPerRead);
+    for (uint64_t first = 0; first < table.count;) {
+      if (!goOn()) return false;
+      const size_t got = ReadEntries(table, first, entries);
+      if (got == 0) break;
+      for (size_t i = 0; i < got; ++i) visit(first + i, entries[i]);
+      first += got;
+    }
+    return true;
+  }
 
  private:
   // The first bytes of a body, as many as it, the file and `count` allow.

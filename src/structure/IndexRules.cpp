@@ -14,24 +14,15 @@ namespace brisquen {
 
 namespace {
 
-constexpr size_t kEntriesPerRead = 1024;
 // How many of an idx1's first entries may be tried to tell which base its offsets count from.
 constexpr uint64_t kEntriesToFindBase = 64;
 constexpr uint32_t kIdx1ListFlag = 0x1;  // AVIIF_LIST: the entry points at a list ('rec ')
 
-// Calls visit(index, entry) for every entry of the table, in blocks; false when stopped.
+// Calls visit(index, entry) for every entry of the table; false when the checks were stopped.
 template <typename Visit>
 bool ForEachEntry(Checking& checking, const IndexTable& table, Visit&& visit) {
-  std::vector<IndexEntry> entries(kEntriesPerRead);
-  uint64_t first = 0;
-  while (first < table.count) {
-    if (checking.Stopped()) return false;
-    const size_t got = checking.bodies.ReadEntries(table, first, entries);
-    if (got == 0) break;
-    for (size_t i = 0; i < got; ++i) visit(first + i, entries[i]);
-    first += got;
-  }
-  return true;
+  return checking.bodies.ForEachEntry(
+      table, [&] { return !checking.Stopped(); }, std::forward<Visit>(visit));
 }
 
 // The list that an idx1 indexes: the 'movi' list beside it, looked for among its nearest

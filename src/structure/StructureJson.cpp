@@ -12,7 +12,6 @@ namespace brisquen {
 namespace {
 
 constexpr size_t kFlushAt = 256 * 1024;
-constexpr size_t kEntriesPerRead = 1024;
 
 // The document and where it goes: pieces are handed on as they fill.
 struct Document {
@@ -148,22 +147,16 @@ class NodeWriter {
     json_.Key("entries");
     json_.BeginArray();
     const std::span<const RecordField> fields = table.entry->fields;
-    entries_.resize(kEntriesPerRead);
-    uint64_t first = 0;
-    while (first < table.count && !document_.Failed()) {
-      const size_t got = bodies_.ReadEntries(table, first, entries_);
-      if (got == 0) break;
-      first += got;
-      for (size_t i = 0; i < got; ++i) {
-        json_.BeginObject(JsonWriter::Layout::Inline);
-        for (size_t k = 0; k < fields.size() && k < kMaxEntryFields; ++k) {
-          json_.Key(fields[k].name);
-          WriteFieldValue(json_, fields[k], entries_[i].raw[k]);
-        }
-        json_.EndObject();
-      }
-      document_.Flush(false);
-    }
+    bodies_.ForEachEntry(
+        table, [&] { return document_.Flush(false); },
+        [&](uint64_t, const IndexEntry& entry) {
+          json_.BeginObject(JsonWriter::Layout::Inline);
+          for (size_t k = 0; k < fields.size() && k < kMaxEntryFields; ++k) {
+            json_.Key(fields[k].name);
+            WriteFieldValue(json_, fields[k], entry.raw[k]);
+          }
+          json_.EndObject();
+        });
     json_.EndArray();
   }
 
@@ -182,7 +175,6 @@ class NodeWriter {
   const StructureResult& result_;
   ChunkBodies& bodies_;
   std::vector<const Finding*> byNode_;
-  std::vector<IndexEntry> entries_;
 };
 
 }  // namespace
