@@ -166,3 +166,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FindingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST(FindingList, ListsTheFirstTenOfAKindAndSumsUpTheRestWhereTheyBegin) {
+  FindingList findings;
+  for (uint64_t i = 0; i < 12; ++i)
+    findings.Add(FindingKind::IndexEntry, Severity::Error, 100 + i, 7,
+                 [&] { return "entry " + std::to_string(i); });
+  findings.Add(FindingKind::FrameCount, Severity::Warning, 50, 3, [] { return "frames"; });
+  findings.Finish();
+
+  EXPECT_EQ(findings.Total(), 13u);
+  EXPECT_EQ(FindingsSummary(findings), "13 findings (12 errors, 1 warning)");
+  const std::vector<Finding>& listed = findings.Listed();
+  ASSERT_EQ(listed.size(), 12u);  // the warning, ten entries, and the sum of the other two
+  EXPECT_EQ(listed.front().message, "frames");
+  EXPECT_EQ(listed[10].message, "entry 9");
+  const Finding& sum = listed.back();
+  EXPECT_EQ(sum.kind, FindingKind::IndexEntry);
+  EXPECT_EQ(sum.offset, 110u);  // where the first unlisted one was
+  EXPECT_EQ(sum.message, "2 more findings of this kind from here on, not listed one by one");
+}
+
+}  // namespace
