@@ -54,10 +54,13 @@ void FindingList::Finish() {
     const KindCount& count = kinds_[i];
     if (count.count <= kListedPerKind) continue;
     const uint64_t more = count.count - kListedPerKind;
-    listed_.push_back({static_cast<FindingKind>(i), count.firstUnlistedSeverity,
-                       count.firstUnlistedOffset, count.firstUnlistedNode,
+    listed_.push_back({static_cast<FindingKind>(i),
+                       count.firstUnlistedSeverity,
+                       count.firstUnlistedOffset,
+                       count.firstUnlistedNode,
                        std::to_string(more) + (more == 1 ? " more finding" : " more findings") +
-                           " of this kind from here on, not listed one by one"});
+                           " of this kind from here on, not listed one by one",
+                       {}});
   }
   std::stable_sort(listed_.begin(), listed_.end(), [](const Finding& a, const Finding& b) {
     return a.offset != b.offset ? a.offset < b.offset : a.kind < b.kind;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,12 +40,23 @@ std::string_view SeverityName(Severity severity);
 // A count and its noun as the findings and their sums say it: "1 byte", "12 findings".
 std::string Count(uint64_t count, const char* one, const char* many);
 
+// The numbers a finding is about, for scripts that act on it: each is set only where it fits
+// the kind (an index entry's number and the offset it points at, a count or size expected and
+// the one found).
+struct FindingFields {
+  std::optional<uint64_t> entry;
+  std::optional<uint64_t> target;
+  std::optional<uint64_t> expected;
+  std::optional<uint64_t> found;
+};
+
 struct Finding {
   FindingKind kind;
   Severity severity;
   uint64_t offset;  // in the file: where the fault lies
   uint32_t node;    // the chunk it concerns, kNoNode for none
   std::string message;
+  FindingFields fields{};
 };
 
 // The findings of one file. A damaged file can repeat one fault thousands of times (an index
@@ -57,9 +69,9 @@ class FindingList {
   // Adds a finding; `message` is called only for a finding that is kept one by one.
   template <typename MakeMessage>
   void Add(FindingKind kind, Severity severity, uint64_t offset, uint32_t node,
-           MakeMessage&& message) {
+           MakeMessage&& message, const FindingFields& fields = {}) {
     if (Count(kind, severity, offset, node))
-      listed_.push_back({kind, severity, offset, node, message()});
+      listed_.push_back({kind, severity, offset, node, message(), fields});
   }
   // Adds the summaries of the kinds that had more findings than were kept, and sorts every
   // finding by offset (findings at one offset in the order of their kinds).

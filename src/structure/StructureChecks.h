@@ -26,9 +26,9 @@ struct Checking {
   // finding is kept one by one.
   template <typename MakeMessage>
   void Found(FindingKind kind, Severity severity, uint64_t offset, uint32_t node,
-             MakeMessage&& message) {
+             MakeMessage&& message, const FindingFields& fields = {}) {
     if (node != kNoNode) tree.MarkFinding(node);
-    findings.Add(kind, severity, offset, node, message);
+    findings.Add(kind, severity, offset, node, message, fields);
   }
 };
 
