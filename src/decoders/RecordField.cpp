@@ -23,6 +23,23 @@ char* WriteFlagNames(char* out, uint32_t value, std::span<const FlagName> names)
 
 }  // namespace
 
+void StoreRaw(const RecordField& field, unsigned char* record, uint64_t value) {
+  const auto width = static_cast<int>(FieldWidth(field.form));
+  unsigned char* at = record + field.offset;
+  // A field of 31 bits shares its word with a flag in bit 31.
+  if (field.form == FieldForm::Unsigned31)
+    value = (value & 0x7FFFFFFFu) | (Le32At(at) & 0x80000000u);
+  else if (field.form == FieldForm::KeyFrame31)
+    value = (value & 0x80000000u) | (Le32At(at) & 0x7FFFFFFFu);
+  PutLe(at, value, width);
+}
+
+const RecordField* FieldOf(const RecordLayout& layout, std::string_view name) {
+  for (const RecordField& field : layout.fields)
+    if (field.name == name) return &field;
+  return nullptr;
+}
+
 char* WriteFieldValue(char* out, const RecordField& field, uint64_t raw) {
   const auto bits32 = static_cast<uint32_t>(raw);
   switch (field.form) {

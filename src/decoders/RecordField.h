@@ -87,6 +87,12 @@ inline uint64_t RawValue(const RecordField& field, const unsigned char* record) 
       return Le32At(at);
   }
 }
+// Writes a value into the field's bits, as RawValue reads them back; the bits of other fields
+// that share its word (a flag in bit 31) are kept.
+void StoreRaw(const RecordField& field, unsigned char* record, uint64_t value);
+// The field of that name in a layout, nullptr when it has none.
+const RecordField* FieldOf(const RecordLayout& layout, std::string_view name);
+
 // The value as the listing writes it, from `out` on, which has room for kMostFieldText
 // characters; returns the end of what was written. Lines are made in place with it.
 constexpr size_t kMostFieldText = 256;

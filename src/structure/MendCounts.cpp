@@ -1,0 +1,87 @@
+// The counts of a mended copy's headers, made true through the record layouts.
+
+#include "decoders/AviRecords.h"
+#include "decoders/FourCC.h"
+#include "platform/Format.h"
+#include "structure/ChunkBodies.h"
+#include "structure/MendStreams.h"
+
+namespace brisquen {
+
+namespace {
+
+constexpr uint64_t kHasIndex = 0x10;  // AVIF_HASINDEX
+
+bool IsVideo(const MendStream& stream) {
+  return SameTextAscii(FourCCToStr(stream.type), "vids");
+}
+
+// The length a stream header gives: frames of video; of other streams samples when its
+// samples are of one size, else blocks, one a chunk.
+uint64_t LengthOf(const MendStream& stream) {
+  if (!IsVideo(stream) && stream.sampleSize != 0) return stream.bytes / stream.sampleSize;
+  return stream.chunks;
+}
+
+class Corrector {
+ public:
+  Corrector(const MendInput& input, MendPlan& plan) : input_(input), plan_(plan) {}
+
+  // Writes `value` into the field when it differs from the stored one, and says so.
+  void Set(uint32_t node, const RecordLayout& layout, const char* name, uint64_t value,
+           const std::string& what) {
+    const RecordField* field = FieldOf(layout, name);
+    uint64_t stored = 0;
+    if (field == nullptr || !ReadField(input_, node, name, stored) || stored == value) return;
+    plan_.patches.push_back({node, field, value});
+    plan_.actions.push_back({input_.tree[node].offset, MendActionKind::Corrected,
+                             what + " " + name + " " + std::to_string(value) + " (was " +
+                                 std::to_string(stored) + ")"});
+  }
+
+  void SetFlag(uint32_t node, const RecordLayout& layout, const char* name, uint64_t flag,
+               const std::string& what) {
+    const RecordField* field = FieldOf(layout, name);
+    uint64_t stored = 0;
+    if (field == nullptr || !ReadField(input_, node, name, stored) || (stored & flag) != 0) return;
+    plan_.patches.push_back({node, field, stored | flag});
+    plan_.actions.push_back({input_.tree[node].offset, MendActionKind::Corrected,
+                             what + " " + name + " sets AVIF_HASINDEX: the copy has idx1"});
+  }
+
+ private:
+  const MendInput& input_;
+  MendPlan& plan_;
+};
+
+}  // namespace
+
+bool ReadField(const MendInput& input, uint32_t node, const char* name, uint64_t& value) {
+  ChunkBodies bodies(input.file);
+  for (const DecodedField& field : bodies.Fields(input.tree[node])) {
+    if (field.field->name == name) {
+      value = field.raw;
+      return true;
+    }
+  }
+  return false;
+}
+
+void CorrectCounts(const MendInput& input, const MendHeaders& headers, MendPlan& plan) {
+  Corrector corrector(input, plan);
+  uint64_t frames = 0;
+  for (size_t s = 0; s < headers.streams.size(); ++s) {
+    const MendStream& stream = headers.streams[s];
+    if (IsVideo(stream)) frames = std::max(frames, stream.chunks);
+    if (stream.strh == kNoNode) continue;
+    corrector.Set(stream.strh, kAVIStreamHeader, "dwLength", LengthOf(stream),
+                  "strh of stream " + std::to_string(s));
+  }
+  corrector.Set(headers.avih, kMainAVIHeader, "dwTotalFrames", frames, "avih");
+  corrector.Set(headers.avih, kMainAVIHeader, "dwStreams", headers.streams.size(), "avih");
+  corrector.SetFlag(headers.avih, kMainAVIHeader, "dwFlags", kHasIndex, "avih");
+  if (headers.dmlh != kNoNode)
+    corrector.Set(headers.dmlh, kOdmlHeader, "dwTotalFrames", frames, "dmlh");
+}
+
+}  // namespace brisquen

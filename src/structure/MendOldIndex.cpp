@@ -1,0 +1,67 @@
+#include "structure/MendOldIndex.h"
+
+#include <algorithm>
+#include <array>
+
+#include "structure/ChunkBodies.h"
+#include "structure/ChunkIds.h"
+
+namespace brisquen {
+
+namespace {
+
+constexpr uint32_t kIdx1Id = MakeId("idx1");
+constexpr uint32_t kKeyFrameFlag = 0x10;  // AVIIF_KEYFRAME
+constexpr uint32_t kListFlag = 0x1;       // AVIIF_LIST
+// How many of the first entries may be tried to tell which base the offsets count from.
+constexpr size_t kEntriesToFindBase = 64;
+
+bool Names(const ChunkTree& tree, const IndexEntry& entry, uint64_t base) {
+  const uint32_t index = tree.FindAt(base + entry.raw[2]);
+  return index != kNoNode && tree[index].id == static_cast<uint32_t>(entry.raw[0]);
+}
+
+}  // namespace
+
+MendOldIndex::MendOldIndex(const MendInput& input, uint32_t form, uint32_t movi) {
+  const ChunkTree& tree = input.tree;
+  uint32_t idx1 = kNoNode;
+  for (uint32_t row = 0; row < tree.ChildCount(form) && idx1 == kNoNode; ++row) {
+    const uint32_t child = tree.ChildAt(form, row);
+    if (tree[child].id == kIdx1Id) idx1 = child;
+  }
+  if (idx1 == kNoNode) return;
+  ChunkBodies bodies(input.file);
+  const IndexTable table = bodies.Entries(tree[idx1]);
+  // Offsets count from the 'movi' type, or from the file's start as some writers have them.
+  uint64_t base = tree[movi].offset + 8;
+  std::array<IndexEntry, kEntriesToFindBase> probe;
+  const size_t probed = bodies.ReadEntries(table, 0, probe);
+  for (size_t i = 0; i < probed; ++i) {
+    if (Names(tree, probe[i], base)) break;
+    if (Names(tree, probe[i], 0)) {
+      base = 0;
+      break;
+    }
+  }
+  bodies.ForEachEntry(
+      table, [&] { return !input.Stopped(); },
+      [&](uint64_t, const IndexEntry& entry) {
+        const auto flags = static_cast<uint32_t>(entry.raw[1]);
+        if ((flags & kListFlag) != 0) return;
+        entries_.push_back({base + entry.raw[2], static_cast<uint32_t>(entry.raw[3]),
+                            (flags & kKeyFrameFlag) != 0});
+      });
+  std::stable_sort(entries_.begin(), entries_.end(),
+                   [](const Entry& a, const Entry& b) { return a.offset < b.offset; });
+}
+
+std::optional<MendOldIndex::Entry> MendOldIndex::At(uint64_t offset) const {
+  const auto found =
+      std::lower_bound(entries_.begin(), entries_.end(), offset,
+                       [](const Entry& entry, uint64_t value) { return entry.offset < value; });
+  if (found == entries_.end() || found->offset != offset) return std::nullopt;
+  return *found;
+}
+
+}  // namespace brisquen

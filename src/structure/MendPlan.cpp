@@ -1,0 +1,341 @@
+#include "structure/MendPlan.h"
+
+#include <algorithm>
+#include <array>
+
+#include "structure/CheckRules.h"
+#include "structure/ChunkBodies.h"
+#include "structure/ChunkIds.h"
+#include "structure/MendOldIndex.h"
+#include "structure/MendStreams.h"
+
+namespace brisquen {
+
+namespace {
+
+constexpr uint32_t kIdx1Id = MakeId("idx1");
+constexpr uint32_t kIndxId = MakeId("indx");
+constexpr uint32_t kJunkId = MakeId("JUNK");
+constexpr uint32_t kRecType = MakeId("rec ");
+constexpr uint32_t kOdmlType = MakeId("odml");
+
+// The first bytes of a frame read to find its kind, and the most read when they do not tell.
+constexpr size_t kFirstFrameBytes = 4096;
+constexpr size_t kMostFrameBytes = 256 * 1024;
+constexpr size_t kZeroCheckBlock = 64 * 1024;
+
+// clang-format off
+constexpr std::string_view kActionNames[] = {
+  "dropped", "left-out", "corrected", "rebuilt", "replaced", "guessed",
+};
+// clang-format on
+
+class Planner {
+ public:
+  Planner(const MendInput& input, uint32_t form) : input_(input), tree_(input.tree) {
+    plan_.form = form;
+  }
+
+  MendPlan Run() {
+    if (!FindHeaders()) return std::move(plan_);
+    ChooseFormChunks();
+    const MendOldIndex oldIndex(input_, plan_.form, plan_.movi);
+    oldIndex_ = &oldIndex;
+    WalkMovi(plan_.movi);
+    oldIndex_ = nullptr;
+    if (input_.Stopped()) return CannotMend("stopped");
+    SayGuesses();
+    CorrectCounts(input_, headers_, plan_);
+    std::stable_sort(plan_.actions.begin(), plan_.actions.end(),
+                     [](const MendAction& a, const MendAction& b) { return a.offset < b.offset; });
+    plan_.verdict = MendPlan::Verdict::Mend;
+    return std::move(plan_);
+  }
+
+ private:
+  MendPlan CannotMend(std::string why) {
+    plan_.verdict = MendPlan::Verdict::CannotMend;
+    plan_.whyNot = std::move(why);
+    return std::move(plan_);
+  }
+
+  void Say(uint64_t offset, MendActionKind kind, std::string message) {
+    plan_.actions.push_back({offset, kind, std::move(message)});
+  }
+
+  uint32_t FirstChild(uint32_t list, uint32_t type) const {
+    for (uint32_t row = 0; row < tree_.ChildCount(list); ++row) {
+      const uint32_t child = tree_.ChildAt(list, row);
+      if (tree_[child].IsList() && tree_[child].type == type) return child;
+    }
+    return kNoNode;
+  }
+
+  bool Whole(uint32_t node) const { return tree_[node].End() <= input_.file.Size(); }
+
+  bool FindHeaders() {
+    MendHeaders& headers = headers_;
+    headers.hdrl = FirstChild(plan_.form, kHdrlType);
+    if (headers.hdrl != kNoNode && Whole(headers.hdrl)) {
+      for (uint32_t row = 0; row < tree_.ChildCount(headers.hdrl); ++row) {
+        const uint32_t child = tree_.ChildAt(headers.hdrl, row);
+        if (tree_[child].body == BodyKind::MainHeader && headers.avih == kNoNode)
+          headers.avih = child;
+        if (tree_[child].IsList() && tree_[child].type == kStrlType) ReadStream(child);
+        if (tree_[child].IsList() && tree_[child].type == kOdmlType) FindDmlh(child);
+      }
+    }
+    if (headers.avih == kNoNode) {
+      CannotMend("hdrl is lost: no stream header describes the frames");
+      return false;
+    }
+    // Some writers put the OpenDML list after hdrl.
+    if (headers.dmlh == kNoNode) {
+      const uint32_t odml = FirstChild(plan_.form, kOdmlType);
+      if (odml != kNoNode && Whole(odml)) FindDmlh(odml);
+    }
+    plan_.movi = FirstChild(plan_.form, kMoviType);
+    if (plan_.movi == kNoNode) {
+      CannotMend("the form holds no 'movi' list: there are no frames to keep");
+      return false;
+    }
+    return true;
+  }
+
+  void FindDmlh(uint32_t odml) {
+    for (uint32_t row = 0; row < tree_.ChildCount(odml); ++row) {
+      const uint32_t child = tree_.ChildAt(odml, row);
+      if (tree_[child].body == BodyKind::OdmlHeader && headers_.dmlh == kNoNode)
+        headers_.dmlh = child;
+    }
+  }
+
+  void ReadStream(uint32_t strl) {
+    MendStream stream;
+    for (uint32_t row = 0; row < tree_.ChildCount(strl); ++row) {
+      const uint32_t child = tree_.ChildAt(strl, row);
+      const ChunkNode& node = tree_[child];
+      if (node.body == BodyKind::StreamHeader && stream.strh == kNoNode) stream.strh = child;
+      if ((node.body == BodyKind::VideoFormat || node.body == BodyKind::AudioFormat) &&
+          stream.strf == kNoNode)
+        stream.strf = child;
+      if (node.id == kIndxId && stream.indx == kNoNode) stream.indx = child;
+    }
+    uint64_t type = 0, handler = 0, compression = 0, sampleSize = 0;
+    if (stream.strh != kNoNode) {
+      ReadField(input_, stream.strh, "fccType", type);
+      ReadField(input_, stream.strh, "fccHandler", handler);
+      ReadField(input_, stream.strh, "dwSampleSize", sampleSize);
+    }
+    if (stream.strf != kNoNode && tree_[stream.strf].body == BodyKind::VideoFormat)
+      ReadField(input_, stream.strf, "biCompression", compression);
+    stream.type = static_cast<uint32_t>(type);
+    stream.sampleSize = static_cast<uint32_t>(sampleSize);
+    stream.rule = KeyFrameRuleOf(stream.type, static_cast<uint32_t>(handler),
+                                 static_cast<uint32_t>(compression));
+    headers_.streams.push_back(stream);
+  }
+
+  // The chunks of the form that the copy holds: all whole ones but the old indexes, which
+  // are written anew.
+  void ChooseFormChunks() {
+    for (uint32_t row = 0; row < tree_.ChildCount(plan_.form); ++row) {
+      const uint32_t child = tree_.ChildAt(plan_.form, row);
+      const ChunkNode& node = tree_[child];
+      if (child == plan_.movi) {
+        plan_.formChunks.push_back(child);
+      } else if (node.id == kIdx1Id) {
+        Say(node.offset, MendActionKind::Rebuilt,
+            "idx1 is written anew from the chunks the copy holds");
+        indexSaid_ = true;
+      } else if (!Whole(child)) {
+        DropCut(child);
+      } else if (node.IsList() && node.type == kMoviType) {
+        Say(node.offset, MendActionKind::Dropped,
+            "a second LIST 'movi' of " + Count(node.size, "byte", "bytes") +
+                " in the form is not copied");
+        ++plan_.chunksDropped;
+        plan_.bytesLeftOut += node.PaddedEnd() - node.offset;
+      } else {
+        plan_.formChunks.push_back(child);
+      }
+    }
+    if (!indexSaid_) {
+      Say(tree_[plan_.movi].offset, MendActionKind::Rebuilt,
+          "idx1 is written after 'movi' from the chunks the copy holds");
+    }
+    for (size_t s = 0; s < headers_.streams.size(); ++s) {
+      const uint32_t indx = headers_.streams[s].indx;
+      if (indx == kNoNode) continue;
+      plan_.blanked.push_back(indx);
+      Say(tree_[indx].offset, MendActionKind::Replaced,
+          "indx of stream " + std::to_string(s) +
+              " becomes JUNK of the same size: the copy of one form is indexed by idx1");
+    }
+  }
+
+  void DropCut(uint32_t index) {
+    const ChunkNode& node = tree_[index];
+    Say(node.offset, MendActionKind::Dropped,
+        ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") +
+            " is cut short by the end of the file");
+    ++plan_.chunksDropped;
+    plan_.bytesLeftOut += input_.file.Size() - node.offset;
+  }
+
+  void Drop(uint32_t index, const std::string& why) {
+    const ChunkNode& node = tree_[index];
+    Say(node.offset, MendActionKind::Dropped,
+        ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") + " " + why);
+    ++plan_.chunksDropped;
+    plan_.bytesLeftOut += node.PaddedEnd() - node.offset;
+  }
+
+  // Bytes of 'movi' between chunks that the copy leaves out.
+  void LeaveOut(uint64_t from, uint64_t to) {
+    if (to <= from) return;
+    plan_.bytesLeftOut += to - from;
+    const uint64_t count = to - from;
+    Say(from, MendActionKind::LeftOut,
+        AllZeros(from, to)
+            ? "a run of " + Count(count, "zero byte", "zero bytes") + " is not copied"
+            : Count(count, "byte", "bytes") + " that form no chunk are not copied");
+  }
+
+  bool AllZeros(uint64_t from, uint64_t to) {
+    std::vector<unsigned char> block(
+        static_cast<size_t>(std::min<uint64_t>(kZeroCheckBlock, to - from)));
+    for (uint64_t at = from; at < to;) {
+      const auto length = static_cast<size_t>(std::min<uint64_t>(block.size(), to - at));
+      if (input_.Stopped() || !input_.file.ReadAt(at, block.data(), length)) return false;
+      if (std::any_of(block.begin(), block.begin() + static_cast<ptrdiff_t>(length),
+                      [](unsigned char byte) { return byte != 0; }))
+        return false;
+      at += length;
+    }
+    return true;
+  }
+
+  void WalkMovi(uint32_t list) {
+    const ChunkNode& holder = tree_[list];
+    uint64_t expected = holder.offset + 12;
+    for (uint32_t row = 0; row < tree_.ChildCount(list); ++row) {
+      if (input_.Stopped()) return;
+      const uint32_t child = tree_.ChildAt(list, row);
+      const ChunkNode& node = tree_[child];
+      if (node.offset > expected) LeaveOut(expected, node.offset);
+      expected = std::max(expected, node.PaddedEnd());
+      if (!Whole(child)) {
+        DropCut(child);
+      } else if (node.IsList() && node.type == kRecType) {
+        WalkMovi(child);
+      } else if (node.IsList()) {
+        Drop(child, "is a list that 'movi' does not hold");
+      } else {
+        KeepOrDrop(child);
+      }
+    }
+    const uint64_t end = std::min(holder.End(), input_.file.Size());
+    if (expected < end) LeaveOut(expected, end);
+  }
+
+  void KeepOrDrop(uint32_t index) {
+    const ChunkNode& node = tree_[index];
+    if (IsStandardIndexId(node.id)) {
+      Say(node.offset, MendActionKind::Replaced,
+          "the old standard index " + ChunkLabel(node) + " is not copied: idx1 takes its place");
+      return;
+    }
+    if (node.id == kJunkId) {
+      plan_.kept.push_back(index);
+      plan_.keyFrame.push_back(false);
+      return;
+    }
+    const int stream = StreamOfDataChunk(node.id);
+    if (stream < 0 || static_cast<size_t>(stream) >= headers_.streams.size()) {
+      Drop(index, "names no stream of the file");
+      return;
+    }
+    const std::optional<MendOldIndex::Entry> old = oldIndex_->At(node.offset);
+    if (old && old->size != node.size) {
+      Drop(index,
+           "has a damaged size: the old index gives it " + Count(old->size, "byte", "bytes"));
+      return;
+    }
+    MendStream& info = headers_.streams[static_cast<size_t>(stream)];
+    const bool first = info.chunks == 0;
+    plan_.kept.push_back(index);
+    plan_.keyFrame.push_back(old ? old->keyFrame : KeyFrameOf(node, info.rule, first));
+    ++info.chunks;
+    info.bytes += node.size;
+    ++plan_.dataChunksKept;
+  }
+
+  bool KeyFrameOf(const ChunkNode& node, KeyFrameRule rule, bool first) {
+    if (rule == KeyFrameRule::Every) return true;
+    if (rule == KeyFrameRule::FirstOnly) {
+      guessed_ = true;
+      return first;
+    }
+    // The headers of a frame come first; a frame that does not tell within its first bytes
+    // is read a little further.
+    for (size_t want = kFirstFrameBytes;; want *= 4) {
+      const size_t count = std::min<size_t>(std::min(want, kMostFrameBytes), node.size);
+      frameBytes_.resize(count);
+      if (!input_.file.ReadAt(node.BodyStart(), frameBytes_.data(), count)) break;
+      if (const std::optional<bool> key = KeyFrameFromBytes(rule, frameBytes_.data(), count))
+        return *key;
+      if (count == node.size || count >= kMostFrameBytes) break;
+    }
+    guessed_ = true;
+    return first;
+  }
+
+  void SayGuesses() {
+    plan_.keyFramesGuessed = guessed_;
+    if (!guessed_) return;
+    Say(tree_[plan_.movi].offset, MendActionKind::Guessed,
+        "the key-frame flags of frames the old index does not name are guesses: the codec "
+        "does not say which frames stand alone, so the first frame of a stream is the only "
+        "key frame");
+  }
+
+  const MendInput& input_;
+  const ChunkTree& tree_;
+  MendPlan plan_;
+  MendHeaders headers_;
+  const MendOldIndex* oldIndex_ = nullptr;
+  std::vector<unsigned char> frameBytes_;
+  bool indexSaid_ = false;
+  bool guessed_ = false;
+};
+
+}  // namespace
+
+std::string_view MendActionName(MendActionKind kind) {
+  return kActionNames[static_cast<size_t>(kind)];
+}
+
+std::vector<uint32_t> AviForms(const ChunkTree& tree) {
+  std::vector<uint32_t> forms;
+  for (uint32_t row = 0; row < tree.ChildCount(kNoNode); ++row) {
+    const uint32_t node = tree.ChildAt(kNoNode, row);
+    if (tree[node].id == kRiffId && tree[node].IsList() && tree[node].type == kAviForm)
+      forms.push_back(node);
+  }
+  return forms;
+}
+
+MendPlan PlanMend(const MendInput& input, uint32_t form) {
+  return Planner(input, form).Run();
+}
+
+std::string MendSummary(const MendPlan& plan) {
+  std::string text = Count(plan.dataChunksKept, "frame kept", "frames kept") + ", " +
+                     std::to_string(plan.chunksDropped) + " dropped, " +
+                     Count(plan.bytesLeftOut, "byte", "bytes") + " left out, index rebuilt";
+  if (plan.keyFramesGuessed) text += ", key frames guessed";
+  return text;
+}
+
+}  // namespace brisquen
