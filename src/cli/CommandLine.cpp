@@ -7,6 +7,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   bool optionsEnded = false;
   bool check = false;
   bool json = false;
+  bool mend = false;
   for (const std::string& argument : arguments) {
     if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
       if (argument == "--") {
@@ -19,6 +20,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         check = true;
       } else if (argument == "--json") {
         json = true;
+      } else if (argument == "--mend") {
+        mend = true;
+      } else if (argument == "--force") {
+        line.force = true;
       } else if (argument == "--help" || argument == "-h") {
         line.action = CommandLine::Action::Help;
         return line;
@@ -33,19 +38,31 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     line.files.push_back(argument);
   }
-  if (check && json) {
-    line.problem = "--check and --json cannot be given together";
+  if (int{check} + int{json} + int{mend} > 1) {
+    line.problem = "only one of --check, --json and --mend can be given";
     return line;
   }
-  if ((check || json) && (line.showJunk || line.showIndexTable)) {
-    line.problem = "--junk and --index go with the listing, not with --check or --json";
+  if ((check || json || mend) && (line.showJunk || line.showIndexTable)) {
+    line.problem = "--junk and --index go with the listing, not with --check, --json or --mend";
+    return line;
+  }
+  if (line.force && !mend) {
+    line.problem = "--force goes with --mend";
     return line;
   }
   if (line.files.empty()) {
     line.problem = "no FILE given";
     return line;
   }
-  if (!check && line.files.size() > 1) {
+  if (mend && line.files.size() > 2) {
+    line.problem = "--mend takes FILE and at most one OUT";
+    return line;
+  }
+  if (mend && line.force && line.files.size() < 2) {
+    line.problem = "--force needs an OUT to replace";
+    return line;
+  }
+  if (!check && !mend && line.files.size() > 1) {
     line.problem = json ? "--json takes one FILE" : "only one FILE can be listed";
     return line;
   }
@@ -60,6 +77,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   line.file = line.files.front();
   line.action = check  ? CommandLine::Action::Check
                 : json ? CommandLine::Action::Json
+                : mend ? CommandLine::Action::Mend
                        : CommandLine::Action::List;
   return line;
 }
@@ -68,9 +86,10 @@ const char* UsageText() {
   return "Usage: brisquen-list [--junk] [--index] FILE\n"
          "       brisquen-list --check FILE...\n"
          "       brisquen-list --json FILE\n"
+         "       brisquen-list --mend [--force] FILE [OUT]\n"
          "Writes the chunk listing of an AVI file, as the Brisquen window shows it; or reads\n"
          "the real chunk tree of files and reports what is wrong with them (--check), or\n"
-         "writes it as JSON (--json).\n"
+         "writes it as JSON (--json), or writes a mended copy of a damaged file (--mend).\n"
          "\n"
          "  --junk     show the bodies of JUNK chunks in hex (\"Show JUNK\")\n"
          "  --index    show the entries of idx1 index tables (\"Show Index Table\")\n"
@@ -80,6 +99,12 @@ const char* UsageText() {
          "             control characters always shown as escapes\n"
          "  --json     the chunk tree with the fields of its headers, its index entries and\n"
          "             its findings, as one JSON document\n"
+         "  --mend     a copy of FILE in OUT that keeps every whole chunk byte for byte,\n"
+         "             with its counts made true and its index rebuilt; one line for each\n"
+         "             thing done (offset, action, message), then a line that sums it up\n"
+         "             (\"mended: ...\" or \"nothing to mend\"); without OUT, the plan only.\n"
+         "             Joined files give OUT, then OUT with -2, -3... before its extension\n"
+         "  --force    let --mend replace an existing OUT\n"
          "  --help     show this text\n"
          "  --version  show the version\n"
          "\n"
@@ -93,7 +118,11 @@ const char* UsageText() {
          "error); 2 when an arithmetic error ended it or the output could not be written\n"
          "(message on standard error). Of --check and --json: 0 when no file has an error,\n"
          "3 when one has, 2 when a file cannot be read or the output cannot be written\n"
-         "(message on standard error). 64 for wrong usage.\n";
+         "(message on standard error). Of --mend: 0 when the copy has no error or there\n"
+         "is nothing to mend, 3 when the copy still has an error or the file cannot be\n"
+         "mended (said on standard output), 2 when FILE cannot be read or OUT not written\n"
+         "(nothing is left behind). 64 for wrong usage, and for an OUT that is FILE itself\n"
+         "or that exists without --force.\n";
 }
 
 }  // namespace brisquen

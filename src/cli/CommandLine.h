@@ -1,6 +1,6 @@
 #pragma once
 // The command line of brisquen-list: [--junk] [--index] FILE, --check FILE..., --json FILE,
-// or --help, or --version.
+// --mend [--force] FILE [OUT], or --help, or --version.
 
 #include <string>
 #include <vector>
@@ -8,12 +8,13 @@
 namespace brisquen {
 
 struct CommandLine {
-  enum class Action { List, Check, Json, Help, Version, Usage };
+  enum class Action { List, Check, Json, Mend, Help, Version, Usage };
   Action action = Action::Usage;
   bool showJunk = false;
   bool showIndexTable = false;
+  bool force = false;              // --mend may replace an existing OUT
   std::string file;                // the first FILE: the one listed, or written as JSON
-  std::vector<std::string> files;  // every FILE, in order: those checked
+  std::vector<std::string> files;  // every FILE, in order: those checked; FILE and OUT of --mend
   std::string problem;             // why the usage is wrong, for Action::Usage
 };
 

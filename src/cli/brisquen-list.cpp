@@ -1,5 +1,5 @@
 // brisquen-list: the chunk listing of an AVI file on standard output; or the structure reading
-// of files, as findings (--check) or as JSON (--json).
+// of files, as findings (--check) or as JSON (--json); or a mended copy of a file (--mend).
 
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/CommandLine.h"
+#include "cli/MendCommand.h"
 #include "cli/StdoutListing.h"
 #include "cli/StructureCommands.h"
 #include "cli/VisibleText.h"
@@ -107,6 +108,11 @@ int main(int argc, char** argv) {
       return EndCommand(CheckFiles(line.files, stdout, stderr), "the findings");
     case CommandLine::Action::Json:
       return EndCommand(WriteJson(line.file, stdout, stderr), "the document");
+    case CommandLine::Action::Mend:
+      return FinishOutput(
+          MendFile({line.file, line.files.size() > 1 ? line.files[1] : std::string(), line.force},
+                   stdout, stderr),
+          "the report");
     case CommandLine::Action::List:
       break;
   }

@@ -1,0 +1,202 @@
+#include "cli/MendCommand.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <vector>
+
+#include "cli/VisibleText.h"
+#include "platform/Format.h"
+#include "platform/NewFile.h"
+#include "structure/MendFileSink.h"
+#include "structure/MendPlan.h"
+#include "structure/MendWriter.h"
+#include "structure/StructureReading.h"
+#include "structure/TextBytes.h"
+
+namespace brisquen {
+
+namespace {
+
+constexpr int kMended = 0;
+constexpr int kNotRead = 2;
+constexpr int kStillWrong = 3;
+constexpr int kRefused = 64;
+
+std::string Visible(std::string_view text) {
+  std::string visible;
+  AppendVisible(visible, TextAsUtf8(text));
+  return visible;
+}
+
+void Say(std::FILE* err, const std::string& text) {
+  std::fputs(("brisquen-list: " + text + "\n").c_str(), err);
+}
+
+std::string Line(uint64_t offset, std::string_view kind, std::string_view message) {
+  char digits[16];
+  std::string line(digits, WriteHexAtLeast8(digits, offset));
+  line += ' ';
+  line += kind;
+  line += ": ";
+  AppendVisible(line, message);
+  line += '\n';
+  return line;
+}
+
+// Why a copy may not be written under `name`, or empty.
+std::string Refusal(const std::string& name, const struct stat& input, bool replace) {
+  struct stat existing {};
+  if (stat(name.c_str(), &existing) != 0) return {};
+  if (existing.st_dev == input.st_dev && existing.st_ino == input.st_ino)
+    return "will not write '" + Visible(name) + "': it is the file being mended";
+  if (!replace) return "will not write '" + Visible(name) + "': it exists (--force replaces it)";
+  return {};
+}
+
+class Mending {
+ public:
+  Mending(const MendRequest& request, std::FILE* out, std::FILE* err)
+      : request_(request), out_(out), err_(err) {}
+
+  int Run() {
+    TByteFile file;
+    std::string why;
+    if (!FileExists(request_.input, &why) || !file.Open(request_.input)) {
+      Say(err_, "cannot open '" + Visible(request_.input) +
+                    "': " + (why.empty() ? file.OpenFailure() : why));
+      return kNotRead;
+    }
+    const StructureResult reading = ReadStructure(file);
+    if (reading.end != ReadEnd::Finished) {
+      Say(err_, "cannot read '" + Visible(request_.input) + "': " + reading.problem);
+      return kNotRead;
+    }
+    if (reading.findings.Total() == 0) {
+      Print("nothing to mend\n");
+      return kMended;
+    }
+    const std::vector<uint32_t> forms = AviForms(reading.tree);
+    if (forms.empty()) {
+      Print("cannot mend: the file holds no RIFF 'AVI ' form\n");
+      return kStillWrong;
+    }
+    if (!request_.output.empty() && !Refused(forms.size())) return kRefused;
+    inputFd_ = open(request_.input.c_str(), O_RDONLY | O_CLOEXEC);
+    if (inputFd_ < 0) {
+      Say(err_, "cannot open '" + Visible(request_.input) + "': " + std::strerror(errno));
+      return kNotRead;
+    }
+    SizedFile sized(file, reading.fileSize);
+    const MendInput input{reading.tree, sized};
+    bool notWritten = false, stillWrong = false;
+    for (size_t number = 0; number < forms.size(); ++number) {
+      if (forms.size() > 1)
+        Print(Line(
+            reading.tree[forms[number]].offset, "form",
+            "RIFF 'AVI ' " + std::to_string(number + 1) + " of " + std::to_string(forms.size())));
+      const int status = MendForm(input, forms[number], number);
+      notWritten = notWritten || status == kNotRead;
+      stillWrong = stillWrong || status == kStillWrong;
+    }
+    close(inputFd_);
+    // A copy not written outweighs one written with errors.
+    return notWritten ? kNotRead : stillWrong ? kStillWrong : kMended;
+  }
+
+ private:
+  void Print(const std::string& text) { std::fputs(text.c_str(), out_); }
+
+  bool Refused(size_t copies) {
+    struct stat input {};
+    if (stat(request_.input.c_str(), &input) != 0) return true;
+    for (size_t number = 0; number < copies; ++number) {
+      const std::string refusal =
+          Refusal(CopyName(request_.output, number), input, request_.replace);
+      if (!refusal.empty()) {
+        Say(err_, refusal);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  int MendForm(const MendInput& input, uint32_t form, size_t number) {
+    MendPlan plan = PlanMend(input, form);
+    for (const MendAction& action : plan.actions)
+      Print(Line(action.offset, MendActionName(action.kind), action.message));
+    if (plan.verdict == MendPlan::Verdict::CannotMend) {
+      Print("cannot mend: " + plan.whyNot + "\n");
+      return kStillWrong;
+    }
+    if (request_.output.empty()) {
+      Print("plan: " + MendSummary(plan) + "\n");
+      return kMended;
+    }
+    const std::string name = CopyName(request_.output, number);
+    NewFile copy;
+    if (!copy.Create(name, request_.replace)) {
+      Say(err_, "cannot write '" + Visible(name) + "': " + copy.Failure());
+      return kNotRead;
+    }
+    MendFileSink sink(copy.Fd());
+    const MendWriteResult written = WriteMend(input, inputFd_, plan, sink);
+    if (written.end != MendWriteEnd::Written) {
+      copy.Discard();
+      Say(err_, "cannot write '" + Visible(name) + "': " + written.problem);
+      return kNotRead;
+    }
+    if (!copy.Commit()) {
+      Say(err_, "cannot write '" + Visible(name) + "': " + copy.Failure());
+      return kNotRead;
+    }
+    return Verify(name, plan);
+  }
+
+  // The copy read back as --check reads it.
+  int Verify(const std::string& name, const MendPlan& plan) {
+    const StructureResult check = ReadStructure(name);
+    if (check.end != ReadEnd::Finished) {
+      Print("the copy '" + Visible(name) + "' cannot be read back: " + check.problem + "\n");
+      return kStillWrong;
+    }
+    if (check.findings.Errors() > 0) {
+      Print("the copy '" + Visible(name) + "' still has errors:\n");
+      for (const Finding& finding : check.findings.Listed())
+        if (finding.severity == Severity::Error)
+          Print(Line(finding.offset, KindName(finding.kind), finding.message));
+      return kStillWrong;
+    }
+    Print("mended: " + MendSummary(plan) + "\n");
+    return kMended;
+  }
+
+  const MendRequest& request_;
+  std::FILE* out_;
+  std::FILE* err_;
+  int inputFd_ = -1;
+};
+
+}  // namespace
+
+std::string CopyName(const std::string& output, size_t number) {
+  if (number == 0) return output;
+  const size_t slash = output.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = output.rfind('.');
+  if (dot == std::string::npos || dot <= nameStart) dot = output.size();
+  return output.substr(0, dot) + "-" + std::to_string(number + 1) + output.substr(dot);
+}
+
+int MendFile(const MendRequest& request, std::FILE* out, std::FILE* err) {
+  // A file size limit ends a write with an error to report and clean up after, not with a
+  // signal that leaves the temporary file to the system.
+  std::signal(SIGXFSZ, SIG_IGN);
+  return Mending(request, out, err).Run();
+}
+
+}  // namespace brisquen

@@ -1,0 +1,25 @@
+#pragma once
+// brisquen-list --mend FILE [OUT] [--force]: a mended copy of a damaged file, or its plan.
+
+#include <cstdio>
+#include <string>
+
+namespace brisquen {
+
+struct MendRequest {
+  std::string input;
+  std::string output;  // empty: print the plan and write nothing
+  bool replace = false;
+};
+
+// The exit status: 0 when every copy has no error or there is nothing to mend; 3 when a copy
+// still has one, or a form cannot be mended; 2 when the input cannot be read or a copy not
+// written (nothing left behind); 64 when OUT is the input itself, or exists without --force.
+// Writes to standard output are the caller's to check.
+int MendFile(const MendRequest& request, std::FILE* out, std::FILE* err);
+
+// The name of the n-th copy (from 0) of a file of joined forms: OUT, then OUT with -2, -3...
+// before its extension.
+std::string CopyName(const std::string& output, size_t number);
+
+}  // namespace brisquen
