@@ -178,15 +178,22 @@ TEST_P(StructureUsage, IsWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, StructureUsage,
-    testing::Values(UsageCase{"CheckWithoutFile", {"--check"}, "no FILE given"},
-                    UsageCase{"CheckAndJson",
-                              {"--check", "--json", "a"},
-                              "--check and --json cannot be given together"},
-                    UsageCase{"JsonOfTwoFiles", {"--json", "a", "b"}, "--json takes one FILE"},
-                    UsageCase{
-                        "CheckWithIndex",
-                        {"--check", "--index", "a"},
-                        "--junk and --index go with the listing, not with --check or --json"}),
+    testing::Values(
+        UsageCase{"CheckWithoutFile", {"--check"}, "no FILE given"},
+        UsageCase{"CheckAndJson",
+                  {"--check", "--json", "a"},
+                  "--check and --json cannot be given together"},
+        UsageCase{"JsonOfTwoFiles", {"--json", "a", "b"}, "--json takes one FILE"},
+        UsageCase{"CheckWithIndex",
+                  {"--check", "--index", "a"},
+                  "--junk and --index go with the listing, not with --check or --json"},
+        UsageCase{"MendAndCheck",
+                  {"--mend", "--check", "a"},
+                  "--mend cannot be given with --check or --json"},
+        UsageCase{
+            "MendOfThreeFiles", {"--mend", "a", "b", "c"}, "--mend takes FILE and at most one OUT"},
+        UsageCase{"ForceWithoutOut", {"--mend", "--force", "a"}, "--force needs an OUT to replace"},
+        UsageCase{"ForceWithoutMend", {"--force", "a"}, "--force goes with --mend"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -50,4 +50,20 @@ TEST(Records, OpenDmlFieldsOfSixtyFourBits) {
             (std::vector<std::string>{"dwOffset: 00000008", "dwSize: 4096", "keyFrame: no"}));
 }
 
+TEST(Records, AFieldIsWrittenAsItIsReadAndSharedBitsAreKept) {
+  unsigned char header[56] = {};
+  const RecordField* total = FieldOf(kMainAVIHeader, "dwTotalFrames");
+  ASSERT_NE(total, nullptr);
+  StoreRaw(*total, header, 412);
+  EXPECT_EQ(Le32At(header + 16), 412u);
+  EXPECT_EQ(FieldOf(kMainAVIHeader, "dwNoSuchField"), nullptr);
+  // A standard index entry's size and its key-frame bit share one word.
+  unsigned char entry[8] = {};
+  StoreRaw(*FieldOf(kStandardIndexEntry, "keyFrame"), entry, kNotKeyFrame);
+  StoreRaw(*FieldOf(kStandardIndexEntry, "dwSize"), entry, 4096);
+  EXPECT_EQ(Le32At(entry + 4), 4096u | kNotKeyFrame);
+  StoreRaw(*FieldOf(kStandardIndexEntry, "dwSize"), entry, 0x80000010u);
+  EXPECT_EQ(Le32At(entry + 4), 0x10u | kNotKeyFrame);
+}
+
 }  // namespace

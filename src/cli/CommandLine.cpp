@@ -38,12 +38,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     line.files.push_back(argument);
   }
-  if (int{check} + int{json} + int{mend} > 1) {
-    line.problem = "only one of --check, --json and --mend can be given";
+  if (check && json) {
+    line.problem = "--check and --json cannot be given together";
     return line;
   }
-  if ((check || json || mend) && (line.showJunk || line.showIndexTable)) {
-    line.problem = "--junk and --index go with the listing, not with --check, --json or --mend";
+  if (mend && (check || json)) {
+    line.problem = "--mend cannot be given with --check or --json";
+    return line;
+  }
+  if ((check || json) && (line.showJunk || line.showIndexTable)) {
+    line.problem = "--junk and --index go with the listing, not with --check or --json";
+    return line;
+  }
+  if (mend && (line.showJunk || line.showIndexTable)) {
+    line.problem = "--junk and --index go with the listing, not with --mend";
     return line;
   }
   if (line.force && !mend) {

@@ -43,7 +43,12 @@ class Planner {
     oldIndex_ = &oldIndex;
     WalkMovi(plan_.movi);
     oldIndex_ = nullptr;
-    if (input_.Stopped()) return CannotMend("stopped");
+    LeaveOutAroundChunks(plan_.form);
+    LeaveOutAfterForm();
+    if (input_.Stopped()) {
+      CannotMend("stopped");
+      return std::move(plan_);
+    }
     SayGuesses();
     CorrectCounts(input_, headers_, plan_);
     std::stable_sort(plan_.actions.begin(), plan_.actions.end(),
@@ -53,10 +58,9 @@ class Planner {
   }
 
  private:
-  MendPlan CannotMend(std::string why) {
+  void CannotMend(std::string why) {
     plan_.verdict = MendPlan::Verdict::CannotMend;
     plan_.whyNot = std::move(why);
-    return std::move(plan_);
   }
 
   void Say(uint64_t offset, MendActionKind kind, std::string message) {
@@ -191,7 +195,7 @@ class Planner {
     plan_.bytesLeftOut += node.PaddedEnd() - node.offset;
   }
 
-  // Bytes of 'movi' between chunks that the copy leaves out.
+  // Bytes between chunks that the copy leaves out.
   void LeaveOut(uint64_t from, uint64_t to) {
     if (to <= from) return;
     plan_.bytesLeftOut += to - from;
@@ -214,6 +218,60 @@ class Planner {
       at += length;
     }
     return true;
+  }
+
+  // The bytes of a list (or of the file, for kNoNode) between and after its chunks.
+  void LeaveOutAroundChunks(uint32_t list) {
+    const uint64_t fileSize = input_.file.Size();
+    uint64_t expected = tree_[list].offset + 12;
+    for (uint32_t row = 0; row < tree_.ChildCount(list); ++row) {
+      const ChunkNode& node = tree_[tree_.ChildAt(list, row)];
+      if (node.offset > expected) LeaveOut(expected, node.offset);
+      expected = std::max(expected, node.PaddedEnd());
+    }
+    const uint64_t end = std::min(tree_[list].End(), fileSize);
+    if (expected < end) LeaveOut(expected, end);
+  }
+
+  // What lies outside every form from this one's end to the next form or the end of the file,
+  // and for the first form what lies before it.
+  void LeaveOutAfterForm() {
+    const uint64_t fileSize = input_.file.Size();
+    const ChunkNode& form = tree_[plan_.form];
+    uint64_t nextForm = fileSize;
+    bool first = true;
+    for (uint32_t row = 0; row < tree_.ChildCount(kNoNode); ++row) {
+      const uint32_t index = tree_.ChildAt(kNoNode, row);
+      if (!IsForm(index)) continue;
+      if (row < form.row) first = false;
+      if (row > form.row) {
+        nextForm = tree_[index].offset;
+        break;
+      }
+    }
+    if (first) LeaveOutTopLevel(0, form.offset);
+    LeaveOutTopLevel(std::min(form.PaddedEnd(), fileSize), nextForm);
+  }
+
+  void LeaveOutTopLevel(uint64_t from, uint64_t to) {
+    uint64_t expected = from;
+    for (uint32_t row = 0; row < tree_.ChildCount(kNoNode); ++row) {
+      const uint32_t index = tree_.ChildAt(kNoNode, row);
+      const ChunkNode& node = tree_[index];
+      if (node.offset < from || node.offset >= to) continue;
+      if (node.offset > expected) LeaveOut(expected, node.offset);
+      const uint64_t end = std::min(node.PaddedEnd(), to);
+      Say(node.offset, MendActionKind::LeftOut,
+          ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") +
+              " lies outside the RIFF 'AVI ' form and is not copied");
+      plan_.bytesLeftOut += end - node.offset;
+      expected = std::max(expected, end);
+    }
+    if (expected < to) LeaveOut(expected, to);
+  }
+
+  bool IsForm(uint32_t index) const {
+    return tree_[index].id == kRiffId && tree_[index].IsList() && tree_[index].type == kAviForm;
   }
 
   void WalkMovi(uint32_t list) {

@@ -1,0 +1,266 @@
+// Mending: damaged copies of a committed ffmpeg file mended by brisquen-list --mend as a user
+// runs it, each copy read back by the structure reading and by ffmpeg; the key-frame flags of
+// the new index; what is refused and what a failing write leaves behind.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <functional>
+#include <map>
+
+#include "AviFixtures.h"
+#include "GoldenFiles.h"
+#include "ProgramRun.h"
+#include "RiffBuilder.h"
+#include "StructureTestSupport.h"
+#include "TestFiles.h"
+#include "decoders/LittleEndian.h"
+#include "structure/ChunkBodies.h"
+#include "structure/ChunkIds.h"
+
+using namespace brisquen;
+
+namespace {
+
+// video-pcm.avi: its RIFF and movi size fields, its data chunks (MJPEG frames and PCM), idx1.
+constexpr size_t kRiffSizeField = 4;
+constexpr size_t kMoviSizeField = 9940;
+constexpr uint64_t kA = 9948, kB = 10452, kC = 12508, kD = 14564, kE = 15072, kF = 17128;
+constexpr uint64_t kIdx1 = 17392;
+constexpr uint64_t kFileSize = 17496;
+const std::vector<uint64_t> kAll = {kA, kB, kC, kD, kE, kF};
+
+std::string Put32(std::string bytes, uint64_t offset, uint32_t value) {
+  return avi::Patched(std::move(bytes), offset, riff::Le32(value));
+}
+
+std::string Zeroed(std::string bytes, uint64_t offset, size_t count) {
+  return avi::Patched(std::move(bytes), offset, std::string(count, '\0'));
+}
+
+uint32_t Le32In(const std::string& bytes, uint64_t offset) {
+  return Le32At(reinterpret_cast<const unsigned char*>(bytes.data()) + offset);
+}
+
+struct DamageCase {
+  const char* name;
+  std::function<std::string(const std::string&)> damage;
+  std::vector<std::vector<uint64_t>> copies;  // the input's chunks each copy holds, in order
+  friend void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+};
+
+std::vector<uint64_t> Shifted(std::vector<uint64_t> offsets, uint64_t by) {
+  for (uint64_t& offset : offsets) offset += by;
+  return offsets;
+}
+
+// clang-format off
+const DamageCase kDamageCases[] = {
+  {"CutInsideAFrame", [](const std::string& s) { return s.substr(0, kD + 100); }, {{kA, kB, kC}}},
+  {"CutAtAChunkBoundary", [](const std::string& s) { return s.substr(0, kD); }, {{kA, kB, kC}}},
+  {"CutBeforeIdx1", [](const std::string& s) { return s.substr(0, kIdx1); }, {kAll}},
+  {"CutInsideIdx1", [](const std::string& s) { return s.substr(0, kIdx1 + 40); }, {kAll}},
+  {"UnfinishedSizesOfAllOnes", [](const std::string& s) {
+     return Put32(Put32(s.substr(0, kIdx1), kRiffSizeField, 0xFFFFFFFF), kMoviSizeField,
+                  0xFFFFFFFF);
+   }, {kAll}},
+  {"PreallocatedZeroTail",
+   [](const std::string& s) { return s.substr(0, kIdx1) + std::string(8192, '\0'); }, {kAll}},
+  {"ZerosOverChunkHeaders", [](const std::string& s) { return Zeroed(s, kB, 4096); },
+   {{kA, kD, kE, kF}}},
+  {"SizeBitFlippedDown", [](const std::string& s) { return Put32(s, kD + 4, 500 ^ 0x10); },
+   {{kA, kB, kC, kE, kF}}},
+  {"SizeBitFlippedUp", [](const std::string& s) { return Put32(s, kC + 4, 2048 | 0x100000); },
+   {{kA, kB, kD, kE, kF}}},
+  {"Idx1Removed", [](const std::string& s) {
+     return Put32(s.substr(0, kIdx1), kRiffSizeField, static_cast<uint32_t>(kIdx1 - 8));
+   }, {kAll}},
+  {"Idx1PartlyZeroed", [](const std::string& s) { return Zeroed(s, kIdx1 + 8 + 16, 32); },
+   {kAll}},
+  {"TwoFilesJoined", [](const std::string& s) { return s + s; },
+   {kAll, Shifted(kAll, kFileSize)}},
+};
+// clang-format on
+
+struct FileState {
+  size_t hash;
+  timespec modified;
+  bool operator==(const FileState& other) const {
+    return hash == other.hash && modified.tv_sec == other.modified.tv_sec &&
+           modified.tv_nsec == other.modified.tv_nsec;
+  }
+};
+
+FileState StateOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(stat(path.c_str(), &status), 0);
+  return {std::hash<std::string>{}(ReadWhole(path)), status.st_mtim};
+}
+
+std::string CopyName(const std::string& out, size_t number) {
+  if (number == 0) return out;
+  return out.substr(0, out.size() - 4) + "-" + std::to_string(number + 1) + ".avi";
+}
+
+QStringList FilesIn(const std::string& path) {
+  return QDir(QString::fromStdString(path)).entryList(QDir::Files | QDir::Hidden);
+}
+
+// The copy has no findings, holds exactly the whole chunks `offsets` of the input in its
+// 'movi' in order, and its stream headers count what they hold.
+void ExpectMendedCopy(const std::string& input, const std::string& path,
+                      const std::vector<uint64_t>& offsets) {
+  const StructureResult result = ReadStructure(path);
+  ASSERT_EQ(result.end, ReadEnd::Finished);
+  EXPECT_EQ(FindingLines(result.findings), std::vector<std::string>{});
+  const std::string copy = ReadWhole(path);
+  const ChunkTree& tree = result.tree;
+  std::vector<std::string> copied, expected;
+  std::map<int, uint64_t> chunks, bytes;
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    const ChunkNode& node = tree[i];
+    if (node.parent == kNoNode || tree[node.parent].type != kMoviType) continue;
+    copied.push_back(copy.substr(node.offset, 8 + node.size));
+    ++chunks[StreamOfDataChunk(node.id)];
+    bytes[StreamOfDataChunk(node.id)] += node.size;
+  }
+  for (const uint64_t offset : offsets)
+    expected.push_back(input.substr(offset, 8 + Le32In(input, offset + 4)));
+  EXPECT_EQ(copied.size(), expected.size());
+  EXPECT_TRUE(copied == expected) << "the copy's chunks are not the input's";
+  // Stream 0 counts frames, stream 1 two-byte samples (its dwSampleSize).
+  std::vector<uint64_t> lengths;
+  for (uint32_t i = 0; i < tree.Size(); ++i)
+    if (tree[i].body == BodyKind::StreamHeader)
+      lengths.push_back(Le32In(copy, tree[i].offset + 40));
+  EXPECT_EQ(lengths, (std::vector<uint64_t>{chunks[0], bytes[1] / 2}));
+  EXPECT_EQ(Le32In(copy, 24 + 8 + 16), chunks[0]) << "avih dwTotalFrames";
+}
+
+class MendDamaged : public testing::TestWithParam<DamageCase> {
+ protected:
+  // Damages video-pcm.avi as the case says and mends it into out.avi; the copies' names.
+  std::vector<std::string> Mend() {
+    input_ = GetParam().damage(ReadWhole(DataPath("video-pcm.avi")));
+    const std::string path = files_.Write("damaged.avi", input_);
+    const FileState before = StateOf(path);
+    const ProgramRun run = ListWith({"--mend", Q(path), Q(files_.PathOf("out.avi"))});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(StateOf(path) == before) << "the input was changed";
+    std::vector<std::string> copies;
+    for (size_t n = 0; n < GetParam().copies.size(); ++n)
+      copies.push_back(CopyName(files_.PathOf("out.avi"), n));
+    return copies;
+  }
+
+  TestFiles files_;
+  std::string input_;
+};
+
+TEST_P(MendDamaged, KeepsEveryWholeChunkAndTheCopyHasNoFindings) {
+  const std::vector<std::string> copies = Mend();
+  for (size_t n = 0; n < copies.size(); ++n) {
+    SCOPED_TRACE(copies[n]);
+    ExpectMendedCopy(input_, copies[n], GetParam().copies[n]);
+  }
+  // Nothing else is left in the folder: no temporary file, no further copy.
+  EXPECT_EQ(FilesIn(files_.PathOf("")).size(), 1 + copies.size());
+}
+
+TEST_P(MendDamaged, FfmpegReadsTheCopyWithoutAnError) {
+  const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+  if (ffmpeg.isEmpty()) GTEST_SKIP() << "ffmpeg is not installed (scripts/setup installs it)";
+  for (const std::string& copy : Mend()) {
+    const ProgramRun run =
+        RunProgram(ffmpeg, {"-nostdin", "-v", "error", "-i", Q(copy), "-f", "null", "-"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err + run.out, "") << copy;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CopiesOfAnFfmpegFile, MendDamaged, testing::ValuesIn(kDamageCases),
+                         [](const testing::TestParamInfo<DamageCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(MendCommand, SaysWhatItDoesAndWithoutOutWritesNothing) {
+  TestFiles files;
+  const std::string path =
+      files.Write("cut.avi", ReadWhole(DataPath("video-pcm.avi")).substr(0, kD + 100));
+  const ProgramRun plan = ListWith({"--mend", Q(path)});
+  EXPECT_EQ(plan.status, 0);
+  EXPECT_EQ(plan.out,
+            "00000018 corrected: avih dwTotalFrames 1 (was 2)\n"
+            "00000064 corrected: strh of stream 0 dwLength 1 (was 2)\n"
+            "0000114C corrected: strh of stream 1 dwLength 2048 (was 3200)\n"
+            "000026D0 rebuilt: idx1 is written after 'movi' from the chunks the copy holds\n"
+            "000038E4 dropped: '00dc' of 500 bytes is cut short by the end of the file\n"
+            "plan: 3 frames kept, 1 dropped, 100 bytes left out, index rebuilt\n");
+  EXPECT_EQ(FilesIn(files.PathOf("")), QStringList{"cut.avi"});
+  const ProgramRun mend = ListWith({"--mend", Q(path), Q(files.PathOf("out.avi"))});
+  EXPECT_EQ(mend.status, 0);
+  EXPECT_EQ(mend.out.substr(mend.out.rfind("mended:")),
+            "mended: 3 frames kept, 1 dropped, 100 bytes left out, index rebuilt\n");
+}
+
+TEST(MendCommand, AFileWithoutFaultsHasNothingToMend) {
+  TestFiles files;
+  for (const char* name : {"video-pcm.avi", "audio-only.avi", "palette.avi", "info-tags.avi"}) {
+    SCOPED_TRACE(name);
+    const ProgramRun run = ListWith({"--mend", Q(DataPath(name)), Q(files.PathOf("out.avi"))});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "nothing to mend\n");
+    EXPECT_TRUE(FilesIn(files.PathOf("")).isEmpty());
+  }
+}
+
+TEST(MendCommand, AFileWhoseHdrlIsLostIsNotMended) {
+  TestFiles files;
+  const std::string path =
+      files.Write("lost.avi", Zeroed(ReadWhole(DataPath("video-pcm.avi")), 12, 12));
+  const ProgramRun run = ListWith({"--mend", Q(path), Q(files.PathOf("out.avi"))});
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.out.substr(run.out.rfind("cannot mend")),
+            "cannot mend: hdrl is lost: no stream header describes the frames\n");
+  EXPECT_EQ(FilesIn(files.PathOf("")), QStringList{"lost.avi"});
+}
+
+TEST(MendCommand, RefusesItsInputUnderAnyNameAndAnExistingOutWithoutForce) {
+  TestFiles files;
+  const std::string cut = ReadWhole(DataPath("video-pcm.avi")).substr(0, kD);
+  const std::string path = files.Write("cut.avi", cut);
+  const std::string other = files.Write("other.avi", "keep me");
+  ASSERT_EQ(link(path.c_str(), files.PathOf("linked.avi").c_str()), 0);
+  for (const std::string& name : {path, files.PathOf("linked.avi")}) {
+    const ProgramRun run = ListWith({"--mend", "--force", Q(path), Q(name)});
+    EXPECT_EQ(run.status, 64);
+    EXPECT_NE(run.err.find("it is the file being mended"), std::string::npos) << run.err;
+  }
+  const ProgramRun refused = ListWith({"--mend", Q(path), Q(other)});
+  EXPECT_EQ(refused.status, 64);
+  EXPECT_NE(refused.err.find("it exists (--force replaces it)"), std::string::npos);
+  EXPECT_EQ(ReadWhole(other), "keep me");
+  EXPECT_EQ(ReadWhole(path), cut);
+  const ProgramRun forced = ListWith({"--mend", "--force", Q(path), Q(other)});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  ExpectMendedCopy(cut, other, {kA, kB, kC});
+}
+
+TEST(MendCommand, AFailingWriteLeavesNothingBehind) {
+  TestFiles files;
+  const std::string path =
+      files.Write("cut.avi", ReadWhole(DataPath("video-pcm.avi")).substr(0, kD));
+  // A file size limit of 4 KiB (eight blocks of 512 bytes) stops the copy's writing midway.
+  const ProgramRun run =
+      RunProgram("/bin/sh", {"-c", "ulimit -f 8 && exec \"$0\" --mend \"$1\" \"$2\"", BRISQUEN_LIST,
+                             Q(path), Q(files.PathOf("out.avi"))});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+  EXPECT_EQ(FilesIn(files.PathOf("")), QStringList{"cut.avi"});
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// The mending's plan and writer in the library, on byte-exact fixtures: the key-frame flags of
+// the new index, and a writing that fails or is stopped.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <optional>
+
+#include "AviFixtures.h"
+#include "RiffBuilder.h"
+#include "TestFiles.h"
+#include "decoders/LittleEndian.h"
+#include "structure/MendKeyFrames.h"
+#include "structure/MendPlan.h"
+#include "structure/MendWriter.h"
+#include "structure/StructureReading.h"
+
+using namespace brisquen;
+using namespace riff;
+
+namespace {
+
+// The sink of a test: keeps the bytes, or fails once it holds `failAt` of them.
+class MemorySink : public MendSink {
+ public:
+  explicit MemorySink(size_t failAt = SIZE_MAX) : failAt_(failAt) {}
+  bool Write(const unsigned char* bytes, size_t count) override {
+    if (bytes_.size() + count > failAt_) return false;
+    bytes_.append(reinterpret_cast<const char*>(bytes), count);
+    return true;
+  }
+  bool Copy(int fd, uint64_t offset, uint64_t count) override {
+    std::string piece(count, '\0');
+    if (pread(fd, piece.data(), count, static_cast<off_t>(offset)) != static_cast<ssize_t>(count))
+      return false;
+    return Write(reinterpret_cast<const unsigned char*>(piece.data()), count);
+  }
+  std::string Failure() const override { return "the test's disk is full"; }
+  const std::string& Bytes() const { return bytes_; }
+
+ private:
+  size_t failAt_;
+  std::string bytes_;
+};
+
+// A file mended in the library: its reading, plan and copy.
+struct Mended {
+  MendPlan plan;
+  MendWriteResult result;
+  std::string copy;
+};
+
+Mended MendBytes(const std::string& bytes, MemorySink& sink, const MendWriteOptions& options = {}) {
+  TestFiles files;
+  const std::string path = files.Write("in.avi", bytes);
+  TByteFile file;
+  EXPECT_TRUE(file.Open(path));
+  const StructureResult reading = ReadStructure(file);
+  SizedFile sized(file, reading.fileSize);
+  const MendInput input{reading.tree, sized};
+  Mended mended{PlanMend(input, AviForms(reading.tree).at(0)), {}, {}};
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  mended.result = WriteMend(input, fd, mended.plan, sink, options);
+  close(fd);
+  mended.copy = sink.Bytes();
+  return mended;
+}
+
+// The flags of the copy's idx1 entries, which end the copy.
+std::vector<uint32_t> Idx1Flags(const std::string& copy, size_t entries) {
+  std::vector<uint32_t> flags;
+  for (size_t i = 0; i < entries; ++i) {
+    const size_t at = copy.size() - 16 * (entries - i) + 4;
+    flags.push_back(Le32At(reinterpret_cast<const unsigned char*>(copy.data()) + at));
+  }
+  return flags;
+}
+
+std::string VideoFormat(std::string_view compression) {
+  return Le32(40) + Le32(32) + Le32(24) + Le16(1) + Le16(24) + std::string(compression) +
+         Le32(2304) + Zeros(16);
+}
+
+// Where the fixture's strh keeps fccHandler.
+constexpr size_t kHandler = 100 + 8 + 4;
+
+struct KeyFrameCase {
+  const char* name;
+  std::string compression;
+  std::string first, second;  // the frames' bodies
+  bool oldIndex;              // an idx1 that says the second frame is no key frame
+  std::vector<uint32_t> flags;
+  bool guessed;
+  friend void PrintTo(const KeyFrameCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const std::string kIntraVop("\0\0\1\xB6\x10\x20", 6);
+const std::string kPredictedVop("\0\0\1\xB6\x50\x20", 6);
+// An H.264 frame with its parameter sets before the IDR slice, and one with a plain slice.
+const std::string kIdrFrame("\0\0\0\1\x67\x42\0\0\0\1\x68\xCE\0\0\1\x65\x88", 17);
+const std::string kSliceFrame("\0\0\0\1\x41\x9A", 6);
+
+// clang-format off
+const KeyFrameCase kKeyFrameCases[] = {
+  {"MjpegEveryFrame", "MJPG", "ab", "cd", false, {0x10, 0x10}, false},
+  {"OldIndexDecides", "MJPG", "ab", "cd", true, {0x10, 0}, false},
+  {"Mpeg4VopType", "XVID", kIntraVop, kPredictedVop, false, {0x10, 0}, false},
+  {"Mpeg4PredictedFirst", "DX50", kPredictedVop, kIntraVop, false, {0, 0x10}, false},
+  {"H264IdrSlice", "H264", kIdrFrame, kSliceFrame, false, {0x10, 0}, false},
+  {"UnknownCodecGuessed", "ABCD", "ab", "cd", false, {0x10, 0}, true},
+};
+// clang-format on
+
+class MendKeyFrames : public testing::TestWithParam<KeyFrameCase> {};
+
+TEST_P(MendKeyFrames, FlagsOfTheNewIndex) {
+  const KeyFrameCase& c = GetParam();
+  avi::Parts parts;
+  parts.strf = VideoFormat(c.compression);
+  parts.movi = {{"00dc", c.first}, {"00dc", c.second}};
+  parts.idx1 = c.oldIndex;
+  std::string bytes = avi::Patched(avi::SoundAvi(parts), kHandler, c.compression);
+  // The flags of the old idx1's second entry.
+  if (c.oldIndex) bytes = avi::Patched(bytes, bytes.rfind("idx1") + 8 + 16 + 4, Le32(0));
+  MemorySink sink;
+  const Mended mended = MendBytes(bytes, sink);
+  ASSERT_EQ(mended.result.end, MendWriteEnd::Written);
+  EXPECT_EQ(Idx1Flags(mended.copy, 2), c.flags);
+  EXPECT_EQ(mended.plan.keyFramesGuessed, c.guessed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, MendKeyFrames, testing::ValuesIn(kKeyFrameCases),
+                         [](const testing::TestParamInfo<KeyFrameCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(MendKeyFrames, BytesThatDoNotTellDecideNothing) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>("\0\0\1\xB3 header only");
+  EXPECT_EQ(KeyFrameFromBytes(KeyFrameRule::VopType, bytes, 16), std::nullopt);
+  // Lengths of four bytes in place of start codes: a sequence parameter set, then an IDR slice.
+  const std::string lengths("\0\0\0\2\x67\x42\0\0\0\2\x65\x88", 12);
+  EXPECT_EQ(KeyFrameFromBytes(KeyFrameRule::IdrSlice,
+                              reinterpret_cast<const unsigned char*>(lengths.data()), 12),
+            true);
+  // A VOP start code cut off after its code: the coding type is not there to read.
+  EXPECT_EQ(KeyFrameFromBytes(KeyFrameRule::VopType, bytes, 3), std::nullopt);
+}
+
+TEST(MendWriter, AFailingSinkOrAStopEndsTheWriting) {
+  const std::string bytes = avi::SoundAvi();
+  MemorySink whole;
+  const Mended mended = MendBytes(bytes, whole);
+  ASSERT_EQ(mended.result.end, MendWriteEnd::Written);
+  EXPECT_EQ(mended.result.size, mended.copy.size());
+
+  MemorySink full(mended.copy.size() - 1);
+  const Mended failed = MendBytes(bytes, full);
+  EXPECT_EQ(failed.result.end, MendWriteEnd::Failed);
+  EXPECT_EQ(failed.result.problem, "the test's disk is full");
+
+  // A window's worker: progress on its thread, and a stop from another.
+  std::atomic<bool> stop{false};
+  uint64_t lastWritten = 0, lastTotal = 0;
+  MemorySink stopped;
+  const Mended ended = MendBytes(bytes, stopped, {&stop, [&](uint64_t written, uint64_t total) {
+                                                    lastWritten = written;
+                                                    lastTotal = total;
+                                                    stop = true;
+                                                  }});
+  EXPECT_EQ(ended.result.end, MendWriteEnd::Stopped);
+  EXPECT_EQ(lastTotal, mended.copy.size());
+  EXPECT_LT(lastWritten, lastTotal);
+}
+
+}  // namespace
