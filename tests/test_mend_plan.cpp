@@ -5,16 +5,24 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QStandardPaths>
 #include <optional>
 
 #include "AviFixtures.h"
+#include "GoldenFiles.h"
+#include "ProgramRun.h"
 #include "RiffBuilder.h"
+#include "StructureTestSupport.h"
 #include "TestFiles.h"
 #include "decoders/LittleEndian.h"
+#include "platform/NewFile.h"
+#include "structure/ChunkIds.h"
+#include "structure/MendFileSink.h"
 #include "structure/MendKeyFrames.h"
 #include "structure/MendPlan.h"
 #include "structure/MendWriter.h"
 #include "structure/StructureReading.h"
+#include "structure/TextBytes.h"
 
 using namespace brisquen;
 using namespace riff;
@@ -171,6 +179,82 @@ TEST(MendWriter, AFailingSinkOrAStopEndsTheWriting) {
   EXPECT_EQ(ended.result.end, MendWriteEnd::Stopped);
   EXPECT_EQ(lastTotal, mended.copy.size());
   EXPECT_LT(lastWritten, lastTotal);
+}
+
+// Mends the first form of `bytes` into a file with forms of at most `formLimit` bytes; the
+// copy's path.
+std::string MendToFile(TestFiles& files, const std::string& bytes, uint64_t formLimit) {
+  const std::string path = files.Write("in.avi", bytes);
+  TByteFile file;
+  EXPECT_TRUE(file.Open(path));
+  const StructureResult reading = ReadStructure(file);
+  SizedFile sized(file, reading.fileSize);
+  MendInput input{reading.tree, sized};
+  input.formLimit = formLimit;
+  const MendPlan plan = PlanMend(input, AviForms(reading.tree).at(0));
+  EXPECT_EQ(plan.verdict, MendPlan::Verdict::Mend) << plan.whyNot;
+  NewFile copy;
+  const std::string out = files.PathOf("out.avi");
+  EXPECT_TRUE(copy.Create(out, true));
+  MendFileSink sink(copy.Fd());
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  EXPECT_EQ(WriteMend(input, fd, plan, sink).end, MendWriteEnd::Written);
+  close(fd);
+  EXPECT_TRUE(copy.Commit());
+  return out;
+}
+
+// The copy's forms and the data chunks each holds.
+std::vector<std::string> FormsAndChunks(const ChunkTree& tree) {
+  std::vector<std::string> lines;
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    const ChunkNode& node = tree[i];
+    if (node.depth == 0) lines.push_back(IdAsUtf8(node.type));
+    if (node.depth == 2 && StreamOfDataChunk(node.id) >= 0 && !IsStandardIndexId(node.id))
+      lines.back() += " " + IdAsUtf8(node.id);
+  }
+  return lines;
+}
+
+TEST(MendOpenDml, ACopyOfSeveralFormsIsIndexedPerFormAndStream) {
+  TestFiles files;
+  // Forms of at most 4 KiB: the first holds the headers and one chunk, as a form holds at
+  // least one; each other as many chunks as fit.
+  const std::string input = ReadWhole(DataPath("video-pcm.avi")).substr(0, 17392);
+  const std::string copy = MendToFile(files, input, 4096);
+  const StructureResult result = ReadStructure(copy);
+  ASSERT_EQ(result.end, ReadEnd::Finished);
+  EXPECT_EQ(FindingLines(result.findings), std::vector<std::string>{});
+  EXPECT_EQ(
+      FormsAndChunks(result.tree),
+      (std::vector<std::string>{"AVI  00dc", "AVIX 01wb", "AVIX 01wb 00dc", "AVIX 01wb 01wb"}));
+  std::vector<std::string> indexes;
+  for (uint32_t i = 0; i < result.tree.Size(); ++i)
+    if (result.tree[i].body == BodyKind::OdmlIndex) indexes.push_back(IdAsUtf8(result.tree[i].id));
+  EXPECT_EQ(indexes,
+            (std::vector<std::string>{"indx", "indx", "ix00", "ix01", "ix00", "ix01", "ix01"}));
+  const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+  if (ffmpeg.isEmpty()) GTEST_SKIP() << "ffmpeg is not installed (scripts/setup installs it)";
+  const ProgramRun run =
+      RunProgram(ffmpeg, {"-nostdin", "-v", "error", "-i", Q(copy), "-f", "null", "-"});
+  EXPECT_EQ(run.err + run.out, "");
+}
+
+TEST(MendOpenDml, AFileCutInsideItsLastFormKeepsTheFramesOfEveryForm) {
+  TestFiles files;
+  const std::string whole = avi::OpenDmlStandIn();
+  const std::string last = "00dc" + Le32(6) + "GGGGGG";
+  const std::string cut = whole.substr(0, whole.rfind(last) + 10);
+  for (const uint64_t limit : {uint64_t{1} << 30, uint64_t{300}}) {
+    SCOPED_TRACE(limit);
+    const StructureResult result = ReadStructure(MendToFile(files, cut, limit));
+    ASSERT_EQ(result.end, ReadEnd::Finished);
+    EXPECT_EQ(FindingLines(result.findings), std::vector<std::string>{});
+    size_t frames = 0;
+    for (uint32_t i = 0; i < result.tree.Size(); ++i)
+      frames += IsVideoFrameId(result.tree[i].id) ? 1 : 0;
+    EXPECT_EQ(frames, 5u);
+  }
 }
 
 }  // namespace

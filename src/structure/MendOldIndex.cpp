@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "decoders/AviRecords.h"
 #include "structure/ChunkBodies.h"
 #include "structure/ChunkIds.h"
 
@@ -23,7 +24,34 @@ bool Names(const ChunkTree& tree, const IndexEntry& entry, uint64_t base) {
 
 }  // namespace
 
-MendOldIndex::MendOldIndex(const MendInput& input, uint32_t form, uint32_t movi) {
+MendOldIndex::MendOldIndex(const MendInput& input, const MendPlan& plan) {
+  ReadIdx1(input, plan.form, plan.movi);
+  ReadStandardIndexes(input, plan.form);
+  for (const uint32_t extension : plan.extensions) ReadStandardIndexes(input, extension);
+  std::stable_sort(entries_.begin(), entries_.end(),
+                   [](const Entry& a, const Entry& b) { return a.offset < b.offset; });
+}
+
+void MendOldIndex::ReadStandardIndexes(const MendInput& input, uint32_t form) {
+  const ChunkTree& tree = input.tree;
+  ChunkBodies bodies(input.file);
+  for (uint32_t i = form + 1; i < tree.Size() && tree[i].depth > tree[form].depth; ++i) {
+    if (tree[i].body != BodyKind::OdmlIndex || tree[i].End() > input.file.Size()) continue;
+    const IndexTable table = bodies.Entries(tree[i]);
+    if (table.kind != IndexTable::Kind::StandardIndex) continue;
+    // An entry points at a chunk's body; its size word has bit 31 set for no key frame.
+    bodies.ForEachEntry(
+        table, [&] { return !input.Stopped(); },
+        [&](uint64_t, const IndexEntry& entry) {
+          const auto word = static_cast<uint32_t>(entry.raw[1]);
+          const uint64_t body = table.base + entry.raw[0];
+          if (body < 8) return;
+          entries_.push_back({body - 8, word & ~kNotKeyFrame, (word & kNotKeyFrame) == 0});
+        });
+  }
+}
+
+void MendOldIndex::ReadIdx1(const MendInput& input, uint32_t form, uint32_t movi) {
   const ChunkTree& tree = input.tree;
   uint32_t idx1 = kNoNode;
   for (uint32_t row = 0; row < tree.ChildCount(form) && idx1 == kNoNode; ++row) {
@@ -52,8 +80,6 @@ MendOldIndex::MendOldIndex(const MendInput& input, uint32_t form, uint32_t movi)
         entries_.push_back({base + entry.raw[2], static_cast<uint32_t>(entry.raw[3]),
                             (flags & kKeyFrameFlag) != 0});
       });
-  std::stable_sort(entries_.begin(), entries_.end(),
-                   [](const Entry& a, const Entry& b) { return a.offset < b.offset; });
 }
 
 std::optional<MendOldIndex::Entry> MendOldIndex::At(uint64_t offset) const {

@@ -1,7 +1,8 @@
 #pragma once
-// The old idx1 of a form as the mending uses it: which chunk each entry names (by its offset in
-// the file), with the size and the key-frame flag the index gives it. Kept sorted by offset,
-// 16 bytes an entry, while a plan is made.
+// The old indexes of a form and the forms that extend it, as the mending uses them: which chunk
+// each entry of idx1 or of an OpenDML standard index names (by its offset in the file), with the
+// size and the key-frame flag the index gives it. Kept sorted by offset, 16 bytes an entry,
+// while a plan is made.
 
 #include <cstdint>
 #include <optional>
@@ -19,14 +20,18 @@ class MendOldIndex {
     bool keyFrame;
   };
 
-  // Reads the first idx1 that the form holds beside `movi`; empty when there is none.
-  MendOldIndex(const MendInput& input, uint32_t form, uint32_t movi);
+  // Reads the first idx1 that the plan's form holds beside its 'movi', and the standard indexes
+  // in it and its extensions.
+  MendOldIndex(const MendInput& input, const MendPlan& plan);
 
   // The entry that names the chunk at `offset`, if any.
   std::optional<Entry> At(uint64_t offset) const;
   bool Empty() const { return entries_.empty(); }
 
  private:
+  void ReadIdx1(const MendInput& input, uint32_t form, uint32_t movi);
+  void ReadStandardIndexes(const MendInput& input, uint32_t form);
+
   std::vector<Entry> entries_;
 };
 

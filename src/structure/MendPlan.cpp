@@ -18,6 +18,7 @@ constexpr uint32_t kIndxId = MakeId("indx");
 constexpr uint32_t kJunkId = MakeId("JUNK");
 constexpr uint32_t kRecType = MakeId("rec ");
 constexpr uint32_t kOdmlType = MakeId("odml");
+constexpr uint32_t kAvixForm = MakeId("AVIX");
 
 // The first bytes of a frame read to find its kind, and the most read when they do not tell.
 constexpr size_t kFirstFrameBytes = 4096;
@@ -30,6 +31,10 @@ constexpr std::string_view kActionNames[] = {
 };
 // clang-format on
 
+bool IsVideoType(uint32_t type) {
+  return type == MakeId("vids");
+}
+
 class Planner {
  public:
   Planner(const MendInput& input, uint32_t form) : input_(input), tree_(input.tree) {
@@ -38,13 +43,21 @@ class Planner {
 
   MendPlan Run() {
     if (!FindHeaders()) return std::move(plan_);
+    FindExtensions();
     ChooseFormChunks();
-    const MendOldIndex oldIndex(input_, plan_.form, plan_.movi);
+    const MendOldIndex oldIndex(input_, plan_);
     oldIndex_ = &oldIndex;
     WalkMovi(plan_.movi);
-    oldIndex_ = nullptr;
     LeaveOutAroundChunks(plan_.form);
+    for (const uint32_t extension : plan_.extensions) {
+      const uint32_t movi = FirstChild(extension, kMoviType);
+      if (movi != kNoNode) WalkMovi(movi);
+      LeaveOutAroundChunks(extension);
+    }
+    oldIndex_ = nullptr;
     LeaveOutAfterForm();
+    LayOutForms(input_, plan_);
+    SaySuperIndexes();
     if (input_.Stopped()) {
       CannotMend("stopped");
       return std::move(plan_);
@@ -124,6 +137,9 @@ class Planner {
           stream.strf == kNoNode)
         stream.strf = child;
       if (node.id == kIndxId && stream.indx == kNoNode) stream.indx = child;
+      // The room a writer reserved for the super index.
+      if (node.id == kJunkId && stream.junk == kNoNode && stream.strf != kNoNode)
+        stream.junk = child;
     }
     uint64_t type = 0, handler = 0, compression = 0, sampleSize = 0;
     if (stream.strh != kNoNode) {
@@ -138,6 +154,35 @@ class Planner {
     stream.rule = KeyFrameRuleOf(stream.type, static_cast<uint32_t>(handler),
                                  static_cast<uint32_t>(compression));
     headers_.streams.push_back(stream);
+  }
+
+  void FindExtensions() {
+    for (uint32_t row = tree_[plan_.form].row + 1; row < tree_.ChildCount(kNoNode); ++row) {
+      const uint32_t index = tree_.ChildAt(kNoNode, row);
+      if (IsForm(index)) return;
+      if (tree_[index].id == kRiffId && tree_[index].IsList() && tree_[index].type == kAvixForm)
+        plan_.extensions.push_back(index);
+    }
+  }
+
+  void SaySuperIndexes() {
+    const bool openDml = plan_.formStarts.size() > 1;
+    for (size_t s = 0; s < headers_.streams.size(); ++s) {
+      const uint32_t indx = headers_.streams[s].indx;
+      if (openDml) {
+        const SuperIndexRoom& room = plan_.superIndexes[s];
+        const uint32_t at = room.node != kNoNode ? room.node : room.after;
+        Say(at != kNoNode ? tree_[at].offset : tree_[plan_.form].offset, MendActionKind::Rebuilt,
+            "indx of stream " + std::to_string(s) + " is written anew for the copy's " +
+                std::to_string(plan_.formStarts.size()) +
+                " RIFF forms, with a standard index in each");
+      } else if (indx != kNoNode) {
+        plan_.blanked.push_back(indx);
+        Say(tree_[indx].offset, MendActionKind::Replaced,
+            "indx of stream " + std::to_string(s) +
+                " becomes JUNK of the same size: the copy of one form is indexed by idx1");
+      }
+    }
   }
 
   // The chunks of the form that the copy holds: all whole ones but the old indexes, which
@@ -168,14 +213,10 @@ class Planner {
       Say(tree_[plan_.movi].offset, MendActionKind::Rebuilt,
           "idx1 is written after 'movi' from the chunks the copy holds");
     }
-    for (size_t s = 0; s < headers_.streams.size(); ++s) {
-      const uint32_t indx = headers_.streams[s].indx;
-      if (indx == kNoNode) continue;
-      plan_.blanked.push_back(indx);
-      Say(tree_[indx].offset, MendActionKind::Replaced,
-          "indx of stream " + std::to_string(s) +
-              " becomes JUNK of the same size: the copy of one form is indexed by idx1");
-    }
+    for (const MendStream& stream : headers_.streams)
+      plan_.superIndexes.push_back({stream.indx != kNoNode ? stream.indx : stream.junk,
+                                    stream.strf != kNoNode ? stream.strf : stream.strh,
+                                    IsVideoType(stream.type) ? 0 : stream.sampleSize});
   }
 
   void DropCut(uint32_t index) {
@@ -238,6 +279,7 @@ class Planner {
   void LeaveOutAfterForm() {
     const uint64_t fileSize = input_.file.Size();
     const ChunkNode& form = tree_[plan_.form];
+    const ChunkNode& last = plan_.extensions.empty() ? form : tree_[plan_.extensions.back()];
     uint64_t nextForm = fileSize;
     bool first = true;
     for (uint32_t row = 0; row < tree_.ChildCount(kNoNode); ++row) {
@@ -250,7 +292,7 @@ class Planner {
       }
     }
     if (first) LeaveOutTopLevel(0, form.offset);
-    LeaveOutTopLevel(std::min(form.PaddedEnd(), fileSize), nextForm);
+    LeaveOutTopLevel(std::min(last.PaddedEnd(), fileSize), nextForm);
   }
 
   void LeaveOutTopLevel(uint64_t from, uint64_t to) {
@@ -258,7 +300,10 @@ class Planner {
     for (uint32_t row = 0; row < tree_.ChildCount(kNoNode); ++row) {
       const uint32_t index = tree_.ChildAt(kNoNode, row);
       const ChunkNode& node = tree_[index];
-      if (node.offset < from || node.offset >= to) continue;
+      if (node.offset < from || node.offset >= to ||
+          std::find(plan_.extensions.begin(), plan_.extensions.end(), index) !=
+              plan_.extensions.end())
+        continue;
       if (node.offset > expected) LeaveOut(expected, node.offset);
       const uint64_t end = std::min(node.PaddedEnd(), to);
       Say(node.offset, MendActionKind::LeftOut,

@@ -45,6 +45,14 @@ struct FieldPatch {
   uint64_t value;
 };
 
+// Where the super index of a stream goes in an OpenDML copy: in place of its old indx or of
+// the JUNK its writer reserved for one, or as a new chunk after `after` (its strf).
+struct SuperIndexRoom {
+  uint32_t node = kNoNode;
+  uint32_t after = kNoNode;
+  uint32_t sampleSize = 0;  // the stream's dwSampleSize: its entries' durations count samples
+};
+
 struct MendPlan {
   enum class Verdict { Mend, CannotMend };
   Verdict verdict = Verdict::CannotMend;
@@ -52,12 +60,17 @@ struct MendPlan {
 
   uint32_t form = kNoNode;  // the RIFF 'AVI ' form mended
   uint32_t movi = kNoNode;
+  std::vector<uint32_t> extensions;  // the RIFF 'AVIX' forms that follow it
   // The chunks of the form written in order, 'movi' among them (the new idx1 follows it); a
   // list is written with every chunk it holds.
   std::vector<uint32_t> formChunks;
   // The whole chunks of 'movi' (and of the 'rec ' lists in it) kept, in file order.
   std::vector<uint32_t> kept;
   std::vector<bool> keyFrame;  // beside `kept`
+  // Where in `kept` each form of the copy begins: more than one form makes an OpenDML copy,
+  // with a standard index per form and stream and a super index per stream.
+  std::vector<uint32_t> formStarts = {0};
+  std::vector<SuperIndexRoom> superIndexes;  // one a stream
   std::vector<FieldPatch> patches;
   std::vector<uint32_t> blanked;  // written as JUNK of the same size: an old OpenDML index
 
@@ -72,6 +85,8 @@ struct MendInput {
   const ChunkTree& tree;
   SizedFile& file;
   const std::atomic<bool>* stop = nullptr;
+  // The most bytes a RIFF form of the copy holds, as OpenDML readers expect them.
+  uint64_t formLimit = uint64_t{1} << 30;
 
   bool Stopped() const { return stop != nullptr && stop->load(std::memory_order_relaxed); }
 };

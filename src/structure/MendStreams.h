@@ -14,6 +14,7 @@ struct MendStream {
   uint32_t strh = kNoNode;
   uint32_t strf = kNoNode;
   uint32_t indx = kNoNode;  // its old super index
+  uint32_t junk = kNoNode;  // the JUNK after its strf, where writers reserve room for one
   uint32_t type = 0;        // fccType
   uint32_t sampleSize = 0;  // dwSampleSize
   KeyFrameRule rule = KeyFrameRule::Every;
@@ -32,6 +33,10 @@ struct MendHeaders {
 // Writes the counts of the headers that differ from what the kept chunks hold into the plan's
 // patches, each said as an action.
 void CorrectCounts(const MendInput& input, const MendHeaders& headers, MendPlan& plan);
+
+// Splits the kept chunks into the forms of the copy, none holding more than the input's
+// formLimit bytes.
+void LayOutForms(const MendInput& input, MendPlan& plan);
 
 // The value of a named field of a node's record, if the body holds it whole.
 bool ReadField(const MendInput& input, uint32_t node, const char* name, uint64_t& value);

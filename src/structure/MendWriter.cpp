@@ -13,6 +13,11 @@ namespace brisquen {
 namespace {
 
 constexpr uint32_t kIdx1Id = MakeId("idx1");
+constexpr uint32_t kIndxId = MakeId("indx");
+constexpr uint32_t kAvixForm = MakeId("AVIX");
+constexpr size_t kIndexHeaderSize = 24;
+constexpr size_t kSuperEntrySize = 16;
+constexpr size_t kStandardEntrySize = 8;
 constexpr uint32_t kJunkId = MakeId("JUNK");
 constexpr uint32_t kKeyFrameFlag = 0x10;  // AVIIF_KEYFRAME
 constexpr size_t kBufferSize = 1 << 20;
@@ -33,16 +38,20 @@ class Writer {
 
   MendWriteResult Run() {
     MendWriteResult result;
-    const uint64_t formBody = 4 + FormContents();
-    result.size = 8 + formBody;
-    if (formBody > kMostFormBody) {
-      result.end = MendWriteEnd::TooLarge;
-      result.problem = "the copy would pass the 4 GiB that one RIFF form can hold";
-      return result;
+    LayOut();
+    result.size = total_;
+    for (const Form& form : forms_) {
+      if (form.body > kMostFormBody) {
+        result.end = MendWriteEnd::TooLarge;
+        result.problem = "a form of the copy would pass the 4 GiB that a RIFF form can hold";
+        return result;
+      }
     }
-    total_ = result.size;
     buffer_.reserve(kBufferSize);
-    const bool done = ListHeader(kRiffId, formBody, kAviForm) && FormChunks() && Flush();
+    bool done = ListHeader(kRiffId, forms_[0].body, kAviForm) && FormChunks();
+    for (size_t f = 1; done && f < forms_.size(); ++f)
+      done = ListHeader(kRiffId, forms_[f].body, kAvixForm) && Movi(f);
+    done = done && Flush();
     if (done) {
       result.end = MendWriteEnd::Written;
     } else if (stopped_) {
@@ -57,35 +66,135 @@ class Writer {
  private:
   static uint64_t Padded(uint32_t size) { return uint64_t{size} + (size & 1u); }
 
-  // The bytes a header chunk takes in the copy, with its header and pad byte.
+  // One stream's chunks in one form of the copy, and their standard index.
+  struct StreamPart {
+    uint64_t count = 0;
+    uint64_t bytes = 0;
+    uint32_t chunkId = 0;
+    uint64_t indexAt = 0;  // where its standard index chunk begins in the copy
+  };
+  struct Form {
+    size_t first = 0, end = 0;  // its chunks in the plan's `kept`
+    uint64_t body = 0;          // its size field
+    uint64_t movi = 0;          // where its LIST 'movi' begins in the copy
+    uint64_t moviBody = 0;
+    uint64_t idx1Entries = 0;
+    std::vector<StreamPart> streams;
+  };
+
+  bool OpenDml() const { return forms_.size() > 1; }
+  size_t Streams() const { return plan_.superIndexes.size(); }
+
+  static uint64_t StandardIndexSize(const StreamPart& part) {
+    return 8 + kIndexHeaderSize + part.count * kStandardEntrySize;
+  }
+  // The body of a stream's super index: an entry for each form that holds its chunks.
+  uint64_t SuperIndexBody(size_t stream) const {
+    uint64_t entries = 0;
+    for (const Form& form : forms_) entries += form.streams[stream].count > 0 ? 1 : 0;
+    return kIndexHeaderSize + entries * kSuperEntrySize;
+  }
+  // The stream whose super index takes the place of a node, or -1.
+  int RoomOf(uint32_t index) const {
+    if (!OpenDml()) return -1;
+    for (size_t s = 0; s < Streams(); ++s)
+      if (plan_.superIndexes[s].node == index) return static_cast<int>(s);
+    return -1;
+  }
+  // The stream whose super index is added after a node, or -1.
+  int AddedAfter(uint32_t index) const {
+    if (!OpenDml()) return -1;
+    for (size_t s = 0; s < Streams(); ++s)
+      if (plan_.superIndexes[s].node == kNoNode && plan_.superIndexes[s].after == index)
+        return static_cast<int>(s);
+    return -1;
+  }
+  uint64_t SuperIndexChunkBody(size_t stream, uint32_t room) const {
+    const uint64_t need = SuperIndexBody(stream);
+    return room == kNoNode ? need : std::max(need, Padded(tree_[room].size));
+  }
+
+  // The bytes a header chunk takes in the copy, with its header and pad byte, and a super
+  // index added after it.
   uint64_t HeaderChunkSize(uint32_t index) const {
     const ChunkNode& node = tree_[index];
-    if (!node.IsList()) return 8 + Padded(node.size);
-    uint64_t size = 12;
-    for (uint32_t row = 0; row < tree_.ChildCount(index); ++row)
-      size += HeaderChunkSize(tree_.ChildAt(index, row));
+    uint64_t size = 0;
+    if (const int room = RoomOf(index); room >= 0) {
+      size = 8 + SuperIndexChunkBody(static_cast<size_t>(room), index);
+    } else if (!node.IsList()) {
+      size = 8 + Padded(node.size);
+    } else {
+      size = 12;
+      for (uint32_t row = 0; row < tree_.ChildCount(index); ++row)
+        size += HeaderChunkSize(tree_.ChildAt(index, row));
+    }
+    if (const int added = AddedAfter(index); added >= 0)
+      size += 8 + SuperIndexChunkBody(static_cast<size_t>(added), kNoNode);
     return size;
   }
 
   bool Indexed(uint32_t index) const { return StreamOfDataChunk(tree_[index].id) >= 0; }
 
-  uint64_t MoviBody() const {
-    uint64_t size = 4;
-    for (const uint32_t index : plan_.kept) size += 8 + Padded(tree_[index].size);
-    return size;
+  int StreamOf(uint32_t index) const {
+    const int stream = StreamOfDataChunk(tree_[index].id);
+    return stream >= 0 && static_cast<size_t>(stream) < Streams() ? stream : -1;
   }
 
-  uint64_t Idx1Body() const {
-    uint64_t entries = 0;
-    for (const uint32_t index : plan_.kept) entries += Indexed(index) ? 1 : 0;
-    return entries * kIdx1EntrySize;
-  }
-
-  uint64_t FormContents() const {
-    uint64_t size = 0;
-    for (const uint32_t index : plan_.formChunks)
-      size += index == plan_.movi ? 8 + MoviBody() + 8 + Idx1Body() : HeaderChunkSize(index);
-    return size;
+  // Where every form, 'movi' and standard index of the copy lies, before a byte is written:
+  // the super indexes in the first form's headers point at them.
+  void LayOut() {
+    const auto& starts = plan_.formStarts;
+    forms_.resize(starts.size());
+    for (size_t f = 0; f < forms_.size(); ++f) {
+      Form& form = forms_[f];
+      form.first = starts[f];
+      form.end = f + 1 < starts.size() ? starts[f + 1] : plan_.kept.size();
+      form.streams.assign(Streams(), {});
+      form.moviBody = 4;
+      for (size_t k = form.first; k < form.end; ++k) {
+        const uint32_t index = plan_.kept[k];
+        form.moviBody += 8 + Padded(tree_[index].size);
+        form.idx1Entries += Indexed(index) ? 1 : 0;
+        if (const int s = StreamOf(index); s >= 0) {
+          StreamPart& part = form.streams[static_cast<size_t>(s)];
+          if (part.count++ == 0) part.chunkId = tree_[index].id;
+          part.bytes += tree_[index].size;
+        }
+      }
+      if (OpenDml())
+        for (const StreamPart& part : form.streams)
+          form.moviBody += part.count > 0 ? StandardIndexSize(part) : 0;
+    }
+    // The first form: its header chunks around 'movi', then idx1 after it.
+    uint64_t at = 12;
+    Form& first = forms_[0];
+    for (const uint32_t index : plan_.formChunks) {
+      if (index == plan_.movi) {
+        first.movi = at;
+        at += 8 + first.moviBody + 8 + first.idx1Entries * kIdx1EntrySize;
+      } else {
+        at += HeaderChunkSize(index);
+      }
+    }
+    first.body = at - 8;
+    for (size_t f = 1; f < forms_.size(); ++f) {
+      forms_[f].movi = at + 12;
+      forms_[f].body = 4 + 8 + forms_[f].moviBody;
+      at += 8 + forms_[f].body;
+    }
+    total_ = at;
+    for (Form& form : forms_) {
+      uint64_t index = form.movi + 8 + form.moviBody;
+      for (StreamPart& part : form.streams) {
+        if (part.count == 0 || !OpenDml()) continue;
+        index -= StandardIndexSize(part);
+      }
+      for (StreamPart& part : form.streams) {
+        if (part.count == 0 || !OpenDml()) continue;
+        part.indexAt = index;
+        index += StandardIndexSize(part);
+      }
+    }
   }
 
   bool Stopped() {
@@ -196,29 +305,109 @@ class Writer {
   bool HeaderChunk(uint32_t index) {
     if (Stopped()) return false;
     const ChunkNode& node = tree_[index];
-    if (node.IsList()) {
-      if (!EndRun() || !ListHeader(node.id, HeaderChunkSize(index) - 8, node.type)) return false;
-      for (uint32_t row = 0; row < tree_.ChildCount(index); ++row)
-        if (!HeaderChunk(tree_.ChildAt(index, row))) return false;
-      return true;
+    bool done = true;
+    if (const int room = RoomOf(index); room >= 0) {
+      done = SuperIndex(static_cast<size_t>(room), index);
+    } else if (node.IsList()) {
+      done = EndRun() && ListHeader(node.id, HeaderChunkSize(index) - 8, node.type);
+      for (uint32_t row = 0; done && row < tree_.ChildCount(index); ++row)
+        done = HeaderChunk(tree_.ChildAt(index, row));
+    } else {
+      done = Patched(index) ? WritePatched(index) : CopyChunk(index);
     }
-    return Patched(index) ? WritePatched(index) : CopyChunk(index);
+    if (const int added = AddedAfter(index); done && added >= 0)
+      done = SuperIndex(static_cast<size_t>(added), kNoNode);
+    return done;
   }
 
-  bool Movi() {
-    if (!ListHeader(kListId, MoviBody(), kMoviType)) return false;
-    for (const uint32_t index : plan_.kept)
-      if (Stopped() || !CopyChunk(index)) return false;
-    return EndRun();
+  void Store(const RecordLayout& layout, const char* name, unsigned char* record, uint64_t value) {
+    StoreRaw(*FieldOf(layout, name), record, value);
+  }
+
+  // The super index of a stream: where its standard index of each form lies.
+  bool SuperIndex(size_t stream, uint32_t room) {
+    const uint64_t body = SuperIndexChunkBody(stream, room);
+    std::vector<unsigned char> bytes(body, 0);
+    uint32_t chunkId = 0, entries = 0;
+    for (const Form& form : forms_) {
+      const StreamPart& part = form.streams[stream];
+      if (part.count == 0) continue;
+      chunkId = part.chunkId;
+      unsigned char* entry = bytes.data() + kIndexHeaderSize + entries * kSuperEntrySize;
+      Store(kSuperIndexEntry, "qwOffset", entry, part.indexAt);
+      Store(kSuperIndexEntry, "dwSize", entry, StandardIndexSize(part));
+      Store(kSuperIndexEntry, "dwDuration", entry, Duration(stream, part));
+      ++entries;
+    }
+    Store(kIndxHeader, "wLongsPerEntry", bytes.data(), kSuperEntrySize / 4);
+    Store(kIndxHeader, "bIndexType", bytes.data(), kIndexOfIndexes);
+    Store(kIndxHeader, "nEntriesInUse", bytes.data(), entries);
+    Store(kIndxHeader, "dwChunkId", bytes.data(), chunkId);
+    return EndRun() && Put32(kIndxId) && Put32(static_cast<uint32_t>(body)) &&
+           Put(bytes.data(), bytes.size());
+  }
+
+  // The samples of a stream of samples of one size, else its chunks (frames of video).
+  uint64_t Duration(size_t stream, const StreamPart& part) const {
+    const uint32_t sampleSize = plan_.superIndexes[stream].sampleSize;
+    return sampleSize != 0 ? part.bytes / sampleSize : part.count;
+  }
+
+  static uint32_t StandardIndexId(size_t stream) {
+    const char id[4] = {'i', 'x', static_cast<char>('0' + stream / 10 % 10),
+                        static_cast<char>('0' + stream % 10)};
+    return MakeId(std::string_view(id, 4));
+  }
+
+  // A standard index of the chunks of one stream in one form: offsets from the form's 'movi'.
+  bool StandardIndex(const Form& form, size_t stream) {
+    const StreamPart& part = form.streams[stream];
+    unsigned char header[kIndexHeaderSize] = {};
+    Store(kStandardIndexHeader, "wLongsPerEntry", header, kStandardEntrySize / 4);
+    Store(kStandardIndexHeader, "bIndexType", header, kIndexOfChunks);
+    Store(kStandardIndexHeader, "nEntriesInUse", header, part.count);
+    Store(kStandardIndexHeader, "dwChunkId", header, part.chunkId);
+    Store(kStandardIndexHeader, "qwBaseOffset", header, form.movi);
+    if (!Put32(StandardIndexId(stream)) ||
+        !Put32(static_cast<uint32_t>(StandardIndexSize(part) - 8)) || !Put(header, sizeof header))
+      return false;
+    uint64_t at = form.movi + 12;
+    unsigned char entry[kStandardEntrySize];
+    for (size_t k = form.first; k < form.end; ++k) {
+      const uint32_t index = plan_.kept[k];
+      const ChunkNode& node = tree_[index];
+      if (StreamOf(index) == static_cast<int>(stream)) {
+        Store(kStandardIndexEntry, "dwOffset", entry, at + 8 - form.movi);
+        // The key-frame bit first: the size keeps it.
+        Store(kStandardIndexEntry, "keyFrame", entry, plan_.keyFrame[k] ? 0 : kNotKeyFrame);
+        Store(kStandardIndexEntry, "dwSize", entry, node.size);
+        if (!Put(entry, sizeof entry)) return false;
+      }
+      at += 8 + Padded(node.size);
+    }
+    return true;
+  }
+
+  bool Movi(size_t f) {
+    const Form& form = forms_[f];
+    if (!EndRun() || !ListHeader(kListId, form.moviBody, kMoviType)) return false;
+    for (size_t k = form.first; k < form.end; ++k)
+      if (Stopped() || !CopyChunk(plan_.kept[k])) return false;
+    if (!EndRun()) return false;
+    for (size_t s = 0; OpenDml() && s < Streams(); ++s)
+      if (form.streams[s].count > 0 && !StandardIndex(form, s)) return false;
+    return true;
   }
 
   bool Idx1() {
-    if (!Put32(kIdx1Id) || !Put32(static_cast<uint32_t>(Idx1Body()))) return false;
+    const Form& form = forms_[0];
+    if (!Put32(kIdx1Id) || !Put32(static_cast<uint32_t>(form.idx1Entries * kIdx1EntrySize)))
+      return false;
     // Offsets count from the 'movi' type, as the published layout has it.
     uint64_t at = 4;
     unsigned char entry[kIdx1EntrySize];
     const auto& fields = kIdx1Entry.fields;
-    for (size_t k = 0; k < plan_.kept.size(); ++k) {
+    for (size_t k = form.first; k < form.end; ++k) {
       const ChunkNode& node = tree_[plan_.kept[k]];
       if (Indexed(plan_.kept[k])) {
         StoreRaw(fields[0], entry, node.id);
@@ -235,7 +424,7 @@ class Writer {
   bool FormChunks() {
     for (const uint32_t index : plan_.formChunks) {
       if (index == plan_.movi) {
-        if (!EndRun() || !Movi() || !Idx1()) return false;
+        if (!Movi(0) || !Idx1()) return false;
       } else if (!HeaderChunk(index)) {
         return false;
       }
@@ -249,6 +438,7 @@ class Writer {
   const MendPlan& plan_;
   MendSink& sink_;
   const MendWriteOptions& options_;
+  std::vector<Form> forms_;
   std::vector<unsigned char> buffer_;
   uint64_t runStart_ = 0;
   uint64_t runLength_ = 0;
