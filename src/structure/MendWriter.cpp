@@ -21,6 +21,8 @@ constexpr size_t kStandardEntrySize = 8;
 constexpr uint32_t kJunkId = MakeId("JUNK");
 constexpr uint32_t kKeyFrameFlag = 0x10;  // AVIIF_KEYFRAME
 constexpr size_t kBufferSize = 1 << 20;
+// The largest record whose fields are patched: dmlh, 248 bytes.
+constexpr size_t kMostRecord = 256;
 constexpr size_t kIdx1EntrySize = 16;
 // The largest body a RIFF form's 32-bit size can give.
 constexpr uint64_t kMostFormBody = std::numeric_limits<uint32_t>::max();
@@ -284,22 +286,35 @@ class Writer {
     return std::find(plan_.blanked.begin(), plan_.blanked.end(), index) != plan_.blanked.end();
   }
 
-  // A header record with its counts made true, or an old index written as JUNK.
+  // A header record with its counts made true, the rest of its body copied; or an old index
+  // written as JUNK. A damaged size that makes either huge costs no memory.
   bool WritePatched(uint32_t index) {
     const ChunkNode& node = tree_[index];
-    std::vector<unsigned char> body(Padded(node.size), 0);
     const bool blanked =
         std::find(plan_.blanked.begin(), plan_.blanked.end(), index) != plan_.blanked.end();
-    if (!blanked) {
-      if (!input_.file.ReadAt(node.BodyStart(), body.data(), node.size)) {
-        readFailed_ = true;
-        return false;
-      }
-      for (const FieldPatch& patch : plan_.patches)
-        if (patch.node == index) StoreRaw(*patch.field, body.data(), patch.value);
+    if (!EndRun() || !Put32(blanked ? kJunkId : node.id) || !Put32(node.size)) return false;
+    if (blanked) return PutZeros(Padded(node.size));
+    std::vector<unsigned char> record(std::min<size_t>(node.size, kMostRecord));
+    if (!input_.file.ReadAt(node.BodyStart(), record.data(), record.size())) {
+      readFailed_ = true;
+      return false;
     }
-    return EndRun() && Put32(blanked ? kJunkId : node.id) && Put32(node.size) &&
-           Put(body.data(), body.size());
+    for (const FieldPatch& patch : plan_.patches)
+      if (patch.node == index &&
+          patch.field->offset + FieldWidth(patch.field->form) <= record.size())
+        StoreRaw(*patch.field, record.data(), patch.value);
+    if (!Put(record.data(), record.size())) return false;
+    if (node.size > record.size() &&
+        !CopyFromInput(node.BodyStart() + record.size(), node.size - record.size()))
+      return false;
+    return (node.size & 1u) == 0 || PutZeroPad();
+  }
+
+  bool PutZeros(uint64_t count) {
+    static constexpr unsigned char kZeros[4096] = {};
+    for (; count > 0; count -= std::min<uint64_t>(count, sizeof kZeros))
+      if (!Put(kZeros, static_cast<size_t>(std::min<uint64_t>(count, sizeof kZeros)))) return false;
+    return true;
   }
 
   bool HeaderChunk(uint32_t index) {
