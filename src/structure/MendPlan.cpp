@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "decoders/FourCC.h"
+#include "platform/Format.h"
 #include "structure/CheckRules.h"
 #include "structure/ChunkBodies.h"
 #include "structure/ChunkIds.h"
@@ -32,7 +34,7 @@ constexpr std::string_view kActionNames[] = {
 // clang-format on
 
 bool IsVideoType(uint32_t type) {
-  return type == MakeId("vids");
+  return SameTextAscii(FourCCToStr(type), "vids");
 }
 
 class Planner {
