@@ -61,4 +61,10 @@ LISTING_BENCHMARK(capture_check_brisquen_list, BRISQUEN_LIST, "--check", "work:c
 
 }  // namespace
 
+// Mending the OpenDML workload cut inside its last form, against a plain copy of the same file:
+// the copy is written, flushed and read back by the checks; cp only writes.
+LISTING_BENCHMARK(opendml_cut_mend_brisquen_list, BRISQUEN_LIST, "--mend", "--force",
+                  "work:opendml-cut.avi", "work:opendml-mended.avi");
+LISTING_BENCHMARK(opendml_cut_cp, "/bin/cp", "work:opendml-cut.avi", "work:opendml-cp.avi");
+
 BENCHMARK_MAIN();

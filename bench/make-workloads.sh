@@ -26,3 +26,10 @@ if [ ! -s "$dir/opendml.avi" ]; then
     -c:v rawvideo -pix_fmt bgr24 "$dir/opendml.tmp.avi"
   mv "$dir/opendml.tmp.avi" "$dir/opendml.avi"
 fi
+
+if [ ! -s "$dir/opendml-cut.avi" ]; then
+  # A damaged copy for mending: cut 5 MB before its end, inside its last form.
+  size=$(stat -c %s "$dir/opendml.avi")
+  head -c $((size - 5000000)) "$dir/opendml.avi" > "$dir/opendml-cut.tmp.avi"
+  mv "$dir/opendml-cut.tmp.avi" "$dir/opendml-cut.avi"
+fi

@@ -1,9 +1,12 @@
 // The counts of a mended copy's headers, made true through the record layouts.
 
+#include <algorithm>
+
 #include "decoders/AviRecords.h"
 #include "decoders/FourCC.h"
 #include "platform/Format.h"
 #include "structure/ChunkBodies.h"
+#include "structure/ChunkIds.h"
 #include "structure/MendStreams.h"
 
 namespace brisquen {
@@ -54,6 +57,22 @@ class Corrector {
   MendPlan& plan_;
 };
 
+// The frames of the copy's first form, of its video stream with the most: what the main header
+// counts in an OpenDML file.
+uint64_t FramesInFirstForm(const MendInput& input, const MendHeaders& headers,
+                           const MendPlan& plan) {
+  const size_t end = plan.formStarts.size() > 1 ? plan.formStarts[1] : plan.kept.size();
+  std::vector<uint64_t> frames(headers.streams.size(), 0);
+  for (size_t k = 0; k < end; ++k) {
+    const int stream = StreamOfDataChunk(input.tree[plan.kept[k]].id);
+    if (stream >= 0 && static_cast<size_t>(stream) < frames.size()) ++frames[stream];
+  }
+  uint64_t most = 0;
+  for (size_t s = 0; s < frames.size(); ++s)
+    if (IsVideo(headers.streams[s])) most = std::max(most, frames[s]);
+  return most;
+}
+
 }  // namespace
 
 bool ReadField(const MendInput& input, uint32_t node, const char* name, uint64_t& value) {
@@ -77,7 +96,8 @@ void CorrectCounts(const MendInput& input, const MendHeaders& headers, MendPlan&
     corrector.Set(stream.strh, kAVIStreamHeader, "dwLength", LengthOf(stream),
                   "strh of stream " + std::to_string(s));
   }
-  corrector.Set(headers.avih, kMainAVIHeader, "dwTotalFrames", frames, "avih");
+  corrector.Set(headers.avih, kMainAVIHeader, "dwTotalFrames",
+                FramesInFirstForm(input, headers, plan), "avih");
   corrector.Set(headers.avih, kMainAVIHeader, "dwStreams", headers.streams.size(), "avih");
   corrector.SetFlag(headers.avih, kMainAVIHeader, "dwFlags", kHasIndex, "avih");
   if (headers.dmlh != kNoNode)

@@ -348,7 +348,8 @@ class Planner {
     const ChunkNode& node = tree_[index];
     if (IsStandardIndexId(node.id)) {
       Say(node.offset, MendActionKind::Replaced,
-          "the old standard index " + ChunkLabel(node) + " is not copied: idx1 takes its place");
+          "the old standard index " + ChunkLabel(node) +
+              " is not copied: the copy's indexes are written anew");
       return;
     }
     if (node.id == kJunkId) {
