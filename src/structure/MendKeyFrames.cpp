@@ -36,8 +36,6 @@ constexpr std::string_view kH264Codes[] = {
 // clang-format on
 
 constexpr uint32_t kBiRgb = 0;
-constexpr uint32_t kBiRle8 = 1;
-constexpr uint32_t kBiRle4 = 2;
 constexpr uint32_t kBiBitfields = 3;
 
 std::string Upper(uint32_t code) {
@@ -92,10 +90,8 @@ std::optional<bool> FromNalUnits(const unsigned char* bytes, size_t count) {
 
 KeyFrameRule KeyFrameRuleOf(uint32_t type, uint32_t handler, uint32_t compression) {
   if (Upper(type) != "VIDS") return KeyFrameRule::Every;
-  if (compression == kBiRgb || compression == kBiBitfields || compression == kBiRle8 ||
-      compression == kBiRle4)
-    return compression == kBiRgb || compression == kBiBitfields ? KeyFrameRule::Every
-                                                                : KeyFrameRule::FirstOnly;
+  // Run-length pictures code the changes from the frame before: they fall to the guess.
+  if (compression == kBiRgb || compression == kBiBitfields) return KeyFrameRule::Every;
   for (const uint32_t code : {compression, handler}) {
     const std::string text = Upper(code);
     if (Among(text, kEveryFrameCodes)) return KeyFrameRule::Every;
