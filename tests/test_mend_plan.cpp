@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QStandardPaths>
 #include <optional>
 
@@ -15,12 +16,11 @@
 #include "StructureTestSupport.h"
 #include "TestFiles.h"
 #include "decoders/LittleEndian.h"
-#include "platform/NewFile.h"
 #include "structure/ChunkIds.h"
-#include "structure/MendFileSink.h"
 #include "structure/MendKeyFrames.h"
 #include "structure/MendPlan.h"
 #include "structure/MendWriter.h"
+#include "structure/MendedCopy.h"
 #include "structure/StructureReading.h"
 #include "structure/TextBytes.h"
 
@@ -193,14 +193,10 @@ std::string MendToFile(TestFiles& files, const std::string& bytes, uint64_t form
   input.formLimit = formLimit;
   const MendPlan plan = PlanMend(input, AviForms(reading.tree).at(0));
   EXPECT_EQ(plan.verdict, MendPlan::Verdict::Mend) << plan.whyNot;
-  NewFile copy;
   const std::string out = files.PathOf("out.avi");
-  EXPECT_TRUE(copy.Create(out, true));
-  MendFileSink sink(copy.Fd());
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  EXPECT_EQ(WriteMend(input, fd, plan, sink).end, MendWriteEnd::Written);
+  EXPECT_EQ(WriteMendedCopy(input, fd, plan, out, true).end, MendWriteEnd::Written);
   close(fd);
-  EXPECT_TRUE(copy.Commit());
   return out;
 }
 
@@ -255,6 +251,26 @@ TEST(MendOpenDml, AFileCutInsideItsLastFormKeepsTheFramesOfEveryForm) {
       frames += IsVideoFrameId(result.tree[i].id) ? 1 : 0;
     EXPECT_EQ(frames, 5u);
   }
+}
+
+TEST(MendedCopy, ACancelledCopyLeavesNothingBehind) {
+  TestFiles files;
+  const std::string path = files.Write("in.avi", avi::SoundAvi());
+  TByteFile file;
+  ASSERT_TRUE(file.Open(path));
+  const StructureResult reading = ReadStructure(file);
+  SizedFile sized(file, reading.fileSize);
+  const MendInput input{reading.tree, sized};
+  const MendPlan plan = PlanMend(input, AviForms(reading.tree).at(0));
+  // The window's Cancel, pressed while the first piece is written.
+  std::atomic<bool> stop{false};
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const MendWriteResult result = WriteMendedCopy(input, fd, plan, files.PathOf("out.avi"), false,
+                                                 {&stop, [&](uint64_t, uint64_t) { stop = true; }});
+  close(fd);
+  EXPECT_EQ(result.end, MendWriteEnd::Stopped);
+  EXPECT_EQ(QDir(QString::fromStdString(files.PathOf(""))).entryList(QDir::Files | QDir::Hidden),
+            QStringList{"in.avi"});
 }
 
 }  // namespace

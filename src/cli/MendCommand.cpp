@@ -11,10 +11,8 @@
 
 #include "cli/VisibleText.h"
 #include "platform/Format.h"
-#include "platform/NewFile.h"
-#include "structure/MendFileSink.h"
 #include "structure/MendPlan.h"
-#include "structure/MendWriter.h"
+#include "structure/MendedCopy.h"
 #include "structure/StructureReading.h"
 #include "structure/TextBytes.h"
 
@@ -138,20 +136,9 @@ class Mending {
       return kMended;
     }
     const std::string name = CopyName(request_.output, number);
-    NewFile copy;
-    if (!copy.Create(name, request_.replace)) {
-      Say(err_, "cannot write '" + Visible(name) + "': " + copy.Failure());
-      return kNotRead;
-    }
-    MendFileSink sink(copy.Fd());
-    const MendWriteResult written = WriteMend(input, inputFd_, plan, sink);
+    const MendWriteResult written = WriteMendedCopy(input, inputFd_, plan, name, request_.replace);
     if (written.end != MendWriteEnd::Written) {
-      copy.Discard();
       Say(err_, "cannot write '" + Visible(name) + "': " + written.problem);
-      return kNotRead;
-    }
-    if (!copy.Commit()) {
-      Say(err_, "cannot write '" + Visible(name) + "': " + copy.Failure());
       return kNotRead;
     }
     return Verify(name, plan);

@@ -1,0 +1,21 @@
+#pragma once
+// A mended copy written to a file of its own: the plan's bytes into a temporary file in the
+// folder of `name`, which takes the name only when it is whole and flushed. A stop, a failing
+// write or a failing read leaves nothing under either name.
+//
+// The structure window runs it on a worker thread after showing the plan: `options.stop` is
+// its Cancel, `options.progress` its progress bar (called on the worker thread).
+
+#include <string>
+
+#include "structure/MendWriter.h"
+
+namespace brisquen {
+
+// `inputFd` reads the input at offsets (a descriptor of its own). Written, Stopped, TooLarge or
+// Failed, with the problem in plain words.
+MendWriteResult WriteMendedCopy(const MendInput& input, int inputFd, const MendPlan& plan,
+                                const std::string& name, bool replace,
+                                const MendWriteOptions& options = {});
+
+}  // namespace brisquen
