@@ -253,6 +253,13 @@ TEST(MendOpenDml, AFileCutInsideItsLastFormKeepsTheFramesOfEveryForm) {
   }
 }
 
+TEST(MendedCopy, TheCopiesOfJoinedFilesAreNumberedBeforeTheExtension) {
+  EXPECT_EQ(MendedCopyName("out.avi", 0), "out.avi");
+  EXPECT_EQ(MendedCopyName("out.avi", 1), "out-2.avi");
+  EXPECT_EQ(MendedCopyName("a.b/out", 2), "a.b/out-3");
+  EXPECT_EQ(MendedCopyName("dir/.hidden", 1), "dir/.hidden-2");
+}
+
 TEST(MendedCopy, ACancelledCopyLeavesNothingBehind) {
   TestFiles files;
   const std::string path = files.Write("in.avi", avi::SoundAvi());

@@ -114,7 +114,7 @@ class Mending {
     if (stat(request_.input.c_str(), &input) != 0) return true;
     for (size_t number = 0; number < copies; ++number) {
       const std::string refusal =
-          Refusal(CopyName(request_.output, number), input, request_.replace);
+          Refusal(MendedCopyName(request_.output, number), input, request_.replace);
       if (!refusal.empty()) {
         Say(err_, refusal);
         return false;
@@ -135,7 +135,7 @@ class Mending {
       Print("plan: " + MendSummary(plan) + "\n");
       return kMended;
     }
-    const std::string name = CopyName(request_.output, number);
+    const std::string name = MendedCopyName(request_.output, number);
     const MendWriteResult written = WriteMendedCopy(input, inputFd_, plan, name, request_.replace);
     if (written.end != MendWriteEnd::Written) {
       Say(err_, "cannot write '" + Visible(name) + "': " + written.problem);
@@ -169,15 +169,6 @@ class Mending {
 };
 
 }  // namespace
-
-std::string CopyName(const std::string& output, size_t number) {
-  if (number == 0) return output;
-  const size_t slash = output.rfind('/');
-  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  size_t dot = output.rfind('.');
-  if (dot == std::string::npos || dot <= nameStart) dot = output.size();
-  return output.substr(0, dot) + "-" + std::to_string(number + 1) + output.substr(dot);
-}
 
 int MendFile(const MendRequest& request, std::FILE* out, std::FILE* err) {
   // A file size limit ends a write with an error to report and clean up after, not with a

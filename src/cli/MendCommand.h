@@ -18,8 +18,4 @@ struct MendRequest {
 // Writes to standard output are the caller's to check.
 int MendFile(const MendRequest& request, std::FILE* out, std::FILE* err);
 
-// The name of the n-th copy (from 0) of a file of joined forms: OUT, then OUT with -2, -3...
-// before its extension.
-std::string CopyName(const std::string& output, size_t number);
-
 }  // namespace brisquen

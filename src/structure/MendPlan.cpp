@@ -149,8 +149,11 @@ class Planner {
       ReadField(input_, stream.strh, "fccHandler", handler);
       ReadField(input_, stream.strh, "dwSampleSize", sampleSize);
     }
+    // Without a video format, the handler alone names the codec.
     if (stream.strf != kNoNode && tree_[stream.strf].body == BodyKind::VideoFormat)
       ReadField(input_, stream.strf, "biCompression", compression);
+    else
+      compression = handler;
     stream.type = static_cast<uint32_t>(type);
     stream.sampleSize = static_cast<uint32_t>(sampleSize);
     stream.rule = KeyFrameRuleOf(stream.type, static_cast<uint32_t>(handler),

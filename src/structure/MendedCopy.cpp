@@ -24,4 +24,13 @@ MendWriteResult WriteMendedCopy(const MendInput& input, int inputFd, const MendP
   return result;
 }
 
+std::string MendedCopyName(const std::string& output, size_t number) {
+  if (number == 0) return output;
+  const size_t slash = output.rfind('/');
+  const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = output.rfind('.');
+  if (dot == std::string::npos || dot <= nameStart) dot = output.size();
+  return output.substr(0, dot) + "-" + std::to_string(number + 1) + output.substr(dot);
+}
+
 }  // namespace brisquen

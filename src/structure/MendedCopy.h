@@ -18,4 +18,8 @@ MendWriteResult WriteMendedCopy(const MendInput& input, int inputFd, const MendP
                                 const std::string& name, bool replace,
                                 const MendWriteOptions& options = {});
 
+// The name of the n-th copy (from 0) of a file of joined files: OUT, then OUT with -2, -3...
+// before its extension.
+std::string MendedCopyName(const std::string& output, size_t number);
+
 }  // namespace brisquen
