@@ -43,7 +43,12 @@ start_session() {
   DISPLAY=:$(tr -d '\n' <"$work/display")
   XDG_RUNTIME_DIR=$work/runtime
   mkdir -m 700 "$XDG_RUNTIME_DIR"
-  export DISPLAY XDG_RUNTIME_DIR
+  # The program starts with no settings of its own and leaves the user's alone.
+  XDG_CONFIG_HOME=$work/config
+  XDG_DATA_HOME=$work/data
+  XDG_CACHE_HOME=$work/cache
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+  export DISPLAY XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
   unset QT_QPA_PLATFORM
 
   "$@" >"$work/app.log" 2>&1 &
