@@ -13,7 +13,7 @@
 
 #include "AviFixtures.h"
 #include "RiffBuilder.h"
-#include "WindowFixture.h"
+#include "StructureWindowFixture.h"
 #include "shell/BackgroundReading.h"
 #include "shell/FindingsList.h"
 #include "shell/HexPane.h"
@@ -21,34 +21,6 @@
 using namespace brisquen;
 
 namespace {
-
-const std::string kSound = avi::SoundAvi();
-
-class StructureWindowTest : public WindowTest {
- protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    Activate();
-  }
-  void Scan(const std::string& path) {
-    form->Edit1->SetText(path);
-    PressF5(form->Edit1);
-  }
-  // The structure window once it has read its whole file.
-  StructureWindow& ReadWindow() {
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return form->Structure() && !form->Structure()->Reading(); }));
-    if (form->Structure() == nullptr) throw std::runtime_error("no structure window");
-    return *form->Structure();
-  }
-  // The selected row as "id@offset" (its chunk or field name, its offset in hexadecimal).
-  static std::string Selected(StructureWindow& window) {
-    const QModelIndex current = window.Tree->currentIndex();
-    if (!current.isValid()) return "nothing";
-    return current.siblingAtColumn(ChunkTreeModel::IdColumn).data().toString().toStdString() + "@" +
-           current.siblingAtColumn(ChunkTreeModel::OffsetColumn).data().toString().toStdString();
-  }
-};
 
 struct OpeningCase {
   const char* how;
