@@ -223,7 +223,7 @@ TEST_F(StructureWindowTest, ChoosingAFindingSelectsItsChunk) {
   ASSERT_EQ(Selected(window), "RIFF@00000000");
   const QRect place = window.Findings->visualItemRect(finding);
   QTest::mouseClick(window.Findings->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
-  EXPECT_EQ(Selected(window), "idx1@000000F8");
+  EXPECT_EQ(Selected(window), "[0]@00000100");  // the entry, under idx1
 }
 
 }  // namespace

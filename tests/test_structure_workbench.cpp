@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "ProgramRun.h"
+#include "RiffBuilder.h"
 #include "StructureWindowFixture.h"
 #include "platform/Screen.h"
 #include "shell/CutTextTips.h"
@@ -277,6 +278,78 @@ TEST_F(StructureWindowTest, ACutCellShowsItsWholeTextAsATooltip) {
   window.Tree->setColumnWidth(ChunkTreeModel::OffsetColumn, 300);
   EXPECT_EQ(tips->TipOf(*window.Tree, riff), "");
   EXPECT_NE(dynamic_cast<const CutTextTips*>(window.Findings->itemDelegate()), nullptr);
+}
+
+// Each kind of finding of the damaged copies: clicked, it selects the deepest row at its place
+// and the hex pane marks the bytes it concerns.
+TEST_F(StructureWindowTest, AFindingSelectsItsRowAndMarksItsBytes) {
+  struct PlaceCase {
+    const char* kind;
+    std::string file;
+    uint64_t offset;  // of the finding clicked
+    const char* selected;
+    uint64_t markBegin, markEnd;
+  };
+  const avi::Pieces pieces = avi::SoundAviPieces();
+  avi::Parts frames;
+  frames.totalFrames = 5;
+  avi::Parts streams;
+  streams.streams = 2;
+  avi::Parts unindexed;
+  unindexed.idx1 = false;
+  const PlaceCase cases[] = {
+      {"index-entry", avi::Patched(kSound, 272, "01wb"), 272, "[1]@00000110", 272, 288},
+      {"skipped-bytes",
+       riff::Chunk("RIFF", "AVI " + pieces.hdrl + "garbage!" + pieces.movi + pieces.idx1), 212,
+       "RIFF@00000000", 212, 220},
+      {"past-end-of-file", kSound.substr(0, 280), 248, "idx1@000000F8", 252, 256},
+      {"not-riff", avi::Patched(kSound, 0, "RIFX"), 0, "RIFX@00000000", 0, 4},
+      {"frame-count", avi::SoundAvi(frames), 24, "dwTotalFrames@00000030", 48, 52},
+      {"stream-count", avi::SoundAvi(streams), 24, "dwStreams@00000038", 56, 60},
+      {"missing-index", avi::SoundAvi(unindexed), 24, "dwFlags@0000002C", 44, 48},
+  };
+  for (const PlaceCase& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Scan(files.Write(std::string(c.kind) + ".avi", c.file));
+    form->ShowStructure();
+    StructureWindow& window = ReadWindow();
+    QTreeWidgetItem* clicked = nullptr;
+    std::string listed;
+    for (int i = 0; i < window.Findings->topLevelItemCount(); ++i) {
+      QTreeWidgetItem* const item = window.Findings->topLevelItem(i);
+      listed += (item->text(FindingsList::OffsetColumn) + " " +
+                 item->text(FindingsList::KindColumn) + "\n")
+                    .toStdString();
+      if (item->text(FindingsList::KindColumn) == c.kind &&
+          item->text(FindingsList::OffsetColumn).toULongLong(nullptr, 16) == c.offset)
+        clicked = item;
+    }
+    ASSERT_NE(clicked, nullptr) << listed;
+    window.Findings->scrollToItem(clicked);
+    QTest::mouseClick(window.Findings->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      window.Findings->visualItemRect(clicked).center());
+    EXPECT_EQ(Selected(window), c.selected);
+    const HexPane::Range& shown = window.Bytes->Shown();
+    EXPECT_EQ(std::make_pair(shown.markBegin, shown.markEnd),
+              std::make_pair(c.markBegin, c.markEnd));
+    // The first marked byte is in view.
+    const uint64_t row = (c.markBegin - shown.begin) / HexPane::kBytesPerRow;
+    EXPECT_GE(row, window.Bytes->TopRow());
+    EXPECT_LT(row, window.Bytes->TopRow() + std::max<uint64_t>(1, window.Bytes->VisibleRows()));
+    window.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Structure() == nullptr; }));
+  }
+}
+
+// An offset searched selects its row as a finding does, and marks the byte there.
+TEST_F(StructureWindowTest, AnOffsetSearchedIsMarkedInTheBytes) {
+  Scan(files.Write("sound.avi", kSound));
+  form->ShowStructure();
+  StructureWindow& window = ReadWindow();
+  QTest::keyClicks(window.SearchBox, "0xE6");
+  EXPECT_EQ(Selected(window), "00dc@000000E0");
+  EXPECT_EQ(std::make_pair(window.Bytes->Shown().markBegin, window.Bytes->Shown().markEnd),
+            std::make_pair(uint64_t{0xE6}, uint64_t{0xE7}));
 }
 
 }  // namespace

@@ -111,7 +111,12 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   connect(SearchBox, &QLineEdit::textEdited, this, [this] { Search(false); });
   connect(SearchBox, &QLineEdit::returnPressed, this,
           [this] { Search(true, QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)); });
-  Findings->OnChosen = [this](uint32_t node, uint64_t offset) { SelectNode(node, offset); };
+  Findings->OnChosen = [this](uint32_t node, uint64_t offset) {
+    if (const Finding* const finding = Findings->Current())
+      ShowFinding(*finding);
+    else
+      SelectNode(node, offset);
+  };
   MakeMenus();
   layout->setMenuBar(Menus);
   MakeContextMenus();
@@ -327,6 +332,7 @@ void StructureWindow::Search(bool next, bool backward) {
   if (query.offset) {
     const uint32_t node = SelectAt(*query.offset);
     if (node != kNoNode) {
+      MarkOffset(*query.offset);
       const QString offset = OffsetText(*query.offset);
       SearchStatus->setText(*query.offset < tree[node].PaddedEnd()
                                 ? QStringLiteral("Holds offset ") + offset

@@ -71,6 +71,10 @@ class StructureWindow : public QWidget {
   // Help: the keys (F1) and About, in boxes that do not block the window.
   void ShowKeys();
   void ShowAbout();
+  // Selects the row of a finding (the deepest at its offset: the index entry, or the field it
+  // is about) and marks the bytes it concerns (StructureWindowPlaces.cpp).
+  void ShowFinding(const Finding& finding);
+
   // The context menus of the tree (for the row at `index`) and of the findings list.
   void FillTreeMenu(QMenu& menu, const QModelIndex& index);
   void FillFindingsMenu(QMenu& menu);
@@ -106,6 +110,10 @@ class StructureWindow : public QWidget {
   void CurrentChanged(const QModelIndex& current);
   // The chunk of the current row, kNoNode for none.
   uint32_t CurrentNode() const;
+  // Marks bytes of the chunk shown in the hex pane and brings them into view; the byte at an
+  // offset searched where the row selected marks none of its own.
+  void MarkBytes(uint64_t begin, uint64_t end);
+  void MarkOffset(uint64_t offset);
   void MakeMenus();
   void MakeContextMenus();
   void Export(bool json);
