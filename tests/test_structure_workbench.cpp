@@ -352,4 +352,28 @@ TEST_F(StructureWindowTest, AnOffsetSearchedIsMarkedInTheBytes) {
             std::make_pair(uint64_t{0xE6}, uint64_t{0xE7}));
 }
 
+// After each scan the main window checks the file beside it; a damaged one gets a note in the
+// corner of the output box, which is no line of the listing; a sound one gets none, and a new
+// scan takes the note away.
+TEST_F(StructureWindowTest, TheMainWindowSaysInACornerWhenTheFileScannedIsDamaged) {
+  struct DamageCase {
+    const char* what;
+    std::string file;
+    const char* note;
+  };
+  const DamageCase cases[] = {
+      {"truncated", kSound.substr(0, 280), "2 errors: Ctrl+T shows them"},
+      {"sound", kSound, ""},
+      {"wrong index", kTwoFindings, "2 errors: Ctrl+T shows them"},
+  };
+  for (const DamageCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scan(files.Write(std::string(c.what) + ".avi", c.file));
+    EXPECT_EQ(form->Memo1->CornerNote(), "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->CheckingForDamage(); }));
+    EXPECT_EQ(form->Memo1->CornerNote().toStdString(), c.note);
+    for (const std::string& line : Listing()) EXPECT_EQ(line.find("Ctrl+T"), std::string::npos);
+  }
+}
+
 }  // namespace
