@@ -103,6 +103,8 @@ TEST_F(StructureWindowTest, ClosingTheWindowOrANewScanStopsTheReadingAtOnce) {
   for (const bool byClosing : {true, false}) {
     SCOPED_TRACE(byClosing ? "closing" : "a new scan");
     Scan(sound);
+    // The main window's own check of the file, on a thread too, is over in a moment.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BackgroundReading::Running() == 0; }));
     form->ShowStructure();
     StructureWindow* const window = form->Structure();
     ASSERT_TRUE(window != nullptr);
@@ -118,7 +120,9 @@ TEST_F(StructureWindowTest, ClosingTheWindowOrANewScanStopsTheReadingAtOnce) {
       Scan(sound);
       EXPECT_EQ(window->Path(), sound);
       EXPECT_EQ(ReadWindow().Model().Tree().Size(), 10u);
-      EXPECT_EQ(BackgroundReading::Running(), 0);
+      // Beside the main window's check of the new scan, which ends in a moment; the reading of
+      // the terabyte would take minutes.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return BackgroundReading::Running() == 0; }));
       window->close();
     }
   }
