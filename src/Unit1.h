@@ -75,6 +75,8 @@ class TForm1 : public TForm, private ScanHost {
   void ShowStructureAt(uint64_t offset);
   // The window while it is open, nullptr otherwise.
   StructureWindow* Structure() const;
+  // True while the check of the file last scanned runs (Unit1Damage.cpp).
+  bool CheckingForDamage() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -103,6 +105,10 @@ class TForm1 : public TForm, private ScanHost {
   void StartProgress();
   void ShowScanProgress();
   void EndProgress();
+  // After each scan the structure reading checks its file beside the window; where it finds
+  // errors, the corner of the output box says so. A new scan stops the check.
+  void StartDamageCheck();
+  void StopDamageCheck();
 
   ChunkScanner Scanner_{*this};
   bool closeAfterScan_ = false;
@@ -111,6 +117,9 @@ class TForm1 : public TForm, private ScanHost {
   // The name of the file the last scan began on, as the scanner opened it.
   std::string scannedName_;
   QPointer<StructureWindow> structure_;
+  std::unique_ptr<BackgroundReading> damageCheck_;
+  // The last scan found its file: there is something to check.
+  bool scannedFileFound_ = false;
 };
 
 extern TForm1* Form1;

@@ -14,6 +14,11 @@ int main(int argc, char** argv) {
   QTemporaryDir runtimeDir;
   setenv("XDG_RUNTIME_DIR", QDir::toNativeSeparators(runtimeDir.path()).toLocal8Bit().constData(),
          0);
+  // Each test process starts with no settings and leaves nothing behind: what the windows
+  // remember, and the file dialogs' history, go to a folder of its own.
+  QTemporaryDir configDir;
+  setenv("XDG_CONFIG_HOME", QDir::toNativeSeparators(configDir.path()).toLocal8Bit().constData(),
+         1);
   testing::InitGoogleTest(&argc, argv);
   TApplication application(argc, argv);
   application.Title = "Brisquen";

@@ -25,6 +25,7 @@
 #include "WorkedExample.h"
 #include "cli/TerminalProgress.h"
 #include "cli/VisibleText.h"
+#include "cli/WindowCommandLine.h"
 
 using namespace brisquen;
 
@@ -214,6 +215,38 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"Help", "", {"--help"}, 0, "Usage: brisquen-list [--junk] [--index] FILE\n", ""},
         StatusCase{"Version", "", {"--version"}, 0, "brisquen-list " BRISQUEN_VERSION "\n", ""}),
     [](const testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
+
+// The window's program answers --help and --version as brisquen-list does, without a window,
+// and refuses an option it does not know; a name after "--" may begin with "-".
+TEST(WindowCommandLine, AnswersHelpAndVersionAndRefusesOtherOptions) {
+  struct Case {
+    QStringList arguments;
+    int status;
+    std::string out, err;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "Usage: Brisquen [FILE]\n", ""},
+      {{"-h"}, 0, "Usage: Brisquen [FILE]\n", ""},
+      {{"--version"}, 0, "Brisquen " BRISQUEN_VERSION "\n", ""},
+      {{"name.avi", "--help"}, 0, "Usage: Brisquen [FILE]\n", ""},
+      {{"--hex"}, 64, "", "Brisquen: unknown option --hex\nUsage: Brisquen [FILE]\n"},
+      {{"-x", "name.avi"}, 64, "", "Brisquen: unknown option -x\nUsage: Brisquen [FILE]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.join(' ').toStdString());
+    const ProgramRun run = RunProgram(BRISQUEN_WINDOW, c.arguments);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out.substr(0, c.out.size()), c.out);
+    // Qt may say a word of its own on standard error before the window refuses the option.
+    if (c.err.empty())
+      EXPECT_EQ(run.err, "");
+    else
+      EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+  }
+  const WindowCommandLine ended = ParseWindowCommandLine({"--", "-dash.avi", "--help"});
+  EXPECT_EQ(ended.action, WindowCommandLine::Action::Open);
+  EXPECT_EQ(ended.files, (std::vector<std::string>{"-dash.avi", "--help"}));
+}
 
 // The escapes of a terminal: one function, shared by everything that shows a file's text.
 TEST(VisibleText, EscapesWhatATerminalWouldActOn) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSettings>
+#include <QStandardPaths>
+#include <cstdlib>
 #include <fstream>
 
 #include "TestFiles.h"
@@ -212,3 +215,18 @@ TEST_F(ByteFileTest, FaultsFailTheChosenCall) {
 }
 
 }  // namespace
+
+// Under CTest every test process keeps its settings and its file dialogs' history in the build
+// tree, so that a run of the tests leaves the user's own settings as they were.
+TEST(TestProcesses, KeepTheirSettingsOutOfTheUsersHome) {
+  if (std::getenv("XDG_CONFIG_HOME") == nullptr) GTEST_SKIP() << "not run by CTest";
+  const QString privateHome = QStringLiteral(BRISQUEN_TEST_HOME);
+  for (const QString& place :
+       {QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+        QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName(),
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Brisquen"),
+                  QStringLiteral("Brisquen"))
+            .fileName()}) {
+    EXPECT_TRUE(place.startsWith(privateHome)) << place.toStdString();
+  }
+}

@@ -13,7 +13,7 @@
 
 #include "AviFixtures.h"
 #include "RiffBuilder.h"
-#include "WindowFixture.h"
+#include "StructureWindowFixture.h"
 #include "shell/BackgroundReading.h"
 #include "shell/FindingsList.h"
 #include "shell/HexPane.h"
@@ -21,34 +21,6 @@
 using namespace brisquen;
 
 namespace {
-
-const std::string kSound = avi::SoundAvi();
-
-class StructureWindowTest : public WindowTest {
- protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    Activate();
-  }
-  void Scan(const std::string& path) {
-    form->Edit1->SetText(path);
-    PressF5(form->Edit1);
-  }
-  // The structure window once it has read its whole file.
-  StructureWindow& ReadWindow() {
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return form->Structure() && !form->Structure()->Reading(); }));
-    if (form->Structure() == nullptr) throw std::runtime_error("no structure window");
-    return *form->Structure();
-  }
-  // The selected row as "id@offset" (its chunk or field name, its offset in hexadecimal).
-  static std::string Selected(StructureWindow& window) {
-    const QModelIndex current = window.Tree->currentIndex();
-    if (!current.isValid()) return "nothing";
-    return current.siblingAtColumn(ChunkTreeModel::IdColumn).data().toString().toStdString() + "@" +
-           current.siblingAtColumn(ChunkTreeModel::OffsetColumn).data().toString().toStdString();
-  }
-};
 
 struct OpeningCase {
   const char* how;
@@ -131,6 +103,8 @@ TEST_F(StructureWindowTest, ClosingTheWindowOrANewScanStopsTheReadingAtOnce) {
   for (const bool byClosing : {true, false}) {
     SCOPED_TRACE(byClosing ? "closing" : "a new scan");
     Scan(sound);
+    // The main window's own check of the file, on a thread too, is over in a moment.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BackgroundReading::Running() == 0; }));
     form->ShowStructure();
     StructureWindow* const window = form->Structure();
     ASSERT_TRUE(window != nullptr);
@@ -146,7 +120,9 @@ TEST_F(StructureWindowTest, ClosingTheWindowOrANewScanStopsTheReadingAtOnce) {
       Scan(sound);
       EXPECT_EQ(window->Path(), sound);
       EXPECT_EQ(ReadWindow().Model().Tree().Size(), 10u);
-      EXPECT_EQ(BackgroundReading::Running(), 0);
+      // Beside the main window's check of the new scan, which ends in a moment; the reading of
+      // the terabyte would take minutes.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return BackgroundReading::Running() == 0; }));
       window->close();
     }
   }
@@ -251,7 +227,7 @@ TEST_F(StructureWindowTest, ChoosingAFindingSelectsItsChunk) {
   ASSERT_EQ(Selected(window), "RIFF@00000000");
   const QRect place = window.Findings->visualItemRect(finding);
   QTest::mouseClick(window.Findings->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
-  EXPECT_EQ(Selected(window), "idx1@000000F8");
+  EXPECT_EQ(Selected(window), "[0]@00000100");  // the entry, under idx1
 }
 
 }  // namespace

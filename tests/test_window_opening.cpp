@@ -179,6 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
     Window, WindowOnAScreen,
     testing::Values(FitCase{"Large", {0, 0, 1280, 1024}, {218, 197, 569, 719}},
                     FitCase{"Low", {0, 0, 1280, 666}, {218, 0, 569, 666}},
+                    FitCase{"FitsButOpensBelowTheArea", {0, 0, 1280, 800}, {218, 81, 569, 719}},
                     FitCase{"LowAndNarrowWithABarOnTop", {0, 30, 500, 530}, {0, 30, 500, 500}},
                     FitCase{"BelowTheMinimum", {10, 10, 160, 160}, {10, 10, 200, 200}}),
     [](const auto& info) { return std::string(info.param.what); });

@@ -30,7 +30,8 @@ start_session() {
   [ -n "${work:-}" ] || make_work
 
   # Xvfb picks a free display itself and reports its number once it accepts clients.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  # XVFB_SCREEN (WIDTHxHEIGHTxDEPTH) sets another screen.
+  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   tries=0
   until [ -s "$work/display" ]; do
@@ -43,7 +44,12 @@ start_session() {
   DISPLAY=:$(tr -d '\n' <"$work/display")
   XDG_RUNTIME_DIR=$work/runtime
   mkdir -m 700 "$XDG_RUNTIME_DIR"
-  export DISPLAY XDG_RUNTIME_DIR
+  # The program starts with no settings of its own and leaves the user's alone.
+  XDG_CONFIG_HOME=$work/config
+  XDG_DATA_HOME=$work/data
+  XDG_CACHE_HOME=$work/cache
+  mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+  export DISPLAY XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
   unset QT_QPA_PLATFORM
 
   "$@" >"$work/app.log" 2>&1 &
@@ -59,6 +65,12 @@ start_session() {
     sleep 0.1
     window=$(xdotool search --onlyvisible --name '^Brisquen' 2>/dev/null | head -n 1)
   done
+}
+
+# The place and size of a window as the X server has it: X Y WIDTH HEIGHT.
+window_place() {
+  xdotool getwindowgeometry --shell "$1" | awk -F= '$1 == "X" {x = $2} $1 == "Y" {y = $2}
+    $1 == "WIDTH" {w = $2} $1 == "HEIGHT" {h = $2} END {print x, y, w, h}'
 }
 
 # Types a file's name into the name box (at the top left of the client area).

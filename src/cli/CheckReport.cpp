@@ -6,6 +6,16 @@
 
 namespace brisquen {
 
+void AppendCheckLine(std::string& report, const Finding& finding) {
+  char digits[16];
+  report.append(digits, WriteHexAtLeast8(digits, finding.offset));
+  report += ' ';
+  report += KindName(finding.kind);
+  report += ": ";
+  AppendVisible(report, finding.message);
+  report += '\n';
+}
+
 std::string CheckReport(std::string_view name, bool withName, const FindingList& findings) {
   std::string report;
   if (withName) {
@@ -13,15 +23,7 @@ std::string CheckReport(std::string_view name, bool withName, const FindingList&
     AppendVisible(report, TextAsUtf8(name));
     report += ":\n";
   }
-  for (const Finding& finding : findings.Listed()) {
-    char digits[16];
-    report.append(digits, WriteHexAtLeast8(digits, finding.offset));
-    report += ' ';
-    report += KindName(finding.kind);
-    report += ": ";
-    AppendVisible(report, finding.message);
-    report += '\n';
-  }
+  for (const Finding& finding : findings.Listed()) AppendCheckLine(report, finding);
   report += FindingsSummary(findings);
   report += '\n';
   return report;

@@ -15,6 +15,9 @@
 
 namespace brisquen {
 
+// One finding's line, as the report writes it, with its line feed.
+void AppendCheckLine(std::string& report, const Finding& finding);
+
 std::string CheckReport(std::string_view name, bool withName, const FindingList& findings);
 
 }  // namespace brisquen

@@ -54,6 +54,17 @@ uint32_t NextChunkWithId(const ChunkTree& tree, uint32_t id, uint32_t from) {
   return kNoNode;
 }
 
+uint32_t PreviousChunkWithId(const ChunkTree& tree, uint32_t id, uint32_t from) {
+  const uint32_t size = tree.Size();
+  if (size == 0) return kNoNode;
+  const uint32_t start = from == kNoNode || from == 0 ? size - 1 : from - 1;
+  for (uint32_t step = 0; step < size; ++step) {
+    const uint32_t node = (start + size - step) % size;
+    if (ChunkHasId(tree[node], id)) return node;
+  }
+  return kNoNode;
+}
+
 IdMatches CountChunksWithId(const ChunkTree& tree, uint32_t id, uint32_t node) {
   IdMatches matches;
   for (uint32_t i = 0; i < tree.Size(); ++i) {

@@ -25,6 +25,9 @@ ChunkQuery ParseChunkQuery(std::string_view text);
 // The first chunk with that id or type after `from` (or from the start, for kNoNode), going on
 // from the start past the end; `from` itself when it is the only one; kNoNode when none is.
 uint32_t NextChunkWithId(const ChunkTree& tree, uint32_t id, uint32_t from);
+// The same going back: the last chunk with that id or type before `from` (or from the end, for
+// kNoNode), going on from the end past the start.
+uint32_t PreviousChunkWithId(const ChunkTree& tree, uint32_t id, uint32_t from);
 // How many chunks have that id or type, and how many of them come before `node`.
 struct IdMatches {
   uint32_t count = 0;

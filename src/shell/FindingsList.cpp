@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QStyle>
+#include <algorithm>
 
 #include "shell/NumberTexts.h"
 
@@ -12,6 +13,7 @@ namespace brisquen {
 namespace {
 constexpr int kNodeRole = Qt::UserRole;
 constexpr int kOffsetRole = Qt::UserRole + 1;
+constexpr int kListedRole = Qt::UserRole + 2;  // the finding's place in `shown_`
 }  // namespace
 
 FindingsList::FindingsList() {
@@ -22,6 +24,9 @@ FindingsList::FindingsList() {
   setRootIsDecorated(false);
   setUniformRowHeights(true);
   setAllColumnsShowFocus(true);
+  // Several are copied together, as brisquen-list --check writes them.
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
+  header()->setObjectName("FindingsColumns");
   header()->setStretchLastSection(true);
   connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { Choose(item); });
   connect(this, &QTreeWidget::currentItemChanged, this,
@@ -31,6 +36,7 @@ FindingsList::FindingsList() {
 
 void FindingsList::Show(const std::vector<Finding>& findings) {
   clear();
+  shown_ = findings;
   if (findings.empty()) return ShowNote(QStringLiteral("No findings"));
   QList<QTreeWidgetItem*> items;
   const QFont numberFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -50,6 +56,7 @@ void FindingsList::Show(const std::vector<Finding>& findings) {
     item->setToolTip(MessageColumn, item->text(MessageColumn));
     item->setData(KindColumn, kNodeRole, QVariant::fromValue<quint32>(finding.node));
     item->setData(KindColumn, kOffsetRole, QVariant::fromValue<quint64>(finding.offset));
+    item->setData(KindColumn, kListedRole, QVariant::fromValue<qulonglong>(items.size()));
     items << item;
   }
   addTopLevelItems(items);
@@ -59,10 +66,33 @@ void FindingsList::Show(const std::vector<Finding>& findings) {
 
 void FindingsList::ShowNote(const QString& note) {
   clear();
+  shown_.clear();
   auto* item = new QTreeWidgetItem();
   item->setText(MessageColumn, note);
   item->setFlags(Qt::NoItemFlags);
   addTopLevelItem(item);
+}
+
+std::vector<Finding> FindingsList::Selected() const {
+  std::vector<size_t> places;
+  for (const QTreeWidgetItem* item : selectedItems()) {
+    const QVariant place = item->data(KindColumn, kListedRole);
+    if (place.isValid() && place.toULongLong() < shown_.size())
+      places.push_back(static_cast<size_t>(place.toULongLong()));
+  }
+  // In the order of the list, whatever the order they were picked in.
+  std::sort(places.begin(), places.end());
+  std::vector<Finding> selected;
+  for (const size_t place : places) selected.push_back(shown_[place]);
+  return selected;
+}
+
+const Finding* FindingsList::Current() const {
+  const QTreeWidgetItem* item = currentItem();
+  if (item == nullptr) return nullptr;
+  const QVariant place = item->data(KindColumn, kListedRole);
+  if (!place.isValid() || place.toULongLong() >= shown_.size()) return nullptr;
+  return &shown_[static_cast<size_t>(place.toULongLong())];
 }
 
 void FindingsList::Choose(QTreeWidgetItem* item) {

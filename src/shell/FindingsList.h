@@ -21,11 +21,18 @@ class FindingsList : public QTreeWidget {
   // Empty, with a word on why in place of the rows ("Reading...").
   void ShowNote(const QString& note);
 
+  // The findings selected, in the order of the list.
+  std::vector<Finding> Selected() const;
+  // The finding of the current row, nullptr for none.
+  const Finding* Current() const;
+
   // The chunk of a finding (kNoNode when it concerns none) and its offset.
   std::function<void(uint32_t node, uint64_t offset)> OnChosen;
 
  private:
   void Choose(QTreeWidgetItem* item);
+
+  std::vector<Finding> shown_;
 };
 
 }  // namespace brisquen

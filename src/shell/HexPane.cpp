@@ -199,6 +199,43 @@ void HexPane::CopyRowsInView() {
   if (!rows.isEmpty()) QApplication::clipboard()->setText(rows.join(QLatin1Char('\n')));
 }
 
+HexPane::Span HexPane::SelectedSpan() const {
+  if (!showing_) return {};
+  if (range_.markEnd > range_.markBegin)
+    return {range_.markBegin, std::min(range_.markEnd, range_.end)};
+  return {range_.begin, range_.end};
+}
+
+QString HexPane::SelectedBytes(BytesForm form) const {
+  const Span span = SelectedSpan();
+  if (span.end <= span.begin || !reader_) return {};
+  const uint64_t wanted = std::min<uint64_t>(span.end - span.begin, kMostCopiedBytes);
+  std::vector<unsigned char> bytes(static_cast<size_t>(wanted));
+  const int64_t read = reader_(span.begin, bytes.data(), bytes.size());
+  if (read <= 0) return {};
+  bytes.resize(static_cast<size_t>(read));
+  QString text;
+  if (form == BytesForm::Hex) {
+    text.reserve(static_cast<qsizetype>(bytes.size() * 3));
+    char hex[2];
+    for (size_t i = 0; i < bytes.size(); ++i) {
+      if (i > 0) text += i % kBytesPerRow == 0 ? QLatin1Char('\n') : QLatin1Char(' ');
+      WriteHex(hex, bytes[i], 2);
+      text += QLatin1Char(hex[0]);
+      text += QLatin1Char(hex[1]);
+    }
+  } else {
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    for (const unsigned char byte : bytes) text += ShownCharacter(byte);
+  }
+  return text;
+}
+
+void HexPane::CopySelectedBytes(BytesForm form) const {
+  const QString text = SelectedBytes(form);
+  if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+}
+
 void HexPane::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(viewport());
   painter.fillRect(viewport()->rect(), palette().base());
@@ -261,6 +298,16 @@ void HexPane::contextMenuEvent(QContextMenuEvent* event) {
       menu.addAction(QStringLiteral("&Copy Rows in View"), [this] { CopyRowsInView(); });
   copy->setShortcut(QKeySequence::Copy);
   copy->setEnabled(showing_);
+  const bool marked = range_.markEnd > range_.markBegin;
+  for (const auto& [label, form] :
+       {std::pair{marked ? "Copy Marked Bytes as &Hex" : "Copy Chunk Bytes as &Hex",
+                  BytesForm::Hex},
+        std::pair{marked ? "Copy Marked Bytes as &Text" : "Copy Chunk Bytes as &Text",
+                  BytesForm::Text}}) {
+    QAction* const bytes =
+        menu.addAction(QString::fromLatin1(label), [this, form] { CopySelectedBytes(form); });
+    bytes->setEnabled(showing_);
+  }
   menu.exec(event->globalPos());
 }
 

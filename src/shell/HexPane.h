@@ -48,6 +48,21 @@ class HexPane : public QAbstractScrollArea {
   // The rows in view, for copying.
   QStringList RowsInView();
   void CopyRowsInView();
+  // The bytes selected: those marked (a field, an entry, what a finding concerns), or else the
+  // whole chunk shown; empty when nothing is shown.
+  struct Span {
+    uint64_t begin = 0;
+    uint64_t end = 0;
+  };
+  Span SelectedSpan() const;
+  // Copies of more than this many bytes are cut short.
+  static constexpr uint64_t kMostCopiedBytes = uint64_t{16} << 20;
+  enum class BytesForm {
+    Hex,  // two digits a byte, a blank between two, 16 bytes a line
+    Text  // one character a byte as the pane shows it, controls as dots
+  };
+  QString SelectedBytes(BytesForm form) const;
+  void CopySelectedBytes(BytesForm form) const;
   // How many bytes the pane has read from the file since it was made: the rows in view, no more.
   uint64_t BytesRead() const { return bytesRead_; }
 

@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -10,8 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenuBar>
 #include <QProgressBar>
-#include <QShortcut>
 #include <QSplitter>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@
 #include "shell/FindingsList.h"
 #include "shell/HexPane.h"
 #include "shell/NumberTexts.h"
+#include "shell/WindowSettings.h"
 
 namespace brisquen {
 
@@ -31,7 +33,6 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   // The main window's closing ends the program, whether this one is open or not.
   setAttribute(Qt::WA_QuitOnClose, false);
   setWindowTitle(QStringLiteral("Structure"));
-  resize(1100, 700);
 
   SearchBox = new QLineEdit();
   SearchBox->setObjectName("StructureSearch");
@@ -51,11 +52,13 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   Tree->setSelectionMode(QAbstractItemView::SingleSelection);
   Tree->setSelectionBehavior(QAbstractItemView::SelectRows);
   Tree->setModel(&model_);
+  Tree->header()->setObjectName("TreeColumns");
   Tree->header()->setStretchLastSection(true);
-  Tree->setColumnWidth(ChunkTreeModel::IdColumn, 200);
+  // The value, last, takes what is left.
+  Tree->setColumnWidth(ChunkTreeModel::IdColumn, 170);
   Tree->setColumnWidth(ChunkTreeModel::TypeColumn, 50);
-  Tree->setColumnWidth(ChunkTreeModel::OffsetColumn, 110);
-  Tree->setColumnWidth(ChunkTreeModel::SizeColumn, 90);
+  Tree->setColumnWidth(ChunkTreeModel::OffsetColumn, 90);
+  Tree->setColumnWidth(ChunkTreeModel::SizeColumn, 80);
 
   FindingsSummary = new QLabel(QStringLiteral("Findings"));
   Findings = new FindingsList();
@@ -77,11 +80,13 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   findingsLayout->addWidget(Findings);
 
   auto* const left = new QSplitter(Qt::Vertical);
+  left->setObjectName("TreeAndFindings");
   left->addWidget(Tree);
   left->addWidget(findings);
   left->setStretchFactor(0, 3);
   left->setStretchFactor(1, 1);
   auto* const sides = new QSplitter(Qt::Horizontal);
+  sides->setObjectName("TreeAndBytes");
   sides->addWidget(left);
   sides->addWidget(Bytes);
   // The tree takes what the window gains; the bytes keep the width of a row.
@@ -104,19 +109,32 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   connect(Tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) { CurrentChanged(current); });
   connect(SearchBox, &QLineEdit::textEdited, this, [this] { Search(false); });
-  connect(SearchBox, &QLineEdit::returnPressed, this, [this] { Search(true); });
-  Findings->OnChosen = [this](uint32_t node, uint64_t offset) { SelectNode(node, offset); };
-  auto* const find = new QShortcut(QKeySequence::Find, this);
-  connect(find, &QShortcut::activated, this, [this] {
-    SearchBox->setFocus(Qt::ShortcutFocusReason);
-    SearchBox->selectAll();
-  });
-  auto* const closing = new QShortcut(QKeySequence::Close, this);
-  connect(closing, &QShortcut::activated, this, &QWidget::close);
+  connect(SearchBox, &QLineEdit::returnPressed, this,
+          [this] { Search(true, QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier)); });
+  Findings->OnChosen = [this](uint32_t node, uint64_t offset) {
+    if (const Finding* const finding = Findings->Current())
+      ShowFinding(*finding);
+    else
+      SelectNode(node, offset);
+  };
+  MakeMenus();
+  layout->setMenuBar(Menus);
+  MakeContextMenus();
 
   Status->setText(QStringLiteral("Scan a file in the main window to see its structure here"));
   Findings->clear();
   Tree->setFocus();
+
+  settings_ =
+      std::make_unique<WindowSettings>(this, QList<QSplitter*>{sides, left},
+                                       QList<QHeaderView*>{Tree->header(), Findings->header()});
+  if (settings_->Restore()) {
+    FitWindowIntoWorkArea(this);
+  } else {
+    PlaceWindowInWorkArea(this, kDesignedWidth, kDesignedHeight);
+    // On a small screen the bytes would leave the tree no room for its values; they scroll.
+    if (width() < kDesignedWidth) sides->setSizes({width() * 3 / 5, width() * 2 / 5});
+  }
 }
 
 StructureWindow::~StructureWindow() = default;
@@ -292,7 +310,7 @@ void StructureWindow::CurrentChanged(const QModelIndex& current) {
   Bytes->Show(range);
 }
 
-void StructureWindow::Search(bool next) {
+void StructureWindow::Search(bool next, bool backward) {
   const ChunkQuery query = ParseChunkQuery(SearchBox->text().toLatin1().toStdString());
   if (query.Empty()) return SearchStatus->clear();
   const ChunkTree& tree = model_.Tree();
@@ -301,7 +319,8 @@ void StructureWindow::Search(bool next) {
     // While typing, the selection itself may match; Enter goes on past it.
     const uint32_t from =
         next ? current : (current == 0 || current == kNoNode ? kNoNode : current - 1);
-    const uint32_t found = NextChunkWithId(tree, *query.id, from);
+    const uint32_t found = backward ? PreviousChunkWithId(tree, *query.id, current)
+                                    : NextChunkWithId(tree, *query.id, from);
     if (found != kNoNode) {
       SelectIndex(model_.IndexOfNode(found));
       const IdMatches matches = CountChunksWithId(tree, *query.id, found);
@@ -313,6 +332,7 @@ void StructureWindow::Search(bool next) {
   if (query.offset) {
     const uint32_t node = SelectAt(*query.offset);
     if (node != kNoNode) {
+      MarkOffset(*query.offset);
       const QString offset = OffsetText(*query.offset);
       SearchStatus->setText(*query.offset < tree[node].PaddedEnd()
                                 ? QStringLiteral("Holds offset ") + offset
@@ -327,6 +347,7 @@ void StructureWindow::Search(bool next) {
 void StructureWindow::closeEvent(QCloseEvent* event) {
   // At once, not when the window is deleted once this event is over.
   if (reading_) reading_->Stop();
+  settings_->Save();
   QWidget::closeEvent(event);
 }
 

@@ -20,6 +20,8 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QMenuBar;
 class QProgressBar;
 class QTreeView;
 
@@ -27,9 +29,14 @@ namespace brisquen {
 
 class FindingsList;
 class HexPane;
+class WindowSettings;
 
 class StructureWindow : public QWidget {
  public:
+  // Its size where the work area allows, in device-independent pixels; smaller where not.
+  static constexpr int kDesignedWidth = 1100;
+  static constexpr int kDesignedHeight = 700;
+
   // A top-level window of its own, which `owner` keeps while it is open; it deletes itself
   // when closed.
   explicit StructureWindow(QWidget* owner = nullptr);
@@ -46,8 +53,31 @@ class StructureWindow : public QWidget {
   bool Reading() const;
 
   // The search box: the first chunk at or after the selection with the id typed, or the chunk
-  // that holds the offset typed; `next` goes on past the selection (Enter).
-  void Search(bool next);
+  // that holds the offset typed; `next` goes on past the selection (Enter), `backward` goes
+  // back from it instead (Shift+Enter).
+  void Search(bool next, bool backward = false);
+
+  // The commands of the menus (StructureWindowCommands.cpp).
+  // Edit > Copy: what the focus is on: the tree's row, the findings selected, the hex pane's
+  // rows in view, the search box's text.
+  void CopySelection();
+  void FindForwards() { Search(true); }
+  void FindBackwards() { Search(true, true); }
+  // Esc in the search box: empties it, and the focus goes back to the tree.
+  void CloseSearch();
+  // A file dialog, then what brisquen-list --check or --json writes for the file shown.
+  void ExportFindings();
+  void ExportJson();
+  // Help: the keys (F1) and About, in boxes that do not block the window.
+  void ShowKeys();
+  void ShowAbout();
+  // Selects the row of a finding (the deepest at its offset: the index entry, or the field it
+  // is about) and marks the bytes it concerns (StructureWindowPlaces.cpp).
+  void ShowFinding(const Finding& finding);
+
+  // The context menus of the tree (for the row at `index`) and of the findings list.
+  void FillTreeMenu(QMenu& menu, const QModelIndex& index);
+  void FillFindingsMenu(QMenu& menu);
 
   ChunkTreeModel& Model() { return model_; }
   QLineEdit* SearchBox;
@@ -58,6 +88,7 @@ class StructureWindow : public QWidget {
   HexPane* Bytes;
   QLabel* Status;
   QProgressBar* Progress;
+  QMenuBar* Menus;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -79,6 +110,13 @@ class StructureWindow : public QWidget {
   void CurrentChanged(const QModelIndex& current);
   // The chunk of the current row, kNoNode for none.
   uint32_t CurrentNode() const;
+  // Marks bytes of the chunk shown in the hex pane and brings them into view; the byte at an
+  // offset searched where the row selected marks none of its own.
+  void MarkBytes(uint64_t begin, uint64_t end);
+  void MarkOffset(uint64_t offset);
+  void MakeMenus();
+  void MakeContextMenus();
+  void Export(bool json);
 
   ChunkTreeModel model_;
   ViewedFile viewed_;
@@ -87,6 +125,7 @@ class StructureWindow : public QWidget {
   std::string path_;
   std::optional<uint64_t> pendingOffset_;
   bool expandedFirst_ = false;
+  std::unique_ptr<WindowSettings> settings_;
 };
 
 }  // namespace brisquen

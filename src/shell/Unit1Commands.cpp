@@ -72,11 +72,15 @@ void TForm1::ScanStarting() {
   // The hint has done its job, and a box emptied for a scan that is still looking for its
   // first chunk should not say "type a file name".
   Memo1->SetHint({});
+  StopDamageCheck();
+  scannedFileFound_ = false;
   StartProgress();
 }
 
 void TForm1::AfterScan(const ScanResult& result) {
   if (!Scanner_.Scanning()) EndProgress();
+  // After a scan replaced by another, the check is of the file that the last one found.
+  if (!Scanner_.Scanning() && scannedFileFound_) StartDamageCheck();
   // Shown as an error escaping any other command is: in the error box, the listing kept.
   if (result.end == ScanEnd::Error) Application->ShowException(result.error);
   // A close asked for during the scan takes effect once the outermost scan is over.
@@ -108,6 +112,7 @@ void TForm1::ClearLines() {
 void TForm1::ShowFileName(std::string_view name) {
   Edit1->SetText(std::string(name));
   scannedName_ = name;
+  scannedFileFound_ = true;
   if (Structure() != nullptr) structure_->ShowFile(scannedName_);
 }
 bool TForm1::ShowJunk() {

@@ -1,6 +1,7 @@
 // The main window's way into the structure window.
 
 #include "Unit1.h"
+#include "shell/WindowSettings.h"
 
 namespace brisquen {
 
@@ -14,6 +15,10 @@ void TForm1::ShowStructure() {
     structure_ = new StructureWindow(this);
     if (!scannedName_.empty()) structure_->ShowFile(scannedName_);
     structure_->show();
+    // Once shown, the window manager's frame is known, and may make it too large after all.
+    QTimer::singleShot(0, structure_, [window = structure_] {
+      if (window) FitWindowIntoWorkArea(window);
+    });
   }
   structure_->raise();
   structure_->activateWindow();

@@ -9,7 +9,6 @@ TRect FitIntoWorkArea(const TRect& designed, const TRect& workArea, int minWidth
   const int height = designed.Bottom - designed.Top;
   const int areaWidth = workArea.Right - workArea.Left;
   const int areaHeight = workArea.Bottom - workArea.Top;
-  if (width <= areaWidth && height <= areaHeight) return designed;
 
   const int fitWidth = std::max(minWidth, std::min(width, areaWidth));
   const int fitHeight = std::max(minHeight, std::min(height, areaHeight));

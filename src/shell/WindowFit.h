@@ -7,8 +7,10 @@
 
 namespace brisquen {
 
-// The window's outer frame at start: the designed one where it fits the work area; otherwise
-// as large as fits, never below the minimum size, and moved inside the area.
+// The window's outer frame at start: the designed one where it lies inside the work area;
+// moved inside where it fits the area (the designed place of a window on a screen 800 pixels
+// high leaves its lower part out of reach); otherwise as large as fits, never below the
+// minimum size, and moved inside the area.
 TRect FitIntoWorkArea(const TRect& designed, const TRect& workArea, int minWidth, int minHeight);
 
 }  // namespace brisquen

@@ -1,0 +1,66 @@
+#include "shell/FindingPlace.h"
+
+#include <algorithm>
+
+#include "structure/ChunkIds.h"
+
+namespace brisquen {
+
+namespace {
+
+constexpr uint64_t kIdBytes = 4;
+constexpr uint64_t kSizeField = 4;  // the size field follows the id
+
+// The bytes from a skipped run's start to the chunk after it, or to the end of the list or
+// the file that holds it.
+uint64_t EndOfSkippedRun(const Finding& finding, const ChunkTree& tree, uint64_t fileSize) {
+  uint64_t end = fileSize;
+  if (finding.node != kNoNode && finding.node < tree.Size())
+    end = std::min(end, tree[finding.node].End());
+  const uint32_t before = tree.FindAtOrBefore(finding.offset);
+  const uint32_t next = before == kNoNode ? 0 : before + 1;
+  for (uint32_t node = next; node < tree.Size(); ++node) {
+    if (tree[node].offset <= finding.offset) continue;
+    end = std::min(end, tree[node].offset);
+    break;
+  }
+  return std::max(end, finding.offset);
+}
+
+}  // namespace
+
+FindingPlace PlaceOfFinding(const Finding& finding, const ChunkTree& tree, uint64_t fileSize) {
+  const uint64_t at = finding.offset;
+  const bool hasNode = finding.node != kNoNode && finding.node < tree.Size();
+  switch (finding.kind) {
+    case FindingKind::NotRiff:
+    case FindingKind::NotAvi:
+      return {at, at + kIdBytes, {}};
+    case FindingKind::PastEndOfFile:
+    case FindingKind::PastParent:
+    case FindingKind::ShortRecord:
+      return {at + kIdBytes, at + kIdBytes + kSizeField, {}};
+    case FindingKind::MissingPadByte:
+      // The odd size of the chunk that the next one follows too closely.
+      if (!hasNode) return {at, at + 1, {}};
+      return {tree[finding.node].offset + kIdBytes,
+              tree[finding.node].offset + kIdBytes + kSizeField,
+              {}};
+    case FindingKind::SkippedBytes:
+      return {at, EndOfSkippedRun(finding, tree, fileSize), {}};
+    case FindingKind::IndexEntry:
+    case FindingKind::OdmlIndexEntry:
+      // The entry's row marks its bytes.
+      return {};
+    case FindingKind::FrameCount:
+      if (hasNode && tree[finding.node].id == MakeId("strh")) return {0, 0, "dwLength"};
+      return {0, 0, "dwTotalFrames"};
+    case FindingKind::StreamCount:
+      return {0, 0, "dwStreams"};
+    case FindingKind::MissingIndex:
+      return {0, 0, "dwFlags"};
+  }
+  return {};
+}
+
+}  // namespace brisquen

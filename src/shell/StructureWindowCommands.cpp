@@ -1,0 +1,164 @@
+// The structure window's commands: its menus, its context menus, copying and exporting.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QShortcut>
+#include <QTreeView>
+
+#include "platform/Application.h"
+#include "platform/SaveDialog.h"
+#include "shell/CutTextTips.h"
+#include "shell/FindingsList.h"
+#include "shell/HexPane.h"
+#include "shell/StructureCopy.h"
+#include "shell/StructureExport.h"
+#include "shell/StructureMenus.h"
+#include "shell/StructureWindow.h"
+
+namespace brisquen {
+
+namespace {
+
+void CopyText(const QString& text) {
+  if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+}
+
+bool Holds(const QWidget* widget, const QWidget* focus) {
+  return focus != nullptr && (focus == widget || widget->isAncestorOf(focus));
+}
+
+// A box that tells and does not block the window; it goes when closed.
+void Tell(QWidget* window, const QString& name, const QString& title, const QString& text) {
+  auto* const box =
+      new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Close, window);
+  box->setObjectName(name);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::NonModal);
+  box->show();
+}
+
+}  // namespace
+
+void StructureWindow::MakeMenus() {
+  StructureCommands commands;
+  // The mending's "Save Mended Copy..." is offered here once it exists:
+  // commands.saveMendedCopy = [this] { ... };
+  commands.exportFindings = [this] { ExportFindings(); };
+  commands.exportJson = [this] { ExportJson(); };
+  commands.close = [this] { close(); };
+  commands.find = [this] {
+    SearchBox->setFocus(Qt::ShortcutFocusReason);
+    SearchBox->selectAll();
+  };
+  commands.findNext = [this] { FindForwards(); };
+  commands.findPrevious = [this] { FindBackwards(); };
+  commands.copy = [this] { CopySelection(); };
+  commands.showKeys = [this] { ShowKeys(); };
+  commands.about = [this] { ShowAbout(); };
+  Menus = MakeStructureMenus(this, commands);
+  Menus->setObjectName("StructureMenus");
+
+  auto* const escape = new QShortcut(QKeySequence(Qt::Key_Escape), SearchBox);
+  escape->setContext(Qt::WidgetShortcut);
+  connect(escape, &QShortcut::activated, this, [this] { CloseSearch(); });
+}
+
+void StructureWindow::MakeContextMenus() {
+  ShowCutTextAsTips(Tree);
+  ShowCutTextAsTips(Findings);
+  Tree->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu(this);
+    FillTreeMenu(menu, Tree->indexAt(at));
+    menu.exec(Tree->viewport()->mapToGlobal(at));
+  });
+  Findings->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Findings, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu(this);
+    FillFindingsMenu(menu);
+    menu.exec(Findings->viewport()->mapToGlobal(at));
+  });
+}
+
+void StructureWindow::FillTreeMenu(QMenu& menu, const QModelIndex& index) {
+  const QPersistentModelIndex row(index);
+  const auto add = [&](const char* text, std::function<QString()> made) {
+    QAction* const action = menu.addAction(QString::fromLatin1(text), this,
+                                           [made = std::move(made)] { CopyText(made()); });
+    action->setEnabled(row.isValid());
+    return action;
+  };
+  add("Copy &Value",
+      [row] { return row.sibling(row.row(), ChunkTreeModel::ValueColumn).data().toString(); });
+  add("Copy &Offset",
+      [row] { return row.sibling(row.row(), ChunkTreeModel::OffsetColumn).data().toString(); });
+  add("Copy &Row", [row] { return RowText(row); })->setShortcut(QKeySequence::Copy);
+  add("Copy &Subtree as Text", [this, row] { return SubtreeText(model_, row); });
+}
+
+void StructureWindow::FillFindingsMenu(QMenu& menu) {
+  QAction* const copy = menu.addAction(QStringLiteral("&Copy Findings"), this,
+                                       [this] { CopyText(CheckLines(Findings->Selected())); });
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setEnabled(!Findings->Selected().empty());
+}
+
+void StructureWindow::CopySelection() {
+  QWidget* const focus = QApplication::focusWidget();
+  if (auto* const edit = qobject_cast<QLineEdit*>(focus)) return edit->copy();
+  if (Holds(Bytes, focus)) return Bytes->CopyRowsInView();
+  if (Holds(Findings, focus)) return CopyText(CheckLines(Findings->Selected()));
+  CopyText(RowText(Tree->currentIndex()));
+}
+
+void StructureWindow::CloseSearch() {
+  SearchBox->clear();
+  SearchStatus->clear();
+  Tree->setFocus(Qt::ShortcutFocusReason);
+}
+
+void StructureWindow::ExportFindings() {
+  Export(false);
+}
+
+void StructureWindow::ExportJson() {
+  Export(true);
+}
+
+void StructureWindow::Export(bool json) {
+  if (path_.empty()) return;
+  TSaveDialog dialog(this);
+  dialog.Filter = json ? "JSON documents (*.json)|*.json|All files (*)|*"
+                       : "Text files (*.txt)|*.txt|All files (*)|*";
+  const QFileInfo shown(QFile::decodeName(QByteArray::fromStdString(path_)));
+  dialog.FileName =
+      QFile::encodeName(
+          shown.dir().filePath(shown.completeBaseName() +
+                               (json ? QStringLiteral(".json") : QStringLiteral("-findings.txt"))))
+          .toStdString();
+  if (!dialog.Execute()) return;
+  const QString problem =
+      ExportStructure(json ? ExportForm::Json : ExportForm::Findings, path_, dialog.FileName);
+  if (!problem.isEmpty())
+    Application->ShowException("Could not export " +
+                               std::string(json ? "the JSON document" : "the findings") + " to " +
+                               dialog.FileName + ": " + problem.toStdString());
+}
+
+void StructureWindow::ShowKeys() {
+  Tell(this, QStringLiteral("StructureKeys"), QStringLiteral("Keys"), StructureKeysText());
+}
+
+void StructureWindow::ShowAbout() {
+  Tell(this, QStringLiteral("StructureAbout"), QStringLiteral("About Brisquen"), AboutText());
+}
+
+}  // namespace brisquen

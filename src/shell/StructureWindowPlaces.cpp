@@ -1,0 +1,48 @@
+// The structure window showing a place in the file: the row of a finding or of an offset
+// searched, with the bytes concerned marked in the hex pane and brought into view.
+
+#include <QTreeView>
+
+#include "shell/FindingPlace.h"
+#include "shell/FindingsList.h"
+#include "shell/HexPane.h"
+#include "shell/StructureWindow.h"
+
+namespace brisquen {
+
+void StructureWindow::ShowFinding(const Finding& finding) {
+  const FindingPlace place = PlaceOfFinding(finding, model_.Tree(), viewed_.Size());
+  QModelIndex fieldRow;
+  if (!place.field.empty() && finding.node < model_.Tree().Size()) {
+    const QModelIndex chunk = model_.IndexOfNode(finding.node);
+    const QString name =
+        QString::fromLatin1(place.field.data(), static_cast<qsizetype>(place.field.size()));
+    for (int row = 0; row < model_.rowCount(chunk) && !fieldRow.isValid(); ++row) {
+      const QModelIndex child = model_.index(row, ChunkTreeModel::IdColumn, chunk);
+      if (child.data().toString() == name) fieldRow = child;
+    }
+  }
+  if (fieldRow.isValid())
+    SelectIndex(fieldRow);
+  else if (SelectAt(finding.offset) == kNoNode)
+    SelectNode(finding.node, finding.offset);
+  if (place.end > place.begin) MarkBytes(place.begin, place.end);
+}
+
+void StructureWindow::MarkBytes(uint64_t begin, uint64_t end) {
+  HexPane::Range range = Bytes->Shown();
+  // Only within the bytes shown: the row selected holds them, or they lie past the file.
+  if (Bytes->RowCount() == 0 || begin < range.begin || begin >= range.end) return;
+  range.markBegin = begin;
+  range.markEnd = std::min(end, range.end);
+  Bytes->Show(range);
+}
+
+void StructureWindow::MarkOffset(uint64_t offset) {
+  const HexPane::Range& shown = Bytes->Shown();
+  // A field's or an entry's row marks its own bytes; a chunk's row the byte searched.
+  if (shown.markEnd > shown.markBegin) return;
+  MarkBytes(offset, offset + 1);
+}
+
+}  // namespace brisquen

@@ -1,0 +1,53 @@
+#!/bin/sh
+# Both windows inside the screen of a small laptop at a scaling of the desktop: the program
+# started with a file on a screen of SIZE at SCALE (QT_SCALE_FACTOR stands for the desktop's
+# scaling), the structure window opened with Ctrl+T, and the place of each read back. No window
+# manager runs, so the screen is the work area and a window's frame is the window itself.
+# Keeps a screenshot of each.
+# Usage: xvfb_fit.sh BRISQUEN FILE ARTEFACT_DIR SIZE SCALE. Exits 77 without the X tools.
+
+set -u
+exe=$1
+file=$2
+artefacts=$3
+size=$4
+scale=$5
+
+XVFB_SCREEN=${size}x24
+QT_SCALE_FACTOR=$scale
+export XVFB_SCREEN QT_SCALE_FACTOR
+. "$(dirname "$0")/xvfb_session.sh"
+start_session "$exe" "$file"
+screen_width=${size%x*}
+screen_height=${size#*x}
+
+xdotool windowfocus --sync "$window"
+sleep 0.3
+xdotool key ctrl+t
+structure=
+tries=0
+while [ -z "$structure" ]; do
+  tries=$((tries + 1))
+  if [ $tries -gt 100 ]; then
+    echo "Ctrl+T opened no structure window"; cat "$work/app.log"; exit 1
+  fi
+  sleep 0.1
+  structure=$(xdotool search --onlyvisible --name '^Structure - ' 2>/dev/null | head -n 1)
+done
+# The window fits itself once more when it has been shown.
+sleep 0.5
+screenshot "fit-$size-$scale.png"
+
+failures=0
+for which in main structure; do
+  if [ $which = main ]; then id=$window; else id=$structure; fi
+  set -- $(window_place "$id")
+  x=$1 y=$2 w=$3 h=$4
+  if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt "$screen_width" ] ||
+    [ $((y + h)) -gt "$screen_height" ]; then
+    echo "the $which window at $x,$y ${w}x$h is not inside the screen of $size at $scale"
+    failures=$((failures + 1))
+  fi
+done
+[ $failures -eq 0 ] || { cat "$work/app.log"; exit 1; }
+echo "both windows lie inside the screen of $size at $scale"
