@@ -6,21 +6,36 @@
 
 namespace brisquen {
 
-std::string CheckReport(std::string_view name, bool withName, const FindingList& findings) {
+namespace {
+
+void AppendLine(std::string& report, FindingKind kind, uint64_t offset, std::string_view message) {
+  char digits[16];
+  report.append(digits, WriteHexAtLeast8(digits, offset));
+  report += ' ';
+  report += KindName(kind);
+  report += ": ";
+  AppendVisible(report, message);
+  report += '\n';
+}
+
+}  // namespace
+
+std::string CheckReport(std::string_view name, bool withName, const FindingList& findings,
+                        bool all) {
   std::string report;
   if (withName) {
     // A name is bytes of the file system: UTF-8 where it is, else read as Windows-1252.
     AppendVisible(report, TextAsUtf8(name));
     report += ":\n";
   }
-  for (const Finding& finding : findings.Listed()) {
-    char digits[16];
-    report.append(digits, WriteHexAtLeast8(digits, finding.offset));
-    report += ' ';
-    report += KindName(finding.kind);
-    report += ": ";
-    AppendVisible(report, finding.message);
-    report += '\n';
+  if (all) {
+    for (size_t i = 0; i < findings.Size(); ++i) {
+      const FindingView finding = findings.At(i);
+      AppendLine(report, finding.kind, finding.offset, finding.message);
+    }
+  } else {
+    for (const Finding& finding : findings.Listed())
+      AppendLine(report, finding.kind, finding.offset, finding.message);
   }
   report += FindingsSummary(findings);
   report += '\n';

@@ -6,7 +6,9 @@
 //   OFFSET KIND: MESSAGE               OFFSET in at least eight upper-case hexadecimal digits
 //   no findings | N findings (E errors, W warnings)
 //
-// Control characters of names and messages are always written as escapes.
+// Of each kind the first FindingList::kListedPerKind findings, and one that counts the rest;
+// or, with `all`, every one. Control characters of names and messages are always written as
+// escapes.
 
 #include <string>
 #include <string_view>
@@ -15,6 +17,7 @@
 
 namespace brisquen {
 
-std::string CheckReport(std::string_view name, bool withName, const FindingList& findings);
+std::string CheckReport(std::string_view name, bool withName, const FindingList& findings,
+                        bool all = false);
 
 }  // namespace brisquen

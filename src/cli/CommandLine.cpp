@@ -17,6 +17,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         line.showIndexTable = true;
       } else if (argument == "--check") {
         check = true;
+      } else if (argument == "--all") {
+        line.allFindings = true;
       } else if (argument == "--json") {
         json = true;
       } else if (argument == "--help" || argument == "-h") {
@@ -41,12 +43,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     line.problem = "--junk and --index go with the listing, not with --check or --json";
     return line;
   }
+  if (line.allFindings && !check) {
+    line.problem = "--all goes with --check";
+    return line;
+  }
   if (line.files.empty()) {
     line.problem = "no FILE given";
     return line;
   }
-  if (!check && line.files.size() > 1) {
-    line.problem = json ? "--json takes one FILE" : "only one FILE can be listed";
+  if (!check && !json && line.files.size() > 1) {
+    line.problem = "only one FILE can be listed";
     return line;
   }
   // A name is taken exactly as the shell passes it, blanks and all; only an empty one names
@@ -66,8 +72,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
 const char* UsageText() {
   return "Usage: brisquen-list [--junk] [--index] FILE\n"
-         "       brisquen-list --check FILE...\n"
-         "       brisquen-list --json FILE\n"
+         "       brisquen-list --check [--all] FILE...\n"
+         "       brisquen-list --json FILE...\n"
          "Writes the chunk listing of an AVI file, as the Brisquen window shows it; or reads\n"
          "the real chunk tree of files and reports what is wrong with them (--check), or\n"
          "writes it as JSON (--json).\n"
@@ -77,9 +83,12 @@ const char* UsageText() {
          "  --check    one line a finding: offset, kind and message; then a line that sums\n"
          "             them up (\"no findings\" or \"N findings (E errors, W warnings)\"),\n"
          "             each file's lines after a line with its name when there are several;\n"
-         "             control characters always shown as escapes\n"
+         "             control characters always shown as escapes; of each kind the first\n"
+         "             10 findings, and a line that counts the rest\n"
+         "  --all      with --check: every finding, however many of a kind\n"
          "  --json     the chunk tree with the fields of its headers, its index entries and\n"
-         "             its findings, as one JSON document\n"
+         "             all its findings, as one JSON document; with several files, one\n"
+         "             document a line (JSON Lines)\n"
          "  --help     show this text\n"
          "  --version  show the version\n"
          "\n"

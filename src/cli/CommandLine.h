@@ -1,6 +1,6 @@
 #pragma once
-// The command line of brisquen-list: [--junk] [--index] FILE, --check FILE..., --json FILE,
-// or --help, or --version.
+// The command line of brisquen-list: [--junk] [--index] FILE, --check [--all] FILE...,
+// --json FILE..., or --help, or --version.
 
 #include <string>
 #include <vector>
@@ -12,8 +12,9 @@ struct CommandLine {
   Action action = Action::Usage;
   bool showJunk = false;
   bool showIndexTable = false;
-  std::string file;                // the first FILE: the one listed, or written as JSON
-  std::vector<std::string> files;  // every FILE, in order: those checked
+  bool allFindings = false;        // --all: --check lists every finding one by one
+  std::string file;                // the first FILE: the one listed
+  std::vector<std::string> files;  // every FILE, in order: those checked or written as JSON
   std::string problem;             // why the usage is wrong, for Action::Usage
 };
 

@@ -104,9 +104,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "brisquen-list: %s\n%s", line.problem.c_str(), UsageText());
       return kUsage;
     case CommandLine::Action::Check:
-      return EndCommand(CheckFiles(line.files, stdout, stderr), "the findings");
+      return EndCommand(CheckFiles(line.files, line.allFindings, stdout, stderr), "the findings");
     case CommandLine::Action::Json:
-      return EndCommand(WriteJson(line.file, stdout, stderr), "the document");
+      return EndCommand(WriteJson(line.files, BRISQUEN_VERSION, stdout, stderr), "the document");
     case CommandLine::Action::List:
       break;
   }
