@@ -101,8 +101,8 @@ const char* UsageText() {
          "at an error line (when the file could not be opened, the reason is on standard\n"
          "error); 2 when an arithmetic error ended it or the output could not be written\n"
          "(message on standard error). Of --check and --json: 0 when no file has an error,\n"
-         "3 when one has, 2 when a file cannot be read or the output cannot be written\n"
-         "(message on standard error). 64 for wrong usage.\n";
+         "3 when one has, 2 when a file cannot be read (memory too short for it included)\n"
+         "or the output cannot be written (message on standard error). 64 for wrong usage.\n";
 }
 
 }  // namespace brisquen
