@@ -199,6 +199,22 @@ TEST(StructureJson, StreamsLargeIndexesInPiecesAndStopsWhenTheOutputFails) {
   EXPECT_GT(pieces, 4u);
   EXPECT_EQ(json["nodes"][0]["children"][2]["entries"].size(), 30000u);
 
+  // Findings of one chunk go out in pieces too: here 1.3 MB of them.
+  FindingList findings;
+  const std::string message(200, 'm');
+  for (int i = 0; i < 5000; ++i)
+    findings.Add(FindingKind::IndexEntry, Severity::Error, 300, large.result.tree.FindAt(212),
+                 [&] { return message; });
+  findings.Finish();
+  large.result.findings = std::move(findings);
+  size_t largest = 0;
+  EXPECT_TRUE(WriteStructureJson({"f.avi", "1.2.3"}, large.result, *large.bodies,
+                                 [&](std::string_view piece) {
+                                   largest = std::max(largest, piece.size());
+                                   return true;
+                                 }));
+  EXPECT_LT(largest, 1024 * 1024u);
+
   int calls = 0;
   EXPECT_FALSE(
       WriteStructureJson({"f.avi", "1.2.3"}, large.result, *large.bodies, [&](std::string_view) {

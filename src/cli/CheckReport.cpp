@@ -20,8 +20,8 @@ void AppendLine(std::string& report, FindingKind kind, uint64_t offset, std::str
 
 }  // namespace
 
-std::string CheckReport(std::string_view name, bool withName, const FindingList& findings,
-                        bool all) {
+bool WriteCheckReport(std::string_view name, bool withName, const FindingList& findings, bool all,
+                      const ReportOutput& output) {
   std::string report;
   if (withName) {
     // A name is bytes of the file system: UTF-8 where it is, else read as Windows-1252.
@@ -32,6 +32,10 @@ std::string CheckReport(std::string_view name, bool withName, const FindingList&
     for (size_t i = 0; i < findings.Size(); ++i) {
       const FindingView finding = findings.At(i);
       AppendLine(report, finding.kind, finding.offset, finding.message);
+      if (report.size() >= kReportPiece) {
+        if (!output(report)) return false;
+        report.clear();
+      }
     }
   } else {
     for (const Finding& finding : findings.Listed())
@@ -39,7 +43,7 @@ std::string CheckReport(std::string_view name, bool withName, const FindingList&
   }
   report += FindingsSummary(findings);
   report += '\n';
-  return report;
+  return output(report);
 }
 
 }  // namespace brisquen

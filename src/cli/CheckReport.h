@@ -10,6 +10,8 @@
 // or, with `all`, every one. Control characters of names and messages are always written as
 // escapes.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +19,14 @@
 
 namespace brisquen {
 
-std::string CheckReport(std::string_view name, bool withName, const FindingList& findings,
-                        bool all = false);
+// Takes the next piece of a report; false when it could not be written.
+using ReportOutput = std::function<bool(std::string_view piece)>;
+// A report is handed on whole, in one piece, up to this size; a longer one (--all on a file of
+// many thousand findings) in pieces of about this size, so that its memory stays bounded.
+constexpr size_t kReportPiece = 1024 * 1024;
+
+// Writes the report of one file; false when the output failed.
+bool WriteCheckReport(std::string_view name, bool withName, const FindingList& findings, bool all,
+                      const ReportOutput& output);
 
 }  // namespace brisquen

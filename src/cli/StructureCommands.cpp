@@ -94,13 +94,14 @@ CommandEnd CheckFiles(const std::vector<std::string>& names, bool all, std::FILE
     bool errorFound = false;
     // A file too large for the memory there is costs its report, not those of the others.
     try {
-      const StructureResult result = ReadStructure(file);
+      const StructureResult result = ReadStructure(file, {.everyFinding = all});
       if (result.end != ReadEnd::Finished) {
         Say(err, "read", name, result.problem);
         end.status = kCannotRead;
         continue;
       }
-      written = output.Write(CheckReport(name, names.size() > 1, result.findings, all));
+      written = WriteCheckReport(name, names.size() > 1, result.findings, all,
+                                 [&](std::string_view piece) { return output.Write(piece); });
       errorFound = result.findings.Errors() > 0;
     } catch (const std::bad_alloc&) {
       Say(err, "read", name, kNoMemory);

@@ -21,9 +21,9 @@ constexpr int kNoErrorFound = 0;
 constexpr int kCannotRead = 2;
 constexpr int kErrorFound = 3;
 
-// Checks each file in turn and writes its report (CheckReport.h) to `out` with one write, so
-// that the reports of processes run side by side (xargs -P) do not interleave. `all` lists
-// every finding, not the first few of each kind.
+// Checks each file in turn and writes its report (CheckReport.h) to `out` with one write (up
+// to a megabyte), so that the reports of processes run side by side (xargs -P) do not
+// interleave. `all` lists every finding, not the first few of each kind.
 CommandEnd CheckFiles(const std::vector<std::string>& names, bool all, std::FILE* out,
                       std::FILE* err);
 // Writes the JSON document of each file (StructureJson.h) to `out` as it is made: of one file

@@ -53,8 +53,7 @@ const char* FindingList::StoreText(std::string_view text) {
   return stored;
 }
 
-void FindingList::Keep(FindingKind kind, Severity severity, uint64_t offset, uint32_t node,
-                       std::string message, const FindingFields& fields) {
+bool FindingList::Count(FindingKind kind, Severity severity, uint64_t offset, uint32_t node) {
   (severity == Severity::Error ? errors_ : warnings_) += 1;
   KindCount& count = kinds_[static_cast<size_t>(kind)];
   if (count.count == kListedPerKind) {
@@ -62,7 +61,13 @@ void FindingList::Keep(FindingKind kind, Severity severity, uint64_t offset, uin
     count.firstUnlistedNode = node;
     count.firstUnlistedSeverity = severity;
   }
-  const bool listed = count.count++ < kListedPerKind;
+  return count.count++ < kListedPerKind;
+}
+
+void FindingList::Keep(FindingKind kind, Severity severity, uint64_t offset, uint32_t node,
+                       std::string message, const FindingFields& fields, bool listed) {
+  if (listed) listed_.push_back({kind, severity, offset, node, message, fields});
+  if (!everyOne_) return;
   // More than four thousand million findings are counted, not kept: 160 GB would not fit.
   if (stored_.size() == UINT32_MAX) return;
   Stored stored{offset,
@@ -82,7 +87,6 @@ void FindingList::Keep(FindingKind kind, Severity severity, uint64_t offset, uin
     numbers_.push_back(**numbers[i]);
   }
   stored_.push_back(stored);
-  if (listed) listed_.push_back({kind, severity, offset, node, std::move(message), fields});
 }
 
 FindingView FindingList::At(size_t i) const {

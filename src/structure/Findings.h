@@ -81,14 +81,17 @@ class FindingList {
  public:
   static constexpr size_t kListedPerKind = 10;
 
-  FindingList() = default;
+  // `everyOne` false keeps only the findings that Listed gives, for a report that lists no
+  // more: its memory then stays the same however many findings a file has.
+  explicit FindingList(bool everyOne = true) : everyOne_(everyOne) {}
   FindingList(FindingList&&) noexcept = default;
   FindingList& operator=(FindingList&&) noexcept = default;
 
   template <typename MakeMessage>
   void Add(FindingKind kind, Severity severity, uint64_t offset, uint32_t node,
            MakeMessage&& message, const FindingFields& fields = {}) {
-    Keep(kind, severity, offset, node, message(), fields);
+    const bool listed = Count(kind, severity, offset, node);
+    if (listed || everyOne_) Keep(kind, severity, offset, node, message(), fields, listed);
   }
   // Adds the summaries of the kinds that had more findings than are listed, and sorts every
   // finding by offset (findings at one offset in the order of their kinds, then as added).
@@ -96,7 +99,8 @@ class FindingList {
 
   // The first kListedPerKind findings of each kind, and after Finish the summaries.
   const std::vector<Finding>& Listed() const { return listed_; }
-  // Every finding, in the order of Finish (as added before it).
+  // Every finding, in the order of Finish (as added before it); none unless made to keep every
+  // one.
   size_t Size() const { return stored_.size(); }
   FindingView At(size_t i) const;
   uint32_t NodeAt(size_t i) const { return stored_[i].node; }
@@ -124,8 +128,10 @@ class FindingList {
     uint32_t firstUnlistedNode = kNoNode;
     Severity firstUnlistedSeverity = Severity::Warning;
   };
+  // Counts a finding; true when it is one that Listed gives.
+  bool Count(FindingKind kind, Severity severity, uint64_t offset, uint32_t node);
   void Keep(FindingKind kind, Severity severity, uint64_t offset, uint32_t node,
-            std::string message, const FindingFields& fields);
+            std::string message, const FindingFields& fields, bool listed);
   const char* StoreText(std::string_view text);
 
   std::deque<Stored> stored_;
@@ -137,6 +143,7 @@ class FindingList {
   std::array<KindCount, kFindingKinds> kinds_{};
   uint64_t errors_ = 0;
   uint64_t warnings_ = 0;
+  bool everyOne_ = true;
 };
 
 // "no findings", or "3 findings (2 errors, 1 warning)".

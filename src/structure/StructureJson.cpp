@@ -227,8 +227,10 @@ class NodeWriter {
     if (first == byNode_.end() || findings.NodeAt(*first) != index) return;
     json_.Key("findings");
     json_.BeginArray();
-    for (; first != byNode_.end() && findings.NodeAt(*first) == index; ++first)
+    for (; first != byNode_.end() && findings.NodeAt(*first) == index; ++first) {
       WriteFinding(json_, result_.tree, findings.At(*first));
+      document_.Flush(false);
+    }
     json_.EndArray();
   }
 
