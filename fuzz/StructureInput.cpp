@@ -37,7 +37,9 @@ void CheckTree(const ChunkTree& tree, uint64_t size) {
 }
 
 void CheckFindings(const FindingList& findings, uint64_t size) {
-  for (const Finding& finding : findings.Listed()) {
+  if (findings.Size() != findings.Total()) Broken("findings counted but not kept", size);
+  for (size_t i = 0; i < findings.Size(); ++i) {
+    const FindingView finding = findings.At(i);
     if (finding.offset >= size && !(size == 0 && finding.offset == 0))
       Broken("a finding points past the end of the file", size);
     if (finding.message.empty()) Broken("a finding without a message", size);
@@ -50,7 +52,7 @@ void CheckJson(const std::string& name, const StructureResult& result, size_t si
   SizedFile sized(file, result.fileSize);
   ChunkBodies bodies(sized);
   std::string document;
-  WriteStructureJson(name, result, bodies, [&](std::string_view piece) {
+  WriteStructureJson({name, "fuzz"}, result, bodies, [&](std::string_view piece) {
     document += piece;
     return true;
   });

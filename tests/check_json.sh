@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The JSON documents of the committed ffmpeg files: each is the golden document kept beside
-# the file (data/NAME.json), loads with jq, and holds one node for every chunk that a plain
-# walk of the file (below, independent of the program) counts.
-# Usage: check_json.sh BRISQUEN_LIST DATA_DIR. Exits 77 when jq is missing.
+# the file (data/NAME.json, where the program's version stands as VERSION), carries the
+# version of the build, loads with jq, and holds one node for every chunk that a plain walk of
+# the file (below, independent of the program) counts.
+# Usage: check_json.sh BRISQUEN_LIST DATA_DIR VERSION. Exits 77 when jq is missing.
 set -u
 list=$1
 data=$2
+version=$3
 command -v jq >/dev/null 2>&1 || { echo "skipped: jq is not installed"; exit 77; }
 
 # Counts the chunks between two offsets of the file whose bytes are in `bytes`, and those
@@ -32,7 +34,9 @@ cd "$data" || exit 1
 for file in video-pcm.avi palette.avi audio-only.avi info-tags.avi; do
   document=$(mktemp)
   "$list" --json "$file" > "$document" || { echo "$file: brisquen-list --json failed"; status=1; }
-  diff -u "${file%.avi}.json" "$document" || status=1
+  [ "$(jq -r .version "$document")" = "$version" ] || { echo "$file: not version $version"; status=1; }
+  sed 's/^  "version": ".*",$/  "version": "VERSION",/' "$document" | diff -u "${file%.avi}.json" - ||
+    status=1
   if ! jq empty "${file%.avi}.json" "$document"; then
     echo "$file: the document does not load"
     status=1

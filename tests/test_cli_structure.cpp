@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QStandardPaths>
+#include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "AviFixtures.h"
 #include "GoldenFiles.h"
@@ -126,11 +129,32 @@ TEST(CheckCommand, EscapesControlsInNames) {
   EXPECT_EQ(run.out.find('\x1B'), std::string::npos);
 }
 
+TEST(CheckCommand, ListsTheFirstTenOfAKindOrWithAllEveryOne) {
+  // Thirteen chunks of size 1, twelve of them followed at once by the next, without a pad byte.
+  std::string chunks;
+  for (int i = 0; i < 13; ++i) chunks += "abcd" + Le32(1) + "x";
+  TestFiles files;
+  const QString path = Q(files.Write("pads.avi", "RIFF" + Le32(4 + 13 * 9) + "AVI " + chunks));
+  const ProgramRun some = ListWith({"--check", path});
+  const ProgramRun all = ListWith({"--check", "--all", path});
+  for (const ProgramRun* run : {&some, &all}) {
+    EXPECT_EQ(run->status, 0);
+    EXPECT_TRUE(run->out.ends_with("\n12 findings (0 errors, 12 warnings)\n")) << run->out;
+  }
+  // Ten, then one line that counts the other two from the first of them; or all twelve.
+  EXPECT_EQ(std::count(some.out.begin(), some.out.end(), '\n'), 12);
+  EXPECT_NE(some.out.find("\n0000006F missing-pad-byte: 2 more findings"), std::string::npos);
+  EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 13);
+  EXPECT_NE(all.out.find("\n00000078 missing-pad-byte: "), std::string::npos);
+  EXPECT_EQ(all.out.find("more findings"), std::string::npos);
+}
+
 TEST(JsonCommand, WritesTheDocumentAndEndsAsDocumented) {
   TestFiles files;
   const ProgramRun sound = ListWith({"--json", Q(files.Write("sound.avi", avi::SoundAvi()))});
   EXPECT_EQ(sound.status, 0);
-  EXPECT_EQ(sound.out.rfind("{\n  \"file\": ", 0), 0u);
+  EXPECT_EQ(sound.out.rfind("{\n  \"format\": 1,\n  \"version\": \"" BRISQUEN_VERSION "\",\n", 0),
+            0u);
   EXPECT_NE(sound.out.find("\"errors\": 0,\n  \"warnings\": 0,\n"), std::string::npos);
   EXPECT_EQ(sound.err, "");
 
@@ -138,10 +162,92 @@ TEST(JsonCommand, WritesTheDocumentAndEndsAsDocumented) {
   EXPECT_EQ(cut.status, 3);
   EXPECT_NE(cut.out.find("\"kind\": \"past-end-of-file\""), std::string::npos);
 
+  // A file that cannot be opened still gets a document, which says why.
   const ProgramRun missing = ListWith({"--json", Q(files.PathOf("missing.avi"))});
   EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.out, "");
+  const nlohmann::json gone = nlohmann::json::parse(missing.out);
+  EXPECT_EQ(gone["error"], "No such file or directory");
+  EXPECT_EQ(gone["version"], BRISQUEN_VERSION);
+  EXPECT_FALSE(gone.contains("nodes"));
   EXPECT_NE(missing.err.find("missing.avi': No such file or directory\n"), std::string::npos);
+}
+
+TEST(JsonCommand, WritesOneDocumentALineForSeveralFiles) {
+  TestFiles files;
+  const ProgramRun run = ListWith({"--json", Q(files.Write("sound.avi", avi::SoundAvi())),
+                                   Q(files.Write("cut.avi", kCut)), Q(files.PathOf("missing.avi")),
+                                   Q(files.Write("again.avi", avi::SoundAvi()))});
+  EXPECT_EQ(run.status, 2);
+  std::vector<nlohmann::json> documents;
+  for (size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos;
+       start = end + 1)
+    documents.push_back(nlohmann::json::parse(run.out.substr(start, end - start)));
+  ASSERT_EQ(documents.size(), 4u) << run.out;
+  EXPECT_EQ(documents[0]["errors"], 0);
+  EXPECT_EQ(documents[1]["errors"], 3);
+  EXPECT_EQ(documents[2]["error"], "No such file or directory");
+  EXPECT_EQ(documents[3]["file"], files.PathOf("again.avi"));
+  EXPECT_EQ(documents[3]["findings"].size(), 0u);
+}
+
+// A RIFF form holding `lists` LISTs, each inside the one before.
+std::string Nested(int lists) {
+  std::string body = Chunk("00dc", "ab");
+  for (int i = 0; i < lists; ++i) body = List("abcd", body);
+  return Riff("AVI ", body);
+}
+
+TEST(JsonCommand, GrowsWithTheChunksWhateverTheirDepthAndLoadsInJqAndPython) {
+  TestFiles files;
+  const ProgramRun thousand = ListWith({"--json", Q(files.Write("1000.avi", Nested(1000)))});
+  const ProgramRun twoThousand = ListWith({"--json", Q(files.Write("2000.avi", Nested(2000)))});
+  ASSERT_EQ(thousand.status, 0) << thousand.err;
+  ASSERT_EQ(twoThousand.status, 0) << twoThousand.err;
+  // Twice the chunks, about twice the bytes (the lists down to 64 deep are written once).
+  const double ratio = static_cast<double>(twoThousand.out.size()) / thousand.out.size();
+  EXPECT_GT(ratio, 1.9);
+  EXPECT_LT(ratio, 2.1);
+
+  const std::string document = files.Write("2000.json", twoThousand.out);
+  const std::pair<const char*, QStringList> loaders[] = {
+      {"jq", {"empty", Q(document)}},
+      {"python3", {"-c", "import json, sys; json.load(open(sys.argv[1]))", Q(document)}}};
+  for (const auto& [loader, arguments] : loaders) {
+    const QString program = QStandardPaths::findExecutable(loader);
+    if (program.isEmpty()) continue;
+    const ProgramRun load = RunProgram(program, arguments);
+    EXPECT_EQ(load.status, 0) << loader << ": " << load.err;
+  }
+}
+
+TEST(StructureCommands, AFileTooLargeForTheMemoryIsAnErrorOfThatFileAlone) {
+  // A tree of four million chunks takes 160 MB, more than the 128 MiB of address space that
+  // the program gets here; the small file after it still fits.
+  std::string wide = "RIFF" + Le32(4 + 4000000 * 8) + "AVI ";
+  wide.reserve(wide.size() + 4000000 * 8);
+  for (int i = 0; i < 4000000; ++i) wide += std::string_view("JUNK\0\0\0\0", 8);
+  TestFiles files;
+  const QString large = Q(files.Write("large.avi", wide));
+  const QString small = Q(files.Write("small.avi", avi::SoundAvi()));
+  const auto limited = [](const QStringList& arguments) {
+    return RunProgram(
+        "/bin/sh",
+        QStringList{"-c", "ulimit -v 131072 && exec \"$0\" \"$@\"", BRISQUEN_LIST} + arguments);
+  };
+  // A build whose sanitizers reserve terabytes of address space cannot start under the limit.
+  if (limited({"--check", small}).status != 0) GTEST_SKIP() << "does not run in 128 MiB";
+
+  const ProgramRun check = limited({"--check", large, small});
+  EXPECT_EQ(check.status, 2);
+  EXPECT_TRUE(check.out.ends_with("small.avi:\nno findings\n")) << check.out;
+  EXPECT_NE(check.err.find("large.avi': not enough memory\n"), std::string::npos) << check.err;
+
+  const ProgramRun json = limited({"--json", large, small});
+  EXPECT_EQ(json.status, 2);
+  const size_t firstLine = json.out.find('\n');
+  ASSERT_NE(firstLine, std::string::npos) << json.out;
+  EXPECT_EQ(nlohmann::json::parse(json.out.substr(0, firstLine))["error"], "not enough memory");
+  EXPECT_EQ(nlohmann::json::parse(json.out.substr(firstLine + 1))["errors"], 0);
 }
 
 TEST(StructureCommands, AFullDiskIsAnError) {
@@ -183,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"CheckAndJson",
                   {"--check", "--json", "a"},
                   "--check and --json cannot be given together"},
-        UsageCase{"JsonOfTwoFiles", {"--json", "a", "b"}, "--json takes one FILE"},
+        UsageCase{"AllWithoutCheck", {"--json", "--all", "a"}, "--all goes with --check"},
         UsageCase{"CheckWithIndex",
                   {"--check", "--index", "a"},
                   "--junk and --index go with the listing, not with --check or --json"},

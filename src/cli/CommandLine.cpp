@@ -18,6 +18,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         line.showIndexTable = true;
       } else if (argument == "--check") {
         check = true;
+      } else if (argument == "--all") {
+        line.allFindings = true;
       } else if (argument == "--json") {
         json = true;
       } else if (argument == "--mend") {
@@ -58,6 +60,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     line.problem = "--force goes with --mend";
     return line;
   }
+  if (line.allFindings && !check) {
+    line.problem = "--all goes with --check";
+    return line;
+  }
   if (line.files.empty()) {
     line.problem = "no FILE given";
     return line;
@@ -70,8 +76,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     line.problem = "--force needs an OUT to replace";
     return line;
   }
-  if (!check && !mend && line.files.size() > 1) {
-    line.problem = json ? "--json takes one FILE" : "only one FILE can be listed";
+  if (!check && !json && !mend && line.files.size() > 1) {
+    line.problem = "only one FILE can be listed";
     return line;
   }
   // A name is taken exactly as the shell passes it, blanks and all; only an empty one names
@@ -92,8 +98,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
 const char* UsageText() {
   return "Usage: brisquen-list [--junk] [--index] FILE\n"
-         "       brisquen-list --check FILE...\n"
-         "       brisquen-list --json FILE\n"
+         "       brisquen-list --check [--all] FILE...\n"
+         "       brisquen-list --json FILE...\n"
          "       brisquen-list --mend [--force] FILE [OUT]\n"
          "Writes the chunk listing of an AVI file, as the Brisquen window shows it; or reads\n"
          "the real chunk tree of files and reports what is wrong with them (--check), or\n"
@@ -104,9 +110,12 @@ const char* UsageText() {
          "  --check    one line a finding: offset, kind and message; then a line that sums\n"
          "             them up (\"no findings\" or \"N findings (E errors, W warnings)\"),\n"
          "             each file's lines after a line with its name when there are several;\n"
-         "             control characters always shown as escapes\n"
+         "             control characters always shown as escapes; of each kind the first\n"
+         "             10 findings, and a line that counts the rest\n"
+         "  --all      with --check: every finding, however many of a kind\n"
          "  --json     the chunk tree with the fields of its headers, its index entries and\n"
-         "             its findings, as one JSON document\n"
+         "             all its findings, as one JSON document; with several files, one\n"
+         "             document a line (JSON Lines)\n"
          "  --mend     a copy of FILE in OUT that keeps every whole chunk byte for byte,\n"
          "             with its counts made true and its index rebuilt; one line for each\n"
          "             thing done (offset, action, message), then a line that sums it up\n"
@@ -125,12 +134,12 @@ const char* UsageText() {
          "at an error line (when the file could not be opened, the reason is on standard\n"
          "error); 2 when an arithmetic error ended it or the output could not be written\n"
          "(message on standard error). Of --check and --json: 0 when no file has an error,\n"
-         "3 when one has, 2 when a file cannot be read or the output cannot be written\n"
-         "(message on standard error). Of --mend: 0 when the copy has no error or there\n"
-         "is nothing to mend, 3 when the copy still has an error or the file cannot be\n"
-         "mended (said on standard output), 2 when FILE cannot be read or OUT not written\n"
-         "(nothing is left behind). 64 for wrong usage, and for an OUT that is FILE itself\n"
-         "or that exists without --force.\n";
+         "3 when one has, 2 when a file cannot be read (memory too short for it included)\n"
+         "or the output cannot be written (message on standard error). Of --mend: 0 when\n"
+         "the copy has no error or there is nothing to mend, 3 when the copy still has an\n"
+         "error or the file cannot be mended (said on standard output), 2 when FILE cannot\n"
+         "be read or OUT not written (nothing is left behind). 64 for wrong usage, and for\n"
+         "an OUT that is FILE itself or that exists without --force.\n";
 }
 
 }  // namespace brisquen

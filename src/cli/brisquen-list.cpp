@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "BrisquenVersion.h"
 #include "cli/CommandLine.h"
 #include "cli/MendCommand.h"
 #include "cli/StdoutListing.h"
@@ -105,9 +106,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "brisquen-list: %s\n%s", line.problem.c_str(), UsageText());
       return kUsage;
     case CommandLine::Action::Check:
-      return EndCommand(CheckFiles(line.files, stdout, stderr), "the findings");
+      return EndCommand(CheckFiles(line.files, line.allFindings, stdout, stderr), "the findings");
     case CommandLine::Action::Json:
-      return EndCommand(WriteJson(line.file, stdout, stderr), "the document");
+      return EndCommand(WriteJson(line.files, BRISQUEN_VERSION, stdout, stderr), "the document");
     case CommandLine::Action::Mend:
       return FinishOutput(
           MendFile({line.file, line.files.size() > 1 ? line.files[1] : std::string(), line.force},

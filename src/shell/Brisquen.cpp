@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BrisquenVersion.h"
 #include "Unit1.h"
 #include "cli/WindowCommandLine.h"
 #include "platform/Application.h"

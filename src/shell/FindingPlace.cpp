@@ -59,6 +59,9 @@ FindingPlace PlaceOfFinding(const Finding& finding, const ChunkTree& tree, uint6
       return {0, 0, "dwStreams"};
     case FindingKind::MissingIndex:
       return {0, 0, "dwFlags"};
+    case FindingKind::DeepNesting:
+      // The header of the list where the nesting is cut.
+      return {at, at + kIdBytes + kSizeField, {}};
   }
   return {};
 }

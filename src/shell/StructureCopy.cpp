@@ -43,7 +43,8 @@ QString SubtreeText(QAbstractItemModel& model, const QModelIndex& index, int mos
 
 QString CheckLines(const std::vector<Finding>& findings) {
   std::string lines;
-  for (const Finding& finding : findings) AppendCheckLine(lines, finding);
+  for (const Finding& finding : findings)
+    AppendCheckLine(lines, finding.kind, finding.offset, finding.message);
   return QString::fromStdString(lines);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "BrisquenVersion.h"
 #include "cli/StructureCommands.h"
 
 namespace brisquen {
@@ -47,8 +48,9 @@ QString ExportStructure(ExportForm form, const std::string& examined, const std:
     std::remove(part.c_str());
     return QString::fromLocal8Bit(std::strerror(errno));
   }
-  const CommandEnd end = form == ExportForm::Findings ? CheckFiles({examined}, out, err)
-                                                      : WriteJson(examined, out, err);
+  const CommandEnd end = form == ExportForm::Findings
+                             ? CheckFiles({examined}, false, out, err)
+                             : WriteJson({examined}, BRISQUEN_VERSION, out, err);
   std::fclose(err);
   const QString said = Said(errText, errSize);
   std::free(errText);

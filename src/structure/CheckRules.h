@@ -24,6 +24,8 @@ void CheckOdmlIndexEntries(Checking& checking);
 void CheckFrameCount(Checking& checking);
 void CheckStreamCount(Checking& checking);
 void CheckMissingIndex(Checking& checking);
+// The depth of the tree: NestingRule.cpp.
+void CheckDeepNesting(Checking& checking);
 
 // "0x" and at least eight upper-case hexadecimal digits.
 std::string HexOffset(uint64_t offset);

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,8 +31,9 @@ enum class FindingKind : uint8_t {
   StreamCount,
   MissingIndex,
   ShortRecord,
+  DeepNesting,
 };
-constexpr size_t kFindingKinds = 12;
+constexpr size_t kFindingKinds = 13;
 
 enum class Severity : uint8_t { Warning, Error };
 
@@ -44,10 +47,10 @@ std::string Count(uint64_t count, const char* one, const char* many);
 // the kind (an index entry's number and the offset it points at, a count or size expected and
 // the one found).
 struct FindingFields {
-  std::optional<uint64_t> entry;
-  std::optional<uint64_t> target;
-  std::optional<uint64_t> expected;
-  std::optional<uint64_t> found;
+  std::optional<uint64_t> entry = std::nullopt;
+  std::optional<uint64_t> target = std::nullopt;
+  std::optional<uint64_t> expected = std::nullopt;
+  std::optional<uint64_t> found = std::nullopt;
 };
 
 struct Finding {
@@ -59,44 +62,88 @@ struct Finding {
   FindingFields fields{};
 };
 
-// The findings of one file. A damaged file can repeat one fault thousands of times (an index
-// whose every entry is off): of each kind the first few are kept one by one, and the rest
-// counted and summed up in one finding at the end.
+// A finding as the list holds it: its message is text that the list keeps.
+struct FindingView {
+  FindingKind kind;
+  Severity severity;
+  uint64_t offset;
+  uint32_t node;
+  std::string_view message;
+  FindingFields fields;
+};
+
+// The findings of one file, every one of them. A damaged file can repeat one fault millions of
+// times (an index whose every entry is off), so each is kept compactly: its message in a store
+// of text blocks shared by all, its numbers beside it only where they are set, about 40 bytes
+// and its message in all. A report for people lists the first few of each kind one by one and
+// sums up the rest (Listed); scripts get them all (Size, At).
 class FindingList {
  public:
   static constexpr size_t kListedPerKind = 10;
 
-  // Adds a finding; `message` is called only for a finding that is kept one by one.
+  // `everyOne` false keeps only the findings that Listed gives, for a report that lists no
+  // more: its memory then stays the same however many findings a file has.
+  explicit FindingList(bool everyOne = true) : everyOne_(everyOne) {}
+  FindingList(FindingList&&) noexcept = default;
+  FindingList& operator=(FindingList&&) noexcept = default;
+
   template <typename MakeMessage>
   void Add(FindingKind kind, Severity severity, uint64_t offset, uint32_t node,
            MakeMessage&& message, const FindingFields& fields = {}) {
-    if (Count(kind, severity, offset, node))
-      listed_.push_back({kind, severity, offset, node, message(), fields});
+    const bool listed = Count(kind, severity, offset, node);
+    if (listed || everyOne_) Keep(kind, severity, offset, node, message(), fields, listed);
   }
-  // Adds the summaries of the kinds that had more findings than were kept, and sorts every
-  // finding by offset (findings at one offset in the order of their kinds).
+  // Adds the summaries of the kinds that had more findings than are listed, and sorts every
+  // finding by offset (findings at one offset in the order of their kinds, then as added).
   void Finish();
 
-  // Every finding kept, and after Finish the summaries.
+  // The first kListedPerKind findings of each kind, and after Finish the summaries.
   const std::vector<Finding>& Listed() const { return listed_; }
+  // Every finding, in the order of Finish (as added before it); none unless made to keep every
+  // one.
+  size_t Size() const { return stored_.size(); }
+  FindingView At(size_t i) const;
+  uint32_t NodeAt(size_t i) const { return stored_[i].node; }
   uint64_t Errors() const { return errors_; }
   uint64_t Warnings() const { return warnings_; }
   uint64_t Total() const { return errors_ + warnings_; }
 
  private:
+  // 40 bytes: the message lives in blocks_, the numbers that are set in numbers_.
+  struct Stored {
+    uint64_t offset;
+    const char* text;
+    uint64_t numbers;  // index of its first number in numbers_
+    uint32_t node;
+    uint32_t length;
+    uint32_t sequence;  // the order in which it was added, which sorting keeps among equals
+    FindingKind kind;
+    Severity severity;
+    uint8_t set;  // which of entry, target, expected, found it has: bits 0 to 3
+  };
+  static_assert(sizeof(Stored) == 40, "a finding costs what a chunk does, besides its text");
   struct KindCount {
     uint64_t count = 0;
     uint64_t firstUnlistedOffset = 0;
     uint32_t firstUnlistedNode = kNoNode;
     Severity firstUnlistedSeverity = Severity::Warning;
   };
-  // Counts a finding; true when it is to be kept one by one.
+  // Counts a finding; true when it is one that Listed gives.
   bool Count(FindingKind kind, Severity severity, uint64_t offset, uint32_t node);
+  void Keep(FindingKind kind, Severity severity, uint64_t offset, uint32_t node,
+            std::string message, const FindingFields& fields, bool listed);
+  const char* StoreText(std::string_view text);
 
+  std::deque<Stored> stored_;
+  std::deque<uint64_t> numbers_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* free_ = nullptr;  // the room left in the last block
+  size_t freeSize_ = 0;
   std::vector<Finding> listed_;
   std::array<KindCount, kFindingKinds> kinds_{};
   uint64_t errors_ = 0;
   uint64_t warnings_ = 0;
+  bool everyOne_ = true;
 };
 
 // "no findings", or "3 findings (2 errors, 1 warning)".

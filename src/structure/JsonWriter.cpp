@@ -1,13 +1,50 @@
 #include "structure/JsonWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <nlohmann/json.hpp>
 
 namespace brisquen {
 
 std::string JsonQuoted(std::string_view utf8) {
-  return nlohmann::json(utf8).dump();
+  std::string quoted = nlohmann::json(utf8).dump();
+  // nlohmann escapes the C0 controls; DEL and the C1 controls (C2 80 to C2 9F in UTF-8) would
+  // reach a terminal as they are, and CSI (U+009B) acts there as ESC [ does.
+  const auto needsEscape = [](std::string_view text, size_t i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    return byte == 0x7F ||
+           (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F);
+  };
+  size_t i = 0;
+  while (i < quoted.size() && !needsEscape(quoted, i)) ++i;
+  if (i == quoted.size()) return quoted;
+  std::string escaped = quoted.substr(0, i);
+  constexpr char kDigits[] = "0123456789abcdef";
+  for (; i < quoted.size(); ++i) {
+    if (!needsEscape(quoted, i)) {
+      escaped += quoted[i];
+      continue;
+    }
+    const unsigned code =
+        quoted[i] == 0x7F ? 0x7Fu : 0x80u | (static_cast<unsigned char>(quoted[++i]) & 0x3Fu);
+    escaped += "\\u00";
+    escaped += kDigits[code >> 4];
+    escaped += kDigits[code & 0xF];
+  }
+  return escaped;
 }
+
+namespace {
+
+// Indentation stops growing at this depth: a document may nest over a hundred levels
+// (StructureJson.h), and every line would carry its depth in spaces.
+constexpr size_t kDeepestIndent = 32;
+
+size_t Indent(size_t levels) {
+  return 2 * std::min(levels, kDeepestIndent);
+}
+
+}  // namespace
 
 void JsonWriter::Separate() {
   if (afterKey_) {
@@ -19,7 +56,7 @@ void JsonWriter::Separate() {
   if (!level.empty) out_ += ',';
   if (level.layout == Layout::Lines) {
     out_ += '\n';
-    out_.append(2 * levels_.size(), ' ');
+    out_.append(Indent(levels_.size()), ' ');
   } else if (!level.empty) {
     out_ += ' ';
   }
@@ -39,7 +76,7 @@ void JsonWriter::Close(char bracket) {
   levels_.pop_back();
   if (level.layout == Layout::Lines && !level.empty) {
     out_ += '\n';
-    out_.append(2 * levels_.size(), ' ');
+    out_.append(Indent(levels_.size()), ' ');
   }
   out_ += bracket;
   if (levels_.empty()) out_ += '\n';

@@ -1,7 +1,7 @@
 #pragma once
 // A JSON document written piece by piece into a buffer that its owner empties as it goes, so
 // that a document of any size is never held whole. Every string, keys included, is escaped
-// by nlohmann::json; this class only places the punctuation, the line breaks and the numbers.
+// by JsonQuoted; this class only places the punctuation, the line breaks and the numbers.
 
 #include <cstdint>
 #include <string>
@@ -13,7 +13,8 @@ namespace brisquen {
 
 class JsonWriter {
  public:
-  // Members each on a line of its own, indented by their depth, or all on one line.
+  // Members each on a line of its own, indented by their depth (up to a fixed depth), or all
+  // on one line.
   enum class Layout { Lines, Inline };
 
   explicit JsonWriter(std::string& out) : out_(out) {}
@@ -51,7 +52,8 @@ class JsonWriter {
   std::unordered_map<uint32_t, std::string> cached_;
 };
 
-// Escapes one string as a JSON string, quotes included, with nlohmann::json.
+// Escapes one string as a JSON string, quotes included, with nlohmann::json; DEL and the C1
+// controls too (\u007f, \u009b), which JSON lets through but a terminal acts on.
 std::string JsonQuoted(std::string_view utf8);
 
 }  // namespace brisquen

@@ -31,6 +31,7 @@ StructureResult ReadStructure(TByteFile& file, const ReadOptions& options) {
   if (result.end == ReadEnd::ReadFailed)
     result.problem = "reading the file failed at " + HexOffset(reader.FailedAt());
   if (result.end == ReadEnd::Finished && options.check) {
+    result.findings = FindingList(options.everyFinding);
     ChunkBodies bodies(sized);
     Checking checking{result.tree, result.fileSize, bodies, result.findings, options.stop};
     if (!RunChecks(checking)) {

@@ -25,6 +25,7 @@ constexpr CheckRule kRules[] = {
   {FindingKind::StreamCount,    CheckStreamCount},
   {FindingKind::MissingIndex,   CheckMissingIndex},
   {FindingKind::ShortRecord,    CheckShortRecord},
+  {FindingKind::DeepNesting,    CheckDeepNesting},
 };
 // clang-format on
 

@@ -22,8 +22,7 @@ struct Checking {
 
   bool Stopped() const { return stop != nullptr && stop->load(std::memory_order_relaxed); }
 
-  // Reports a finding and marks the chunk it concerns; `message` is called only when the
-  // finding is kept one by one.
+  // Reports a finding and marks the chunk it concerns.
   template <typename MakeMessage>
   void Found(FindingKind kind, Severity severity, uint64_t offset, uint32_t node,
              MakeMessage&& message, const FindingFields& fields = {}) {

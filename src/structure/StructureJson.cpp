@@ -72,7 +72,7 @@ void WriteFieldValue(JsonWriter& json, const RecordField& field, uint64_t raw) {
   }
 }
 
-void WriteFinding(JsonWriter& json, const Finding& finding) {
+void WriteFinding(JsonWriter& json, const ChunkTree& tree, const FindingView& finding) {
   json.BeginObject(JsonWriter::Layout::Inline);
   json.Key("kind");
   json.String(KindName(finding.kind));
@@ -80,24 +80,81 @@ void WriteFinding(JsonWriter& json, const Finding& finding) {
   json.String(SeverityName(finding.severity));
   json.Key("offset");
   json.Unsigned(finding.offset);
+  if (finding.node != kNoNode) {
+    json.Key("node");
+    json.Unsigned(tree[finding.node].offset);
+  }
+  for (const auto& [name, number] : {std::pair{"entry", finding.fields.entry},
+                                     {"target", finding.fields.target},
+                                     {"expected", finding.fields.expected},
+                                     {"found", finding.fields.found}}) {
+    if (!number) continue;
+    json.Key(name);
+    json.Unsigned(*number);
+  }
   json.Key("message");
   json.String(finding.message);
   json.EndObject();
+}
+
+// The fields of a record by their published names; those of a record within it
+// ("rcFrame.Left") as an object of their own under its name ("rcFrame": {"left": ...}).
+void WriteFields(JsonWriter& json, const std::vector<DecodedField>& fields) {
+  json.BeginObject(JsonWriter::Layout::Inline);
+  std::string_view inner;  // the name of the record within whose object is open
+  for (const DecodedField& field : fields) {
+    const std::string_view name = field.field->name;
+    const size_t dot = name.find('.');
+    const std::string_view outer = dot == std::string_view::npos ? "" : name.substr(0, dot);
+    if (outer != inner) {
+      if (!inner.empty()) json.EndObject();
+      inner = outer;
+      if (!inner.empty()) {
+        json.Key(inner);
+        json.BeginObject(JsonWriter::Layout::Inline);
+      }
+    }
+    if (inner.empty()) {
+      json.Key(name);
+    } else {
+      std::string member(name.substr(dot + 1));
+      if (!member.empty() && member[0] >= 'A' && member[0] <= 'Z') member[0] += 'a' - 'A';
+      json.Key(member);
+    }
+    WriteFieldValue(json, *field.field, field.raw);
+  }
+  if (!inner.empty()) json.EndObject();
+  json.EndObject();
+}
+
+// The members every document opens with.
+void WriteHeading(JsonWriter& json, const JsonHeading& heading) {
+  json.BeginObject(heading.oneLine ? JsonWriter::Layout::Inline : JsonWriter::Layout::Lines);
+  json.Key("format");
+  json.Unsigned(kJsonFormat);
+  json.Key("version");
+  json.String(heading.version);
+  json.Key("file");
+  json.String(TextAsUtf8(heading.fileName));
 }
 
 class NodeWriter {
  public:
   NodeWriter(Document& document, const StructureResult& result, ChunkBodies& bodies)
       : document_(document), json_(document.json), result_(result), bodies_(bodies) {
-    // The findings of each chunk, looked up by node while the nodes are written.
-    for (const Finding& finding : result.findings.Listed())
-      if (finding.node != kNoNode) byNode_.push_back(&finding);
-    std::stable_sort(byNode_.begin(), byNode_.end(),
-                     [](const Finding* a, const Finding* b) { return a->node < b->node; });
+    // The findings of each chunk, looked up by node while the nodes are written: four bytes a
+    // finding.
+    const FindingList& findings = result.findings;
+    for (size_t i = 0; i < findings.Size(); ++i)
+      if (findings.NodeAt(i) != kNoNode) byNode_.push_back(static_cast<uint32_t>(i));
+    std::stable_sort(byNode_.begin(), byNode_.end(), [&](uint32_t a, uint32_t b) {
+      return findings.NodeAt(a) < findings.NodeAt(b);
+    });
   }
 
-  // Opens the node's object and writes everything but its children.
-  void Begin(uint32_t index) {
+  // Opens the node's object and writes everything but its chunks; true when a list's
+  // "children" are left open for them.
+  bool Begin(uint32_t index) {
     const ChunkNode& node = result_.tree[index];
     json_.BeginObject();
     json_.Key("offset");
@@ -106,41 +163,43 @@ class NodeWriter {
     json_.CachedString(node.id, IdAsUtf8(node.id));
     json_.Key("size");
     json_.Unsigned(node.size);
+    if (node.depth > kJsonNestedLists) {
+      json_.Key("depth");
+      json_.Unsigned(node.depth);
+      json_.Key("parent");
+      json_.Unsigned(result_.tree[node.parent].offset);
+    }
     if (node.IsList()) {
       json_.Key("type");
       json_.CachedString(node.type, IdAsUtf8(node.type));
     }
-    Fields(node);
+    const std::vector<DecodedField> fields = bodies_.Fields(node);
+    if (!fields.empty()) {
+      json_.Key("fields");
+      WriteFields(json_, fields);
+    }
     if (node.body == BodyKind::Text) {
       json_.Key("text");
       json_.String(bodies_.Text(node));
     }
     Entries(node);
     Findings(index);
-    if (node.IsList()) {
-      json_.Key("children");
-      json_.BeginArray();
+    if (!node.IsList() || node.depth >= kJsonNestedLists) {
+      json_.EndObject();
+      return false;
     }
+    json_.Key("children");
+    json_.BeginArray();
+    return true;
   }
 
-  void End(uint32_t index) {
-    if (result_.tree[index].IsList()) json_.EndArray();
+  // Closes a list left open by Begin.
+  void End() {
+    json_.EndArray();
     json_.EndObject();
   }
 
  private:
-  void Fields(const ChunkNode& node) {
-    const std::vector<DecodedField> fields = bodies_.Fields(node);
-    if (fields.empty()) return;
-    json_.Key("fields");
-    json_.BeginObject(JsonWriter::Layout::Inline);
-    for (const DecodedField& field : fields) {
-      json_.Key(field.field->name);
-      WriteFieldValue(json_, *field.field, field.raw);
-    }
-    json_.EndObject();
-  }
-
   void Entries(const ChunkNode& node) {
     const IndexTable table = bodies_.Entries(node);
     if (table.entry == nullptr) return;
@@ -161,12 +220,17 @@ class NodeWriter {
   }
 
   void Findings(uint32_t index) {
-    auto first = std::lower_bound(byNode_.begin(), byNode_.end(), index,
-                                  [](const Finding* f, uint32_t node) { return f->node < node; });
-    if (first == byNode_.end() || (*first)->node != index) return;
+    const FindingList& findings = result_.findings;
+    auto first = std::lower_bound(
+        byNode_.begin(), byNode_.end(), index,
+        [&](uint32_t finding, uint32_t node) { return findings.NodeAt(finding) < node; });
+    if (first == byNode_.end() || findings.NodeAt(*first) != index) return;
     json_.Key("findings");
     json_.BeginArray();
-    for (; first != byNode_.end() && (*first)->node == index; ++first) WriteFinding(json_, **first);
+    for (; first != byNode_.end() && findings.NodeAt(*first) == index; ++first) {
+      WriteFinding(json_, result_.tree, findings.At(*first));
+      document_.Flush(false);
+    }
     json_.EndArray();
   }
 
@@ -174,18 +238,16 @@ class NodeWriter {
   JsonWriter& json_;
   const StructureResult& result_;
   ChunkBodies& bodies_;
-  std::vector<const Finding*> byNode_;
+  std::vector<uint32_t> byNode_;  // the findings that concern a chunk, in the order of chunks
 };
 
 }  // namespace
 
-bool WriteStructureJson(std::string_view fileName, const StructureResult& result,
+bool WriteStructureJson(const JsonHeading& heading, const StructureResult& result,
                         ChunkBodies& bodies, const JsonOutput& output) {
   Document document(output);
   JsonWriter& json = document.json;
-  json.BeginObject();
-  json.Key("file");
-  json.String(TextAsUtf8(fileName));
+  WriteHeading(json, heading);
   json.Key("size");
   json.Unsigned(result.fileSize);
   json.Key("errors");
@@ -194,33 +256,39 @@ bool WriteStructureJson(std::string_view fileName, const StructureResult& result
   json.Unsigned(result.findings.Warnings());
   json.Key("findings");
   json.BeginArray();
-  for (const Finding& finding : result.findings.Listed()) WriteFinding(json, finding);
+  for (size_t i = 0; i < result.findings.Size() && !document.Failed(); ++i) {
+    WriteFinding(json, result.tree, result.findings.At(i));
+    document.Flush(false);
+  }
   json.EndArray();
 
   json.Key("nodes");
   json.BeginArray();
   NodeWriter nodes(document, result, bodies);
   const ChunkTree& tree = result.tree;
-  // The lists whose children are being written, innermost last.
-  std::vector<uint32_t> open;
+  // How many lists are open, the outermost first: the ancestors of the next chunk down to
+  // kJsonNestedLists deep. Their brackets are closed as the walk leaves them.
+  uint32_t open = 0;
   for (uint32_t i = 0; i < tree.Size() && !document.Failed(); ++i) {
-    while (!open.empty() && open.back() != tree[i].parent) {
-      nodes.End(open.back());
-      open.pop_back();
-    }
-    nodes.Begin(i);
-    if (tree[i].IsList())
-      open.push_back(i);
-    else
-      nodes.End(i);
+    for (; open > std::min(tree[i].depth, kJsonNestedLists); --open) nodes.End();
+    if (nodes.Begin(i)) ++open;
     document.Flush(false);
   }
-  while (!open.empty()) {
-    nodes.End(open.back());
-    open.pop_back();
+  for (; open > 0 && !document.Failed(); --open) {
+    nodes.End();
+    document.Flush(false);
   }
   json.EndArray();
   json.EndObject();
+  return document.Flush(true);
+}
+
+bool WriteJsonError(const JsonHeading& heading, std::string_view error, const JsonOutput& output) {
+  Document document(output);
+  WriteHeading(document.json, heading);
+  document.json.Key("error");
+  document.json.String(error);
+  document.json.EndObject();
   return document.Flush(true);
 }
 

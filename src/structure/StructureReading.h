@@ -44,6 +44,9 @@ struct ReadOptions {
   StructureListener* listener = nullptr;
   // Runs the checks once the tree is read.
   bool check = true;
+  // Keeps every finding (FindingList::At), not only the first of each kind that a report for
+  // people lists (FindingList::Listed): each costs 40 bytes and its message.
+  bool everyFinding = true;
 };
 
 enum class ReadEnd {
