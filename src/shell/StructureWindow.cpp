@@ -22,6 +22,7 @@
 #include "shell/FindingsList.h"
 #include "shell/HexPane.h"
 #include "shell/NumberTexts.h"
+#include "shell/TreeLevels.h"
 
 namespace brisquen {
 
@@ -106,6 +107,12 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   connect(SearchBox, &QLineEdit::textEdited, this, [this] { Search(false); });
   connect(SearchBox, &QLineEdit::returnPressed, this, [this] { Search(true); });
   Findings->OnChosen = [this](uint32_t node, uint64_t offset) { SelectNode(node, offset); };
+  KeepWithinLevels(*Tree, [this] {
+    SearchStatus->setText(QStringLiteral("The tree opens no deeper than %1 levels, and * opens "
+                                         "no more than %2 rows")
+                              .arg(kMostOpenLevels)
+                              .arg(kMostOpenedByStar));
+  });
   auto* const find = new QShortcut(QKeySequence::Find, this);
   connect(find, &QShortcut::activated, this, [this] {
     SearchBox->setFocus(Qt::ShortcutFocusReason);
@@ -268,9 +275,21 @@ void StructureWindow::SelectNode(uint32_t node, uint64_t offset) {
 
 void StructureWindow::SelectIndex(const QModelIndex& index) {
   if (!index.isValid()) return;
+  const QModelIndex shown = OpenTowards(*Tree, index);
   Tree->selectionModel()->setCurrentIndex(
-      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  Tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+      shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  Tree->scrollTo(shown, QAbstractItemView::PositionAtCenter);
+  shownShallower_ = shown != index;
+  if (shownShallower_) SearchStatus->setText(LevelLimitNote());
+}
+
+QString StructureWindow::LevelLimitNote() {
+  return QStringLiteral("Deeper than the tree opens (%1 levels): the list that holds it is shown")
+      .arg(kMostOpenLevels);
+}
+
+void StructureWindow::ShowSearchStatus(const QString& text) {
+  SearchStatus->setText(shownShallower_ ? text + QStringLiteral(" - ") + LevelLimitNote() : text);
 }
 
 uint32_t StructureWindow::CurrentNode() const {
@@ -305,8 +324,8 @@ void StructureWindow::Search(bool next) {
     if (found != kNoNode) {
       SelectIndex(model_.IndexOfNode(found));
       const IdMatches matches = CountChunksWithId(tree, *query.id, found);
-      SearchStatus->setText(QString::number(matches.before + 1) + QStringLiteral(" of ") +
-                            QString::number(matches.count));
+      ShowSearchStatus(QString::number(matches.before + 1) + QStringLiteral(" of ") +
+                       QString::number(matches.count));
       return;
     }
   }
@@ -314,9 +333,9 @@ void StructureWindow::Search(bool next) {
     const uint32_t node = SelectAt(*query.offset);
     if (node != kNoNode) {
       const QString offset = OffsetText(*query.offset);
-      SearchStatus->setText(*query.offset < tree[node].PaddedEnd()
-                                ? QStringLiteral("Holds offset ") + offset
-                                : QStringLiteral("Last chunk before offset ") + offset);
+      ShowSearchStatus(*query.offset < tree[node].PaddedEnd()
+                           ? QStringLiteral("Holds offset ") + offset
+                           : QStringLiteral("Last chunk before offset ") + offset);
       return;
     }
   }

@@ -49,6 +49,9 @@ class StructureWindow : public QWidget {
   // that holds the offset typed; `next` goes on past the selection (Enter).
   void Search(bool next);
 
+  // What the search box's status says of a row that lies deeper than the tree opens.
+  static QString LevelLimitNote();
+
   ChunkTreeModel& Model() { return model_; }
   QLineEdit* SearchBox;
   QLabel* SearchStatus;
@@ -74,7 +77,11 @@ class StructureWindow : public QWidget {
   // Selects the chunk that holds the offset, or the entry of its table; the chunk, kNoNode for
   // none.
   uint32_t SelectAt(uint64_t offset);
+  // Selects the row, or where it lies deeper than the tree opens, its ancestor on the deepest
+  // level that opens, and says so.
   void SelectIndex(const QModelIndex& index);
+  // A search's outcome, with the note of a selection shown shallower.
+  void ShowSearchStatus(const QString& text);
   void SelectNode(uint32_t node, uint64_t offset);
   void CurrentChanged(const QModelIndex& current);
   // The chunk of the current row, kNoNode for none.
@@ -87,6 +94,9 @@ class StructureWindow : public QWidget {
   std::string path_;
   std::optional<uint64_t> pendingOffset_;
   bool expandedFirst_ = false;
+  // The last selection is an ancestor of the row asked for, which lies deeper than the tree
+  // opens.
+  bool shownShallower_ = false;
 };
 
 }  // namespace brisquen
