@@ -8,6 +8,7 @@
 #include "AviFixtures.h"
 #include "RiffBuilder.h"
 #include "StructureTestSupport.h"
+#include "structure/ChunkIds.h"
 
 using namespace brisquen;
 using namespace riff;
@@ -84,26 +85,52 @@ INSTANTIATE_TEST_SUITE_P(
                   "      36 LIST 12 c   ", "        48 leaf 0"}}),
     [](const testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
 
+// 3,000 lists, each inside the one before and each holding a movi and an idx1 after the next
+// list: the shape whose nodes the search of a list's n-th chunk once climbed level by level.
+ChunkTree DeepTreeWithIndexes() {
+  constexpr uint32_t kLevels = 3000;
+  ChunkTree tree;
+  std::vector<uint32_t> lists;
+  uint64_t offset = 0;
+  uint32_t parent = kNoNode;
+  for (uint32_t level = 0; level < kLevels; ++level, offset += 12) {
+    parent =
+        tree.Append(offset, 0xFFFFFFFF, MakeId("LIST"), MakeId("deep"), parent, BodyKind::List);
+    lists.push_back(parent);
+  }
+  for (auto list = lists.rbegin(); list != lists.rend(); ++list) {
+    const uint32_t movi =
+        tree.Append(offset, 16, MakeId("LIST"), MakeId("movi"), *list, BodyKind::List);
+    tree.Append(offset + 12, 4, MakeId("00dc"), 0, movi, BodyKind::Plain);
+    tree.Append(offset + 24, 16, MakeId("idx1"), 0, *list, BodyKind::Idx1);
+    offset += 48;
+  }
+  return tree;
+}
+
 TEST(ChunkTree, FindsEveryNodeByRowAndByOffset) {
   TestFiles files;
   const StructureResult result = ReadBytes(files, avi::OpenDmlStandIn());
-  const ChunkTree& tree = result.tree;
-  std::vector<uint32_t> children(tree.Size() + 1, 0);  // the last counts the top level
-  for (uint32_t i = 0; i < tree.Size(); ++i) {
-    const ChunkNode& node = tree[i];
-    EXPECT_EQ(tree.ChildAt(node.parent, node.row), i);
-    EXPECT_EQ(tree.FindAt(node.offset), i);
-    EXPECT_EQ(tree.FindAt(node.offset + 1), kNoNode);
-    EXPECT_EQ(tree.FindAtOrBefore(node.offset + 1), i);
-    ++children[node.parent == kNoNode ? tree.Size() : node.parent];
-    if (node.parent != kNoNode) {
-      EXPECT_EQ(node.depth, tree[node.parent].depth + 1);
+  const ChunkTree deep = DeepTreeWithIndexes();
+  for (const ChunkTree* const each : {&result.tree, &deep}) {
+    const ChunkTree& tree = *each;
+    std::vector<uint32_t> children(tree.Size() + 1, 0);  // the last counts the top level
+    for (uint32_t i = 0; i < tree.Size(); ++i) {
+      const ChunkNode& node = tree[i];
+      EXPECT_EQ(tree.ChildAt(node.parent, node.row), i);
+      EXPECT_EQ(tree.FindAt(node.offset), i);
+      EXPECT_EQ(tree.FindAt(node.offset + 1), kNoNode);
+      EXPECT_EQ(tree.FindAtOrBefore(node.offset + 1), i);
+      ++children[node.parent == kNoNode ? tree.Size() : node.parent];
+      if (node.parent != kNoNode) {
+        EXPECT_EQ(node.depth, tree[node.parent].depth + 1);
+      }
     }
+    for (uint32_t i = 0; i < tree.Size(); ++i) EXPECT_EQ(tree.ChildCount(i), children[i]);
+    EXPECT_EQ(tree.ChildAt(kNoNode, tree.ChildCount(kNoNode)), kNoNode);
+    EXPECT_EQ(tree.FindAtOrBefore(0), 0u);
   }
-  for (uint32_t i = 0; i < tree.Size(); ++i) EXPECT_EQ(tree.ChildCount(i), children[i]);
-  EXPECT_EQ(tree.ChildCount(kNoNode), 3u);
-  EXPECT_EQ(tree.ChildAt(kNoNode, 3), kNoNode);
-  EXPECT_EQ(tree.FindAtOrBefore(0), 0u);
+  EXPECT_EQ(result.tree.ChildCount(kNoNode), 3u);
 }
 
 // Copies the nodes it is told about into a tree of its own, as the structure window's model
