@@ -2,6 +2,7 @@
 // reading as the structure window runs it (batches to a listener, a stop flag, failing reads).
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 
@@ -199,9 +200,25 @@ TEST(StructureReading, ReportsAFailingReadAndWhereItWas) {
   EXPECT_EQ(result.end, ReadEnd::ReadFailed);
   EXPECT_EQ(result.problem, "reading the file failed at 0x00000000");
   EXPECT_EQ(result.findings.Total(), 0u);
+}
 
-  const StructureResult missing = ReadStructure(files.PathOf("missing.avi"));
-  EXPECT_EQ(missing.end, ReadEnd::NotOpened);
+TEST(StructureReading, SaysWhyAFileCannotBeOpenedAsTheCommandLineDoes) {
+  TestFiles files;
+  const std::string fifo = files.PathOf("fifo.avi");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    const char* problem;
+  } cases[] = {
+      {files.PathOf("missing.avi"), "the file cannot be opened: No such file or directory"},
+      {fifo, "the file cannot be opened: Is a FIFO, not a regular file"},
+      {"/dev/zero", "the file cannot be opened: Is a character device, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    const StructureResult result = ReadStructure(c.path);
+    EXPECT_EQ(result.end, ReadEnd::NotOpened) << c.path;
+    EXPECT_EQ(result.problem, c.problem);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // pane and its findings list.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -253,6 +254,16 @@ TEST_F(StructureWindowTest, ChoosingAFindingSelectsItsChunk) {
   const QRect place = window.Findings->visualItemRect(finding);
   QTest::mouseClick(window.Findings->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
   EXPECT_EQ(Selected(window), "idx1@000000F8");
+}
+
+TEST_F(StructureWindowTest, SaysWhyTheFileCannotBeOpenedInTheCommandLinesWords) {
+  const std::string fifo = files.PathOf("fifo.avi");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Scan(fifo);
+  form->ShowStructure();
+  StructureWindow& window = ReadWindow();
+  EXPECT_EQ(window.Status->text(),
+            "0 chunks read; the file cannot be opened: Is a FIFO, not a regular file");
 }
 
 // A RIFF form holding `levels` lists, each inside the one before, around one JUNK chunk; its
