@@ -202,6 +202,37 @@ TEST(StructureReading, ReportsAFailingReadAndWhereItWas) {
   EXPECT_EQ(result.findings.Total(), 0u);
 }
 
+// Garbage at the start of a sparse list of 4 MiB, the rest a hole: printable garbage that looks
+// like a chunk every 8 bytes ("abcd" and a size that ends in the hole), or control characters
+// that never do. The search past it reads what it holds in memory and asks the file system
+// about the hole: the printable kind costs no read a candidate, where it once cost one each.
+TEST(StructureReading, ASearchOverPrintableGarbageReadsNoMoreThanOverAnyOther) {
+  TestFiles files;
+  constexpr uint32_t kList = 4 << 20;
+  const auto readsOver = [&](const std::string& garbage) {
+    const std::string head = Header("RIFF", 12 + kList) + "AVI " + Header("LIST", kList) + "movi";
+    const std::string path =
+        files.WriteSparse("garbage.avi", static_cast<int64_t>(head.size()) + kList - 4,
+                          {{0, head}, {static_cast<int64_t>(head.size()), garbage}});
+    TByteFile file;
+    EXPECT_TRUE(file.Open(path));
+    FileFaults counts;
+    file.SetFaults(&counts);
+    const StructureResult result = ReadStructure(file);
+    EXPECT_EQ(result.end, ReadEnd::Finished);
+    EXPECT_EQ(result.tree.Size(), 2u);  // RIFF and movi: nothing in the garbage is taken
+    return counts.reads;
+  };
+  for (const size_t size : {size_t{256} << 10, size_t{512} << 10}) {
+    // Not a chunk where the list's first chunk should be: the search begins at once.
+    std::string printable(4, '\x01'), control;
+    while (printable.size() < size) printable += "abcd" + Le32((2 << 20) + 4);
+    for (size_t i = 0; i < size; ++i) control += static_cast<char>(1 + i % 31);
+    const int printableReads = readsOver(printable), controlReads = readsOver(control);
+    EXPECT_LE(printableReads, 2 * controlReads) << size;
+  }
+}
+
 TEST(StructureReading, SaysWhyAFileCannotBeOpenedAsTheCommandLineDoes) {
   TestFiles files;
   const std::string fifo = files.PathOf("fifo.avi");
