@@ -266,6 +266,26 @@ TEST_F(StructureWindowTest, SaysWhyTheFileCannotBeOpenedInTheCommandLinesWords) 
             "0 chunks read; the file cannot be opened: Is a FIFO, not a regular file");
 }
 
+// The window opens the first list unasked while it holds a few chunks; 100,001 chunks right in
+// the form close it again, unless a chunk inside it was asked for.
+TEST_F(StructureWindowTest, AFirstListOfVeryManyChunksIsOpenOnlyWhereAsked) {
+  std::string chunks;
+  for (int i = 0; i <= 100000; ++i) chunks += riff::Chunk("JUNK", "");
+  Scan(files.Write("wide.avi", riff::Riff("AVI ", chunks)));
+  form->ShowStructure();
+  StructureWindow& window = ReadWindow();
+  const QModelIndex first = window.Model().index(0, 0);
+  EXPECT_EQ(window.Model().rowCount(first), 100001);
+  EXPECT_FALSE(window.Tree->isExpanded(first));
+  EXPECT_EQ(Selected(window), "RIFF@00000000");
+
+  Scan(window.Path());
+  form->ShowStructureAt(12 + 8 * 5000);
+  StructureWindow& asked = ReadWindow();
+  EXPECT_TRUE(asked.Tree->isExpanded(asked.Model().index(0, 0)));
+  EXPECT_EQ(Selected(asked), "JUNK@00009C4C");
+}
+
 // A RIFF form holding `levels` lists, each inside the one before, around one JUNK chunk; its
 // offset, 12 bytes a level in, in `deepest`.
 std::string NestedLists(uint32_t levels, uint64_t& deepest) {

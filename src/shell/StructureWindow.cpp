@@ -26,6 +26,11 @@
 
 namespace brisquen {
 
+namespace {
+// More rows than this in the first list, opened while it held few, close it again.
+constexpr int kMostRowsOpenedUnasked = 100000;
+}  // namespace
+
 StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   setObjectName("StructureWindow");
   setAttribute(Qt::WA_DeleteOnClose);
@@ -102,6 +107,8 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   layout->addWidget(sides, 1);
   layout->addLayout(statusRow);
 
+  // Closed by a person, the first list is opened again only when asked.
+  connect(Tree, &QTreeView::collapsed, this, [this] { firstOpenedUnasked_ = false; });
   connect(Tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) { CurrentChanged(current); });
   connect(SearchBox, &QLineEdit::textEdited, this, [this] { Search(false); });
@@ -146,6 +153,7 @@ void StructureWindow::ShowFile(const std::string& path) {
   viewed_.Close();
   viewedOpened_ = false;
   expandedFirst_ = false;
+  firstOpenedUnasked_ = false;
   Bytes->Clear();
   Findings->ShowNote(QStringLiteral("The findings follow once the whole file is read"));
   FindingsSummary->setText(QStringLiteral("Findings"));
@@ -235,7 +243,16 @@ void StructureWindow::ShowArrivedRows() {
   if (!expandedFirst_ && model_.rowCount() > 0) {
     expandedFirst_ = true;
     Tree->expand(model_.index(0, 0));
+    firstOpenedUnasked_ = true;
     if (!pendingOffset_) SelectIndex(model_.index(0, 0));
+  }
+  // The first list was opened unasked, while it held a few chunks; once it holds very many
+  // (a file of millions of chunks right in the RIFF form), each batch would lay out its rows
+  // again: it is closed, and opened only where a person or a search asks.
+  const QModelIndex first = model_.index(0, 0);
+  if (firstOpenedUnasked_ && first.isValid() && model_.rowCount(first) > kMostRowsOpenedUnasked) {
+    firstOpenedUnasked_ = false;
+    Tree->collapse(first);
   }
   SelectPendingOffset();
 }
@@ -275,6 +292,8 @@ void StructureWindow::SelectNode(uint32_t node, uint64_t offset) {
 
 void StructureWindow::SelectIndex(const QModelIndex& index) {
   if (!index.isValid()) return;
+  // A row asked for inside the first list keeps it open, however many chunks it gets.
+  if (index != model_.index(0, 0)) firstOpenedUnasked_ = false;
   const QModelIndex shown = OpenTowards(*Tree, index);
   Tree->selectionModel()->setCurrentIndex(
       shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

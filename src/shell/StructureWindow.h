@@ -94,6 +94,8 @@ class StructureWindow : public QWidget {
   std::string path_;
   std::optional<uint64_t> pendingOffset_;
   bool expandedFirst_ = false;
+  // The first list is open because the window opened it, not because anyone asked.
+  bool firstOpenedUnasked_ = false;
   // The last selection is an ancestor of the row asked for, which lies deeper than the tree
   // opens.
   bool shownShallower_ = false;
