@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -328,9 +329,15 @@ TEST_F(LinesToFileTest, AFullFileSystemIsNamedAndTheReplacedFileKeepsItsTextAndP
   EXPECT_EQ(ReadFile(path), "the old text\n");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.txt"});
 
-  const SaveOutcome saved = SaveLinesAsUtf8(store, {}, {0, 5}, path, {});
+  // Saved through a link, the file it leads to is replaced and the link stays.
+  const std::string link = PathOf("link.txt");
+  ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
+  const SaveOutcome saved = SaveLinesAsUtf8(store, {}, {0, 5}, link, {});
   EXPECT_EQ(saved.result, SaveOutcome::Saved) << saved.error;
   EXPECT_EQ(ReadFile(path), "00000\n");
+  struct stat linkEntry {};
+  ASSERT_EQ(::lstat(link.c_str(), &linkEntry), 0);
+  EXPECT_TRUE(S_ISLNK(linkEntry.st_mode));
   struct stat after {};
   ASSERT_EQ(::stat(path.c_str(), &after), 0);
   EXPECT_EQ(after.st_mode & 07777, 0640u);

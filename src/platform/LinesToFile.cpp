@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -19,7 +20,8 @@ constexpr size_t kPieceBytes = size_t{1} << 20;
 // that a failure is told by its own reason ("No space left on device"), never a generic one.
 class Output {
  public:
-  explicit Output(const std::string& path) : path_(path) {
+  explicit Output(const std::string& name) : path_(Resolved(name)) {
+    const std::string& path = path_;
     struct stat target {};
     const bool exists = ::stat(path.c_str(), &target) == 0;
     if (exists && !S_ISREG(target.st_mode)) {
@@ -41,6 +43,16 @@ class Output {
     }
   }
   ~Output() { Cancel(); }
+  // A link is followed: the file it leads to is replaced, and the link stays a link.
+  static std::string Resolved(const std::string& name) {
+    struct stat entry {};
+    if (::lstat(name.c_str(), &entry) != 0 || !S_ISLNK(entry.st_mode)) return name;
+    char* const real = ::realpath(name.c_str(), nullptr);
+    if (real == nullptr) return name;
+    std::string path(real);
+    std::free(real);
+    return path;
+  }
   bool Opened() const { return fd_ >= 0; }
   bool Write(const std::string& bytes) {
     for (size_t done = 0; done < bytes.size();) {
