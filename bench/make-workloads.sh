@@ -17,7 +17,7 @@ if [ ! -s "$dir/hour.avi" ]; then
   mv "$dir/hour.tmp.avi" "$dir/hour.avi"
 fi
 [ -s "$dir/noise.bin" ] && [ -s "$dir/junk.avi" ] && [ -s "$dir/capture.avi" ] &&
-  [ -s "$dir/hdrl-256k.avi" ] || "$make_workloads" "$dir"
+  [ -s "$dir/hdrl-256k.avi" ] && [ -s "$dir/tiny-26m.avi" ] || "$make_workloads" "$dir"
 
 if [ ! -s "$dir/opendml.avi" ]; then
   # Raw video past 1 GiB: ffmpeg goes on in RIFF AVIX forms, each with its own standard index.

@@ -1,8 +1,10 @@
 // Writes the generated workloads: 8 MiB of bytes in which no four form an id the walk knows, a
 // small AVI holding one JUNK chunk of 16 MiB, a sparse OpenDML capture of about 20 GiB whose
 // frames are holes, and two files of a RIFF header and then "hdrl" over and over, 64 KiB and
-// 256 KiB long, whose listings indent each line two spaces deeper than the one before. All
-// seeded or fixed, so every run sees the same.
+// 256 KiB long, whose listings indent each line two spaces deeper than the one before; and the
+// hostile shapes of the structure reading: lists nested 40,000 deep, 200,000 deep with an idx1
+// at each level, 16 MiB of printable garbage in a sparse list of 1.2 GiB, and 26 million tiny
+// chunks. All seeded or fixed, so every run sees the same.
 // Usage: make_workloads DIR
 
 #include <fcntl.h>
@@ -211,6 +213,60 @@ bool WriteRepeatedHdrl(const std::string& path, uint32_t bytes) {
   for (uint32_t i = 0; i < (bytes - 8) / 4; ++i) std::fputs("hdrl", out);
   return std::fclose(out) == 0;
 }
+
+// The hostile shapes of the structure reading. `levels` lists, each inside the one before;
+// with `indexes`, each also holds a movi of one frame and an idx1 of one entry after the list
+// inside it. Written from the inside out into memory: 58 bytes a level at most.
+bool WriteNested(const std::string& path, uint32_t levels, bool indexes) {
+  const std::string tail = indexes ? "LIST" + U32(4 + 10) + "movi00dc" + U32(2) + "ab" + "idx1" +
+                                         U32(16) + "00dc" + U32(0x10) + U32(4) + U32(2)
+                                   : std::string();
+  const uint64_t total = 12 + uint64_t{levels} * (12 + tail.size());
+  std::string file;
+  file.reserve(total);
+  file += "RIFF" + U32(static_cast<uint32_t>(total - 8)) + "AVI ";
+  for (uint32_t level = 0; level < levels; ++level)
+    file +=
+        "LIST" +
+        U32(static_cast<uint32_t>(4 + (levels - level - 1) * (12 + tail.size()) + tail.size())) +
+        "deep";
+  for (uint32_t level = 0; level < levels; ++level) file += tail;
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+  return std::fclose(out) == 0 && written;
+}
+
+// A list of 1.2 GiB whose first 16 MiB are seeded printable bytes and the rest a hole: every
+// place there looks like an id with a size that may end inside the list.
+bool WritePrintableGarbage(const std::string& path) {
+  constexpr uint32_t kList = 1200u << 20;
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  std::fputs("RIFF", out);
+  Le32(out, 4 + 8 + kList);
+  std::fputs("AVI LIST", out);
+  Le32(out, kList);
+  std::fputs("movi", out);
+  uint32_t state = 11;
+  for (uint32_t i = 0; i < 16u << 20; ++i)
+    std::fputc(0x20 + static_cast<int>((Next(state) >> 24) % 0x5F), out);
+  const bool closed = std::fclose(out) == 0;
+  return closed && ::truncate(path.c_str(), 24 + static_cast<off_t>(kList) - 4) == 0;
+}
+
+// 26 million chunks of 8 bytes (JUNK of size 0) right in the RIFF form.
+bool WriteTinyChunks(const std::string& path) {
+  constexpr uint32_t kChunks = 26000000;
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  std::fputs("RIFF", out);
+  Le32(out, 4 + 8 * kChunks);
+  std::fputs("AVI ", out);
+  const std::string chunk = "JUNK" + U32(0);
+  for (uint32_t i = 0; i < kChunks; ++i) std::fwrite(chunk.data(), 1, chunk.size(), out);
+  return std::fclose(out) == 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -219,7 +275,11 @@ int main(int argc, char** argv) {
   return WriteNoIdBytes(dir + "/noise.bin") && WriteJunkAvi(dir + "/junk.avi") &&
                  WriteOdmlCapture(dir + "/capture.avi") &&
                  WriteRepeatedHdrl(dir + "/hdrl-64k.avi", 64 << 10) &&
-                 WriteRepeatedHdrl(dir + "/hdrl-256k.avi", 256 << 10)
+                 WriteRepeatedHdrl(dir + "/hdrl-256k.avi", 256 << 10) &&
+                 WriteNested(dir + "/deep-40k.avi", 40000, false) &&
+                 WriteNested(dir + "/deep-200k-idx1.avi", 200000, true) &&
+                 WritePrintableGarbage(dir + "/garbage-16m.avi") &&
+                 WriteTinyChunks(dir + "/tiny-26m.avi")
              ? 0
              : 1;
 }

@@ -82,6 +82,55 @@ std::string OddWalk() {
          "cut";
 }
 
+// For the structure reading: the hostile shapes that took it out of linear time or crashed
+// its window, small enough for the fuzzer's length limit.
+
+// Lists nested `levels` deep, each with a movi and an idx1 after the list inside it.
+std::string DeepWithIndexes(uint32_t levels) {
+  const std::string idx1 = Chunk("idx1", IndexEntry("00dc", 0x10, 4, 2));
+  const std::string movi = List("movi", Chunk("00dc", "ab"));
+  std::string inner;
+  for (uint32_t level = 0; level < levels; ++level) inner = List("deep", inner + movi + idx1);
+  return Riff("AVI ", inner);
+}
+
+// A super index whose entries point at itself and at a second super index that points back.
+std::string CyclicSuperIndexes() {
+  const auto indx = [](uint64_t target) {
+    return Le16(4) + std::string{0, 0} + Le32(1) + "00dc" + Zeros(12) +
+           Le32(static_cast<uint32_t>(target)) + Le32(0) + Le32(40) + Le32(1);
+  };
+  // RIFF header 12, LIST hdrl 12, LIST strl 12: the first indx at 36, the second at 84.
+  return Riff("AVI ",
+              List("hdrl", List("strl", Chunk("indx", indx(84)) + Chunk("indx", indx(36)))));
+}
+
+// Index headers that promise what no body holds: entries of 0xFFFF longs, 2^32-1 in use, and a
+// standard index whose base lies near 2^64.
+std::string HostileIndexHeaders() {
+  const std::string wide = Le16(0xFFFF) + std::string{0, 1} + Le32(0xFFFFFFFF) + "00dc" +
+                           Le32(0xFFFFF000) + Le32(0xFFFFFFFF) + Le32(0) + Le32(0x2000) + Le32(2);
+  const std::string none = Le16(0) + std::string{0, 0} + Le32(0xFFFFFFFF) + "01wb" + Zeros(12);
+  return Riff("AVI ", List("hdrl", Chunk("indx", none)) +
+                          List("movi", Chunk("ix00", wide) + Chunk("00dc", "frame!")));
+}
+
+// Every size 0xFFFFFFFF, and a form of size 0 before one.
+std::string AllSizesMax() {
+  return Header("RIFF", 0) + "AVI " + Header("RIFF", 0xFFFFFFFF) + "AVI " +
+         Header("LIST", 0xFFFFFFFF) + "movi" + Header("00dc", 0xFFFFFFFF) + "ab" +
+         Header("idx1", 0xFFFFFFFF);
+}
+
+// Printable text where chunks should be, and control characters in the texts of INFO.
+std::string TextForChunks() {
+  return Riff("AVI ", List("INFO", Chunk("INAM", "\x1b[2J\x7f\xc2\x9b\xc2\x9dname") +
+                                       Chunk("ICMT", std::string("\0\r\n\t", 4))) +
+                          List("movi",
+                               "Lorem ipsum dolor sit amet, consectetur adipiscing elit, "
+                               "sed do eiusmod tempor incididunt ut labore et dolore"));
+}
+
 bool WriteFile(const std::string& folder, const char* name, const std::string& bytes) {
   std::ofstream out(folder + "/" + name, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -105,7 +154,12 @@ int main(int argc, char** argv) {
                   // size was damaged into 1 GiB.
                   WriteFile(folder, "opendml-three-forms.avi", avi::OpenDmlStandIn()) &&
                   WriteFile(folder, "damaged-frame-size.avi",
-                            avi::Patched(avi::SoundAvi(), 228, Le32(0x40000000)));
+                            avi::Patched(avi::SoundAvi(), 228, Le32(0x40000000))) &&
+                  WriteFile(folder, "deep-with-indexes.avi", DeepWithIndexes(300)) &&
+                  WriteFile(folder, "cyclic-super-indexes.avi", CyclicSuperIndexes()) &&
+                  WriteFile(folder, "hostile-index-headers.avi", HostileIndexHeaders()) &&
+                  WriteFile(folder, "all-sizes-max.avi", AllSizesMax()) &&
+                  WriteFile(folder, "text-for-chunks.avi", TextForChunks());
   if (!ok) std::fprintf(stderr, "cannot write into %s\n", folder.c_str());
   return ok ? 0 : 1;
 }

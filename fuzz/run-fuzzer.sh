@@ -15,6 +15,6 @@ for seed in "$here"/corpus/* "$here"/regressions/* "$here"/../tests/data/*.avi; 
 done
 # A scan or a reading always ends (each step moves on by a byte at least) and allocates no
 # more than the file holds: a slow input, a large allocation or a growing footprint is a
-# finding.
+# finding. Inputs up to 1 MiB let nesting reach tens of thousands of levels.
 exec "$fuzzer" -dict="$here/brisquen.dict" -timeout=10 -rss_limit_mb=1024 -malloc_limit_mb=64 \
-  -max_len=32768 -artifact_prefix="$work/artifacts/" "$@" "$work/corpus"
+  -max_len=1048576 -artifact_prefix="$work/artifacts/" "$@" "$work/corpus"

@@ -3,11 +3,16 @@
 // writing lines to a file.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cctype>
+#include <csignal>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -295,6 +300,47 @@ TEST_F(LinesToFileTest, AFailureIsReportedAndACancelLeavesTheFileAsItWas) {
   EXPECT_EQ(calls, 2u);
   EXPECT_EQ(ReadFile(path), "the old text\n");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.txt"});
+}
+
+TEST_F(LinesToFileTest, AFullFileSystemIsNamedAndTheReplacedFileKeepsItsTextAndPermissions) {
+  const std::string path = PathOf("kept.txt");
+  {
+    QFile old(QString::fromStdString(path));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the old text\n");
+  }
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  LineStore big;
+  for (int i = 0; i < 100000; ++i) big.Add({"00000000:", 40, "a line of the listing"});
+
+  // A file system that fills up after 64 KiB, as a limit on the size of the files this
+  // process writes makes it (no mount needed): the save fails part way through a piece.
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct rlimit small = before;
+  small.rlim_cur = 64 << 10;
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const SaveOutcome full = SaveLinesAsUtf8(big, {}, {big.Count() - 1, 0}, path, {});
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_EQ(full.result, SaveOutcome::Failed);
+  EXPECT_EQ(full.error, std::strerror(EFBIG));
+  EXPECT_EQ(ReadFile(path), "the old text\n");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.txt"});
+
+  // Saved through a link, the file it leads to is replaced and the link stays.
+  const std::string link = PathOf("link.txt");
+  ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
+  const SaveOutcome saved = SaveLinesAsUtf8(store, {}, {0, 5}, link, {});
+  EXPECT_EQ(saved.result, SaveOutcome::Saved) << saved.error;
+  EXPECT_EQ(ReadFile(path), "00000\n");
+  struct stat linkEntry {};
+  ASSERT_EQ(::lstat(link.c_str(), &linkEntry), 0);
+  EXPECT_TRUE(S_ISLNK(linkEntry.st_mode));
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
 }
 
 }  // namespace

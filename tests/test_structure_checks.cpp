@@ -24,6 +24,32 @@ struct FindingCase {
   friend void PrintTo(const FindingCase& c, std::ostream* os) { *os << c.name; }
 };
 
+// The OpenDML stand-in (see the table below) with one of its super index entries pointing at
+// `target`, the size there given as that chunk's own.
+std::string SuperIndexEntryAt(uint32_t target) {
+  const std::string bytes = avi::OpenDmlStandIn();
+  const std::string size = bytes.substr(target + 4, 4);
+  return avi::Patched(avi::Patched(bytes, 260, Le32(target) + Le32(0)), 268, size);
+}
+
+// The stand-in's ix00 at 740 with a base 4 KiB short of its own, wrapped below zero, and each of
+// its entries 4 KiB further: sums taken modulo 2^64 land on the very frames named before.
+std::string StandardIndexBaseWrapped() {
+  std::string bytes = avi::OpenDmlStandIn();
+  uint64_t base = 0;
+  for (int k = 7; k >= 0; --k) base = base << 8 | static_cast<unsigned char>(bytes[760 + k]);
+  base -= 0x1000;
+  bytes = avi::Patched(bytes, 760,
+                       Le32(static_cast<uint32_t>(base)) + Le32(static_cast<uint32_t>(base >> 32)));
+  for (const size_t entry : {772, 780}) {
+    uint32_t offset = 0;
+    for (int k = 3; k >= 0; --k)
+      offset = offset << 8 | static_cast<unsigned char>(bytes[entry + k]);
+    bytes = avi::Patched(bytes, entry, Le32(offset + 0x1000));
+  }
+  return bytes;
+}
+
 class Findings : public testing::TestWithParam<FindingCase> {};
 
 TEST_P(Findings, AreThoseOfTheDamage) {
@@ -107,6 +133,16 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"SuperIndexEntryPointsBeside",
                     avi::Patched(avi::OpenDmlStandIn(), 260, Le32(741)),
                     {"odml-index-entry@260"}},
+        FindingCase{
+            "SuperIndexEntryPointsAtItself", SuperIndexEntryAt(212), {"odml-index-entry@260"}},
+        // The first ix00 made a super index (bIndexType 0 at 611): the indx entry that names
+        // it (244) is wrong, and so, read as a super index, is the ix00 itself.
+        FindingCase{"SuperIndexEntryPointsAtAnotherSuperIndex",
+                    avi::Patched(avi::OpenDmlStandIn(), 611, std::string(1, '\0')),
+                    {"odml-index-entry@244", "odml-index-entry@600", "odml-index-entry@632"}},
+        FindingCase{"StandardIndexBaseAndOffsetPass2To64",
+                    StandardIndexBaseWrapped(),
+                    {"odml-index-entry@772", "odml-index-entry@780"}},
         FindingCase{"StandardIndexEntryOfTheWrongSize",
                     avi::Patched(avi::OpenDmlStandIn(), 784, Le32(7 | 0x80000000u)),
                     {"odml-index-entry@780"}},

@@ -2,12 +2,14 @@
 // reading as the structure window runs it (batches to a listener, a stop flag, failing reads).
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 
 #include "AviFixtures.h"
 #include "RiffBuilder.h"
 #include "StructureTestSupport.h"
+#include "structure/ChunkIds.h"
 
 using namespace brisquen;
 using namespace riff;
@@ -84,26 +86,52 @@ INSTANTIATE_TEST_SUITE_P(
                   "      36 LIST 12 c   ", "        48 leaf 0"}}),
     [](const testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
 
+// 3,000 lists, each inside the one before and each holding a movi and an idx1 after the next
+// list: the shape whose nodes the search of a list's n-th chunk once climbed level by level.
+ChunkTree DeepTreeWithIndexes() {
+  constexpr uint32_t kLevels = 3000;
+  ChunkTree tree;
+  std::vector<uint32_t> lists;
+  uint64_t offset = 0;
+  uint32_t parent = kNoNode;
+  for (uint32_t level = 0; level < kLevels; ++level, offset += 12) {
+    parent =
+        tree.Append(offset, 0xFFFFFFFF, MakeId("LIST"), MakeId("deep"), parent, BodyKind::List);
+    lists.push_back(parent);
+  }
+  for (auto list = lists.rbegin(); list != lists.rend(); ++list) {
+    const uint32_t movi =
+        tree.Append(offset, 16, MakeId("LIST"), MakeId("movi"), *list, BodyKind::List);
+    tree.Append(offset + 12, 4, MakeId("00dc"), 0, movi, BodyKind::Plain);
+    tree.Append(offset + 24, 16, MakeId("idx1"), 0, *list, BodyKind::Idx1);
+    offset += 48;
+  }
+  return tree;
+}
+
 TEST(ChunkTree, FindsEveryNodeByRowAndByOffset) {
   TestFiles files;
   const StructureResult result = ReadBytes(files, avi::OpenDmlStandIn());
-  const ChunkTree& tree = result.tree;
-  std::vector<uint32_t> children(tree.Size() + 1, 0);  // the last counts the top level
-  for (uint32_t i = 0; i < tree.Size(); ++i) {
-    const ChunkNode& node = tree[i];
-    EXPECT_EQ(tree.ChildAt(node.parent, node.row), i);
-    EXPECT_EQ(tree.FindAt(node.offset), i);
-    EXPECT_EQ(tree.FindAt(node.offset + 1), kNoNode);
-    EXPECT_EQ(tree.FindAtOrBefore(node.offset + 1), i);
-    ++children[node.parent == kNoNode ? tree.Size() : node.parent];
-    if (node.parent != kNoNode) {
-      EXPECT_EQ(node.depth, tree[node.parent].depth + 1);
+  const ChunkTree deep = DeepTreeWithIndexes();
+  for (const ChunkTree* const each : {&result.tree, &deep}) {
+    const ChunkTree& tree = *each;
+    std::vector<uint32_t> children(tree.Size() + 1, 0);  // the last counts the top level
+    for (uint32_t i = 0; i < tree.Size(); ++i) {
+      const ChunkNode& node = tree[i];
+      EXPECT_EQ(tree.ChildAt(node.parent, node.row), i);
+      EXPECT_EQ(tree.FindAt(node.offset), i);
+      EXPECT_EQ(tree.FindAt(node.offset + 1), kNoNode);
+      EXPECT_EQ(tree.FindAtOrBefore(node.offset + 1), i);
+      ++children[node.parent == kNoNode ? tree.Size() : node.parent];
+      if (node.parent != kNoNode) {
+        EXPECT_EQ(node.depth, tree[node.parent].depth + 1);
+      }
     }
+    for (uint32_t i = 0; i < tree.Size(); ++i) EXPECT_EQ(tree.ChildCount(i), children[i]);
+    EXPECT_EQ(tree.ChildAt(kNoNode, tree.ChildCount(kNoNode)), kNoNode);
+    EXPECT_EQ(tree.FindAtOrBefore(0), 0u);
   }
-  for (uint32_t i = 0; i < tree.Size(); ++i) EXPECT_EQ(tree.ChildCount(i), children[i]);
-  EXPECT_EQ(tree.ChildCount(kNoNode), 3u);
-  EXPECT_EQ(tree.ChildAt(kNoNode, 3), kNoNode);
-  EXPECT_EQ(tree.FindAtOrBefore(0), 0u);
+  EXPECT_EQ(result.tree.ChildCount(kNoNode), 3u);
 }
 
 // Copies the nodes it is told about into a tree of its own, as the structure window's model
@@ -172,9 +200,56 @@ TEST(StructureReading, ReportsAFailingReadAndWhereItWas) {
   EXPECT_EQ(result.end, ReadEnd::ReadFailed);
   EXPECT_EQ(result.problem, "reading the file failed at 0x00000000");
   EXPECT_EQ(result.findings.Total(), 0u);
+}
 
-  const StructureResult missing = ReadStructure(files.PathOf("missing.avi"));
-  EXPECT_EQ(missing.end, ReadEnd::NotOpened);
+// Garbage at the start of a sparse list of 4 MiB, the rest a hole: printable garbage that looks
+// like a chunk every 8 bytes ("abcd" and a size that ends in the hole), or control characters
+// that never do. The search past it reads what it holds in memory and asks the file system
+// about the hole: the printable kind costs no read a candidate, where it once cost one each.
+TEST(StructureReading, ASearchOverPrintableGarbageReadsNoMoreThanOverAnyOther) {
+  TestFiles files;
+  constexpr uint32_t kList = 4 << 20;
+  const auto readsOver = [&](const std::string& garbage) {
+    const std::string head = Header("RIFF", 12 + kList) + "AVI " + Header("LIST", kList) + "movi";
+    const std::string path =
+        files.WriteSparse("garbage.avi", static_cast<int64_t>(head.size()) + kList - 4,
+                          {{0, head}, {static_cast<int64_t>(head.size()), garbage}});
+    TByteFile file;
+    EXPECT_TRUE(file.Open(path));
+    FileFaults counts;
+    file.SetFaults(&counts);
+    const StructureResult result = ReadStructure(file);
+    EXPECT_EQ(result.end, ReadEnd::Finished);
+    EXPECT_EQ(result.tree.Size(), 2u);  // RIFF and movi: nothing in the garbage is taken
+    return counts.reads;
+  };
+  for (const size_t size : {size_t{256} << 10, size_t{512} << 10}) {
+    // Not a chunk where the list's first chunk should be: the search begins at once.
+    std::string printable(4, '\x01'), control;
+    while (printable.size() < size) printable += "abcd" + Le32((2 << 20) + 4);
+    for (size_t i = 0; i < size; ++i) control += static_cast<char>(1 + i % 31);
+    const int printableReads = readsOver(printable), controlReads = readsOver(control);
+    EXPECT_LE(printableReads, 2 * controlReads) << size;
+  }
+}
+
+TEST(StructureReading, SaysWhyAFileCannotBeOpenedAsTheCommandLineDoes) {
+  TestFiles files;
+  const std::string fifo = files.PathOf("fifo.avi");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    const char* problem;
+  } cases[] = {
+      {files.PathOf("missing.avi"), "the file cannot be opened: No such file or directory"},
+      {fifo, "the file cannot be opened: Is a FIFO, not a regular file"},
+      {"/dev/zero", "the file cannot be opened: Is a character device, not a regular file"},
+  };
+  for (const auto& c : cases) {
+    const StructureResult result = ReadStructure(c.path);
+    EXPECT_EQ(result.end, ReadEnd::NotOpened) << c.path;
+    EXPECT_EQ(result.problem, c.problem);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // pane and its findings list.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include "shell/BackgroundReading.h"
 #include "shell/FindingsList.h"
 #include "shell/HexPane.h"
+#include "shell/TreeLevels.h"
 
 using namespace brisquen;
 
@@ -228,6 +230,105 @@ TEST_F(StructureWindowTest, ChoosingAFindingSelectsItsChunk) {
   const QRect place = window.Findings->visualItemRect(finding);
   QTest::mouseClick(window.Findings->viewport(), Qt::LeftButton, Qt::NoModifier, place.center());
   EXPECT_EQ(Selected(window), "[0]@00000100");  // the entry, under idx1
+}
+
+TEST_F(StructureWindowTest, SaysWhyTheFileCannotBeOpenedInTheCommandLinesWords) {
+  const std::string fifo = files.PathOf("fifo.avi");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Scan(fifo);
+  form->ShowStructure();
+  StructureWindow& window = ReadWindow();
+  EXPECT_EQ(window.Status->text(),
+            "0 chunks read; the file cannot be opened: Is a FIFO, not a regular file");
+}
+
+// The window opens the first list unasked while it holds a few chunks; 100,001 chunks right in
+// the form close it again, unless a chunk inside it was asked for.
+TEST_F(StructureWindowTest, AFirstListOfVeryManyChunksIsOpenOnlyWhereAsked) {
+  std::string chunks;
+  for (int i = 0; i <= 100000; ++i) chunks += riff::Chunk("JUNK", "");
+  Scan(files.Write("wide.avi", riff::Riff("AVI ", chunks)));
+  form->ShowStructure();
+  StructureWindow& window = ReadWindow();
+  const QModelIndex first = window.Model().index(0, 0);
+  EXPECT_EQ(window.Model().rowCount(first), 100001);
+  EXPECT_FALSE(window.Tree->isExpanded(first));
+  EXPECT_EQ(Selected(window), "RIFF@00000000");
+
+  Scan(window.Path());
+  form->ShowStructureAt(12 + 8 * 5000);
+  StructureWindow& asked = ReadWindow();
+  EXPECT_TRUE(asked.Tree->isExpanded(asked.Model().index(0, 0)));
+  EXPECT_EQ(Selected(asked), "JUNK@00009C4C");
+}
+
+// A RIFF form holding `levels` lists, each inside the one before, around one JUNK chunk; its
+// offset, 12 bytes a level in, in `deepest`.
+std::string NestedLists(uint32_t levels, uint64_t& deepest) {
+  const std::string junk = riff::Chunk("JUNK", "abcd");
+  std::string file = riff::Header("RIFF", 4 + 12 * levels + static_cast<uint32_t>(junk.size()));
+  file += "AVI ";
+  for (uint32_t level = levels; level > 0; --level)
+    file +=
+        riff::Header("LIST", 4 + 12 * (level - 1) + static_cast<uint32_t>(junk.size())) + "deep";
+  deepest = file.size();
+  return file + junk;
+}
+
+// A tree view lays out what it has opened one recursion per level: a chunk 30,000 lists deep,
+// opened to the bottom, overflows the stack. However it is asked for, the window opens at most
+// its level limit and says so.
+TEST_F(StructureWindowTest, AChunkThirtyThousandListsDeepIsShownAtTheLevelLimitWithoutACrash) {
+  uint64_t deepest = 0;
+  Scan(files.Write("deep.avi", NestedLists(30000, deepest)));
+  form->ShowStructure();
+  StructureWindow& window = ReadWindow();
+  const auto levelOfSelection = [&] {
+    int level = 0;
+    for (QModelIndex at = window.Tree->currentIndex().parent(); at.isValid(); at = at.parent())
+      ++level;
+    return level;
+  };
+  const QString limitNote = StructureWindow::LevelLimitNote();
+  const struct {
+    const char* how;
+    std::function<void()> ask;
+    QString status;
+  } cases[] = {
+      {"the search box",
+       [&] {
+         window.SearchBox->setText(QString::number(deepest, 16));
+         QTest::keyClick(window.SearchBox, Qt::Key_Return);
+       },
+       QStringLiteral("Holds offset ") +
+           QString::number(deepest, 16).toUpper().rightJustified(8, '0') + QStringLiteral(" - ") +
+           limitNote},
+      {"a double click in the listing", [&] { form->ShowStructureAt(deepest); }, limitNote},
+      {"the * key on the top",
+       [&] {
+         window.Tree->setCurrentIndex(window.Model().index(0, 0));
+         QTest::keyClick(window.Tree, Qt::Key_Asterisk);
+         window.Tree->setCurrentIndex(window.Model().IndexOfNode(kMostOpenLevels));
+       },
+       QStringLiteral("The tree opens no deeper than 1000 levels, and * opens no more than 20000 "
+                      "rows")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    window.SearchStatus->clear();
+    c.ask();
+    EXPECT_EQ(levelOfSelection(), kMostOpenLevels);
+    EXPECT_EQ(window.SearchStatus->text(), c.status);
+    // Opening the row on the limit, as the Right key does, closes it again.
+    QTest::keyClick(window.Tree, Qt::Key_Right);
+    EXPECT_FALSE(window.Tree->isExpanded(window.Tree->currentIndex()));
+    window.Tree->collapseAll();
+  }
+  // A chunk above the limit is selected itself.
+  window.SearchBox->setText(QString::number(12 + 12 * 500, 16));
+  QTest::keyClick(window.SearchBox, Qt::Key_Return);
+  EXPECT_EQ(levelOfSelection(), 501);
+  EXPECT_EQ(window.SearchStatus->text().left(13), "Holds offset ");
 }
 
 }  // namespace

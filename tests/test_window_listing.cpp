@@ -2,6 +2,7 @@
 // a listing the output box has no memory for, and the progress of a long scan.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QMenu>
@@ -197,6 +198,26 @@ TEST_F(WindowListingTest, SavingFromTheMenuOrInsteadOfALongCopyAndAFailureSaysWh
   EXPECT_EQ(errorBoxes, std::vector<std::string>{
                             "Brisquen: Could not save the listing to /dev/full: No space left "
                             "on device."});
+}
+
+TEST_F(WindowListingTest, CtrlSRefusesToWriteOverTheScannedFileWhateverNameLeadsToIt) {
+  const std::string scanned = files.Write("f.avi", kTwoChunks);
+  const std::string link = files.PathOf("link.avi"), hardLink = files.PathOf("hard.avi");
+  ASSERT_EQ(::symlink(scanned.c_str(), link.c_str()), 0);
+  ASSERT_EQ(::link(scanned.c_str(), hardLink.c_str()), 0);
+  form->Edit1->SetText(scanned);
+  PressF5(form->Edit1);
+  for (const std::string& target : {scanned, link, hardLink}) {
+    Activate();
+    AnswerFileDialog(target);
+    Type(form->Memo1, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(errorBoxes,
+              std::vector<std::string>{"Brisquen: Could not save the listing to " + target +
+                                       ": it is the file being examined, which "
+                                       "is only ever read."});
+    errorBoxes.clear();
+    EXPECT_EQ(ReadWhole(scanned), kTwoChunks);
+  }
 }
 
 TEST_F(WindowListingTest, ALineTheBoxHasNoMemoryForEndsTheScanAndTheWindowGoesOn) {

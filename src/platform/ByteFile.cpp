@@ -46,6 +46,27 @@ bool FileExists(const std::string& name, std::string* whyNot) {
   return true;
 }
 
+bool TByteFile::ExtentAt(int64_t position, Extent& extent) const {
+  if (fd_ < 0 || position < 0) return false;
+  const off_t data = ::lseek(fd_, position, SEEK_DATA);
+  if (data < 0) {
+    // No data after the position: a hole to the end of the file.
+    if (errno != ENXIO) return false;
+    const off_t end = ::lseek(fd_, 0, SEEK_END);
+    if (end <= position) return false;
+    extent = {end, true};
+    return true;
+  }
+  if (data > position) {
+    extent = {data, true};
+    return true;
+  }
+  const off_t hole = ::lseek(fd_, position, SEEK_HOLE);
+  if (hole <= position) return false;
+  extent = {hole, false};
+  return true;
+}
+
 TByteFile::~TByteFile() {
   Close();
 }

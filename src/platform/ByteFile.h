@@ -77,6 +77,15 @@ class TByteFile {
   // How many bytes the file still holds after the position (0 at or past the end).
   int64_t Remaining();
 
+  // Where the stretch of the file that `position` lies in ends, and whether it is a hole (bytes
+  // that read as zeros, stored nowhere) or data, as the file system keeps them; asks nothing of
+  // the bytes. False where the file system cannot tell (the whole file then counts as data).
+  struct Extent {
+    int64_t end = 0;
+    bool hole = false;
+  };
+  bool ExtentAt(int64_t position, Extent& extent) const;
+
   void SetFaults(FileFaults* faults) { faults_ = faults; }
 
  private:

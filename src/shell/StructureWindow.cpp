@@ -23,9 +23,15 @@
 #include "shell/FindingsList.h"
 #include "shell/HexPane.h"
 #include "shell/NumberTexts.h"
+#include "shell/TreeLevels.h"
 #include "shell/WindowSettings.h"
 
 namespace brisquen {
+
+namespace {
+// More rows than this in the first list, opened while it held few, close it again.
+constexpr int kMostRowsOpenedUnasked = 100000;
+}  // namespace
 
 StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   setObjectName("StructureWindow");
@@ -106,6 +112,8 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   layout->addWidget(sides, 1);
   layout->addLayout(statusRow);
 
+  // Closed by a person, the first list is opened again only when asked.
+  connect(Tree, &QTreeView::collapsed, this, [this] { firstOpenedUnasked_ = false; });
   connect(Tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) { CurrentChanged(current); });
   connect(SearchBox, &QLineEdit::textEdited, this, [this] { Search(false); });
@@ -117,6 +125,12 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     else
       SelectNode(node, offset);
   };
+  KeepWithinLevels(*Tree, [this] {
+    SearchStatus->setText(QStringLiteral("The tree opens no deeper than %1 levels, and * opens "
+                                         "no more than %2 rows")
+                              .arg(kMostOpenLevels)
+                              .arg(kMostOpenedByStar));
+  });
   MakeMenus();
   layout->setMenuBar(Menus);
   MakeContextMenus();
@@ -157,6 +171,7 @@ void StructureWindow::ShowFile(const std::string& path) {
   viewed_.Close();
   viewedOpened_ = false;
   expandedFirst_ = false;
+  firstOpenedUnasked_ = false;
   Bytes->Clear();
   Findings->ShowNote(QStringLiteral("The findings follow once the whole file is read"));
   FindingsSummary->setText(QStringLiteral("Findings"));
@@ -246,7 +261,16 @@ void StructureWindow::ShowArrivedRows() {
   if (!expandedFirst_ && model_.rowCount() > 0) {
     expandedFirst_ = true;
     Tree->expand(model_.index(0, 0));
+    firstOpenedUnasked_ = true;
     if (!pendingOffset_) SelectIndex(model_.index(0, 0));
+  }
+  // The first list was opened unasked, while it held a few chunks; once it holds very many
+  // (a file of millions of chunks right in the RIFF form), each batch would lay out its rows
+  // again: it is closed, and opened only where a person or a search asks.
+  const QModelIndex first = model_.index(0, 0);
+  if (firstOpenedUnasked_ && first.isValid() && model_.rowCount(first) > kMostRowsOpenedUnasked) {
+    firstOpenedUnasked_ = false;
+    Tree->collapse(first);
   }
   SelectPendingOffset();
 }
@@ -286,9 +310,23 @@ void StructureWindow::SelectNode(uint32_t node, uint64_t offset) {
 
 void StructureWindow::SelectIndex(const QModelIndex& index) {
   if (!index.isValid()) return;
+  // A row asked for inside the first list keeps it open, however many chunks it gets.
+  if (index != model_.index(0, 0)) firstOpenedUnasked_ = false;
+  const QModelIndex shown = OpenTowards(*Tree, index);
   Tree->selectionModel()->setCurrentIndex(
-      index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  Tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+      shown, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  Tree->scrollTo(shown, QAbstractItemView::PositionAtCenter);
+  shownShallower_ = shown != index;
+  if (shownShallower_) SearchStatus->setText(LevelLimitNote());
+}
+
+QString StructureWindow::LevelLimitNote() {
+  return QStringLiteral("Deeper than the tree opens (%1 levels): the list that holds it is shown")
+      .arg(kMostOpenLevels);
+}
+
+void StructureWindow::ShowSearchStatus(const QString& text) {
+  SearchStatus->setText(shownShallower_ ? text + QStringLiteral(" - ") + LevelLimitNote() : text);
 }
 
 uint32_t StructureWindow::CurrentNode() const {
@@ -324,8 +362,8 @@ void StructureWindow::Search(bool next, bool backward) {
     if (found != kNoNode) {
       SelectIndex(model_.IndexOfNode(found));
       const IdMatches matches = CountChunksWithId(tree, *query.id, found);
-      SearchStatus->setText(QString::number(matches.before + 1) + QStringLiteral(" of ") +
-                            QString::number(matches.count));
+      ShowSearchStatus(QString::number(matches.before + 1) + QStringLiteral(" of ") +
+                       QString::number(matches.count));
       return;
     }
   }
@@ -334,9 +372,9 @@ void StructureWindow::Search(bool next, bool backward) {
     if (node != kNoNode) {
       MarkOffset(*query.offset);
       const QString offset = OffsetText(*query.offset);
-      SearchStatus->setText(*query.offset < tree[node].PaddedEnd()
-                                ? QStringLiteral("Holds offset ") + offset
-                                : QStringLiteral("Last chunk before offset ") + offset);
+      ShowSearchStatus(*query.offset < tree[node].PaddedEnd()
+                           ? QStringLiteral("Holds offset ") + offset
+                           : QStringLiteral("Last chunk before offset ") + offset);
       return;
     }
   }

@@ -79,6 +79,9 @@ class StructureWindow : public QWidget {
   void FillTreeMenu(QMenu& menu, const QModelIndex& index);
   void FillFindingsMenu(QMenu& menu);
 
+  // What the search box's status says of a row that lies deeper than the tree opens.
+  static QString LevelLimitNote();
+
   ChunkTreeModel& Model() { return model_; }
   QLineEdit* SearchBox;
   QLabel* SearchStatus;
@@ -105,7 +108,11 @@ class StructureWindow : public QWidget {
   // Selects the chunk that holds the offset, or the entry of its table; the chunk, kNoNode for
   // none.
   uint32_t SelectAt(uint64_t offset);
+  // Selects the row, or where it lies deeper than the tree opens, its ancestor on the deepest
+  // level that opens, and says so.
   void SelectIndex(const QModelIndex& index);
+  // A search's outcome, with the note of a selection shown shallower.
+  void ShowSearchStatus(const QString& text);
   void SelectNode(uint32_t node, uint64_t offset);
   void CurrentChanged(const QModelIndex& current);
   // The chunk of the current row, kNoNode for none.
@@ -126,6 +133,11 @@ class StructureWindow : public QWidget {
   std::optional<uint64_t> pendingOffset_;
   bool expandedFirst_ = false;
   std::unique_ptr<WindowSettings> settings_;
+  // The first list is open because the window opened it, not because anyone asked.
+  bool firstOpenedUnasked_ = false;
+  // The last selection is an ancestor of the row asked for, which lies deeper than the tree
+  // opens.
+  bool shownShallower_ = false;
 };
 
 }  // namespace brisquen

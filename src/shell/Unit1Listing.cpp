@@ -10,6 +10,7 @@
 #include "Unit1.h"
 #include "platform/Application.h"
 #include "platform/LinesToFile.h"
+#include "platform/SameFile.h"
 #include "shell/ListingOffsets.h"
 
 namespace brisquen {
@@ -68,6 +69,9 @@ void TForm1::SaveListing(bool selectionOnly) {
         QFile::encodeName(file.dir().filePath(file.completeBaseName() + ".txt")).toStdString();
   }
   if (!SaveDialog1->Execute()) return;
+  if (IsSameFile(SaveDialog1->FileName, scannedName_))
+    return Application->ShowException("Could not save the listing to " + SaveDialog1->FileName +
+                                      ": " + kSameFileRefusal);
 
   const TTextPos from = selectionOnly ? Memo1->SelectionStart() : TTextPos{};
   const TTextPos to = selectionOnly ? Memo1->SelectionEnd() : Memo1->EndOfText();

@@ -1,5 +1,6 @@
 #include "structure/ChunkTree.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace brisquen {
@@ -8,7 +9,12 @@ uint32_t ChunkTree::Append(uint64_t offset, uint32_t size, uint32_t id, uint32_t
                            uint32_t parent, BodyKind body) {
   // The last index is kNoNode; a file would need 160 GiB of nodes in memory to get there.
   if (size_ == kNoNode - 1) throw std::length_error("too many chunks");
-  if ((size_ & kBlockMask) == 0) blocks_.push_back(std::make_unique<ChunkNode[]>(kBlockSize));
+  // Memory is taken before anything changes: a tree that runs out of it stays whole.
+  const uint32_t depth = parent == kNoNode ? 0 : (*this)[parent].depth + 1;
+  if (size_ >= blocks_.size() * kBlockSize)
+    blocks_.push_back(std::make_unique<ChunkNode[]>(kBlockSize));
+  if (depth == levels_.size()) levels_.emplace_back();
+  levels_[depth].push_back(size_);
   const uint32_t index = size_++;
   ChunkNode& node = Mutable(index);
   node = ChunkNode{};
@@ -18,39 +24,21 @@ uint32_t ChunkTree::Append(uint64_t offset, uint32_t size, uint32_t id, uint32_t
   node.type = type;
   node.parent = parent;
   node.body = body;
-  if (parent == kNoNode) {
+  node.depth = depth;
+  if (parent == kNoNode)
     node.row = topLevel_++;
-  } else {
-    ChunkNode& holder = Mutable(parent);
-    node.row = holder.children++;
-    node.depth = holder.depth + 1;
-  }
+  else
+    node.row = Mutable(parent).children++;
   return index;
-}
-
-uint32_t ChunkTree::RowUnder(uint32_t parent, uint32_t index) const {
-  const uint32_t childDepth = parent == kNoNode ? 0 : (*this)[parent].depth + 1;
-  uint32_t at = index;
-  while ((*this)[at].depth > childDepth) at = (*this)[at].parent;
-  const ChunkNode& node = (*this)[at];
-  return node.depth == childDepth && node.parent == parent ? node.row : UINT32_MAX;
 }
 
 uint32_t ChunkTree::ChildAt(uint32_t parent, uint32_t row) const {
   if (row >= ChildCount(parent)) return kNoNode;
-  // The nodes inside a list follow it without a gap, and the row of the chunk of the list that
-  // each of them lies in never decreases along them; every node after them counts as past the
-  // end. So the first node whose row there is `row` or more is the chunk sought.
-  uint32_t low = parent == kNoNode ? 0 : parent + 1;
-  uint32_t high = size_;
-  while (low < high) {
-    const uint32_t middle = low + (high - low) / 2;
-    if (RowUnder(parent, middle) < row)
-      low = middle + 1;
-    else
-      high = middle;
-  }
-  return low < size_ && (*this)[low].parent == parent && (*this)[low].row == row ? low : kNoNode;
+  // A list's first chunk is the node right after it; the others follow it at its depth.
+  const uint32_t first = parent == kNoNode ? 0 : parent + 1;
+  const std::vector<uint32_t>& level = levels_[(*this)[first].depth];
+  const auto at = std::lower_bound(level.begin(), level.end(), first);
+  return level[static_cast<size_t>(at - level.begin()) + row];
 }
 
 uint32_t ChunkTree::FindAtOrBefore(uint64_t offset) const {

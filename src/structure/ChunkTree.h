@@ -4,8 +4,9 @@
 // in blocks that never move, so a tree grows without copying and without a vector's spare half.
 //
 // Navigation for a tree view: a node knows its parent, its row among its parent's chunks and
-// how many chunks it holds; ChildAt finds a list's n-th chunk by a binary search over the
-// nodes that follow the list, so no list keeps an array of its chunks.
+// how many chunks it holds. Beside the nodes, the tree keeps the nodes of each depth in their
+// order (4 bytes a node): the chunks of one list are a run of its children's depth, so ChildAt
+// finds a list's n-th chunk by one binary search, whatever the depth or the width of the file.
 
 #include <cstdint>
 #include <memory>
@@ -58,11 +59,9 @@ class ChunkTree {
   static constexpr uint32_t kBlockMask = kBlockSize - 1;
 
   ChunkNode& Mutable(uint32_t index) { return blocks_[index >> kBlockBits][index & kBlockMask]; }
-  // The row of the ancestor of `index` (or of `index` itself) that `parent` holds directly;
-  // UINT32_MAX when `index` does not lie inside `parent`.
-  uint32_t RowUnder(uint32_t parent, uint32_t index) const;
-
   std::vector<std::unique_ptr<ChunkNode[]>> blocks_;
+  // The nodes of each depth, in the order of their offsets.
+  std::vector<std::vector<uint32_t>> levels_;
   uint32_t size_ = 0;
   uint32_t topLevel_ = 0;
 };

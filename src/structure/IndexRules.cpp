@@ -94,13 +94,20 @@ void CheckSuperIndex(Checking& checking, uint32_t indx, const IndexTable& table)
     const uint64_t size = entry.raw[1];
     const uint32_t index = tree.FindAt(offset);
     // Writers give the size of the index chunk with its header or without it.
-    if (index != kNoNode && tree[index].body == BodyKind::OdmlIndex &&
-        (size == tree[index].size || size == uint64_t{tree[index].size} + 8))
-      return;
+    const bool sized = index != kNoNode && tree[index].body == BodyKind::OdmlIndex &&
+                       (size == tree[index].size || size == uint64_t{tree[index].size} + 8);
+    // Only a standard index holds the chunks' places: an entry that leads to a super index,
+    // itself above all, leads a reader round in a circle.
+    const bool standard =
+        sized && checking.bodies.Entries(tree[index]).kind == IndexTable::Kind::StandardIndex;
+    if (standard) return;
     checking.Found(FindingKind::OdmlIndexEntry, Severity::Error, entry.position, indx, [&] {
-      return ChunkLabel(tree[indx]) + " entry " + std::to_string(number) + " names an index of " +
-             Count(size, "byte", "bytes") + " at " + HexOffset(offset) + ", but " +
-             WhatBeginsAt(tree, offset);
+      const std::string named = ChunkLabel(tree[indx]) + " entry " + std::to_string(number) +
+                                " names an index of " + Count(size, "byte", "bytes") + " at " +
+                                HexOffset(offset) + ", but ";
+      if (!sized) return named + WhatBeginsAt(tree, offset);
+      if (index == indx) return named + "that is this super index itself, not a standard index";
+      return named + "that is a super index, not a standard index";
     });
   });
 }
@@ -108,7 +115,16 @@ void CheckSuperIndex(Checking& checking, uint32_t indx, const IndexTable& table)
 void CheckStandardIndex(Checking& checking, uint32_t ix, const IndexTable& table) {
   const ChunkTree& tree = checking.tree;
   ForEachEntry(checking, table, [&](uint64_t number, const IndexEntry& entry) {
-    // An entry gives where the chunk's body begins, after its 8-byte header.
+    // An entry gives where the chunk's body begins, after its 8-byte header. A sum past 2^64
+    // would wrap round to any place the base is crafted to reach.
+    if (entry.raw[0] > UINT64_MAX - table.base) {
+      checking.Found(FindingKind::OdmlIndexEntry, Severity::Error, entry.position, ix, [&] {
+        return ChunkLabel(tree[ix]) + " entry " + std::to_string(number) + " gives offset " +
+               HexOffset(entry.raw[0]) + " from the base " + HexOffset(table.base) +
+               " (qwBaseOffset), which together pass the largest offset a file can have";
+      });
+      return;
+    }
     const uint64_t body = table.base + entry.raw[0];
     const auto size = static_cast<uint32_t>(entry.raw[1] & 0x7FFFFFFFu);
     const uint32_t index = body >= 8 ? tree.FindAt(body - 8) : kNoNode;

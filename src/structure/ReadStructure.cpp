@@ -10,7 +10,8 @@ StructureResult ReadStructure(const std::string& path, const ReadOptions& option
   if (!file.Open(path)) {
     StructureResult result;
     result.end = ReadEnd::NotOpened;
-    result.problem = "the file cannot be opened";
+    // In the words the command line uses ("Is a FIFO, not a regular file").
+    result.problem = "the file cannot be opened: " + file.OpenFailure();
     return result;
   }
   return ReadStructure(file, options);

@@ -34,4 +34,19 @@ int64_t SizedFile::ReadUpTo(uint64_t position, void* out, size_t count) {
   return got;
 }
 
+bool SizedFile::KnownZeros(uint64_t position, size_t count) {
+  if (position > size_ || count > size_ - position) return false;
+  if (position < extentBegin_ || position >= extentEnd_) {
+    TByteFile::Extent extent;
+    if (!file_.ExtentAt(static_cast<int64_t>(position), extent)) {
+      // The file system cannot tell: all of the file counts as data, and is not asked again.
+      extent = {static_cast<int64_t>(size_), false};
+    }
+    extentBegin_ = position;
+    extentEnd_ = static_cast<uint64_t>(extent.end);
+    extentHole_ = extent.hole;
+  }
+  return extentHole_ && count <= extentEnd_ - position;
+}
+
 }  // namespace brisquen

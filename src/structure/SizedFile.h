@@ -23,6 +23,11 @@ class SizedFile {
   // read fails.
   int64_t ReadUpTo(uint64_t position, void* out, size_t count);
 
+  // True when the bytes are known to read as zeros without reading them: they lie in a hole
+  // of a sparse file. The last stretch asked about is kept, so a search that asks of many places
+  // in one gigabyte-long hole asks the file system once.
+  bool KnownZeros(uint64_t position, size_t count);
+
   uint64_t ReadsPastEnd() const { return readsPastEnd_; }
   bool Failed() const { return failed_; }
 
@@ -30,6 +35,10 @@ class SizedFile {
   TByteFile& file_;
   uint64_t size_;
   uint64_t readsPastEnd_ = 0;
+  // The last stretch the file system described: [extentBegin_, extentEnd_).
+  uint64_t extentBegin_ = 0;
+  uint64_t extentEnd_ = 0;
+  bool extentHole_ = false;
   bool failed_ = false;
 };
 

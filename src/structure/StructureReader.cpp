@@ -117,8 +117,23 @@ bool StructureReader::ChunkFollows(uint64_t end, bool odd) {
   const uint64_t next = end + (odd ? 1 : 0);
   if (next >= file_.Size()) return true;
   uint32_t id = 0;
-  if (IdAt(next, id) && IsPrintableId(id)) return true;
-  return odd && IdAt(end, id) && IsPrintableId(id);
+  if (FollowingIdAt(next, id) && IsPrintableId(id)) return true;
+  return odd && FollowingIdAt(end, id) && IsPrintableId(id);
+}
+
+bool StructureReader::FollowingIdAt(uint64_t at, uint32_t& id) {
+  // A search over garbage asks this of every byte that could begin a chunk; a read each would
+  // cost a call to the system a byte. What the search holds in memory, or what lies in a hole
+  // of the file (zeros, never an id), is answered without one.
+  if (at >= blockStart_ && at - blockStart_ + 4 <= blockLength_) {
+    id = Le32At(block_.data() + (at - blockStart_));
+    return true;
+  }
+  if (file_.KnownZeros(at, 4)) {
+    id = 0;
+    return true;
+  }
+  return IdAt(at, id);
 }
 
 bool StructureReader::Plausible(uint64_t at, const Header& header, const OpenList& holder) {
@@ -165,20 +180,30 @@ uint64_t StructureReader::Resync(uint64_t from, const OpenList& holder, uint64_t
   if (block_.empty()) block_.resize(kResyncBlock + 12);
   uint64_t at = from;
   while (at <= limit && limit - at >= need) {
-    if (Stopped()) return at;
+    if (Stopped()) {
+      blockLength_ = 0;
+      return at;
+    }
     const size_t length =
         static_cast<size_t>(std::min<uint64_t>(kResyncBlock + need - 1, limit - at));
+    blockLength_ = 0;
     if (!file_.ReadAt(at, block_.data(), length)) return at;
+    blockStart_ = at;
+    blockLength_ = length;
     const size_t starts = length - need + 1;
     for (size_t i = 0; i < starts; ++i) {
       // Most bytes of a frame are no letter: one comparison turns them away.
       if (block_[i] < 0x20 || block_[i] > 0x7E) continue;
-      if (ResyncCandidate(at + i, block_.data() + i, holder)) return at + i;
+      if (ResyncCandidate(at + i, block_.data() + i, holder)) {
+        blockLength_ = 0;
+        return at + i;
+      }
     }
     at += starts;
     Covered(at);
     Report(false);
   }
+  blockLength_ = 0;
   return limit;
 }
 

@@ -45,6 +45,8 @@ class StructureReader {
   bool IdAt(uint64_t at, uint32_t& id);
   // True when a chunk may begin at `end` (or one byte on, after a pad byte), or the file ends.
   bool ChunkFollows(uint64_t end, bool odd);
+  // The id that may begin at `at`, read from the block a search holds where it can.
+  bool FollowingIdAt(uint64_t at, uint32_t& id);
   // Where to read on after a chunk of odd size ending at `end`: after its pad byte, or at
   // once when the next chunk follows without one.
   uint64_t AfterPadByte(uint64_t end, const OpenList& holder, uint64_t limit);
@@ -67,6 +69,9 @@ class StructureReader {
   ReadOptions options_;
   std::vector<OpenList> open_;
   std::vector<unsigned char> block_;
+  // The bytes of the file in block_ while a search runs through them.
+  uint64_t blockStart_ = 0;
+  size_t blockLength_ = 0;
   uint64_t position_ = 0;    // where the next header is sought
   bool padPending_ = false;  // the chunk before `position_` had an odd size
   uint64_t covered_ = 0;
