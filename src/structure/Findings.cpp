@@ -1,13 +1,15 @@
 #include "structure/Findings.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace brisquen {
 
 namespace {
 
+// In the order of the kinds; a kind without a name does not compile.
 // clang-format off
-constexpr std::string_view kKindNames[kFindingKinds] = {
+constexpr std::string_view kKindNames[] = {
   "not-riff",
   "not-avi",
   "past-end-of-file",
@@ -20,8 +22,14 @@ constexpr std::string_view kKindNames[kFindingKinds] = {
   "stream-count",
   "missing-index",
   "short-record",
+  "unfinished",
+  "joined-file",
+  "missing-movi",
+  "bad-size",
+  "writer-habit",
 };
 // clang-format on
+static_assert(std::size(kKindNames) == kFindingKinds, "a name for every kind");
 
 }  // namespace
 

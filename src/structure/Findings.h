@@ -29,8 +29,13 @@ enum class FindingKind : uint8_t {
   StreamCount,
   MissingIndex,
   ShortRecord,
+  Unfinished,
+  JoinedFile,
+  MissingMovi,
+  BadSize,
+  WriterHabit,  // the last: kFindingKinds counts up to it
 };
-constexpr size_t kFindingKinds = 12;
+constexpr size_t kFindingKinds = static_cast<size_t>(FindingKind::WriterHabit) + 1;
 
 enum class Severity : uint8_t { Warning, Error };
 
@@ -44,10 +49,10 @@ std::string Count(uint64_t count, const char* one, const char* many);
 // the kind (an index entry's number and the offset it points at, a count or size expected and
 // the one found).
 struct FindingFields {
-  std::optional<uint64_t> entry;
-  std::optional<uint64_t> target;
-  std::optional<uint64_t> expected;
-  std::optional<uint64_t> found;
+  std::optional<uint64_t> entry = std::nullopt;
+  std::optional<uint64_t> target = std::nullopt;
+  std::optional<uint64_t> expected = std::nullopt;
+  std::optional<uint64_t> found = std::nullopt;
 };
 
 struct Finding {

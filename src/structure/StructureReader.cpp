@@ -6,6 +6,7 @@
 #include "decoders/LittleEndian.h"
 #include "platform/Format.h"
 #include "structure/ChunkIds.h"
+#include "structure/WriterHabits.h"
 
 namespace brisquen {
 
@@ -17,6 +18,8 @@ constexpr size_t kResyncBlock = 16 * 1024;
 constexpr auto kReportInterval = std::chrono::milliseconds(30);
 constexpr unsigned kStepsPerClock = 256;
 
+// The size a writer puts in a header until it knows the real one.
+constexpr uint32_t kUnfilledSize = 0xFFFFFFFF;
 constexpr uint32_t kStrhId = MakeId("strh");
 constexpr uint32_t kStrfId = MakeId("strf");
 
@@ -86,8 +89,18 @@ ReadEnd StructureReader::Read() {
       if (!file_.Failed()) position_ = limit;
       continue;
     }
+    if (header.id == kRiffId && InsideUnfinishedForm()) {
+      // The form that never got its size ends where the next one begins.
+      open_.resize(1);
+      padPending_ = false;
+      continue;
+    }
     if (Plausible(position_, header, open_.back())) {
       Accept(position_, header);
+    } else if (PrivateBytes(position_, open_.back())) {
+      position_ = limit;
+    } else if (IsPrintableId(header.id) && open_.back().node != kNoNode) {
+      AcceptBadSize(position_, header, limit);
     } else {
       position_ = Resync(position_ + 1, open_.back(), limit);
     }
@@ -121,8 +134,40 @@ bool StructureReader::ChunkFollows(uint64_t end, bool odd) {
   return odd && IdAt(end, id) && IsPrintableId(id);
 }
 
+bool StructureReader::Unfilled(uint64_t at, const Header& header, const OpenList& holder) {
+  if (header.size != 0 && header.size != kUnfilledSize) return false;
+  uint32_t type = 0;
+  if (!IdAt(at + 8, type) || !IsPrintableId(type)) return false;
+  return (header.id == kRiffId && holder.node == kNoNode) ||
+         (header.id == kListId && type == kMoviType);
+}
+
+bool StructureReader::InsideUnfinishedForm() const {
+  if (open_.size() < 2) return false;
+  const uint32_t size = tree_[open_[1].node].size;
+  return size == 0 || size == kUnfilledSize;
+}
+
+bool StructureReader::PrivateBytes(uint64_t at, const OpenList& holder) const {
+  if (holder.node == kNoNode) return false;
+  const ChunkNode& list = tree_[holder.node];
+  return list.id == kListId && at == list.BodyStart() + 4 && MayHoldPrivateBytes(list.type);
+}
+
+bool StructureReader::UnprintableIdFits(uint64_t at, const Header& header, const OpenList& holder) {
+  if (holder.node == kNoNode || header.size == 0) return false;
+  const uint64_t end = at + 8 + header.size;
+  const uint64_t listEnd = std::min(holder.end, file_.Size());
+  if (end > listEnd) return false;
+  const uint64_t next = end + (header.size & 1);
+  if (end == listEnd || next == listEnd) return true;
+  Header after;
+  return ReadHeader(next, after) && IsPrintableId(after.id) && Plausible(next, after, holder);
+}
+
 bool StructureReader::Plausible(uint64_t at, const Header& header, const OpenList& holder) {
-  if (!IsPrintableId(header.id)) return false;
+  if (!IsPrintableId(header.id)) return UnprintableIdFits(at, header, holder);
+  if (Unfilled(at, header, holder)) return true;
   const uint64_t end = at + 8 + header.size;
   // At the top level a form may be cut short or unfinished; another chunk must fit the file.
   if (holder.node == kNoNode) return end <= file_.Size() || IsContainer(header.id);
@@ -205,11 +250,14 @@ BodyKind StructureReader::BodyOf(uint64_t at, const Header& header, OpenList& ho
 void StructureReader::Accept(uint64_t at, const Header& header) {
   OpenList& holder = open_.back();
   uint32_t type = 0;
+  const bool unfilled = Unfilled(at, header, holder);
   // A list too short for its type, or cut off before it, is a chunk like any other.
-  if (IsContainer(header.id) && header.size >= 4 && IdAt(at + 8, type)) {
+  if (IsContainer(header.id) && (header.size >= 4 || unfilled) && IdAt(at + 8, type)) {
+    // A size never filled in says nothing: the list holds what its holder holds after it.
+    const uint64_t end = unfilled ? holder.end : at + 8 + header.size;
     const uint32_t node =
         tree_.Append(at, header.size, header.id, type, holder.node, BodyKind::List);
-    open_.push_back({node, at + 8 + header.size});
+    open_.push_back({node, end});
     position_ = at + 12;
     padPending_ = false;
   } else {
@@ -218,6 +266,15 @@ void StructureReader::Accept(uint64_t at, const Header& header) {
     position_ = at + 8 + header.size;
     padPending_ = (header.size & 1) != 0;
   }
+  Report(false);
+}
+
+void StructureReader::AcceptBadSize(uint64_t at, const Header& header, uint64_t limit) {
+  OpenList& holder = open_.back();
+  const BodyKind body = IsContainer(header.id) ? BodyKind::Plain : BodyOf(at, header, holder);
+  tree_.MarkBadSize(tree_.Append(at, header.size, header.id, 0, holder.node, body));
+  padPending_ = false;
+  position_ = Resync(at + 8, holder, limit);
   Report(false);
 }
 

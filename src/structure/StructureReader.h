@@ -43,6 +43,14 @@ class StructureReader {
   // A header that can be taken as it stands inside `holder`.
   bool Plausible(uint64_t at, const Header& header, const OpenList& holder);
   bool IdAt(uint64_t at, uint32_t& id);
+  // A RIFF form or a movi list whose size is still 0 or 0xFFFFFFFF, as a writer leaves it
+  // until it knows the size: it holds what its holder holds after it.
+  bool Unfilled(uint64_t at, const Header& header, const OpenList& holder);
+  bool InsideUnfinishedForm() const;
+  // The first bytes of a list that may hold a writer's own data (WriterHabits.h).
+  bool PrivateBytes(uint64_t at, const OpenList& holder) const;
+  // An id that is not printable, whose size ends where the list ends or the next chunk begins.
+  bool UnprintableIdFits(uint64_t at, const Header& header, const OpenList& holder);
   // True when a chunk may begin at `end` (or one byte on, after a pad byte), or the file ends.
   bool ChunkFollows(uint64_t end, bool odd);
   // Where to read on after a chunk of odd size ending at `end`: after its pad byte, or at
@@ -54,6 +62,9 @@ class StructureReader {
   bool ResyncCandidate(uint64_t at, const unsigned char* bytes, const OpenList& holder);
   // Takes the chunk at `at` into the tree and moves past its header (a list) or its body.
   void Accept(uint64_t at, const Header& header);
+  // Takes a chunk whose id is plausible but whose size passes its list, marked as such, and
+  // goes on at the next plausible chunk inside the list.
+  void AcceptBadSize(uint64_t at, const Header& header, uint64_t limit);
   BodyKind BodyOf(uint64_t at, const Header& header, OpenList& holder);
   // Closes the innermost list: the reading goes on after it, or after a chunk inside it that
   // reached further.
