@@ -112,6 +112,11 @@ void CheckSkippedBytes(Checking& checking) {
         if (gap.holder != kNoNode && tree[gap.holder].children == 0 &&
             tree[gap.holder].id == kListId && MayHoldPrivateBytes(tree[gap.holder].type))
           return;
+        // A header that the file ends inside is part of the cut (past-end-of-file).
+        if (gap.length < 8 && gap.offset + gap.length == checking.fileSize &&
+            gap.holder != kNoNode &&
+            ListEnd(tree, gap.holder, checking.fileSize) > checking.fileSize)
+          return;
         // Bytes after the last chunk of the file harm no reader; inside the chunk sequence
         // they stand where a chunk should be.
         const Severity severity = gap.afterLastChunk ? Severity::Warning : Severity::Error;
@@ -144,11 +149,14 @@ void CheckBadSize(Checking& checking) {
     const uint64_t room = (next != kNoNode ? tree[next].offset : listEnd) - node.BodyStart();
     checking.Found(FindingKind::BadSize, Severity::Error, node.offset, i,
                    [&] {
-                     return ChunkLabel(node) + " gives the size " + std::to_string(node.size) +
-                            ", which passes the end of " + ChunkLabel(tree[node.parent]) + " at " +
-                            HexOffset(tree[node.parent].offset) + "; " +
-                            (next != kNoNode ? "the next chunk begins " : "the list ends ") +
-                            Count(room, "byte", "bytes") + " after its header";
+                     const std::string size =
+                         ChunkLabel(node) + " gives the size " + std::to_string(node.size);
+                     const std::string after = Count(room, "byte", "bytes") + " after its header";
+                     if (node.End() <= listEnd)
+                       return size + ", but the next chunk begins " + after;
+                     return size + ", which passes the end of " + ChunkLabel(tree[node.parent]) +
+                            " at " + HexOffset(tree[node.parent].offset) + "; " +
+                            (next != kNoNode ? "the next chunk begins " : "the list ends ") + after;
                    },
                    {.expected = room, .found = node.size});
   }

@@ -101,6 +101,10 @@ ReadEnd StructureReader::Read() {
       position_ = limit;
     } else if (IsPrintableId(header.id) && open_.back().node != kNoNode) {
       AcceptBadSize(position_, header, limit);
+    } else if (const uint64_t next = ChunkInLastOnesEnd(open_.back()); next != 0) {
+      tree_.MarkBadSize(tree_.Size() - 1);
+      padPending_ = false;
+      position_ = next;
     } else {
       position_ = Resync(position_ + 1, open_.back(), limit);
     }
@@ -267,6 +271,25 @@ void StructureReader::Accept(uint64_t at, const Header& header) {
     padPending_ = (header.size & 1) != 0;
   }
   Report(false);
+}
+
+uint64_t StructureReader::ChunkInLastOnesEnd(const OpenList& holder) {
+  if (holder.node == kNoNode || tree_.Size() == 0) return 0;
+  const uint32_t last = tree_.Size() - 1;
+  const ChunkNode& node = tree_[last];
+  if (node.parent != holder.node || node.IsList() || node.badSize ||
+      (node.End() != position_ && node.PaddedEnd() != position_))
+    return 0;
+  // A size a few bytes too large ends inside the header of the chunk after it: that chunk
+  // begins in the last bytes the size gave.
+  unsigned char bytes[7 + 12];
+  const uint64_t from = std::max(node.BodyStart(), position_ - 7);
+  const size_t length = static_cast<size_t>(std::min<uint64_t>(
+      sizeof bytes, std::min(holder.end, file_.Size()) - std::min(from, file_.Size())));
+  if (length < 8 || !file_.ReadAt(from, bytes, length)) return 0;
+  for (uint64_t at = from; at < position_ && at + 8 <= from + length; ++at)
+    if (ResyncCandidate(at, bytes + (at - from), holder)) return at;
+  return 0;
 }
 
 void StructureReader::AcceptBadSize(uint64_t at, const Header& header, uint64_t limit) {

@@ -65,6 +65,9 @@ class StructureReader {
   // Takes a chunk whose id is plausible but whose size passes its list, marked as such, and
   // goes on at the next plausible chunk inside the list.
   void AcceptBadSize(uint64_t at, const Header& header, uint64_t limit);
+  // Where a chunk begins inside the last bytes of the chunk just read, whose size then ends
+  // inside that chunk's header; 0 for none.
+  uint64_t ChunkInLastOnesEnd(const OpenList& holder);
   BodyKind BodyOf(uint64_t at, const Header& header, OpenList& holder);
   // Closes the innermost list: the reading goes on after it, or after a chunk inside it that
   // reached further.
