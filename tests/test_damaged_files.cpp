@@ -189,6 +189,15 @@ INSTANTIATE_TEST_SUITE_P(
                          avi::Patched(avi::Patched(Data(kVideo), 4, Le32(0)), 9940, Le32(0)));
                    },
                    "unfinished@0", 1},
+        // A crashed recorder: the sizes left at 0 and its last chunk unfinished.
+        DamageCase{"RiffAndMoviSizesZeroCutInAFrame",
+                   [](TestFiles& files) {
+                     return files.Write(
+                         "crashed.avi",
+                         avi::Patched(avi::Patched(Data(kVideo), 4, Le32(0)), 9940, Le32(0))
+                             .substr(0, 16000));
+                   },
+                   "unfinished@0", 2},
         DamageCase{"MoviTypeZeroed", Patch(kVideo, 9944, Zeros(4)), "missing-movi@9944", 1},
         DamageCase{"TwoFilesJoined", Appended(kVideo, Data("audio-only.avi")), "joined-file@17496",
                    1},

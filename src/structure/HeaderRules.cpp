@@ -127,6 +127,10 @@ void CheckFrameCount(Checking& checking) {
   // A file cut short or never finished has lost what its headers count, and damage inside
   // movi loses frames: the findings about those say it already.
   if (FileIsIncomplete(checking) || LayoutDamageIn(checking, kMoviType)) return;
+  // Without a movi list (missing-movi) there are no frames to count.
+  bool movi = false;
+  for (uint32_t i = 0; i < checking.tree.Size() && !movi; ++i) movi = IsMoviList(checking.tree, i);
+  if (!movi) return;
   const Headers headers = FindHeaders(checking);
   const bool anyVideo = std::any_of(headers.streams.begin(), headers.streams.end(),
                                     [](const Stream& stream) { return stream.video; });

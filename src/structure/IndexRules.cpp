@@ -117,9 +117,12 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut) {
                      if (run.first == run.last)
                        return "idx1 entry " + std::to_string(run.first) + " names a chunk at " +
                               HexOffset(run.from) + ", but the bytes there form no chunk";
-                     return "idx1 entries " + std::to_string(run.first) + " to " +
-                            std::to_string(run.last) + " name chunks from " + HexOffset(run.from) +
-                            " to " + HexOffset(run.to) + ", but the bytes there form no chunk";
+                     const bool two = run.last == run.first + 1;
+                     return "idx1 entries " + std::to_string(run.first) + (two ? " and " : " to ") +
+                            std::to_string(run.last) +
+                            (two ? " name chunks at " : " name chunks from ") +
+                            HexOffset(run.from) + (two ? " and " : " to ") + HexOffset(run.to) +
+                            ", but the bytes there form no chunk";
                    },
                    {.entry = run.first, .target = run.from});
     run = LostRun{};

@@ -177,10 +177,11 @@ bool StructureReader::Plausible(uint64_t at, const Header& header, const OpenLis
   if (holder.node == kNoNode) return end <= file_.Size() || IsContainer(header.id);
   if (end <= holder.end) return true;
   // The chunk passes the list that holds it. Past the end of the file too, it is taken only
-  // where the list also runs past it: a cut file, or an unfinished one whose sizes were never
-  // written. Inside the file, only where another chunk begins right after it: a list that
-  // counts a few bytes too few, not a size damaged into a large number.
-  if (end > file_.Size()) return holder.end > file_.Size();
+  // where the list also runs past it or was never given its size: a cut file, or an
+  // unfinished one whose last chunk the writer did not finish. Inside the file, only where
+  // another chunk begins right after it: a list that counts a few bytes too few, not a size
+  // damaged into a large number.
+  if (end > file_.Size()) return holder.end > file_.Size() || holder.unfilled;
   return ChunkFollows(end, (header.size & 1) != 0);
 }
 
@@ -261,7 +262,7 @@ void StructureReader::Accept(uint64_t at, const Header& header) {
     const uint64_t end = unfilled ? holder.end : at + 8 + header.size;
     const uint32_t node =
         tree_.Append(at, header.size, header.id, type, holder.node, BodyKind::List);
-    open_.push_back({node, end});
+    open_.push_back({node, end, 0, unfilled});
     position_ = at + 12;
     padPending_ = false;
   } else {

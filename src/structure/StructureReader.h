@@ -36,6 +36,7 @@ class StructureReader {
     uint32_t node;            // kNoNode for the file
     uint64_t end;             // where its body ends as its size says (may lie past the file's end)
     uint32_t streamType = 0;  // fccType of the last stream header it holds
+    bool unfilled = false;    // its size was never filled in: `end` is its holder's
   };
 
   bool Stopped() const;
