@@ -22,7 +22,7 @@ TEST(CheckCommand, ReportsACutCopyOfAnFfmpegFileAndNothingInTheFileItself) {
   const ProgramRun cutRun = ListWith({"--check", Q(cut)});
   EXPECT_EQ(cutRun.status, 3);
   EXPECT_EQ(cutRun.out,
-            "00001388 past-end-of-file: the file ends inside 'JUNK' at 0x000011A4, LIST 'strl' at "
+            "000011A4 past-end-of-file: the file ends at 0x00001388 inside 'JUNK', LIST 'strl' at "
             "0x00001140, LIST 'hdrl' at 0x0000000C and RIFF 'AVI ' at 0x00000000: 12496 bytes "
             "are missing\n1 finding (1 error, 0 warnings)\n");
   EXPECT_EQ(cutRun.err, "");
@@ -67,10 +67,10 @@ TEST_P(CheckCommand, WritesEachFilesFindingsAndEndsAsDocumented) {
 // The sound AVI of AviFixtures.h, and the same cut inside its first frame.
 const std::string kSound = avi::SoundAvi();
 const std::string kCut = kSound.substr(0, 234);
-// What --check says of it: one finding where it ends, naming each chunk that the cut runs
+// What --check says of it: one finding at the frame, naming each chunk that the cut runs
 // through.
 const std::string kCutFindings =
-    "000000EA past-end-of-file: the file ends inside '00dc' at 0x000000E0, LIST 'movi' at "
+    "000000E0 past-end-of-file: the file ends at 0x000000EA inside '00dc', LIST 'movi' at "
     "0x000000D4 and RIFF 'AVI ' at 0x00000000: 54 bytes are missing\n"
     "1 finding (1 error, 0 warnings)\n";
 

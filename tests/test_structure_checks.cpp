@@ -66,9 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"WaveForm",
                     Riff("WAVE", Chunk("fmt ", avi::WaveFormat()) + Chunk("data", "abcd")),
                     {"not-avi@8"}},
-        // Cut inside the body of the first frame: one finding where the file ends, naming the
-        // frame, its movi and the form.
-        FindingCase{"CutInsideAFrame", kSound.substr(0, 234), {"past-end-of-file@234"}},
+        // Cut inside the body of the first frame: one finding at the frame, naming its movi
+        // and the form too.
+        FindingCase{"CutInsideAFrame", kSound.substr(0, 234), {"past-end-of-file@224"}},
         // A writer that never came back to fill in the sizes (as when writing into a pipe):
         // one finding, not the one list passing the other.
         FindingCase{"UnfinishedSizes",

@@ -91,6 +91,7 @@ Cut FindCut(Checking& checking) {
           if (cut.index == kNoNode) {
             cut.index = i;
             cut.entry = number;
+            cut.entryPosition = entry.position;
             cut.target = entry.raw[0];
           }
           cut.expectedEnd = end;

@@ -65,6 +65,7 @@ struct Cut {
   uint64_t expectedEnd = 0;  // where the file should end at least
   uint32_t index = kNoNode;  // the indx whose entry points past the end, when nothing is open
   uint64_t entry = 0;
+  uint64_t entryPosition = 0;
   uint64_t target = 0;
   bool IsCut() const { return !open.empty() || index != kNoNode; }
 };

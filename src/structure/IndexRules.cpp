@@ -221,13 +221,13 @@ void CheckOdmlIndexEntries(Checking& checking) {
     if (tree[i].body != BodyKind::OdmlIndex) continue;
     const IndexTable table = checking.bodies.Entries(tree[i]);
     if (table.inUse > table.room) {
-      checking.Found(FindingKind::OdmlIndexEntry, Severity::Error, tree[i].offset, i,
-                     [&] {
-                       return ChunkLabel(tree[i]) + " says " + std::to_string(table.inUse) +
-                              " entries are in use (nEntriesInUse), but it has room for " +
-                              std::to_string(table.room);
-                     },
-                     {.expected = table.room, .found = table.inUse});
+      checking.Found(
+          FindingKind::OdmlIndexEntry, Severity::Error, tree[i].offset, i,
+          [&] {
+            return ChunkLabel(tree[i]) + " says " + Count(table.inUse, "entry is", "entries are") +
+                   " in use (nEntriesInUse), but it has room for " + std::to_string(table.room);
+          },
+          {.expected = table.room, .found = table.inUse});
     }
     if (table.kind == IndexTable::Kind::SuperIndex) CheckSuperIndex(checking, i, table, cut);
     if (table.kind == IndexTable::Kind::StandardIndex) CheckStandardIndex(checking, i, table, cut);

@@ -49,23 +49,24 @@ void CheckPastEndOfFile(Checking& checking) {
   const ChunkTree& tree = checking.tree;
   const Cut cut = FindCut(checking);
   if (!cut.IsCut()) return;
-  // One fault, one finding: where the file ends, naming every chunk it ends inside.
+  // One fault, one finding: at the innermost chunk the file ends inside, naming the others.
   const uint32_t node = cut.open.empty() ? cut.index : cut.open.back();
+  const uint64_t offset = cut.open.empty() ? cut.entryPosition : tree[node].offset;
   const FindingFields fields{.expected = cut.expectedEnd, .found = checking.fileSize};
   checking.Found(
-      FindingKind::PastEndOfFile, Severity::Error, checking.fileSize, node,
+      FindingKind::PastEndOfFile, Severity::Error, offset, node,
       [&] {
-        const uint64_t missing = cut.expectedEnd - checking.fileSize;
+        const std::string missing =
+            Count(cut.expectedEnd - checking.fileSize, "byte is", "bytes are") + " missing";
         if (cut.open.empty())
-          return "the file ends here, but " + ChunkLabel(tree[cut.index]) + " entry " +
-                 std::to_string(cut.entry) + " names an index at " + HexOffset(cut.target) +
-                 ": the file is cut short, and at least " + Count(missing, "byte is", "bytes are") +
-                 " missing";
-        std::vector<std::string> open;
-        for (auto at = cut.open.rbegin(); at != cut.open.rend(); ++at)
+          return ChunkLabel(tree[cut.index]) + " entry " + std::to_string(cut.entry) +
+                 " names an index at " + HexOffset(cut.target) + ", past the end of the file at " +
+                 HexOffset(checking.fileSize) + ": the file is cut short, and at least " + missing;
+        std::vector<std::string> open{ChunkLabel(tree[node])};
+        for (auto at = cut.open.rbegin() + 1; at != cut.open.rend(); ++at)
           open.push_back(ChunkLabel(tree[*at]) + " at " + HexOffset(tree[*at].offset));
-        return "the file ends inside " + JoinedList(open) + ": " +
-               Count(missing, "byte is", "bytes are") + " missing";
+        return "the file ends at " + HexOffset(checking.fileSize) + " inside " + JoinedList(open) +
+               ": " + missing;
       },
       fields);
 }
