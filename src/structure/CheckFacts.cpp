@@ -60,7 +60,8 @@ uint32_t StreamsOfFile(const ChunkTree& tree) {
       const ChunkNode& chunk = tree[tree.ChildAt(i, row)];
       if (chunk.IsList() && chunk.type == kStrlType) ++streams;
     }
-    return streams;
+    // An hdrl that lost its stream lists tells nothing of the streams.
+    return streams == 0 ? kAnyTwoDigits : streams;
   }
   return kAnyTwoDigits;
 }

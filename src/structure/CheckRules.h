@@ -50,7 +50,8 @@ bool IsMoviList(const ChunkTree& tree, uint32_t index);
 // The movi of the form that holds an idx1, wherever the sizes of the form and of movi have
 // put the idx1: inside movi, or after its form.
 std::optional<uint32_t> MoviOfForm(const ChunkTree& tree, uint32_t idx1);
-// The strl lists in the first hdrl: the streams of the file; 100 when there is no hdrl.
+// The strl lists in the first hdrl: the streams of the file; 100 when there is no hdrl, or
+// none in it.
 uint32_t StreamsOfFile(const ChunkTree& tree);
 
 // Where the offsets of an idx1 count from: its movi's type, or the start of the file.

@@ -215,7 +215,8 @@ void CheckStreamCount(Checking& checking) {
 }
 
 void CheckMissingIndex(Checking& checking) {
-  if (FileIsIncomplete(checking)) return;
+  // An index lost with the bytes that form no chunk in the form is that finding's.
+  if (FileIsIncomplete(checking) || LayoutDamageIn(checking, kAviForm)) return;
   const ChunkTree& tree = checking.tree;
   uint32_t avih = kNoNode;
   bool hasIndex = false;

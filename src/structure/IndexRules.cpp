@@ -79,10 +79,14 @@ struct LostRun {
 
 }  // namespace
 
+std::optional<uint32_t> MoviOfIdx1(const ChunkTree& tree, uint32_t idx1) {
+  const std::optional<uint32_t> movi = MoviOf(tree, idx1);
+  return movi ? movi : MoviOfForm(tree, idx1);
+}
+
 uint64_t Idx1Base(Checking& checking, uint32_t idx1, const IndexTable& table) {
   const ChunkTree& tree = checking.tree;
-  std::optional<uint32_t> movi = MoviOf(tree, idx1);
-  if (!movi) movi = MoviOfForm(tree, idx1);
+  const std::optional<uint32_t> movi = MoviOfIdx1(tree, idx1);
   // Offsets count from the 'movi' type, as the published layout has it, or from the start of
   // the file, as some writers have them: the first entry that fits one of them decides.
   const uint64_t moviBase = movi ? tree[*movi].offset + 8 : 0;
@@ -108,6 +112,26 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut) {
   const IndexTable table = checking.bodies.Entries(tree[idx1]);
   const uint64_t base = Idx1Base(checking, idx1, table);
   const uint32_t streams = StreamsOfFile(tree);
+  // Without a movi, and with no entry that points at its chunk from the file's start, the
+  // entries have nothing to be checked against: one finding for the table.
+  if (!MoviOfIdx1(tree, idx1)) {
+    std::array<IndexEntry, kEntriesToFindBase> probe;
+    const size_t probed = checking.bodies.ReadEntries(table, 0, probe);
+    bool fromStart = false;
+    for (size_t i = 0; i < probed && !fromStart; ++i)
+      fromStart = Idx1EntryMatches(tree, probe[i], 0);
+    if (!fromStart) {
+      checking.Found(
+          FindingKind::IndexEntry, Severity::Error, tree[idx1].offset, idx1,
+          [&] {
+            return std::string(
+                "idx1 cannot be checked: its form has no movi list, and none of its entries points "
+                "at a chunk from the file's start");
+          },
+          {.found = table.count});
+      return;
+    }
+  }
   const std::string from = base != 0 ? " from 'movi' at " + HexOffset(base) : "";
   LostRun run;
   const auto flush = [&] {

@@ -104,8 +104,47 @@ void CheckMissingPadByte(Checking& checking) {
       [](const Gap&) {});
 }
 
+namespace {
+
+// Bytes that form no chunk, at the end of a list and on at the end of the lists that hold it
+// (a lost sector over the headers of several levels): one run, reported once.
+struct SkippedRun {
+  uint64_t offset = 0;
+  uint64_t length = 0;
+  std::vector<uint32_t> holders;  // innermost first; kNoNode for the file
+  bool afterLastChunk = false;
+};
+
+void ReportSkipped(Checking& checking, const SkippedRun& run) {
+  const ChunkTree& tree = checking.tree;
+  // Bytes after the last chunk of the file harm no reader; inside the chunk sequence they
+  // stand where a chunk should be.
+  const Severity severity = run.afterLastChunk ? Severity::Warning : Severity::Error;
+  checking.Found(FindingKind::SkippedBytes, severity, run.offset, run.holders.front(),
+                 [&] {
+                   // Zeros are what users recognise: a disk's lost sector, a pre-allocated tail.
+                   const bool zeros = checking.bodies.AllZero(run.offset, run.length,
+                                                              [&] { return !checking.Stopped(); });
+                   const std::string bytes = zeros ? Count(run.length, "zero byte", "zero bytes")
+                                                   : Count(run.length, "byte", "bytes");
+                   const std::string form = run.length == 1 ? " forms no chunk" : " form no chunk";
+                   if (run.afterLastChunk && run.holders.size() == 1)
+                     return bytes + " after the last chunk of the file" + form;
+                   std::vector<std::string> lists;
+                   for (const uint32_t holder : run.holders)
+                     lists.push_back(holder == kNoNode ? "the file" : ChunkLabel(tree[holder]));
+                   if (run.holders.size() == 1 && run.holders.front() == kNoNode)
+                     return bytes + " between the chunks of the file" + form;
+                   return bytes + " inside " + JoinedList(lists) + form;
+                 },
+                 {.found = run.length});
+}
+
+}  // namespace
+
 void CheckSkippedBytes(Checking& checking) {
   const ChunkTree& tree = checking.tree;
+  SkippedRun run;
   WalkSiblings(
       tree, checking.fileSize, [](const MissingPad&) {},
       [&](const Gap& gap) {
@@ -118,24 +157,16 @@ void CheckSkippedBytes(Checking& checking) {
             gap.holder != kNoNode &&
             ListEnd(tree, gap.holder, checking.fileSize) > checking.fileSize)
           return;
-        // Bytes after the last chunk of the file harm no reader; inside the chunk sequence
-        // they stand where a chunk should be.
-        const Severity severity = gap.afterLastChunk ? Severity::Warning : Severity::Error;
-        checking.Found(
-            FindingKind::SkippedBytes, severity, gap.offset, gap.holder,
-            [&] {
-              // Zeros are what users recognise: a disk's lost sector, a pre-allocated tail.
-              const bool zeros = checking.bodies.AllZero(gap.offset, gap.length,
-                                                         [&] { return !checking.Stopped(); });
-              const std::string bytes = zeros ? Count(gap.length, "zero byte", "zero bytes")
-                                              : Count(gap.length, "byte", "bytes");
-              const std::string form = gap.length == 1 ? " forms no chunk" : " form no chunk";
-              if (gap.afterLastChunk) return bytes + " after the last chunk of the file" + form;
-              if (gap.holder == kNoNode) return bytes + " between the chunks of the file" + form;
-              return bytes + " inside " + ChunkLabel(tree[gap.holder]) + form;
-            },
-            {.found = gap.length});
+        if (!run.holders.empty() && run.offset + run.length == gap.offset) {
+          run.length += gap.length;
+          run.holders.push_back(gap.holder);
+          run.afterLastChunk = gap.afterLastChunk;
+          return;
+        }
+        if (!run.holders.empty()) ReportSkipped(checking, run);
+        run = {gap.offset, gap.length, {gap.holder}, gap.afterLastChunk};
       });
+  if (!run.holders.empty()) ReportSkipped(checking, run);
 }
 
 void CheckBadSize(Checking& checking) {

@@ -159,7 +159,12 @@ bool StructureReader::PrivateBytes(uint64_t at, const OpenList& holder) const {
 }
 
 bool StructureReader::UnprintableIdFits(uint64_t at, const Header& header, const OpenList& holder) {
+  // Only among items (INFO, a writer's own list): in the lists of the file's structure the
+  // bytes are more likely a damaged header.
   if (holder.node == kNoNode || header.size == 0) return false;
+  const ChunkNode& list = tree_[holder.node];
+  if (list.id != kListId || (list.type != kInfoType && !MayHoldPrivateBytes(list.type)))
+    return false;
   const uint64_t end = at + 8 + header.size;
   const uint64_t listEnd = std::min(holder.end, file_.Size());
   if (end > listEnd) return false;

@@ -18,8 +18,8 @@ constexpr WriterHabit kHabits[] = {
    "an index that names '00db' where the stream's chunks are '00dc', or the other way round",
    "the same stream: the entries are checked against either id; no finding"},
   {Habit::UnprintableId, "UnprintableId",
-   "inside a list, an id that is not four printable characters, whose size ends where the "
-   "list ends or where the next plausible chunk begins",
+   "inside an INFO list or a list of a writer's own, an id that is not four printable "
+   "characters, whose size ends where the list ends or where the next plausible chunk begins",
    "a chunk, named by its id in hexadecimal; one writer-habit warning"},
   {Habit::PrivateList, "PrivateList",
    "a LIST of a type the reading does not know whose body forms no chunk",
