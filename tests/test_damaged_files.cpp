@@ -173,6 +173,9 @@ INSTANTIATE_TEST_SUITE_P(
         // and the index entries that point into them as one.
         DamageCase{"ZeroedOverChunkHeaders", Patch(kVideo, 10440, Zeros(4096)),
                    "skipped-bytes@10452", 2},
+        // The same over the ends of strl, hdrl and everything after them: one run.
+        DamageCase{"ZeroedOverListEnds", Patch("info-tags.avi", 0x1000, Zeros(4096)),
+                   "skipped-bytes@4340", 2},
         DamageCase{"JunkSizeTooLarge", Patch(kVideo, 4520, Le32(0x00100000)), "bad-size@4516", 1},
         DamageCase{"RiffSizeTooSmall", SizeChanged(kVideo, 4, -4096), "past-parent@9936", 1},
         DamageCase{"RiffSizeTooLarge", SizeChanged(kVideo, 4, 4096), "past-end-of-file@0", 1},
@@ -249,6 +252,14 @@ TEST(Damage, IsToldInPlainWords) {
   EXPECT_EQ(messages(FlipBit(kVideo, 10456, 2)),
             Lines{"'01wb' gives the size 2052, but the next chunk begins 2048 bytes after its "
                   "header"});
+  EXPECT_EQ(messages(Patch(kVideo, 10440, Zeros(4096))),
+            (Lines{"4112 bytes inside LIST 'movi' form no chunk",
+                   "idx1 entries 1 and 2 name chunks at 0x000028D4 and 0x000030DC, but the bytes "
+                   "there form no chunk"}));
+  EXPECT_EQ(messages(Patch("info-tags.avi", 0x1000, Zeros(4096))),
+            (Lines{"RIFF 'AVI ' holds hdrl but no movi list",
+                   "3852 zero bytes inside LIST 'strl', LIST 'hdrl' and RIFF 'AVI ' and after the "
+                   "last chunk of the file form no chunk"}));
   EXPECT_EQ(messages(Appended(kVideo, Zeros(4096))),
             Lines{"4096 zero bytes after the last chunk of the file form no chunk"});
   EXPECT_EQ(messages(Appended(kVideo, std::string(1, 'x'))),

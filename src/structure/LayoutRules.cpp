@@ -82,11 +82,14 @@ void CheckPastParent(Checking& checking) {
     const uint64_t parentEnd = ListEnd(tree, node.parent, checking.fileSize);
     if (node.End() <= parentEnd) continue;
     const ChunkNode& parent = tree[node.parent];
-    checking.Found(FindingKind::PastParent, Severity::Error, node.offset, i, [&] {
-      return ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") + " ends " +
-             Count(node.End() - parentEnd, "byte", "bytes") + " past the end of " +
-             ChunkLabel(parent) + " at " + HexOffset(parent.offset) + " that holds it";
-    });
+    checking.Found(FindingKind::PastParent, Severity::Error, node.offset, i,
+                   [&] {
+                     return ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") +
+                            " ends " + Count(node.End() - parentEnd, "byte", "bytes") +
+                            " past the end of " + ChunkLabel(parent) + " at " +
+                            HexOffset(parent.offset) + " that holds it";
+                   },
+                   {.expected = parentEnd, .found = node.End()});
   }
 }
 
@@ -111,8 +114,9 @@ namespace {
 struct SkippedRun {
   uint64_t offset = 0;
   uint64_t length = 0;
-  std::vector<uint32_t> holders;  // innermost first; kNoNode for the file
-  bool afterLastChunk = false;
+  std::vector<uint32_t> holders;    // innermost first; kNoNode for the file
+  bool afterLastChunk = false;      // all of them lie after the last chunk of the file
+  bool endsAfterLastChunk = false;  // the last of them do
 };
 
 void ReportSkipped(Checking& checking, const SkippedRun& run) {
@@ -120,24 +124,26 @@ void ReportSkipped(Checking& checking, const SkippedRun& run) {
   // Bytes after the last chunk of the file harm no reader; inside the chunk sequence they
   // stand where a chunk should be.
   const Severity severity = run.afterLastChunk ? Severity::Warning : Severity::Error;
-  checking.Found(FindingKind::SkippedBytes, severity, run.offset, run.holders.front(),
-                 [&] {
-                   // Zeros are what users recognise: a disk's lost sector, a pre-allocated tail.
-                   const bool zeros = checking.bodies.AllZero(run.offset, run.length,
-                                                              [&] { return !checking.Stopped(); });
-                   const std::string bytes = zeros ? Count(run.length, "zero byte", "zero bytes")
-                                                   : Count(run.length, "byte", "bytes");
-                   const std::string form = run.length == 1 ? " forms no chunk" : " form no chunk";
-                   if (run.afterLastChunk && run.holders.size() == 1)
-                     return bytes + " after the last chunk of the file" + form;
-                   std::vector<std::string> lists;
-                   for (const uint32_t holder : run.holders)
-                     lists.push_back(holder == kNoNode ? "the file" : ChunkLabel(tree[holder]));
-                   if (run.holders.size() == 1 && run.holders.front() == kNoNode)
-                     return bytes + " between the chunks of the file" + form;
-                   return bytes + " inside " + JoinedList(lists) + form;
-                 },
-                 {.found = run.length});
+  checking.Found(
+      FindingKind::SkippedBytes, severity, run.offset, run.holders.front(),
+      [&] {
+        // Zeros are what users recognise: a disk's lost sector, a pre-allocated tail.
+        const bool zeros =
+            checking.bodies.AllZero(run.offset, run.length, [&] { return !checking.Stopped(); });
+        const std::string bytes = zeros ? Count(run.length, "zero byte", "zero bytes")
+                                        : Count(run.length, "byte", "bytes");
+        const std::string form = run.length == 1 ? " forms no chunk" : " form no chunk";
+        std::vector<std::string> lists;
+        for (const uint32_t holder : run.holders)
+          if (holder != kNoNode) lists.push_back(ChunkLabel(tree[holder]));
+        const bool file = run.holders.back() == kNoNode;
+        const std::string where = !file                    ? ""
+                                  : run.endsAfterLastChunk ? "after the last chunk of the file"
+                                                           : "between the chunks of the file";
+        if (lists.empty()) return bytes + " " + where + form;
+        return bytes + " inside " + JoinedList(lists) + (file ? " and " + where : "") + form;
+      },
+      {.found = run.length});
 }
 
 }  // namespace
@@ -160,11 +166,12 @@ void CheckSkippedBytes(Checking& checking) {
         if (!run.holders.empty() && run.offset + run.length == gap.offset) {
           run.length += gap.length;
           run.holders.push_back(gap.holder);
-          run.afterLastChunk = gap.afterLastChunk;
+          run.afterLastChunk = run.afterLastChunk && gap.afterLastChunk;
+          run.endsAfterLastChunk = gap.afterLastChunk;
           return;
         }
         if (!run.holders.empty()) ReportSkipped(checking, run);
-        run = {gap.offset, gap.length, {gap.holder}, gap.afterLastChunk};
+        run = {gap.offset, gap.length, {gap.holder}, gap.afterLastChunk, gap.afterLastChunk};
       });
   if (!run.holders.empty()) ReportSkipped(checking, run);
 }
@@ -213,11 +220,13 @@ void CheckShortRecord(Checking& checking) {
                             : node.body == BodyKind::AudioFormat ? kWaveFormatWithoutSampleSize
                                                                  : record->size;
     if (node.size >= shortest) continue;
-    checking.Found(FindingKind::ShortRecord, Severity::Error, node.offset, i, [&] {
-      return ChunkLabel(node) + " holds " + Count(node.size, "byte", "bytes") + ", " +
-             std::to_string(shortest - node.size) + " fewer than its record of " +
-             std::to_string(shortest);
-    });
+    checking.Found(FindingKind::ShortRecord, Severity::Error, node.offset, i,
+                   [&] {
+                     return ChunkLabel(node) + " holds " + Count(node.size, "byte", "bytes") +
+                            ", " + std::to_string(shortest - node.size) +
+                            " fewer than its record of " + std::to_string(shortest);
+                   },
+                   {.expected = shortest, .found = node.size});
   }
 }
 
