@@ -133,6 +133,13 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Sound, Findings,
     testing::Values(FindingCase{"SoundAvi", kSound, {}},
+                    // A frame a writer dropped: a chunk of size 0 and its entry of size 0.
+                    FindingCase{
+                        "DroppedFrame",
+                        avi::SoundAvi({.totalFrames = 3,
+                                       .length = 3,
+                                       .movi = {{"00dc", "abcd"}, {"00dc", ""}, {"00dc", "xyz"}}}),
+                        {}},
                     FindingCase{"OpenDmlOfThreeForms", avi::OpenDmlStandIn(), {}},
                     FindingCase{"WorkedExample", WorkedExampleFile(), {}},
                     FindingCase{"FfmpegVideoPcm", ReadWhole(DataPath("video-pcm.avi")), {}},

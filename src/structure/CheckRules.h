@@ -56,8 +56,9 @@ uint32_t StreamsOfFile(const ChunkTree& tree);
 
 // Where the offsets of an idx1 count from: its movi's type, or the start of the file.
 uint64_t Idx1Base(Checking& checking, uint32_t idx1, const IndexTable& table);
-// An idx1 entry that stands for no chunk (WriterHabits.h) in a file of `streams` streams.
-bool IsPlaceholder(const IndexEntry& entry, uint32_t streams);
+// An idx1 entry that stands for no chunk (WriterHabits.h) in a file of `streams` streams: it
+// points at no chunk of its id and size from `base`.
+bool IsPlaceholder(const ChunkTree& tree, const IndexEntry& entry, uint64_t base, uint32_t streams);
 
 // Where a file cut short ends: inside the chunks `open` (outermost first), or at a chunk
 // boundary with an OpenDML super index pointing past it.

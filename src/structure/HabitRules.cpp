@@ -14,13 +14,14 @@ namespace {
 void PlaceholderEntries(Checking& checking, uint32_t idx1, uint32_t streams) {
   const ChunkTree& tree = checking.tree;
   const IndexTable table = checking.bodies.Entries(tree[idx1]);
+  const uint64_t base = Idx1Base(checking, idx1, table);
   uint64_t count = 0;
   IndexEntry first;
   uint64_t firstNumber = 0;
   checking.bodies.ForEachEntry(
       table, [&] { return !checking.Stopped(); },
       [&](uint64_t number, const IndexEntry& entry) {
-        if (!IsPlaceholder(entry, streams)) return;
+        if (!IsPlaceholder(tree, entry, base, streams)) return;
         if (count++ == 0) {
           first = entry;
           firstNumber = number;

@@ -99,8 +99,11 @@ uint64_t Idx1Base(Checking& checking, uint32_t idx1, const IndexTable& table) {
   return moviBase;
 }
 
-bool IsPlaceholder(const IndexEntry& entry, uint32_t streams) {
+bool IsPlaceholder(const ChunkTree& tree, const IndexEntry& entry, uint64_t base,
+                   uint32_t streams) {
   if ((static_cast<uint32_t>(entry.raw[1]) & kIdx1ListFlag) != 0) return false;
+  // An entry of size 0 that points at a chunk of size 0 (a frame a writer dropped) is one.
+  if (Idx1EntryMatches(tree, entry, base)) return false;
   return IsPlaceholderEntry(static_cast<uint32_t>(entry.raw[0]),
                             static_cast<uint32_t>(entry.raw[3]), streams);
 }
@@ -155,7 +158,7 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut) {
     if (Idx1EntryMatches(tree, entry, base)) return;
     // Entries that stand for no chunk are a habit (HabitRules.cpp); those past the end of a
     // file cut short lost their chunks with it.
-    if (IsPlaceholder(entry, streams)) return;
+    if (IsPlaceholder(tree, entry, base, streams)) return;
     const uint64_t target = base + entry.raw[2];
     if (target >= checking.fileSize && cut.IsCut()) return;
     const uint32_t gap = target < checking.fileSize ? GapAt(tree, target) : kNoNode;
