@@ -260,6 +260,9 @@ TEST(Damage, IsToldInPlainWords) {
             (Lines{"RIFF 'AVI ' holds hdrl but no movi list",
                    "3852 zero bytes inside LIST 'strl', LIST 'hdrl' and RIFF 'AVI ' and after the "
                    "last chunk of the file form no chunk"}));
+  EXPECT_EQ(messages(Patch(kVideo, 17400 + 8, Le32(0x100000))),
+            Lines{"idx1 entry 0 names '00dc' of 496 bytes at 0x001026D8 (0x00100000 from 'movi' "
+                  "at 0x000026D8), but that lies past the end of the file"});
   EXPECT_EQ(messages(Appended(kVideo, Zeros(4096))),
             Lines{"4096 zero bytes after the last chunk of the file form no chunk"});
   EXPECT_EQ(messages(Appended(kVideo, std::string(1, 'x'))),

@@ -37,8 +37,6 @@ void CheckWriterHabits(Checking& checking);
 
 // What several rules ask of the tree: CheckFacts.cpp.
 
-// The size a writer puts in a header until it knows the real one: 0xFFFFFFFF, or 0.
-constexpr uint32_t kUnfilledSize = 0xFFFFFFFF;
 // A RIFF form or a movi list whose size was never filled in (the reader has read it to the
 // end of what holds it).
 bool IsUnfilled(const ChunkNode& node);

@@ -8,8 +8,6 @@ namespace brisquen {
 
 namespace {
 
-constexpr uint32_t kAvixForm = MakeId("AVIX");
-
 std::string SizeText(uint32_t size) {
   return size == 0 ? "0" : HexOffset(size);
 }

@@ -20,7 +20,6 @@ constexpr uint16_t kMpegAudio = 0x50;
 constexpr uint16_t kMpegLayer3 = 0x55;
 constexpr uint32_t kIdx1Id = MakeId("idx1");
 constexpr uint32_t kIndxId = MakeId("indx");
-constexpr uint32_t kAvixForm = MakeId("AVIX");
 
 std::optional<uint64_t> FieldNamed(const std::vector<DecodedField>& fields, std::string_view name) {
   for (const DecodedField& field : fields)

@@ -18,8 +18,6 @@ constexpr size_t kResyncBlock = 16 * 1024;
 constexpr auto kReportInterval = std::chrono::milliseconds(30);
 constexpr unsigned kStepsPerClock = 256;
 
-// The size a writer puts in a header until it knows the real one.
-constexpr uint32_t kUnfilledSize = 0xFFFFFFFF;
 constexpr uint32_t kStrhId = MakeId("strh");
 constexpr uint32_t kStrfId = MakeId("strf");
 
