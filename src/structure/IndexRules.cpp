@@ -77,12 +77,13 @@ struct LostRun {
   uint64_t to = 0;
 };
 
-}  // namespace
-
+// The movi beside an idx1, or else the movi of its form (CheckFacts.cpp).
 std::optional<uint32_t> MoviOfIdx1(const ChunkTree& tree, uint32_t idx1) {
   const std::optional<uint32_t> movi = MoviOf(tree, idx1);
   return movi ? movi : MoviOfForm(tree, idx1);
 }
+
+}  // namespace
 
 uint64_t Idx1Base(Checking& checking, uint32_t idx1, const IndexTable& table) {
   const ChunkTree& tree = checking.tree;
