@@ -103,10 +103,11 @@ uint64_t Idx1Base(Checking& checking, uint32_t idx1, const IndexTable& table) {
 bool IsPlaceholder(const ChunkTree& tree, const IndexEntry& entry, uint64_t base,
                    uint32_t streams) {
   if ((static_cast<uint32_t>(entry.raw[1]) & kIdx1ListFlag) != 0) return false;
-  // An entry of size 0 that points at a chunk of size 0 (a frame a writer dropped) is one.
-  if (Idx1EntryMatches(tree, entry, base)) return false;
-  return IsPlaceholderEntry(static_cast<uint32_t>(entry.raw[0]),
-                            static_cast<uint32_t>(entry.raw[3]), streams);
+  if (!IsPlaceholderEntry(static_cast<uint32_t>(entry.raw[0]),
+                          static_cast<uint32_t>(entry.raw[3]), streams))
+    return false;
+  // An entry of size 0 that points at a chunk of size 0 (a frame a writer dropped) is none.
+  return !Idx1EntryMatches(tree, entry, base);
 }
 
 namespace {
