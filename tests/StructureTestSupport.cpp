@@ -15,6 +15,7 @@ std::vector<std::string> TreeLines(const ChunkTree& tree) {
     std::string line(2 * node.depth, ' ');
     line += std::to_string(node.offset) + " " + IdAsUtf8(node.id) + " " + std::to_string(node.size);
     if (node.IsList()) line += " " + IdAsUtf8(node.type);
+    if (node.badSize) line += " (bad size)";
     lines.push_back(line);
   }
   return lines;

@@ -11,7 +11,8 @@
 
 brisquen::StructureResult ReadBytes(TestFiles& files, std::string_view bytes,
                                     const brisquen::ReadOptions& options = {});
-// One line a node: two spaces a level, then its offset, id, size and list type.
+// One line a node: two spaces a level, then its offset, id, size and list type, and
+// "(bad size)" where the reading found its size wrong.
 std::vector<std::string> TreeLines(const brisquen::ChunkTree& tree);
 // One line a finding: its kind, "@" and its offset in decimal.
 std::vector<std::string> FindingLines(const brisquen::FindingList& findings);

@@ -143,8 +143,8 @@ TEST(ChunkTreeModel, ShowsAnyEntryOfALargeIndex) {
 
 TEST(ChunkTreeModel, MarksTheChunkAFindingConcernsAndTellsTheFindingInItsTip) {
   TestFiles files;
-  // The first idx1 entry names a chunk that is not there.
-  const ModelOf damaged(files, avi::Patched(kSound, 256, "01wb"));
+  // The first idx1 entry names a chunk of the file's stream that is not there.
+  const ModelOf damaged(files, avi::Patched(kSound, 256, "00wb"));
   ASSERT_EQ(damaged.findings.size(), 1u);
   ASSERT_EQ(damaged.findings[0].kind, FindingKind::IndexEntry);
   for (uint32_t node = 0; node < damaged.model.Tree().Size(); ++node) {

@@ -24,13 +24,10 @@ TEST(CheckCommand, ReportsACutCopyOfAnFfmpegFileAndNothingInTheFileItself) {
   const std::string cut = files.Write("cut.avi", whole.substr(0, 5000));
   const ProgramRun cutRun = ListWith({"--check", Q(cut)});
   EXPECT_EQ(cutRun.status, 3);
-  EXPECT_EQ(cutRun.out.rfind(
-                "00000000 past-end-of-file: RIFF 'AVI ' of 17488 bytes ends past the end of the "
-                "file: 12496 bytes are missing\n",
-                0),
-            0u)
-      << cutRun.out;
-  EXPECT_TRUE(cutRun.out.ends_with("\n4 findings (4 errors, 0 warnings)\n")) << cutRun.out;
+  EXPECT_EQ(cutRun.out,
+            "000011A4 past-end-of-file: the file ends at 0x00001388 inside 'JUNK', LIST 'strl' at "
+            "0x00001140, LIST 'hdrl' at 0x0000000C and RIFF 'AVI ' at 0x00000000: 12496 bytes "
+            "are missing\n1 finding (1 error, 0 warnings)\n");
   EXPECT_EQ(cutRun.err, "");
 
   const ProgramRun wholeRun = ListWith({"--check", Q(DataPath("video-pcm.avi"))});
@@ -73,15 +70,12 @@ TEST_P(CheckCommand, WritesEachFilesFindingsAndEndsAsDocumented) {
 // The sound AVI of AviFixtures.h, and the same cut inside its first frame.
 const std::string kSound = avi::SoundAvi();
 const std::string kCut = kSound.substr(0, 234);
-// What --check says of it: each chunk that the cut runs through.
+// What --check says of it: one finding at the frame, naming each chunk that the cut runs
+// through.
 const std::string kCutFindings =
-    "00000000 past-end-of-file: RIFF 'AVI ' of 280 bytes ends past the end of the file: 54 "
-    "bytes are missing\n"
-    "000000D4 past-end-of-file: LIST 'movi' of 28 bytes ends past the end of the file: 14 "
-    "bytes are missing\n"
-    "000000E0 past-end-of-file: '00dc' of 4 bytes ends past the end of the file: 2 bytes are "
-    "missing\n"
-    "3 findings (3 errors, 0 warnings)\n";
+    "000000E0 past-end-of-file: the file ends at 0x000000EA inside '00dc', LIST 'movi' at "
+    "0x000000D4 and RIFF 'AVI ' at 0x00000000: 54 bytes are missing\n"
+    "1 finding (1 error, 0 warnings)\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, CheckCommand,
@@ -184,7 +178,7 @@ TEST(JsonCommand, WritesOneDocumentALineForSeveralFiles) {
     documents.push_back(nlohmann::json::parse(run.out.substr(start, end - start)));
   ASSERT_EQ(documents.size(), 4u) << run.out;
   EXPECT_EQ(documents[0]["errors"], 0);
-  EXPECT_EQ(documents[1]["errors"], 3);
+  EXPECT_EQ(documents[1]["errors"], 1);
   EXPECT_EQ(documents[2]["error"], "No such file or directory");
   EXPECT_EQ(documents[3]["file"], files.PathOf("again.avi"));
   EXPECT_EQ(documents[3]["findings"].size(), 0u);

@@ -1,6 +1,6 @@
 // The findings of the structure reading: one damaged file per kind of finding, each with the
 // findings expected (kind and offset), and files that are sound, written by ffmpeg or built
-// to carry the quirks of real writers, with none.
+// as ffmpeg writes them, with none (the habits of other writers: test_writer_habits.cpp).
 
 #include <gtest/gtest.h>
 
@@ -92,16 +92,15 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"WaveForm",
                     Riff("WAVE", Chunk("fmt ", avi::WaveFormat()) + Chunk("data", "abcd")),
                     {"not-avi@8"}},
-        // Cut inside the body of the first frame: it, its movi and the form run past the end.
-        FindingCase{"CutInsideAFrame",
-                    kSound.substr(0, 234),
-                    {"past-end-of-file@0", "past-end-of-file@212", "past-end-of-file@224"}},
+        // Cut inside the body of the first frame: one finding at the frame, naming its movi
+        // and the form too.
+        FindingCase{"CutInsideAFrame", kSound.substr(0, 234), {"past-end-of-file@224"}},
         // A writer that never came back to fill in the sizes (as when writing into a pipe):
-        // each size is reported, not the one list passing the other.
+        // one finding, not the one list passing the other.
         FindingCase{"UnfinishedSizes",
                     Header("RIFF", 0xFFFFFFFF) + "AVI " + Header("LIST", 0xFFFFFFFF) + "movi" +
                         Chunk("00dc", "abcd"),
-                    {"past-end-of-file@0", "past-end-of-file@12"}},
+                    {"unfinished@0"}},
         // movi counts 4 bytes too few: its last frame (and its pad byte) runs past it, and
         // idx1 follows the frame.
         FindingCase{
@@ -110,16 +109,16 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"NoPadByte",
                     Riff("AVI ", List("movi", Header("00dc", 3) + "xyz" + Chunk("00dc", "abcd"))),
                     {"missing-pad-byte@35"}},
-        // A size damaged into 1 GiB: the bytes up to the next chunk (36) form none.
+        // A size damaged into 1 GiB: the chunk's size is wrong, and the next chunk (at 36)
+        // is read.
         FindingCase{
             "DamagedSize",
             Riff("AVI ", List("movi", Header("01wb", 0x40000000) + "abcd" + Chunk("01wb", "wxyz"))),
-            {"skipped-bytes@24"}},
-        // The same in a whole file: the frame is lost, so are its index entry and its count
-        // in both headers, and nothing else.
-        FindingCase{"DamagedSizeOfAFrame",
-                    avi::Patched(kSound, 228, Le32(0x40000000)),
-                    {"frame-count@24", "frame-count@100", "skipped-bytes@224", "index-entry@256"}},
+            {"bad-size@24"}},
+        // The same in a whole file: the frame keeps its index entry and its place in the
+        // counts, so the one finding is its size.
+        FindingCase{
+            "DamagedSizeOfAFrame", avi::Patched(kSound, 228, Le32(0x40000000)), {"bad-size@224"}},
         FindingCase{"BytesAfterTheLastChunk", kSound + Zeros(5), {"skipped-bytes@288"}},
         FindingCase{
             "ListTooShortForItsType", Riff("AVI ", Header("LIST", 2) + "ab"), {"short-record@12"}},
@@ -127,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                     avi::Patched(kSound, 272 + 12, Le32(5)),
                     {"index-entry@272"}},
         FindingCase{
-            "Idx1EntryOfTheWrongId", avi::Patched(kSound, 256, "01wb"), {"index-entry@256"}},
+            "Idx1EntryOfTheWrongId", avi::Patched(kSound, 256, "00wb"), {"index-entry@256"}},
         // The OpenDML stand-in: indx at 212 with its entries at 244, 260 and 276; dmlh at 304;
         // the forms' ix00 at 600 (nEntriesInUse at 612), 740 (entries at 772, 780) and 840.
         FindingCase{"SuperIndexEntryPointsBeside",
@@ -167,32 +166,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {"short-record@164"}}),
     [](const testing::TestParamInfo<FindingCase>& info) { return std::string(info.param.name); });
 
-std::string OddOrderWithJunk() {
-  // INFO after movi, JUNK as padding between the lists and inside movi, idx1 last: writers
-  // order the top-level lists as they please.
-  const avi::Pieces pieces = avi::SoundAviPieces();
-  return Riff("AVI ", Chunk("JUNK", Zeros(7)) + pieces.hdrl + Chunk("JUNK", "") + pieces.movi +
-                          List("INFO", Chunk("ISFT", "Brisquen")) + Chunk("JUNK", Zeros(2048)) +
-                          pieces.idx1);
-}
-
-std::string RecordLists() {
-  // Frames grouped in a 'rec ' list, which the idx1 names with AVIIF_LIST.
-  const std::string hdrl = avi::SoundAviPieces().hdrl;
-  const std::string rec = List("rec ", Chunk("00dc", "abcd") + Chunk("00dc", "xyz"));
-  const std::string idx1 = avi::Idx1Entry("rec ", 0x1, 4, 28) +
-                           avi::Idx1Entry("00dc", 0x10, 16, 4) +
-                           avi::Idx1Entry("00dc", 0x10, 28, 3);
-  return Riff("AVI ", hdrl + List("movi", rec) + Chunk("idx1", idx1));
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Sound, Findings,
     testing::Values(FindingCase{"SoundAvi", kSound, {}},
+                    // A frame a writer dropped: a chunk of size 0 and its entry of size 0.
                     FindingCase{
-                        "Idx1FromTheFileStart", avi::SoundAvi({.idx1FromFileStart = true}), {}},
-                    FindingCase{"OddOrderWithJunk", OddOrderWithJunk(), {}},
-                    FindingCase{"RecordLists", RecordLists(), {}},
+                        "DroppedFrame",
+                        avi::SoundAvi({.totalFrames = 3,
+                                       .length = 3,
+                                       .movi = {{"00dc", "abcd"}, {"00dc", ""}, {"00dc", "xyz"}}}),
+                        {}},
                     FindingCase{"OpenDmlOfThreeForms", avi::OpenDmlStandIn(), {}},
                     FindingCase{"WorkedExample", WorkedExampleFile(), {}},
                     FindingCase{"FfmpegVideoPcm", ReadWhole(DataPath("video-pcm.avi")), {}},

@@ -45,17 +45,20 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"UnknownIds",
                  Riff("AVI ", Chunk("vprp", "ab") + List("ISMP", Chunk("dmlh", "x"))),
                  {"0 RIFF 36 AVI ", "  12 vprp 2", "  22 LIST 14 ISMP", "    34 dmlh 1"}},
-        // After a size damaged into 1 GiB the reading finds the next chunk inside the list.
+        // After a size damaged into 1 GiB the reading takes the chunk, its size marked as bad,
+        // and finds the next chunk inside the list.
         TreeCase{
             "ResyncInsideAList",
             Riff("AVI ", List("movi", Header("01wb", 0x40000000) + "abcd" + Chunk("01wb", "wxyz"))),
-            {"0 RIFF 40 AVI ", "  12 LIST 28 movi", "    36 01wb 4"}},
+            {"0 RIFF 40 AVI ", "  12 LIST 28 movi", "    24 01wb 1073741824 (bad size)",
+             "    36 01wb 4"}},
         // Frame bytes that spell an id (here "JFIF" with a small size) are no chunk unless
         // another chunk follows them.
         TreeCase{"ResyncPassesOverLettersInFrames",
                  Riff("AVI ", List("movi", Header("00dc", 0x7FFFFFF0) + "\xFF\xD8JFIF" + Le32(2) +
                                                "\x01\x02\x03\x04" + Chunk("00dc", "next"))),
-                 {"0 RIFF 50 AVI ", "  12 LIST 38 movi", "    46 00dc 4"}},
+                 {"0 RIFF 50 AVI ", "  12 LIST 38 movi", "    24 00dc 2147483632 (bad size)",
+                  "    46 00dc 4"}},
         TreeCase{"NoPadByte",
                  Riff("AVI ", List("movi", Header("00dc", 3) + "xyz" + Chunk("00dc", "abcd"))),
                  {"0 RIFF 40 AVI ", "  12 LIST 27 movi", "    24 00dc 3", "    35 00dc 4"}},
@@ -72,6 +75,19 @@ INSTANTIATE_TEST_SUITE_P(
                      Chunk("00dc", "abcd") + Chunk("00dc", "wxyz"),
                  {"0 RIFF 4294967295 AVI ", "  12 LIST 4294967295 movi", "    24 00dc 4",
                   "    36 00dc 4"}},
+        // A recorder that crashed leaves the sizes of the form and of movi at 0: each holds
+        // what follows it, up to a second form, which begins a new file.
+        TreeCase{"SizesLeftAtZero",
+                 Header("RIFF", 0) + "AVI " + Header("LIST", 0) + "movi" + Chunk("00dc", "abcd") +
+                     Riff("AVI ", ""),
+                 {"0 RIFF 0 AVI ", "  12 LIST 0 movi", "    24 00dc 4", "36 RIFF 4 AVI "}},
+        // An id of zero bytes whose size fits its list is a chunk; a list of a type of its
+        // own whose bytes form no chunk is not searched for chunks.
+        TreeCase{"HabitsOfWriters",
+                 Riff("AVI ", List("INFO", Chunk("ISFT", "ab") + Chunk(Zeros(4), "xyz")) +
+                                  List("PRMI", Le32(7) + "00dcJUNK" + Le32(0))),
+                 {"0 RIFF 66 AVI ", "  12 LIST 26 INFO", "    24 ISFT 2",
+                  "    34 " + Zeros(4) + " 3", "  46 LIST 20 PRMI"}},
         // Bytes before the first form are passed over to the next RIFF or LIST.
         TreeCase{"GarbageBeforeTheForm",
                  "garbage, then" + Riff("AVI ", Chunk("JUNK", "")),

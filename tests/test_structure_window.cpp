@@ -218,7 +218,7 @@ TEST_F(StructureWindowTest, TheHexPaneScrollsAGigabyteBodyReadingOnlyTheRowsInVi
 }
 
 TEST_F(StructureWindowTest, ChoosingAFindingSelectsItsChunk) {
-  Scan(files.Write("damaged.avi", avi::Patched(kSound, 256, "01wb")));
+  Scan(files.Write("damaged.avi", avi::Patched(kSound, 256, "00wb")));
   form->ShowStructure();
   StructureWindow& window = ReadWindow();
   EXPECT_EQ(window.FindingsSummary->text(), "Findings: 1 finding (1 error, 0 warnings)");

@@ -40,8 +40,8 @@ std::string ReadWhole(const std::string& path) {
   return text.str();
 }
 
-// Two index entries that point at chunks of another id: two findings.
-const std::string kTwoFindings = avi::Patched(avi::Patched(kSound, 256, "01wb"), 272, "01wb");
+// Two index entries of the file's stream that point at chunks of another id: two findings.
+const std::string kTwoFindings = avi::Patched(avi::Patched(kSound, 256, "00wb"), 272, "00wb");
 
 TEST_F(StructureWindowTest, OpensInsideASmallWorkAreaAndRemembersItsLayoutBetweenRuns) {
   const TRect small{0, 0, 800, 500};
@@ -298,10 +298,13 @@ TEST_F(StructureWindowTest, AFindingSelectsItsRowAndMarksItsBytes) {
   avi::Parts unindexed;
   unindexed.idx1 = false;
   const PlaceCase cases[] = {
-      {"index-entry", avi::Patched(kSound, 272, "01wb"), 272, "[1]@00000110", 272, 288},
+      {"index-entry", avi::Patched(kSound, 272, "00wb"), 272, "[1]@00000110", 272, 288},
       {"skipped-bytes",
+       riff::Chunk("RIFF", "AVI " + pieces.hdrl + "\x01\x02garbage" + pieces.movi + pieces.idx1),
+       212, "RIFF@00000000", 212, 221},
+      {"bad-size",
        riff::Chunk("RIFF", "AVI " + pieces.hdrl + "garbage!" + pieces.movi + pieces.idx1), 212,
-       "RIFF@00000000", 212, 220},
+       "garb@000000D4", 216, 220},
       {"past-end-of-file", kSound.substr(0, 280), 248, "idx1@000000F8", 252, 256},
       {"not-riff", avi::Patched(kSound, 0, "RIFX"), 0, "RIFX@00000000", 0, 4},
       {"frame-count", avi::SoundAvi(frames), 24, "dwTotalFrames@00000030", 48, 52},
@@ -362,7 +365,7 @@ TEST_F(StructureWindowTest, TheMainWindowSaysInACornerWhenTheFileScannedIsDamage
     const char* note;
   };
   const DamageCase cases[] = {
-      {"truncated", kSound.substr(0, 280), "2 errors: Ctrl+T shows them"},
+      {"truncated", kSound.substr(0, 280), "1 error: Ctrl+T shows them"},
       {"sound", kSound, ""},
       {"wrong index", kTwoFindings, "2 errors: Ctrl+T shows them"},
   };

@@ -59,8 +59,17 @@ FindingPlace PlaceOfFinding(const Finding& finding, const ChunkTree& tree, uint6
       return {0, 0, "dwStreams"};
     case FindingKind::MissingIndex:
       return {0, 0, "dwFlags"};
+    case FindingKind::Unfinished:
+    case FindingKind::BadSize:
+      // The size field that cannot be right.
+      return {at + kIdBytes, at + kIdBytes + kSizeField, {}};
+    case FindingKind::JoinedFile:
+    case FindingKind::MissingMovi:
+      // The header of the form or list, with its type.
+      return {at, at + kIdBytes + kSizeField + kIdBytes, {}};
+    case FindingKind::WriterHabit:
     case FindingKind::DeepNesting:
-      // The header of the list where the nesting is cut.
+      // The header of the chunk or list it names: where a habit is met, or the nesting cut.
       return {at, at + kIdBytes + kSizeField, {}};
   }
   return {};

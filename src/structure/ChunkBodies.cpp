@@ -12,6 +12,7 @@ namespace {
 
 constexpr size_t kIdx1EntrySize = 16;
 constexpr uint64_t kEntryBytesPerRead = 1 << 20;
+constexpr uint64_t kZeroBytesPerRead = 1 << 16;
 // The header of an OpenDML index, of either kind.
 constexpr size_t kIndexHeaderSize = 24;
 
@@ -20,6 +21,14 @@ constexpr size_t kIndexHeaderSize = 24;
 size_t ChunkBodies::ReadBody(const ChunkNode& node, unsigned char* out, size_t count) {
   const int64_t got = file_.ReadUpTo(node.BodyStart(), out, std::min<size_t>(count, node.size));
   return got < 0 ? 0 : static_cast<size_t>(got);
+}
+
+size_t ChunkBodies::ZeroPrefix(uint64_t offset, uint64_t length) {
+  buffer_.resize(static_cast<size_t>(std::min(length, kZeroBytesPerRead)));
+  if (!file_.ReadAt(offset, buffer_.data(), buffer_.size())) return 0;
+  const bool zero =
+      std::all_of(buffer_.begin(), buffer_.end(), [](unsigned char b) { return b == 0; });
+  return zero ? buffer_.size() : 0;
 }
 
 const RecordLayout* ChunkBodies::RecordOf(const ChunkNode& node) {

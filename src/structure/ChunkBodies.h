@@ -75,6 +75,19 @@ class ChunkBodies {
   // Reads entries from the first-th on into `out`; how many it read, which may be fewer than
   // asked (at most a megabyte's worth at a time): 0 only past the last entry the file holds.
   size_t ReadEntries(const IndexTable& table, uint64_t first, std::span<IndexEntry> out);
+  // Whether `length` bytes at `offset` are all zero (a disk's lost sector, a pre-allocated
+  // tail), read a block at a time as long as goOn() says so; false when a read fails.
+  template <typename GoOn>
+  bool AllZero(uint64_t offset, uint64_t length, GoOn&& goOn) {
+    while (length > 0) {
+      if (!goOn()) return false;
+      const size_t got = ZeroPrefix(offset, length);
+      if (got == 0) return false;
+      offset += got;
+      length -= got;
+    }
+    return true;
+  }
   // Calls visit(number, entry) for every entry the file holds, read a block at a time, as long
   // as goOn() says so before each block; false when it stopped them.
   template <typename GoOn, typename Visit>
@@ -91,6 +104,9 @@ class ChunkBodies {
   }
 
  private:
+  // Reads up to a block of the `length` bytes at `offset`: how many of them it read, all zero,
+  // and 0 when one is not zero or the read fails.
+  size_t ZeroPrefix(uint64_t offset, uint64_t length);
   // The first bytes of a body, as many as it, the file and `count` allow.
   size_t ReadBody(const ChunkNode& node, unsigned char* out, size_t count);
 

@@ -17,10 +17,14 @@ constexpr uint32_t MakeId(std::string_view text) {
 constexpr uint32_t kRiffId = MakeId("RIFF");
 constexpr uint32_t kListId = MakeId("LIST");
 constexpr uint32_t kAviForm = MakeId("AVI ");
+constexpr uint32_t kAvixForm = MakeId("AVIX");
 constexpr uint32_t kHdrlType = MakeId("hdrl");
 constexpr uint32_t kStrlType = MakeId("strl");
 constexpr uint32_t kMoviType = MakeId("movi");
 constexpr uint32_t kInfoType = MakeId("INFO");
+
+// The size a writer puts in a RIFF or movi header until it knows the real one (some leave 0).
+constexpr uint32_t kUnfilledSize = 0xFFFFFFFF;
 
 constexpr char IdChar(uint32_t id, int at) {
   return static_cast<char>((id >> (8 * at)) & 0xFF);

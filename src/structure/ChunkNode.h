@@ -36,6 +36,9 @@ struct ChunkNode {
   uint32_t depth = 0;     // 0 at the top level
   BodyKind body = BodyKind::Plain;
   bool hasFinding = false;  // a finding concerns it
+  // A plausible id whose size passes the list that holds it: the reading went on at the next
+  // plausible chunk of the list, so the size says nothing of where the chunk ends.
+  bool badSize = false;
 
   bool IsList() const { return body == BodyKind::List; }
   uint64_t BodyStart() const { return offset + 8; }

@@ -37,7 +37,10 @@ class ChunkTree {
   // The same for a node copied from another tree (a reader's), which is how a consumer on
   // another thread builds its own copy batch by batch.
   uint32_t Append(const ChunkNode& node) {
-    return Append(node.offset, node.size, node.id, node.type, node.parent, node.body);
+    const uint32_t index =
+        Append(node.offset, node.size, node.id, node.type, node.parent, node.body);
+    if (node.badSize) MarkBadSize(index);
+    return index;
   }
 
   // How many chunks a list holds, or the file at the top level for kNoNode.
@@ -52,6 +55,7 @@ class ChunkTree {
   uint32_t FindAtOrBefore(uint64_t offset) const;
 
   void MarkFinding(uint32_t index) { Mutable(index).hasFinding = true; }
+  void MarkBadSize(uint32_t index) { Mutable(index).badSize = true; }
 
  private:
   static constexpr uint32_t kBlockBits = 10;

@@ -7,8 +7,9 @@ namespace brisquen {
 
 namespace {
 
+// In the order of the kinds; a kind without a name does not compile.
 // clang-format off
-constexpr std::string_view kKindNames[kFindingKinds] = {
+constexpr std::string_view kKindNames[] = {
   "not-riff",
   "not-avi",
   "past-end-of-file",
@@ -21,9 +22,15 @@ constexpr std::string_view kKindNames[kFindingKinds] = {
   "stream-count",
   "missing-index",
   "short-record",
+  "unfinished",
+  "joined-file",
+  "missing-movi",
+  "bad-size",
+  "writer-habit",
   "deep-nesting",
 };
 // clang-format on
+static_assert(std::size(kKindNames) == kFindingKinds, "a name for every kind");
 
 }  // namespace
 

@@ -31,9 +31,14 @@ enum class FindingKind : uint8_t {
   StreamCount,
   MissingIndex,
   ShortRecord,
-  DeepNesting,
+  Unfinished,
+  JoinedFile,
+  MissingMovi,
+  BadSize,
+  WriterHabit,
+  DeepNesting,  // the last: kFindingKinds counts up to it
 };
-constexpr size_t kFindingKinds = 13;
+constexpr size_t kFindingKinds = static_cast<size_t>(FindingKind::DeepNesting) + 1;
 
 enum class Severity : uint8_t { Warning, Error };
 

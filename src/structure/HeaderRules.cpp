@@ -21,15 +21,6 @@ constexpr uint16_t kMpegLayer3 = 0x55;
 constexpr uint32_t kIdx1Id = MakeId("idx1");
 constexpr uint32_t kIndxId = MakeId("indx");
 
-// A file whose end is cut off has lost chunks and index tables that its headers count: the
-// counts say nothing more than the findings about the cut already do.
-bool FileIsCut(const Checking& checking) {
-  const ChunkTree& tree = checking.tree;
-  for (uint32_t row = 0; row < tree.ChildCount(kNoNode); ++row)
-    if (tree[tree.ChildAt(kNoNode, row)].End() > checking.fileSize) return true;
-  return false;
-}
-
 std::optional<uint64_t> FieldNamed(const std::vector<DecodedField>& fields, std::string_view name) {
   for (const DecodedField& field : fields)
     if (field.field->name == name) return field.raw;
@@ -106,10 +97,14 @@ ChunkCounts CountChunks(const ChunkTree& tree, size_t streams) {
   uint32_t moviDepth = kOutside;
   for (uint32_t i = 0; i < tree.Size(); ++i) {
     const ChunkNode& node = tree[i];
-    if (node.depth == 0 && node.id == kRiffId) ++counts.forms;
+    if (node.depth == 0 && node.id == kRiffId) {
+      // The frames of a second file joined to the first are not the first file's.
+      if (counts.forms > 0 && node.type != kAvixForm) break;
+      ++counts.forms;
+    }
     if (moviDepth != kOutside && node.depth <= moviDepth) moviDepth = kOutside;
     if (node.IsList()) {
-      if (node.type == kMoviType && moviDepth == kOutside) moviDepth = node.depth;
+      if (moviDepth == kOutside && IsMoviList(tree, i)) moviDepth = node.depth;
       continue;
     }
     if (moviDepth == kOutside) continue;
@@ -128,7 +123,13 @@ ChunkCounts CountChunks(const ChunkTree& tree, size_t streams) {
 }  // namespace
 
 void CheckFrameCount(Checking& checking) {
-  if (FileIsCut(checking)) return;
+  // A file cut short or never finished has lost what its headers count, and damage inside
+  // movi loses frames: the findings about those say it already.
+  if (FileIsIncomplete(checking) || LayoutDamageIn(checking, kMoviType)) return;
+  // Without a movi list (missing-movi) there are no frames to count.
+  bool movi = false;
+  for (uint32_t i = 0; i < checking.tree.Size() && !movi; ++i) movi = IsMoviList(checking.tree, i);
+  if (!movi) return;
   const Headers headers = FindHeaders(checking);
   const bool anyVideo = std::any_of(headers.streams.begin(), headers.streams.end(),
                                     [](const Stream& stream) { return stream.video; });
@@ -146,7 +147,9 @@ void CheckFrameCount(Checking& checking) {
     }
   }
   const bool openDml = headers.dmlh != kNoNode || counts.forms > 1;
-  const std::string forms = Count(counts.forms, "RIFF form", "RIFF forms");
+  const std::string forms =
+      counts.forms == 1 ? "the one RIFF form of the file holds "
+                        : "the " + std::to_string(counts.forms) + " RIFF forms of the file hold ";
 
   if (const std::optional<uint64_t> total = FieldNamed(headers.avihFields, "dwTotalFrames")) {
     // In an OpenDML file the main header counts the frames of the first form. One writer counts
@@ -155,11 +158,13 @@ void CheckFrameCount(Checking& checking) {
         *total == firstForm || (openDml && (*total == firstForm + 1 || *total == all));
     if (!fits) {
       checking.Found(FindingKind::FrameCount, Severity::Warning, tree[headers.avih].offset,
-                     headers.avih, [&] {
+                     headers.avih,
+                     [&] {
                        return "avih says dwTotalFrames " + std::to_string(*total) + ", but " +
                               (openDml ? "the first RIFF form holds " : "'movi' holds ") +
                               Count(firstForm, "video frame", "video frames");
-                     });
+                     },
+                     {.expected = firstForm, .found = *total});
     }
   }
   if (headers.dmlh != kNoNode) {
@@ -167,22 +172,26 @@ void CheckFrameCount(Checking& checking) {
         FieldNamed(checking.bodies.Fields(tree[headers.dmlh]), "dwTotalFrames");
     // One writer adds the chunks of MPEG audio streams to the frames here.
     if (total && *total != all && *total != all + mpegAudio) {
-      checking.Found(
-          FindingKind::FrameCount, Severity::Warning, tree[headers.dmlh].offset, headers.dmlh, [&] {
-            return "dmlh says dwTotalFrames " + std::to_string(*total) + ", but the " + forms +
-                   " of the file hold " + Count(all, "video frame", "video frames");
-          });
+      checking.Found(FindingKind::FrameCount, Severity::Warning, tree[headers.dmlh].offset,
+                     headers.dmlh,
+                     [&] {
+                       return "dmlh says dwTotalFrames " + std::to_string(*total) + ", but " +
+                              forms + Count(all, "video frame", "video frames");
+                     },
+                     {.expected = all, .found = *total});
     }
   }
   for (size_t s = 0; s < headers.streams.size(); ++s) {
     const Stream& stream = headers.streams[s];
     if (!stream.video || !stream.length || *stream.length == counts.frames[s]) continue;
     checking.Found(FindingKind::FrameCount, Severity::Warning, tree[stream.strh].offset,
-                   stream.strh, [&] {
+                   stream.strh,
+                   [&] {
                      return "strh of video stream " + std::to_string(s) + " says dwLength " +
                             std::to_string(*stream.length) + ", but the file holds " +
                             Count(counts.frames[s], "frame", "frames") + " of that stream";
-                   });
+                   },
+                   {.expected = counts.frames[s], .found = *stream.length});
   }
 }
 
@@ -191,18 +200,22 @@ void CheckStreamCount(Checking& checking) {
   if (headers.avih == kNoNode) return;
   const uint32_t hdrl = checking.tree[headers.avih].parent;
   if (hdrl != kNoNode && checking.tree[hdrl].End() > checking.fileSize) return;
+  if (LayoutDamageIn(checking, kHdrlType)) return;
   const std::optional<uint64_t> streams = FieldNamed(headers.avihFields, "dwStreams");
   if (!streams || *streams == headers.streamLists) return;
   checking.Found(FindingKind::StreamCount, Severity::Warning, checking.tree[headers.avih].offset,
-                 headers.avih, [&] {
+                 headers.avih,
+                 [&] {
                    return "avih says dwStreams " + std::to_string(static_cast<int32_t>(*streams)) +
                           ", but hdrl holds " +
                           Count(headers.streamLists, "stream list", "stream lists") + " (strl)";
-                 });
+                 },
+                 {.expected = headers.streamLists, .found = *streams});
 }
 
 void CheckMissingIndex(Checking& checking) {
-  if (FileIsCut(checking)) return;
+  // An index lost with the bytes that form no chunk in the form is that finding's.
+  if (FileIsIncomplete(checking) || LayoutDamageIn(checking, kAviForm)) return;
   const ChunkTree& tree = checking.tree;
   uint32_t avih = kNoNode;
   bool hasIndex = false;

@@ -9,6 +9,7 @@
 #include "structure/CheckRules.h"
 #include "structure/ChunkIds.h"
 #include "structure/TextBytes.h"
+#include "structure/WriterHabits.h"
 
 namespace brisquen {
 
@@ -37,9 +38,6 @@ void CheckNotAvi(Checking& checking) {
 
 namespace {
 
-// The size a writer puts in a header before it knows the real one, to fill in at the end: a
-// file that still has it was never finished, or was written into a pipe.
-constexpr uint32_t kUnfilledSize = 0xFFFFFFFF;
 // Where rcFrame begins in a stream header, and wBitsPerSample in an audio format: writers of
 // the shorter forms leave them out.
 constexpr size_t kStreamHeaderWithoutFrame = 48;
@@ -49,88 +47,51 @@ constexpr size_t kWaveFormatWithoutSampleSize = 14;
 
 void CheckPastEndOfFile(Checking& checking) {
   const ChunkTree& tree = checking.tree;
-  for (uint32_t i = 0; i < tree.Size(); ++i) {
-    const ChunkNode& node = tree[i];
-    if (node.End() <= checking.fileSize) continue;
-    checking.Found(FindingKind::PastEndOfFile, Severity::Error, node.offset, i, [&] {
-      if (node.size == kUnfilledSize)
-        return ChunkLabel(node) +
-               " still has the size 0xFFFFFFFF that a writer leaves until it knows the size: " +
-               "the file was never finished, or was written into a pipe";
-      return ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") +
-             " ends past the end of the file: " +
-             Count(node.End() - checking.fileSize, "byte is", "bytes are") + " missing";
-    });
-  }
+  const Cut cut = FindCut(checking);
+  if (!cut.IsCut()) return;
+  // One fault, one finding: at the innermost chunk the file ends inside, naming the others.
+  const uint32_t node = cut.open.empty() ? cut.index : cut.open.back();
+  const uint64_t offset = cut.open.empty() ? cut.entryPosition : tree[node].offset;
+  const FindingFields fields{.expected = cut.expectedEnd, .found = checking.fileSize};
+  checking.Found(
+      FindingKind::PastEndOfFile, Severity::Error, offset, node,
+      [&] {
+        const std::string missing =
+            Count(cut.expectedEnd - checking.fileSize, "byte is", "bytes are") + " missing";
+        if (cut.open.empty())
+          return ChunkLabel(tree[cut.index]) + " entry " + std::to_string(cut.entry) +
+                 " names an index at " + HexOffset(cut.target) + ", past the end of the file at " +
+                 HexOffset(checking.fileSize) + ": the file is cut short, and at least " + missing;
+        std::vector<std::string> open{ChunkLabel(tree[node])};
+        for (auto at = cut.open.rbegin() + 1; at != cut.open.rend(); ++at)
+          open.push_back(ChunkLabel(tree[*at]) + " at " + HexOffset(tree[*at].offset));
+        return "the file ends at " + HexOffset(checking.fileSize) + " inside " + JoinedList(open) +
+               ": " + missing;
+      },
+      fields);
 }
 
 void CheckPastParent(Checking& checking) {
   const ChunkTree& tree = checking.tree;
   for (uint32_t i = 0; i < tree.Size(); ++i) {
     const ChunkNode& node = tree[i];
-    if (node.parent == kNoNode) continue;
+    // A size never filled in or found wrong, and a chunk cut off with the file, have findings
+    // of their own.
+    if (node.parent == kNoNode || node.badSize || IsUnfilled(node)) continue;
+    if (node.End() > checking.fileSize) continue;
+    const uint64_t parentEnd = ListEnd(tree, node.parent, checking.fileSize);
+    if (node.End() <= parentEnd) continue;
     const ChunkNode& parent = tree[node.parent];
-    if (node.End() <= parent.End()) continue;
-    // Two sizes never filled in say nothing of each other; past-end-of-file reports them.
-    if (node.size == kUnfilledSize && parent.size == kUnfilledSize) continue;
-    checking.Found(FindingKind::PastParent, Severity::Error, node.offset, i, [&] {
-      return ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") + " ends " +
-             Count(node.End() - parent.End(), "byte", "bytes") + " past the end of " +
-             ChunkLabel(parent) + " at " + HexOffset(parent.offset) + " that holds it";
-    });
+    checking.Found(FindingKind::PastParent, Severity::Error, node.offset, i,
+                   [&] {
+                     return ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") +
+                            " ends " + Count(node.End() - parentEnd, "byte", "bytes") +
+                            " past the end of " + ChunkLabel(parent) + " at " +
+                            HexOffset(parent.offset) + " that holds it";
+                   },
+                   {.expected = parentEnd, .found = node.End()});
   }
 }
-
-namespace {
-
-// Where the chunks of each list (and of the file) leave bytes out or lack a pad byte, in one
-// pass over the tree in file order.
-struct MissingPad {
-  uint32_t node;  // the chunk of odd size
-  uint64_t next;  // where the chunk after it begins
-};
-struct Gap {
-  uint64_t offset;
-  uint64_t length;
-  uint32_t holder;  // the list they lie in, kNoNode for the file
-  bool afterLastChunk;
-};
-
-template <typename OnPad, typename OnGap>
-void WalkSiblings(const ChunkTree& tree, uint64_t fileSize, OnPad&& onPad, OnGap&& onGap) {
-  struct Level {
-    uint32_t node;
-    uint64_t end;    // of its body, or of the file
-    uint64_t reach;  // the furthest byte its chunks so far cover, pad bytes included
-    uint32_t last = kNoNode;
-  };
-  std::vector<Level> levels{{kNoNode, fileSize, 0}};
-  const auto close = [&] {
-    const Level level = levels.back();
-    levels.pop_back();
-    if (level.reach < level.end)
-      onGap(Gap{level.reach, level.end - level.reach, level.node, levels.empty()});
-    // A chunk inside that ran past the list's end carries the list's reach with it.
-    if (!levels.empty()) levels.back().reach = std::max(levels.back().reach, level.reach);
-  };
-  for (uint32_t i = 0; i < tree.Size(); ++i) {
-    const ChunkNode& node = tree[i];
-    while (levels.back().node != node.parent) close();
-    Level& level = levels.back();
-    const bool noPad = level.last != kNoNode && (tree[level.last].size & 1) != 0 &&
-                       node.offset == tree[level.last].End();
-    if (noPad)
-      onPad(MissingPad{level.last, node.offset});
-    else if (node.offset > level.reach)
-      onGap(Gap{level.reach, node.offset - level.reach, level.node, false});
-    level.reach = std::max(level.reach, node.PaddedEnd());
-    level.last = i;
-    if (node.IsList()) levels.push_back({i, std::min(node.End(), fileSize), node.offset + 12});
-  }
-  while (!levels.empty()) close();
-}
-
-}  // namespace
 
 void CheckMissingPadByte(Checking& checking) {
   const ChunkTree& tree = checking.tree;
@@ -146,21 +107,98 @@ void CheckMissingPadByte(Checking& checking) {
       [](const Gap&) {});
 }
 
+namespace {
+
+// Bytes that form no chunk, at the end of a list and on at the end of the lists that hold it
+// (a lost sector over the headers of several levels): one run, reported once.
+struct SkippedRun {
+  uint64_t offset = 0;
+  uint64_t length = 0;
+  std::vector<uint32_t> holders;    // innermost first; kNoNode for the file
+  bool afterLastChunk = false;      // all of them lie after the last chunk of the file
+  bool endsAfterLastChunk = false;  // the last of them do
+};
+
+void ReportSkipped(Checking& checking, const SkippedRun& run) {
+  const ChunkTree& tree = checking.tree;
+  // Bytes after the last chunk of the file harm no reader; inside the chunk sequence they
+  // stand where a chunk should be.
+  const Severity severity = run.afterLastChunk ? Severity::Warning : Severity::Error;
+  checking.Found(
+      FindingKind::SkippedBytes, severity, run.offset, run.holders.front(),
+      [&] {
+        // Zeros are what users recognise: a disk's lost sector, a pre-allocated tail.
+        const bool zeros =
+            checking.bodies.AllZero(run.offset, run.length, [&] { return !checking.Stopped(); });
+        const std::string bytes = zeros ? Count(run.length, "zero byte", "zero bytes")
+                                        : Count(run.length, "byte", "bytes");
+        const std::string form = run.length == 1 ? " forms no chunk" : " form no chunk";
+        std::vector<std::string> lists;
+        for (const uint32_t holder : run.holders)
+          if (holder != kNoNode) lists.push_back(ChunkLabel(tree[holder]));
+        const bool file = run.holders.back() == kNoNode;
+        const std::string where = !file                    ? ""
+                                  : run.endsAfterLastChunk ? "after the last chunk of the file"
+                                                           : "between the chunks of the file";
+        if (lists.empty()) return bytes + " " + where + form;
+        return bytes + " inside " + JoinedList(lists) + (file ? " and " + where : "") + form;
+      },
+      {.found = run.length});
+}
+
+}  // namespace
+
 void CheckSkippedBytes(Checking& checking) {
   const ChunkTree& tree = checking.tree;
+  SkippedRun run;
   WalkSiblings(
       tree, checking.fileSize, [](const MissingPad&) {},
       [&](const Gap& gap) {
-        // Bytes after the last chunk of the file harm no reader; inside the chunk sequence
-        // they stand where a chunk should be.
-        const Severity severity = gap.afterLastChunk ? Severity::Warning : Severity::Error;
-        checking.Found(FindingKind::SkippedBytes, severity, gap.offset, gap.holder, [&] {
-          const std::string bytes = Count(gap.length, "byte", "bytes");
-          if (gap.afterLastChunk) return bytes + " after the last chunk of the file form no chunk";
-          if (gap.holder == kNoNode) return bytes + " between the chunks of the file form no chunk";
-          return bytes + " inside " + ChunkLabel(tree[gap.holder]) + " form no chunk";
-        });
+        // A writer's own bytes in a list of its own are a habit (HabitRules.cpp).
+        if (gap.holder != kNoNode && tree[gap.holder].children == 0 &&
+            tree[gap.holder].id == kListId && MayHoldPrivateBytes(tree[gap.holder].type))
+          return;
+        // A header that the file ends inside is part of the cut (past-end-of-file).
+        if (gap.length < 8 && gap.offset + gap.length == checking.fileSize &&
+            gap.holder != kNoNode &&
+            ListEnd(tree, gap.holder, checking.fileSize) > checking.fileSize)
+          return;
+        if (!run.holders.empty() && run.offset + run.length == gap.offset) {
+          run.length += gap.length;
+          run.holders.push_back(gap.holder);
+          run.afterLastChunk = run.afterLastChunk && gap.afterLastChunk;
+          run.endsAfterLastChunk = gap.afterLastChunk;
+          return;
+        }
+        if (!run.holders.empty()) ReportSkipped(checking, run);
+        run = {gap.offset, gap.length, {gap.holder}, gap.afterLastChunk, gap.afterLastChunk};
       });
+  if (!run.holders.empty()) ReportSkipped(checking, run);
+}
+
+void CheckBadSize(Checking& checking) {
+  const ChunkTree& tree = checking.tree;
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    const ChunkNode& node = tree[i];
+    if (!node.badSize) continue;
+    const uint64_t listEnd =
+        std::min(ListEnd(tree, node.parent, checking.fileSize), checking.fileSize);
+    // The reading went on at the next chunk of the list: the room the chunk had.
+    const uint32_t next = tree.ChildAt(node.parent, node.row + 1);
+    const uint64_t room = (next != kNoNode ? tree[next].offset : listEnd) - node.BodyStart();
+    checking.Found(FindingKind::BadSize, Severity::Error, node.offset, i,
+                   [&] {
+                     const std::string size =
+                         ChunkLabel(node) + " gives the size " + std::to_string(node.size);
+                     const std::string after = Count(room, "byte", "bytes") + " after its header";
+                     if (node.End() <= listEnd)
+                       return size + ", but the next chunk begins " + after;
+                     return size + ", which passes the end of " + ChunkLabel(tree[node.parent]) +
+                            " at " + HexOffset(tree[node.parent].offset) + "; " +
+                            (next != kNoNode ? "the next chunk begins " : "the list ends ") + after;
+                   },
+                   {.expected = room, .found = node.size});
+  }
 }
 
 void CheckShortRecord(Checking& checking) {
@@ -182,11 +220,13 @@ void CheckShortRecord(Checking& checking) {
                             : node.body == BodyKind::AudioFormat ? kWaveFormatWithoutSampleSize
                                                                  : record->size;
     if (node.size >= shortest) continue;
-    checking.Found(FindingKind::ShortRecord, Severity::Error, node.offset, i, [&] {
-      return ChunkLabel(node) + " holds " + Count(node.size, "byte", "bytes") + ", " +
-             std::to_string(shortest - node.size) + " fewer than its record of " +
-             std::to_string(shortest);
-    });
+    checking.Found(FindingKind::ShortRecord, Severity::Error, node.offset, i,
+                   [&] {
+                     return ChunkLabel(node) + " holds " + Count(node.size, "byte", "bytes") +
+                            ", " + std::to_string(shortest - node.size) +
+                            " fewer than its record of " + std::to_string(shortest);
+                   },
+                   {.expected = shortest, .found = node.size});
   }
 }
 

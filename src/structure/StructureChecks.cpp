@@ -25,11 +25,21 @@ constexpr CheckRule kRules[] = {
   {FindingKind::StreamCount,    CheckStreamCount},
   {FindingKind::MissingIndex,   CheckMissingIndex},
   {FindingKind::ShortRecord,    CheckShortRecord},
+  {FindingKind::Unfinished,     CheckUnfinished},
+  {FindingKind::JoinedFile,     CheckJoinedFile},
+  {FindingKind::MissingMovi,    CheckMissingMovi},
+  {FindingKind::BadSize,        CheckBadSize},
+  {FindingKind::WriterHabit,    CheckWriterHabits},
   {FindingKind::DeepNesting,    CheckDeepNesting},
 };
 // clang-format on
 
-static_assert(std::size(kRules) == kFindingKinds, "one rule for every kind");
+constexpr bool RulesInOrder() {
+  for (size_t i = 0; i < std::size(kRules); ++i)
+    if (static_cast<size_t>(kRules[i].kind) != i) return false;
+  return std::size(kRules) == kFindingKinds;
+}
+static_assert(RulesInOrder(), "one rule for every kind, in the order of the kinds");
 
 }  // namespace
 

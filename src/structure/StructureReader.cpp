@@ -6,6 +6,7 @@
 #include "decoders/LittleEndian.h"
 #include "platform/Format.h"
 #include "structure/ChunkIds.h"
+#include "structure/WriterHabits.h"
 
 namespace brisquen {
 
@@ -86,8 +87,22 @@ ReadEnd StructureReader::Read() {
       if (!file_.Failed()) position_ = limit;
       continue;
     }
+    if (header.id == kRiffId && InsideUnfinishedForm()) {
+      // The form that never got its size ends where the next one begins.
+      open_.resize(1);
+      padPending_ = false;
+      continue;
+    }
     if (Plausible(position_, header, open_.back())) {
       Accept(position_, header);
+    } else if (PrivateBytes(position_, open_.back())) {
+      position_ = limit;
+    } else if (IsPrintableId(header.id) && open_.back().node != kNoNode) {
+      AcceptBadSize(position_, header, limit);
+    } else if (const uint64_t next = ChunkInLastOnesEnd(open_.back()); next != 0) {
+      tree_.MarkBadSize(tree_.Size() - 1);
+      padPending_ = false;
+      position_ = next;
     } else {
       position_ = Resync(position_ + 1, open_.back(), limit);
     }
@@ -136,17 +151,55 @@ bool StructureReader::FollowingIdAt(uint64_t at, uint32_t& id) {
   return IdAt(at, id);
 }
 
+bool StructureReader::Unfilled(uint64_t at, const Header& header, const OpenList& holder) {
+  if (header.size != 0 && header.size != kUnfilledSize) return false;
+  uint32_t type = 0;
+  if (!IdAt(at + 8, type) || !IsPrintableId(type)) return false;
+  return (header.id == kRiffId && holder.node == kNoNode) ||
+         (header.id == kListId && type == kMoviType);
+}
+
+bool StructureReader::InsideUnfinishedForm() const {
+  if (open_.size() < 2) return false;
+  const uint32_t size = tree_[open_[1].node].size;
+  return size == 0 || size == kUnfilledSize;
+}
+
+bool StructureReader::PrivateBytes(uint64_t at, const OpenList& holder) const {
+  if (holder.node == kNoNode) return false;
+  const ChunkNode& list = tree_[holder.node];
+  return list.id == kListId && at == list.BodyStart() + 4 && MayHoldPrivateBytes(list.type);
+}
+
+bool StructureReader::UnprintableIdFits(uint64_t at, const Header& header, const OpenList& holder) {
+  // Only among items (INFO, a writer's own list): in the lists of the file's structure the
+  // bytes are more likely a damaged header.
+  if (holder.node == kNoNode || header.size == 0) return false;
+  const ChunkNode& list = tree_[holder.node];
+  if (list.id != kListId || (list.type != kInfoType && !MayHoldPrivateBytes(list.type)))
+    return false;
+  const uint64_t end = at + 8 + header.size;
+  const uint64_t listEnd = std::min(holder.end, file_.Size());
+  if (end > listEnd) return false;
+  const uint64_t next = end + (header.size & 1);
+  if (end == listEnd || next == listEnd) return true;
+  Header after;
+  return ReadHeader(next, after) && IsPrintableId(after.id) && Plausible(next, after, holder);
+}
+
 bool StructureReader::Plausible(uint64_t at, const Header& header, const OpenList& holder) {
-  if (!IsPrintableId(header.id)) return false;
+  if (!IsPrintableId(header.id)) return UnprintableIdFits(at, header, holder);
+  if (Unfilled(at, header, holder)) return true;
   const uint64_t end = at + 8 + header.size;
   // At the top level a form may be cut short or unfinished; another chunk must fit the file.
   if (holder.node == kNoNode) return end <= file_.Size() || IsContainer(header.id);
   if (end <= holder.end) return true;
   // The chunk passes the list that holds it. Past the end of the file too, it is taken only
-  // where the list also runs past it: a cut file, or an unfinished one whose sizes were never
-  // written. Inside the file, only where another chunk begins right after it: a list that
-  // counts a few bytes too few, not a size damaged into a large number.
-  if (end > file_.Size()) return holder.end > file_.Size();
+  // where the list also runs past it or was never given its size: a cut file, or an
+  // unfinished one whose last chunk the writer did not finish. Inside the file, only where
+  // another chunk begins right after it: a list that counts a few bytes too few, not a size
+  // damaged into a large number.
+  if (end > file_.Size()) return holder.end > file_.Size() || holder.unfilled;
   return ChunkFollows(end, (header.size & 1) != 0);
 }
 
@@ -230,11 +283,14 @@ BodyKind StructureReader::BodyOf(uint64_t at, const Header& header, OpenList& ho
 void StructureReader::Accept(uint64_t at, const Header& header) {
   OpenList& holder = open_.back();
   uint32_t type = 0;
+  const bool unfilled = Unfilled(at, header, holder);
   // A list too short for its type, or cut off before it, is a chunk like any other.
-  if (IsContainer(header.id) && header.size >= 4 && IdAt(at + 8, type)) {
+  if (IsContainer(header.id) && (header.size >= 4 || unfilled) && IdAt(at + 8, type)) {
+    // A size never filled in says nothing: the list holds what its holder holds after it.
+    const uint64_t end = unfilled ? holder.end : at + 8 + header.size;
     const uint32_t node =
         tree_.Append(at, header.size, header.id, type, holder.node, BodyKind::List);
-    open_.push_back({node, at + 8 + header.size});
+    open_.push_back({node, end, 0, unfilled});
     position_ = at + 12;
     padPending_ = false;
   } else {
@@ -243,6 +299,34 @@ void StructureReader::Accept(uint64_t at, const Header& header) {
     position_ = at + 8 + header.size;
     padPending_ = (header.size & 1) != 0;
   }
+  Report(false);
+}
+
+uint64_t StructureReader::ChunkInLastOnesEnd(const OpenList& holder) {
+  if (holder.node == kNoNode || tree_.Size() == 0) return 0;
+  const uint32_t last = tree_.Size() - 1;
+  const ChunkNode& node = tree_[last];
+  if (node.parent != holder.node || node.IsList() || node.badSize ||
+      (node.End() != position_ && node.PaddedEnd() != position_))
+    return 0;
+  // A size a few bytes too large ends inside the header of the chunk after it: that chunk
+  // begins in the last bytes the size gave.
+  unsigned char bytes[7 + 12];
+  const uint64_t from = std::max(node.BodyStart(), position_ - 7);
+  const size_t length = static_cast<size_t>(std::min<uint64_t>(
+      sizeof bytes, std::min(holder.end, file_.Size()) - std::min(from, file_.Size())));
+  if (length < 8 || !file_.ReadAt(from, bytes, length)) return 0;
+  for (uint64_t at = from; at < position_ && at + 8 <= from + length; ++at)
+    if (ResyncCandidate(at, bytes + (at - from), holder)) return at;
+  return 0;
+}
+
+void StructureReader::AcceptBadSize(uint64_t at, const Header& header, uint64_t limit) {
+  OpenList& holder = open_.back();
+  const BodyKind body = IsContainer(header.id) ? BodyKind::Plain : BodyOf(at, header, holder);
+  tree_.MarkBadSize(tree_.Append(at, header.size, header.id, 0, holder.node, body));
+  padPending_ = false;
+  position_ = Resync(at + 8, holder, limit);
   Report(false);
 }
 

@@ -36,6 +36,7 @@ class StructureReader {
     uint32_t node;            // kNoNode for the file
     uint64_t end;             // where its body ends as its size says (may lie past the file's end)
     uint32_t streamType = 0;  // fccType of the last stream header it holds
+    bool unfilled = false;    // its size was never filled in: `end` is its holder's
   };
 
   bool Stopped() const;
@@ -43,6 +44,14 @@ class StructureReader {
   // A header that can be taken as it stands inside `holder`.
   bool Plausible(uint64_t at, const Header& header, const OpenList& holder);
   bool IdAt(uint64_t at, uint32_t& id);
+  // A RIFF form or a movi list whose size is still 0 or 0xFFFFFFFF, as a writer leaves it
+  // until it knows the size: it holds what its holder holds after it.
+  bool Unfilled(uint64_t at, const Header& header, const OpenList& holder);
+  bool InsideUnfinishedForm() const;
+  // The first bytes of a list that may hold a writer's own data (WriterHabits.h).
+  bool PrivateBytes(uint64_t at, const OpenList& holder) const;
+  // An id that is not printable, whose size ends where the list ends or the next chunk begins.
+  bool UnprintableIdFits(uint64_t at, const Header& header, const OpenList& holder);
   // True when a chunk may begin at `end` (or one byte on, after a pad byte), or the file ends.
   bool ChunkFollows(uint64_t end, bool odd);
   // The id that may begin at `at`, read from the block a search holds where it can.
@@ -56,6 +65,12 @@ class StructureReader {
   bool ResyncCandidate(uint64_t at, const unsigned char* bytes, const OpenList& holder);
   // Takes the chunk at `at` into the tree and moves past its header (a list) or its body.
   void Accept(uint64_t at, const Header& header);
+  // Takes a chunk whose id is plausible but whose size passes its list, marked as such, and
+  // goes on at the next plausible chunk inside the list.
+  void AcceptBadSize(uint64_t at, const Header& header, uint64_t limit);
+  // Where a chunk begins inside the last bytes of the chunk just read, whose size then ends
+  // inside that chunk's header; 0 for none.
+  uint64_t ChunkInLastOnesEnd(const OpenList& holder);
   BodyKind BodyOf(uint64_t at, const Header& header, OpenList& holder);
   // Closes the innermost list: the reading goes on after it, or after a chunk inside it that
   // reached further.

@@ -1,0 +1,135 @@
+// What several rules ask of the tree: the movi of a form, where a list's chunks must end,
+// whether the file is cut short or was never finished, and whether a list's layout is damaged.
+
+#include <algorithm>
+
+#include "decoders/AviRecords.h"
+#include "structure/CheckRules.h"
+#include "structure/ChunkIds.h"
+#include "structure/WriterHabits.h"
+
+namespace brisquen {
+
+bool IsUnfilled(const ChunkNode& node) {
+  return node.IsList() && (node.size == 0 || node.size == kUnfilledSize) &&
+         ((node.id == kRiffId && node.depth == 0) ||
+          (node.id == kListId && node.type == kMoviType));
+}
+
+uint64_t ListEnd(const ChunkTree& tree, uint32_t list, uint64_t fileSize) {
+  for (uint32_t at = list; at != kNoNode; at = tree[at].parent)
+    if (!IsUnfilled(tree[at])) return tree[at].End();
+  return fileSize;
+}
+
+bool IsMoviList(const ChunkTree& tree, uint32_t index) {
+  const ChunkNode& node = tree[index];
+  if (!node.IsList() || node.id != kListId) return false;
+  if (node.type == kMoviType) return true;
+  if (!MayHoldPrivateBytes(node.type) || node.children == 0) return false;
+  if (node.parent != kNoNode && tree[node.parent].id != kRiffId) return false;
+  // The chunks inside a list follow it: its first is the next node.
+  const uint32_t first = tree[index + 1].id;
+  return StreamOfDataChunk(first) >= 0 || IsStandardIndexId(first);
+}
+
+std::optional<uint32_t> MoviOfForm(const ChunkTree& tree, uint32_t idx1) {
+  for (uint32_t at = tree[idx1].parent; at != kNoNode; at = tree[at].parent)
+    if (IsMoviList(tree, at)) return at;
+  uint32_t form = idx1;
+  while (tree[form].parent != kNoNode) form = tree[form].parent;
+  // An idx1 that its form's size left outside belongs to the form before it.
+  for (uint32_t row = tree[idx1].row; form == idx1 && row-- > 0;) {
+    const uint32_t before = tree.ChildAt(kNoNode, row);
+    if (tree[before].id == kRiffId && tree[before].IsList()) form = before;
+  }
+  if (form == idx1) return std::nullopt;
+  for (uint32_t row = 0; row < tree.ChildCount(form); ++row) {
+    const uint32_t chunk = tree.ChildAt(form, row);
+    if (IsMoviList(tree, chunk)) return chunk;
+  }
+  return std::nullopt;
+}
+
+uint32_t StreamsOfFile(const ChunkTree& tree) {
+  constexpr uint32_t kAnyTwoDigits = 100;
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    if (!tree[i].IsList() || tree[i].type != kHdrlType) continue;
+    uint32_t streams = 0;
+    for (uint32_t row = 0; row < tree.ChildCount(i); ++row) {
+      const ChunkNode& chunk = tree[tree.ChildAt(i, row)];
+      if (chunk.IsList() && chunk.type == kStrlType) ++streams;
+    }
+    // An hdrl that lost its stream lists tells nothing of the streams.
+    return streams == 0 ? kAnyTwoDigits : streams;
+  }
+  return kAnyTwoDigits;
+}
+
+Cut FindCut(Checking& checking) {
+  const ChunkTree& tree = checking.tree;
+  Cut cut;
+  if (tree.Empty()) return cut;
+  // The reading takes a chunk past the end of the file only inside a list that also runs past
+  // it, and goes no further: the open chunks are the last one and those that hold it.
+  for (uint32_t at = tree.Size() - 1; at != kNoNode; at = tree[at].parent) {
+    const ChunkNode& node = tree[at];
+    if (node.End() <= checking.fileSize || node.badSize || IsUnfilled(node)) continue;
+    cut.open.insert(cut.open.begin(), at);
+    cut.expectedEnd = std::max(cut.expectedEnd, node.End());
+  }
+  if (!cut.open.empty()) return cut;
+  // Cut where a form ends, an OpenDML file still shows it: its super index points past. Only
+  // the super index of a stream's header counts: a damaged standard index among the frames
+  // that reads as a super index points anywhere.
+  constexpr uint32_t kIndxId = MakeId("indx");
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    if (tree[i].body != BodyKind::OdmlIndex || tree[i].id != kIndxId) continue;
+    const IndexTable table = checking.bodies.Entries(tree[i]);
+    if (table.kind != IndexTable::Kind::SuperIndex) continue;
+    checking.bodies.ForEachEntry(
+        table, [] { return true; },
+        [&](uint64_t number, const IndexEntry& entry) {
+          const uint64_t end = entry.raw[0] + entry.raw[1];
+          if (entry.raw[0] < checking.fileSize || end <= cut.expectedEnd) return;
+          if (cut.index == kNoNode) {
+            cut.index = i;
+            cut.entry = number;
+            cut.entryPosition = entry.position;
+            cut.target = entry.raw[0];
+          }
+          cut.expectedEnd = end;
+        });
+  }
+  return cut;
+}
+
+bool FileIsIncomplete(Checking& checking) {
+  for (uint32_t i = 0; i < checking.tree.Size(); ++i)
+    if (IsUnfilled(checking.tree[i])) return true;
+  return FindCut(checking).IsCut();
+}
+
+bool LayoutDamageIn(const Checking& checking, uint32_t listType) {
+  const ChunkTree& tree = checking.tree;
+  const auto inside = [&](uint32_t node) {
+    for (uint32_t at = node; at != kNoNode; at = tree[at].parent)
+      if (tree[at].IsList() &&
+          (tree[at].type == listType || (listType == kMoviType && IsMoviList(tree, at))))
+        return true;
+    return false;
+  };
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    const ChunkNode& node = tree[i];
+    const bool pastParent = node.parent != kNoNode && !IsUnfilled(node) &&
+                            node.End() > ListEnd(tree, node.parent, checking.fileSize);
+    if ((node.badSize || pastParent) && inside(i)) return true;
+  }
+  bool gap = false;
+  WalkSiblings(
+      tree, checking.fileSize, [](const MissingPad&) {},
+      [&](const Gap& found) { gap = gap || (found.holder != kNoNode && inside(found.holder)); });
+  return gap;
+}
+
+}  // namespace brisquen

@@ -1,0 +1,44 @@
+#pragma once
+// What real writers do that players accept, as data: one row a habit, with where the reading
+// meets it and what it makes of it. The reader and the rules ask the functions below rather
+// than test for a habit themselves, and the tests hold one fixture a row, by its name, laid
+// out byte for byte as those writers lay it out.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace brisquen {
+
+enum class Habit : uint8_t {
+  PlaceholderIndexEntries,
+  VideoChunkTwins,
+  UnprintableId,
+  PrivateList,
+  Idx1FromFileStart,
+  JunkAnywhere,
+  RecordLists,
+  DmlhCountsFirstForm,
+};
+
+struct WriterHabit {
+  Habit habit;
+  std::string_view name;     // also the name of its fixture in the tests
+  std::string_view where;    // where the reading meets it
+  std::string_view reading;  // what the reading makes of it, and what it reports
+};
+
+std::span<const WriterHabit> WriterHabits();
+const WriterHabit& HabitRow(Habit habit);
+
+// An idx1 entry that stands for no chunk: its id names no stream of a file of `streams`
+// streams (a placeholder such as "7Fxx"), or it gives the size 0.
+bool IsPlaceholderEntry(uint32_t ckid, uint32_t size, uint32_t streams);
+// Whether an index's chunk id and a chunk's id name the same chunks: "00db" and "00dc" are
+// frames of one stream, as one capture writer mixes them.
+bool SameChunkId(uint32_t indexed, uint32_t found);
+// A list of a type that the reading does not know, which may hold a writer's own bytes
+// rather than chunks.
+bool MayHoldPrivateBytes(uint32_t listType);
+
+}  // namespace brisquen

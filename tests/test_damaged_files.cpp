@@ -1,0 +1,275 @@
+// Copies of the committed ffmpeg files damaged the way disks, cables and crashed recorders
+// damage them, and OpenDML captures of several gibibytes cut short (sparse files): each fault
+// gives the one finding that names it, at its offset, and few others if any.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "AviFixtures.h"
+#include "GoldenFiles.h"
+#include "RiffBuilder.h"
+#include "StructureTestSupport.h"
+
+using namespace brisquen;
+using namespace riff;
+
+namespace {
+
+// Writes the damaged file and returns its path.
+using Make = std::function<std::string(TestFiles&)>;
+
+struct DamageCase {
+  const char* name;
+  Make make;
+  std::string finding;  // kind@offset
+  uint64_t most;        // the findings the fault may bring, that one among them
+  friend void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Damage : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(Damage, GivesTheFindingThatNamesIt) {
+  TestFiles files;
+  const StructureResult result = ReadStructure(GetParam().make(files));
+  ASSERT_EQ(result.end, ReadEnd::Finished);
+  const std::vector<std::string> findings = FindingLines(result.findings);
+  EXPECT_NE(std::find(findings.begin(), findings.end(), GetParam().finding), findings.end())
+      << testing::PrintToString(findings);
+  EXPECT_LE(result.findings.Total(), GetParam().most) << testing::PrintToString(findings);
+  EXPECT_EQ(result.readsPastEnd, 0u);
+}
+
+std::string Data(const char* name) {
+  return ReadWhole(DataPath(name));
+}
+
+Make Cut(const char* name, size_t size) {
+  return [=](TestFiles& files) { return files.Write("cut.avi", Data(name).substr(0, size)); };
+}
+
+Make Patch(const char* name, size_t offset, std::string bytes) {
+  return [=](TestFiles& files) {
+    return files.Write("patched.avi", avi::Patched(Data(name), offset, bytes));
+  };
+}
+
+Make Appended(const char* name, std::string tail) {
+  return [=](TestFiles& files) { return files.Write("joined.avi", Data(name) + tail); };
+}
+
+// A bit of a size field flipped.
+Make FlipBit(const char* name, size_t sizeAt, int bit) {
+  return [=](TestFiles& files) {
+    std::string bytes = Data(name);
+    bytes[sizeAt + bit / 8] = static_cast<char>(bytes[sizeAt + bit / 8] ^ (1 << (bit % 8)));
+    return files.Write("flipped.avi", bytes);
+  };
+}
+
+// A size field set to what the file's own size field says, plus `change`.
+Make SizeChanged(const char* name, size_t sizeAt, int64_t change) {
+  return [=](TestFiles& files) {
+    const std::string bytes = Data(name);
+    const auto size = static_cast<uint32_t>(static_cast<unsigned char>(bytes[sizeAt]) |
+                                            static_cast<unsigned char>(bytes[sizeAt + 1]) << 8 |
+                                            static_cast<unsigned char>(bytes[sizeAt + 2]) << 16 |
+                                            static_cast<unsigned char>(bytes[sizeAt + 3]) << 24);
+    return files.Write("resized.avi", avi::Patched(bytes, sizeAt, Le32(size + change)));
+  };
+}
+
+std::string Le64(uint64_t value) {
+  return Le32(static_cast<uint32_t>(value)) + Le32(static_cast<uint32_t>(value >> 32));
+}
+
+// An OpenDML capture of four RIFF forms of one frame of nearly 2 GiB each, the last one
+// beginning past 4 GiB: hdrl with a super index of the forms' ix00 and dmlh, then in each
+// form's movi its frame and its ix00; idx1 for the first form. Only the headers are written,
+// the frames are holes.
+struct SparseCapture {
+  static constexpr uint32_t kForms = 4;
+  static constexpr uint32_t kFrame = 0x7FFF0000;
+  int64_t size = 0;
+  std::vector<int64_t> forms;  // where each RIFF form begins
+  std::vector<TestFiles::Piece> pieces;
+
+  SparseCapture() {
+    const auto hdrl = [](const std::string& entries) {
+      const std::string indx = Le16(4) + '\0' + '\0' + Le32(kForms) + "00dc" + Zeros(12) + entries;
+      return List("hdrl",
+                  Chunk("avih", avi::MainHeader(1, 1)) +
+                      List("strl", Chunk("strh", avi::StreamHeader("vids", kForms)) +
+                                       Chunk("strf", avi::BitmapInfo()) + Chunk("indx", indx)) +
+                      List("odml", Chunk("dmlh", Le32(kForms) + Zeros(244))));
+    };
+    const auto ix00 = [](uint64_t moviType) {
+      return Chunk("ix00", Le16(2) + '\0' + '\1' + Le32(1) + "00dc" + Le64(moviType) + Le32(0) +
+                               Le32(4 + 8) + Le32(kFrame));
+    };
+    constexpr uint64_t kIx = 8 + 24 + 8;
+    const size_t hdrlSize = hdrl(Zeros(kForms * 16)).size();
+    const uint64_t moviBody = 4 + 8 + kFrame + kIx;  // its type, the frame, ix00
+    const std::string idx1 = Chunk("idx1", avi::Idx1Entry("00dc", 0x10, 4, kFrame));
+    const uint64_t first = 12 + hdrlSize + 8 + moviBody + idx1.size();
+    const uint64_t avix = 12 + 8 + moviBody;
+    for (uint32_t form = 0; form < kForms; ++form)
+      forms.push_back(static_cast<int64_t>(form == 0 ? 0 : first + (form - 1) * avix));
+    std::string entries;
+    for (const int64_t form : forms) {
+      const uint64_t movi = form == 0 ? 12 + hdrlSize : form + 12;
+      entries += Le64(movi + 12 + 8 + kFrame) + Le32(kIx) + Le32(1);
+    }
+    for (const int64_t form : forms) {
+      const uint64_t movi = form == 0 ? 12 + hdrlSize : form + 12;
+      const std::string head =
+          form == 0 ? Header("RIFF", static_cast<uint32_t>(first - 8)) + "AVI " + hdrl(entries)
+                    : Header("RIFF", static_cast<uint32_t>(avix - 8)) + "AVIX";
+      pieces.push_back({form, head + Header("LIST", static_cast<uint32_t>(moviBody)) + "movi" +
+                                  Header("00dc", kFrame)});
+      pieces.push_back(
+          {static_cast<int64_t>(movi + 20 + kFrame), ix00(movi + 8) + (form == 0 ? idx1 : "")});
+    }
+    size = forms.back() + static_cast<int64_t>(avix);
+  }
+
+  // The capture cut after `size` bytes.
+  std::string Write(TestFiles& files, int64_t cut) const {
+    std::vector<TestFiles::Piece> kept;
+    for (const TestFiles::Piece& piece : pieces)
+      if (piece.offset < cut)
+        kept.push_back(
+            {piece.offset, piece.bytes.substr(0, static_cast<size_t>(cut - piece.offset))});
+    return files.WriteSparse("capture.avi", cut, kept);
+  }
+};
+
+const SparseCapture kCapture;
+
+Make CaptureCutAt(int64_t size) {
+  return [=](TestFiles& files) { return kCapture.Write(files, size); };
+}
+
+// video-pcm.avi: hdrl at 12 (its second strl at 4416, its JUNK at 4516), movi at 9936 (its
+// size at 9940, its type at 9944): 00dc at 9948, 01wb at 10452 and 12508, 00dc at 14564,
+// 01wb at 15072 and 17128; idx1 at 17392 (its entries from 17400); 17496 bytes.
+constexpr const char* kVideo = "video-pcm.avi";
+
+INSTANTIATE_TEST_SUITE_P(
+    FfmpegFiles, Damage,
+    testing::Values(
+        DamageCase{"CutInAHeader", Cut(kVideo, 200), "past-end-of-file@164", 1},
+        DamageCase{"CutInAnInfoItemsHeader", Cut("info-tags.avi", 0x1270), "past-end-of-file@4684",
+                   1},
+        DamageCase{"CutInAFrame", Cut(kVideo, 10000), "past-end-of-file@9948", 1},
+        DamageCase{"CutInAnAudioOnlyFile", Cut("audio-only.avi", 6000), "past-end-of-file@5620", 1},
+        DamageCase{"CutAtAChunkBoundary", Cut(kVideo, 12508), "past-end-of-file@9936", 1},
+        DamageCase{"CutInIdx1", Cut(kVideo, 17440), "past-end-of-file@17392", 1},
+        // A high bit: the size passes movi. A low one: it ends inside the next chunk's header.
+        DamageCase{"HighSizeBitFlipped", FlipBit(kVideo, 9952, 24), "bad-size@9948", 1},
+        DamageCase{"LowSizeBitFlipped", FlipBit(kVideo, 10456, 2), "bad-size@10452", 1},
+        DamageCase{"FormatSizeBitFlipped", FlipBit("palette.avi", 0xA8, 20), "bad-size@164", 1},
+        // A lost sector over the headers of two audio chunks: the bytes that form no chunk,
+        // and the index entries that point into them as one.
+        DamageCase{"ZeroedOverChunkHeaders", Patch(kVideo, 10440, Zeros(4096)),
+                   "skipped-bytes@10452", 2},
+        // The same over the ends of strl, hdrl and everything after them: one run.
+        DamageCase{"ZeroedOverListEnds", Patch("info-tags.avi", 0x1000, Zeros(4096)),
+                   "skipped-bytes@4340", 2},
+        DamageCase{"JunkSizeTooLarge", Patch(kVideo, 4520, Le32(0x00100000)), "bad-size@4516", 1},
+        DamageCase{"RiffSizeTooSmall", SizeChanged(kVideo, 4, -4096), "past-parent@9936", 1},
+        DamageCase{"RiffSizeTooLarge", SizeChanged(kVideo, 4, 4096), "past-end-of-file@0", 1},
+        DamageCase{"RiffSizeZero", Patch(kVideo, 4, Le32(0)), "unfinished@0", 1},
+        DamageCase{"RiffSizeUnfilled", Patch(kVideo, 4, Le32(0xFFFFFFFF)), "unfinished@0", 1},
+        DamageCase{"MoviSizeTooSmall", SizeChanged(kVideo, 9940, -16), "past-parent@17128", 1},
+        DamageCase{"MoviSizeTooLarge", SizeChanged(kVideo, 9940, 16), "past-parent@17392", 1},
+        DamageCase{"MoviSizeZero", Patch(kVideo, 9940, Le32(0)), "unfinished@9936", 1},
+        DamageCase{"MoviSizeUnfilled", Patch(kVideo, 9940, Le32(0xFFFFFFFF)), "unfinished@9936", 1},
+        DamageCase{"RiffAndMoviSizesZero",
+                   [](TestFiles& files) {
+                     return files.Write(
+                         "crashed.avi",
+                         avi::Patched(avi::Patched(Data(kVideo), 4, Le32(0)), 9940, Le32(0)));
+                   },
+                   "unfinished@0", 1},
+        // A crashed recorder: the sizes left at 0 and its last chunk unfinished.
+        DamageCase{"RiffAndMoviSizesZeroCutInAFrame",
+                   [](TestFiles& files) {
+                     return files.Write(
+                         "crashed.avi",
+                         avi::Patched(avi::Patched(Data(kVideo), 4, Le32(0)), 9940, Le32(0))
+                             .substr(0, 16000));
+                   },
+                   "unfinished@0", 2},
+        DamageCase{"MoviTypeZeroed", Patch(kVideo, 9944, Zeros(4)), "missing-movi@9944", 1},
+        DamageCase{"TwoFilesJoined", Appended(kVideo, Data("audio-only.avi")), "joined-file@17496",
+                   1},
+        DamageCase{"ZeroTail", Appended(kVideo, Zeros(4096)), "skipped-bytes@17496", 1}),
+    [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    SparseCaptures, Damage,
+    testing::Values(
+        // Cut where its second form began: only the super index shows what is missing.
+        DamageCase{"CutWhereAvixBegins", CaptureCutAt(kCapture.forms[1]), "past-end-of-file@260",
+                   1},
+        DamageCase{"CutInsideAvix", CaptureCutAt(kCapture.forms[1] + 100),
+                   "past-end-of-file@" + std::to_string(kCapture.forms[1] + 24), 1},
+        DamageCase{"CutInsideAvixPastFourGiB", CaptureCutAt(kCapture.forms[3] + 1000),
+                   "past-end-of-file@" + std::to_string(kCapture.forms[3] + 24), 1}),
+    [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+TEST(Damage, TheWholeSparseCaptureHasNoFindings) {
+  TestFiles files;
+  ASSERT_GT(kCapture.forms[3], int64_t{1} << 32);
+  const StructureResult result = ReadStructure(kCapture.Write(files, kCapture.size));
+  ASSERT_EQ(result.end, ReadEnd::Finished);
+  EXPECT_EQ(FindingLines(result.findings), std::vector<std::string>{});
+}
+
+// The messages of the new kinds and of a cut say what happened, with the numbers that matter.
+TEST(Damage, IsToldInPlainWords) {
+  TestFiles files;
+  const auto messages = [&](const Make& make) {
+    const StructureResult result = ReadStructure(make(files));
+    std::vector<std::string> lines;
+    for (const Finding& finding : result.findings.Listed()) lines.push_back(finding.message);
+    return lines;
+  };
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(messages(Patch(kVideo, 4, Le32(0))),
+            Lines{"RIFF 'AVI ' still has the size 0 that a writer leaves until it knows the "
+                  "size: the recording was never finished, or was written into a pipe; 6 whole "
+                  "data chunks follow"});
+  EXPECT_EQ(messages(Appended(kVideo, Data("audio-only.avi"))),
+            Lines{"a second AVI file begins here"});
+  EXPECT_EQ(messages(Patch(kVideo, 9944, Zeros(4))),
+            Lines{"LIST at 0x000026D0 has the type 00 00 00 00 where 'movi' belongs: the data "
+                  "chunks it holds make it the movi list"});
+  EXPECT_EQ(messages(FlipBit(kVideo, 9952, 24)),
+            Lines{"'00dc' gives the size 16777712, which passes the end of LIST 'movi' at "
+                  "0x000026D0; the next chunk begins 496 bytes after its header"});
+  EXPECT_EQ(messages(FlipBit(kVideo, 10456, 2)),
+            Lines{"'01wb' gives the size 2052, but the next chunk begins 2048 bytes after its "
+                  "header"});
+  EXPECT_EQ(messages(Patch(kVideo, 10440, Zeros(4096))),
+            (Lines{"4112 bytes inside LIST 'movi' form no chunk",
+                   "idx1 entries 1 and 2 name chunks at 0x000028D4 and 0x000030DC, but the bytes "
+                   "there form no chunk"}));
+  EXPECT_EQ(messages(Patch("info-tags.avi", 0x1000, Zeros(4096))),
+            (Lines{"RIFF 'AVI ' holds hdrl but no movi list",
+                   "3852 zero bytes inside LIST 'strl', LIST 'hdrl' and RIFF 'AVI ' and after the "
+                   "last chunk of the file form no chunk"}));
+  EXPECT_EQ(messages(Patch(kVideo, 17400 + 8, Le32(0x100000))),
+            Lines{"idx1 entry 0 names '00dc' of 496 bytes at 0x001026D8 (0x00100000 from 'movi' "
+                  "at 0x000026D8), but that lies past the end of the file"});
+  EXPECT_EQ(messages(Appended(kVideo, Zeros(4096))),
+            Lines{"4096 zero bytes after the last chunk of the file form no chunk"});
+  EXPECT_EQ(messages(Appended(kVideo, std::string(1, 'x'))),
+            Lines{"1 byte after the last chunk of the file forms no chunk"});
+  EXPECT_EQ(messages(CaptureCutAt(kCapture.forms[1])),
+            Lines{"'indx' entry 1 names an index at 0xFFFE02B4, past the end of the file at "
+                  "0x7FFF0294: the file is cut short, and at least 6442254552 bytes are missing"});
+}
+
+}  // namespace
