@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTreeView>
@@ -21,6 +22,7 @@
 #include "shell/ChunkSearch.h"
 #include "shell/FindingsList.h"
 #include "shell/HexPane.h"
+#include "shell/MendDialog.h"
 #include "shell/NumberTexts.h"
 
 namespace brisquen {
@@ -73,7 +75,13 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   auto* const findings = new QWidget();
   auto* const findingsLayout = new QVBoxLayout(findings);
   findingsLayout->setContentsMargins(0, 0, 0, 0);
-  findingsLayout->addWidget(FindingsSummary);
+  saveMended_ = new QPushButton(QStringLiteral("Save &Mended Copy..."));
+  saveMended_->setObjectName("SaveMendedCopy");
+  saveMended_->hide();
+  auto* const findingsTop = new QHBoxLayout();
+  findingsTop->addWidget(FindingsSummary, 1);
+  findingsTop->addWidget(saveMended_);
+  findingsLayout->addLayout(findingsTop);
   findingsLayout->addWidget(Findings);
 
   auto* const left = new QSplitter(Qt::Vertical);
@@ -111,6 +119,9 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     SearchBox->setFocus(Qt::ShortcutFocusReason);
     SearchBox->selectAll();
   });
+  connect(saveMended_, &QPushButton::clicked, this, [this] { SaveMendedCopy(); });
+  auto* const mend = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this);
+  connect(mend, &QShortcut::activated, this, [this] { SaveMendedCopy(); });
   auto* const closing = new QShortcut(QKeySequence::Close, this);
   connect(closing, &QShortcut::activated, this, &QWidget::close);
 
@@ -142,6 +153,7 @@ void StructureWindow::ShowFile(const std::string& path) {
   Bytes->Clear();
   Findings->ShowNote(QStringLiteral("The findings follow once the whole file is read"));
   FindingsSummary->setText(QStringLiteral("Findings"));
+  saveMended_->hide();
   SearchStatus->clear();
   Status->setText(QStringLiteral("Reading ") + name);
   Progress->setValue(0);
@@ -207,6 +219,7 @@ void StructureWindow::TakeEnd(StructureResult& result) {
       Status->setText(CountText(chunks, "chunk", "chunks") + QStringLiteral(", ") + summary);
       FindingsSummary->setText(QStringLiteral("Findings: ") + summary);
       Findings->Show(result.findings.Listed());
+      saveMended_->setVisible(result.findings.Errors() > 0);
       break;
     }
     case ReadEnd::Stopped:
@@ -322,6 +335,12 @@ void StructureWindow::Search(bool next) {
   }
   SearchStatus->setText(query.offset ? QStringLiteral("No chunk starts at or before that offset")
                                      : QStringLiteral("No chunk has that id"));
+}
+
+void StructureWindow::SaveMendedCopy() {
+  if (path_.empty()) return;
+  // The copy is opened here, as the main window hands over a file it has scanned.
+  MendDialog::ShowFor(this, path_, [this](const std::string& copy) { ShowFile(copy); });
 }
 
 void StructureWindow::closeEvent(QCloseEvent* event) {

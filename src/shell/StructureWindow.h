@@ -21,6 +21,7 @@
 class QLabel;
 class QLineEdit;
 class QProgressBar;
+class QPushButton;
 class QTreeView;
 
 namespace brisquen {
@@ -44,6 +45,9 @@ class StructureWindow : public QWidget {
   void SelectOffset(uint64_t offset);
   // True from ShowFile until the reading has ended.
   bool Reading() const;
+  // Shows what mending the file would do and writes a mended copy where the user says, in a
+  // window of its own (Ctrl+Shift+S, and a button beside the findings when there are errors).
+  void SaveMendedCopy();
 
   // The search box: the first chunk at or after the selection with the id typed, or the chunk
   // that holds the offset typed; `next` goes on past the selection (Enter).
@@ -87,6 +91,7 @@ class StructureWindow : public QWidget {
   std::string path_;
   std::optional<uint64_t> pendingOffset_;
   bool expandedFirst_ = false;
+  QPushButton* saveMended_;
 };
 
 }  // namespace brisquen
