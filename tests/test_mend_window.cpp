@@ -60,36 +60,60 @@ class MendWindowTest : public WindowTest {
   const std::string video = ReadWhole(DataPath("video-pcm.avi"));
 };
 
-TEST_F(MendWindowTest, SavesACopyWithoutErrorsOpensItAndLeavesTheInputAsItWas) {
+struct SaveCase {
+  const char* name;
+  std::string bytes;
+  const char* action;  // a line of the plan
+  QStringList copies;
+};
+
+TEST_F(MendWindowTest, SavesCopiesWithoutErrorsOpensTheFirstAndLeavesTheInputAsItWas) {
   const std::string cut = video.substr(0, kC + 100);
-  const std::string input = files.Write("cut.avi", cut);
-  StructureWindow& window = ShowRead(input);
-  ASSERT_TRUE(SaveMendedButton(window)->isVisible());
+  const SaveCase cases[] = {
+      {"cut inside a frame", cut, "000030DC dropped: ", {"mended.avi"}},
+      {"two files joined, the second cut",
+       video + cut,
+       "00007534 dropped: ",
+       {"mended-2.avi", "mended.avi"}},
+  };
+  for (const SaveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFiles folder;
+    const std::string input = folder.Write("input.avi", c.bytes);
+    StructureWindow& window = ShowRead(input);
+    ASSERT_TRUE(SaveMendedButton(window)->isVisible());
 
-  MendDialog& dialog = PlanShown(window);
-  const std::string plan = dialog.Plan->toPlainText().toStdString();
-  EXPECT_NE(plan.find("000030DC dropped: "), std::string::npos) << plan;
-  EXPECT_NE(plan.find("plan: "), std::string::npos) << plan;
-  // The name proposed is the input's, beside it; the test takes another.
-  const std::string copy = files.PathOf("mended.avi");
-  WhenModal([&](QWidget* modal) {
-    EXPECT_EQ(qobject_cast<QFileDialog*>(modal)->selectedFiles().value(0).toStdString(),
-              files.PathOf("cut-mended.avi"));
-  });
-  AnswerFileDialog(copy);
-  dialog.SaveButton->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.OpenButton->isVisible(); }, 20000))
-      << dialog.Status->text().toStdString();
-  EXPECT_NE(dialog.Status->text().indexOf("has no errors"), -1)
-      << dialog.Status->text().toStdString();
-  EXPECT_EQ(ReadStructure(copy).findings.Errors(), 0u);
-  EXPECT_EQ(ReadWhole(input), cut);
+    MendDialog& dialog = PlanShown(window);
+    const std::string plan = dialog.Plan->toPlainText().toStdString();
+    EXPECT_NE(plan.find(c.action), std::string::npos) << plan;
+    EXPECT_NE(plan.find("plan: "), std::string::npos) << plan;
+    // The name proposed is the input's, beside it; the test takes another.
+    const std::string copy = folder.PathOf("mended.avi");
+    WhenModal([&](QWidget* modal) {
+      EXPECT_EQ(qobject_cast<QFileDialog*>(modal)->selectedFiles().value(0).toStdString(),
+                folder.PathOf("input-mended.avi"));
+    });
+    AnswerFileDialog(copy);
+    dialog.SaveButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.OpenButton->isVisible(); }, 20000))
+        << dialog.Status->text().toStdString();
+    EXPECT_NE(dialog.Status->text().indexOf("has no errors"), -1)
+        << dialog.Status->text().toStdString();
+    for (const QString& name : c.copies)
+      EXPECT_EQ(ReadStructure(folder.PathOf(name.toStdString())).findings.Errors(), 0u)
+          << name.toStdString();
+    EXPECT_EQ(ReadWhole(input), c.bytes);
 
-  dialog.OpenButton->click();
-  EXPECT_EQ(window.Path(), copy);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !window.Reading(); }));
-  EXPECT_FALSE(SaveMendedButton(window)->isVisible());
-  EXPECT_EQ(Folder(), QStringList({"cut.avi", "mended.avi"}));
+    dialog.OpenButton->click();
+    EXPECT_EQ(window.Path(), copy);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.Reading(); }));
+    EXPECT_FALSE(SaveMendedButton(window)->isVisible());
+    QStringList expected = c.copies;
+    expected << "input.avi";
+    expected.sort();
+    EXPECT_EQ(QDir(QString::fromStdString(folder.PathOf(""))).entryList(QDir::Files, QDir::Name),
+              expected);
+  }
 }
 
 TEST_F(MendWindowTest, TheProposedNameIsTheInputsWithMendedBeforeAnAviExtension) {

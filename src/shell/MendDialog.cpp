@@ -117,10 +117,10 @@ void MendDialog::Idle() {
 
 void MendDialog::TakePlan(const MendJob::Planned& planned) {
   Idle();
-  if (!planned.problem.empty()) {
-    Status->setText(QStringLiteral("Nothing can be planned: ") + Text(planned.problem));
-    return;
-  }
+  if (planned.stopped)
+    return Status->setText(QStringLiteral("Cancelled before the plan was made."));
+  if (!planned.problem.empty())
+    return Status->setText(QStringLiteral("No plan can be made: ") + Text(planned.problem));
   if (planned.nothingToMend) {
     Plan->setPlainText(QStringLiteral("nothing to mend"));
     Status->setText(QStringLiteral("The file has no findings: there is nothing to mend."));

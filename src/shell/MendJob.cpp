@@ -64,7 +64,7 @@ MendJob::MendJob(std::string path, PlannedHandler onPlanned)
       } else {
         state.reading = ReadStructure(state.file, {&stop_, nullptr, true});
         if (state.reading.end == ReadEnd::Stopped) {
-          planned->problem = "stopped";
+          planned->stopped = true;
         } else if (state.reading.end != ReadEnd::Finished) {
           planned->problem = "cannot read the file: " + state.reading.problem;
         } else if (state.reading.findings.Total() == 0) {
@@ -86,7 +86,7 @@ MendJob::MendJob(std::string path, PlannedHandler onPlanned)
             copy.summary = copy.mendable ? MendSummary(plan) : plan.whyNot;
             planned->copies.push_back(std::move(copy));
           }
-          if (stop_.load()) planned->problem = "stopped";
+          planned->stopped = stop_.load();
         }
       }
     } catch (const std::bad_alloc&) {

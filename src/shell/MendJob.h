@@ -26,7 +26,8 @@ class MendJob : public QObject {
     std::string summary;  // MendSummary, or why it cannot be mended
   };
   struct Planned {
-    std::string problem;  // the file could not be read: nothing to show
+    bool stopped = false;  // by Cancel: nothing to show
+    std::string problem;   // the file could not be read: nothing to show
     bool nothingToMend = false;
     std::vector<CopyPlan> copies;
     bool Writable() const;
