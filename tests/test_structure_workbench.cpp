@@ -134,6 +134,7 @@ TEST_F(StructureWindowTest, MenusShowEachCommandWithItsKeysAndHelpShowsTheKeysAn
       shown << menu->text() + " > " + item->text() + " " + item->shortcut().toString();
   }
   EXPECT_EQ(shown, (QStringList{
+                       "&File > Save &Mended Copy... Ctrl+Shift+S",
                        "&File > Export &Findings... Ctrl+E",
                        "&File > Export &JSON... Ctrl+Shift+E",
                        "&File > &Close Ctrl+W",

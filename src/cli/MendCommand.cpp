@@ -11,6 +11,7 @@
 
 #include "cli/VisibleText.h"
 #include "platform/Format.h"
+#include "platform/SameFile.h"
 #include "structure/MendPlan.h"
 #include "structure/MendedCopy.h"
 #include "structure/StructureReading.h"
@@ -47,10 +48,10 @@ std::string Line(uint64_t offset, std::string_view kind, std::string_view messag
 }
 
 // Why a copy may not be written under `name`, or empty.
-std::string Refusal(const std::string& name, const struct stat& input, bool replace) {
+std::string Refusal(const std::string& name, const std::string& input, bool replace) {
   struct stat existing {};
   if (stat(name.c_str(), &existing) != 0) return {};
-  if (existing.st_dev == input.st_dev && existing.st_ino == input.st_ino)
+  if (IsSameFile(name, input))
     return "will not write '" + Visible(name) + "': it is the file being mended";
   if (!replace) return "will not write '" + Visible(name) + "': it exists (--force replaces it)";
   return {};
@@ -110,11 +111,9 @@ class Mending {
   void Print(const std::string& text) { std::fputs(text.c_str(), out_); }
 
   bool Refused(size_t copies) {
-    struct stat input {};
-    if (stat(request_.input.c_str(), &input) != 0) return true;
     for (size_t number = 0; number < copies; ++number) {
       const std::string refusal =
-          Refusal(MendedCopyName(request_.output, number), input, request_.replace);
+          Refusal(MendedCopyName(request_.output, number), request_.input, request_.replace);
       if (!refusal.empty()) {
         Say(err_, refusal);
         return false;

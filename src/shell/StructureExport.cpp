@@ -1,7 +1,5 @@
 #include "shell/StructureExport.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -9,21 +7,11 @@
 
 #include "BrisquenVersion.h"
 #include "cli/StructureCommands.h"
+#include "platform/SameFile.h"
 
 namespace brisquen {
 
 namespace {
-
-QString FromLocal(const std::string& name) {
-  return QFile::decodeName(QByteArray::fromStdString(name));
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  const QFileInfo first(FromLocal(a));
-  const QFileInfo second(FromLocal(b));
-  return first.exists() && second.exists() &&
-         first.canonicalFilePath() == second.canonicalFilePath();
-}
 
 // What the command said on its standard error, without the program's name before it.
 QString Said(char* text, size_t size) {
@@ -35,7 +23,7 @@ QString Said(char* text, size_t size) {
 }  // namespace
 
 QString ExportStructure(ExportForm form, const std::string& examined, const std::string& target) {
-  if (SameFile(examined, target))
+  if (IsSameFile(examined, target))
     return QStringLiteral("The file shown is only ever read: choose another name to export to.");
   const std::string part = target + ".part";
   std::FILE* const out = std::fopen(part.c_str(), "wb");

@@ -21,7 +21,7 @@ struct MenuItem {
 
 // Top to bottom as the menus show them.
 const MenuItem kMenuItems[] = {
-    {"&File", "Save &Mended Copy...", "", &StructureCommands::saveMendedCopy},
+    {"&File", "Save &Mended Copy...", "Ctrl+Shift+S", &StructureCommands::saveMendedCopy},
     {"&File", "Export &Findings...", "Ctrl+E", &StructureCommands::exportFindings},
     {"&File", "Export &JSON...", "Ctrl+Shift+E", &StructureCommands::exportJson},
     {"&File", "&Close", "Ctrl+W", &StructureCommands::close},

@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@
 #include "shell/ChunkSearch.h"
 #include "shell/FindingsList.h"
 #include "shell/HexPane.h"
+#include "shell/MendDialog.h"
 #include "shell/NumberTexts.h"
 #include "shell/TreeLevels.h"
 #include "shell/WindowSettings.h"
@@ -82,7 +84,13 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   auto* const findings = new QWidget();
   auto* const findingsLayout = new QVBoxLayout(findings);
   findingsLayout->setContentsMargins(0, 0, 0, 0);
-  findingsLayout->addWidget(FindingsSummary);
+  saveMended_ = new QPushButton(QStringLiteral("Save &Mended Copy..."));
+  saveMended_->setObjectName("SaveMendedCopy");
+  saveMended_->hide();
+  auto* const findingsTop = new QHBoxLayout();
+  findingsTop->addWidget(FindingsSummary, 1);
+  findingsTop->addWidget(saveMended_);
+  findingsLayout->addLayout(findingsTop);
   findingsLayout->addWidget(Findings);
 
   auto* const left = new QSplitter(Qt::Vertical);
@@ -131,6 +139,7 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
                               .arg(kMostOpenLevels)
                               .arg(kMostOpenedByStar));
   });
+  connect(saveMended_, &QPushButton::clicked, this, [this] { SaveMendedCopy(); });
   MakeMenus();
   layout->setMenuBar(Menus);
   MakeContextMenus();
@@ -175,6 +184,7 @@ void StructureWindow::ShowFile(const std::string& path) {
   Bytes->Clear();
   Findings->ShowNote(QStringLiteral("The findings follow once the whole file is read"));
   FindingsSummary->setText(QStringLiteral("Findings"));
+  saveMended_->hide();
   SearchStatus->clear();
   Status->setText(QStringLiteral("Reading ") + name);
   Progress->setValue(0);
@@ -240,6 +250,7 @@ void StructureWindow::TakeEnd(StructureResult& result) {
       Status->setText(CountText(chunks, "chunk", "chunks") + QStringLiteral(", ") + summary);
       FindingsSummary->setText(QStringLiteral("Findings: ") + summary);
       Findings->Show(result.findings.Listed());
+      saveMended_->setVisible(result.findings.Errors() > 0);
       break;
     }
     case ReadEnd::Stopped:
@@ -380,6 +391,12 @@ void StructureWindow::Search(bool next, bool backward) {
   }
   SearchStatus->setText(query.offset ? QStringLiteral("No chunk starts at or before that offset")
                                      : QStringLiteral("No chunk has that id"));
+}
+
+void StructureWindow::SaveMendedCopy() {
+  if (path_.empty()) return;
+  // The copy is opened here, as the main window hands over a file it has scanned.
+  MendDialog::ShowFor(this, path_, [this](const std::string& copy) { ShowFile(copy); });
 }
 
 void StructureWindow::closeEvent(QCloseEvent* event) {

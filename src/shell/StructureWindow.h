@@ -23,6 +23,7 @@ class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QProgressBar;
+class QPushButton;
 class QTreeView;
 
 namespace brisquen {
@@ -51,6 +52,9 @@ class StructureWindow : public QWidget {
   void SelectOffset(uint64_t offset);
   // True from ShowFile until the reading has ended.
   bool Reading() const;
+  // Shows what mending the file would do and writes a mended copy where the user says, in a
+  // window of its own (Ctrl+Shift+S, and a button beside the findings when there are errors).
+  void SaveMendedCopy();
 
   // The search box: the first chunk at or after the selection with the id typed, or the chunk
   // that holds the offset typed; `next` goes on past the selection (Enter), `backward` goes
@@ -138,6 +142,7 @@ class StructureWindow : public QWidget {
   // The last selection is an ancestor of the row asked for, which lies deeper than the tree
   // opens.
   bool shownShallower_ = false;
+  QPushButton* saveMended_;
 };
 
 }  // namespace brisquen

@@ -49,8 +49,7 @@ void Tell(QWidget* window, const QString& name, const QString& title, const QStr
 
 void StructureWindow::MakeMenus() {
   StructureCommands commands;
-  // The mending's "Save Mended Copy..." is offered here once it exists:
-  // commands.saveMendedCopy = [this] { ... };
+  commands.saveMendedCopy = [this] { SaveMendedCopy(); };
   commands.exportFindings = [this] { ExportFindings(); };
   commands.exportJson = [this] { ExportJson(); };
   commands.close = [this] { close(); };
