@@ -23,17 +23,7 @@ screen_height=${size#*x}
 
 xdotool windowfocus --sync "$window"
 sleep 0.3
-xdotool key ctrl+t
-structure=
-tries=0
-while [ -z "$structure" ]; do
-  tries=$((tries + 1))
-  if [ $tries -gt 100 ]; then
-    echo "Ctrl+T opened no structure window"; cat "$work/app.log"; exit 1
-  fi
-  sleep 0.1
-  structure=$(xdotool search --onlyvisible --name '^Structure - ' 2>/dev/null | head -n 1)
-done
+open_structure
 # The window fits itself once more when it has been shown.
 sleep 0.5
 screenshot "fit-$size-$scale.png"

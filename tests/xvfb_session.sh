@@ -80,6 +80,22 @@ type_file_name() {
   xdotool type --delay 5 "$1"
 }
 
+# open_structure: Ctrl+T in the main window, then waits for the structure window to show and
+# sets structure to its id.
+open_structure() {
+  xdotool key ctrl+t
+  structure=
+  tries=0
+  while [ -z "$structure" ]; do
+    tries=$((tries + 1))
+    if [ $tries -gt 100 ]; then
+      echo "Ctrl+T opened no structure window"; cat "$work/app.log"; exit 1
+    fi
+    sleep 0.1
+    structure=$(xdotool search --onlyvisible --name '^Structure - ' 2>/dev/null | head -n 1)
+  done
+}
+
 # The clipboard as the output box copied it, with the line end of the listing's empty closing
 # line, into the file named.
 read_clipboard() {

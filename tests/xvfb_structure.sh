@@ -23,18 +23,7 @@ until xdotool mousemove --window "$window" 200 300 click 1 key ctrl+Home shift+E
   [ $tries -le 50 ] || { echo "the main window did not list the file"; cat "$work/app.log"; exit 1; }
   sleep 0.1
 done
-xdotool key ctrl+t
-
-structure=
-tries=0
-while [ -z "$structure" ]; do
-  tries=$((tries + 1))
-  if [ $tries -gt 100 ]; then
-    echo "Ctrl+T opened no structure window"; cat "$work/app.log"; exit 1
-  fi
-  sleep 0.1
-  structure=$(xdotool search --onlyvisible --name '^Structure - ' 2>/dev/null | head -n 1)
-done
+open_structure
 
 # The chunk found by its id as it is typed (Enter would go on to the next), then the bytes in view copied from the hex pane, which fills the
 # right half of the window.
