@@ -2,6 +2,7 @@
 // whether the file is cut short or was never finished, and whether a list's layout is damaged.
 
 #include <algorithm>
+#include <vector>
 
 #include "decoders/AviRecords.h"
 #include "structure/CheckRules.h"
@@ -112,13 +113,16 @@ bool FileIsIncomplete(Checking& checking) {
 
 bool LayoutDamageIn(const Checking& checking, uint32_t listType) {
   const ChunkTree& tree = checking.tree;
-  const auto inside = [&](uint32_t node) {
-    for (uint32_t at = node; at != kNoNode; at = tree[at].parent)
-      if (tree[at].IsList() &&
-          (tree[at].type == listType || (listType == kMoviType && IsMoviList(tree, at))))
-        return true;
-    return false;
-  };
+  // Whether each node is a list of the type or lies inside one, in one pass: a node's parent
+  // comes before it. Climbing from every damaged node instead costs the square of the depth.
+  std::vector<bool> within(tree.Size());
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    const ChunkNode& node = tree[i];
+    within[i] = (node.parent != kNoNode && within[node.parent]) ||
+                (node.IsList() &&
+                 (node.type == listType || (listType == kMoviType && IsMoviList(tree, i))));
+  }
+  const auto inside = [&](uint32_t node) { return bool{within[node]}; };
   for (uint32_t i = 0; i < tree.Size(); ++i) {
     const ChunkNode& node = tree[i];
     const bool pastParent = node.parent != kNoNode && !IsUnfilled(node) &&
