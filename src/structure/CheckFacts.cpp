@@ -2,6 +2,8 @@
 // whether the file is cut short or was never finished, and whether a list's layout is damaged.
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "decoders/AviRecords.h"
@@ -10,6 +12,41 @@
 #include "structure/WriterHabits.h"
 
 namespace brisquen {
+
+struct CheckFacts {
+  std::optional<Cut> cut;
+  // The chunks whose layout is damaged (a bad size, past their list) and the lists that leave
+  // bytes out: few or none in a file that plays.
+  std::optional<std::vector<uint32_t>> damaged;
+};
+
+namespace {
+
+CheckFacts& FactsOf(const Checking& checking) {
+  if (!checking.facts) checking.facts = std::make_shared<CheckFacts>();
+  return *checking.facts;
+}
+
+const std::vector<uint32_t>& DamagedNodes(const Checking& checking) {
+  CheckFacts& facts = FactsOf(checking);
+  if (facts.damaged) return *facts.damaged;
+  const ChunkTree& tree = checking.tree;
+  std::vector<uint32_t> damaged;
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    const ChunkNode& node = tree[i];
+    const bool pastParent = node.parent != kNoNode && !IsUnfilled(node) &&
+                            node.End() > ListEnd(tree, node.parent, checking.fileSize);
+    if (node.badSize || pastParent) damaged.push_back(i);
+  }
+  WalkSiblings(
+      tree, checking.fileSize, [](const MissingPad&) {},
+      [&](const Gap& found) {
+        if (found.holder != kNoNode) damaged.push_back(found.holder);
+      });
+  return *(facts.damaged = std::move(damaged));
+}
+
+}  // namespace
 
 bool IsUnfilled(const ChunkNode& node) {
   return node.IsList() && (node.size == 0 || node.size == kUnfilledSize) &&
@@ -67,7 +104,10 @@ uint32_t StreamsOfFile(const ChunkTree& tree) {
   return kAnyTwoDigits;
 }
 
-Cut FindCut(Checking& checking) {
+namespace {
+
+// Where the file ends, if it is cut short: FindCut keeps it.
+Cut CutOf(Checking& checking) {
   const ChunkTree& tree = checking.tree;
   Cut cut;
   if (tree.Empty()) return cut;
@@ -76,9 +116,10 @@ Cut FindCut(Checking& checking) {
   for (uint32_t at = tree.Size() - 1; at != kNoNode; at = tree[at].parent) {
     const ChunkNode& node = tree[at];
     if (node.End() <= checking.fileSize || node.badSize || IsUnfilled(node)) continue;
-    cut.open.insert(cut.open.begin(), at);
+    cut.open.push_back(at);
     cut.expectedEnd = std::max(cut.expectedEnd, node.End());
   }
+  std::reverse(cut.open.begin(), cut.open.end());  // outermost first
   if (!cut.open.empty()) return cut;
   // Cut where a form ends, an OpenDML file still shows it: its super index points past. Only
   // the super index of a stream's header counts: a damaged standard index among the frames
@@ -105,6 +146,14 @@ Cut FindCut(Checking& checking) {
   return cut;
 }
 
+}  // namespace
+
+Cut FindCut(Checking& checking) {
+  CheckFacts& facts = FactsOf(checking);
+  if (!facts.cut) facts.cut = CutOf(checking);
+  return *facts.cut;
+}
+
 bool FileIsIncomplete(Checking& checking) {
   for (uint32_t i = 0; i < checking.tree.Size(); ++i)
     if (IsUnfilled(checking.tree[i])) return true;
@@ -112,6 +161,8 @@ bool FileIsIncomplete(Checking& checking) {
 }
 
 bool LayoutDamageIn(const Checking& checking, uint32_t listType) {
+  const std::vector<uint32_t>& damaged = DamagedNodes(checking);
+  if (damaged.empty()) return false;
   const ChunkTree& tree = checking.tree;
   // Whether each node is a list of the type or lies inside one, in one pass: a node's parent
   // comes before it. Climbing from every damaged node instead costs the square of the depth.
@@ -122,18 +173,8 @@ bool LayoutDamageIn(const Checking& checking, uint32_t listType) {
                 (node.IsList() &&
                  (node.type == listType || (listType == kMoviType && IsMoviList(tree, i))));
   }
-  const auto inside = [&](uint32_t node) { return bool{within[node]}; };
-  for (uint32_t i = 0; i < tree.Size(); ++i) {
-    const ChunkNode& node = tree[i];
-    const bool pastParent = node.parent != kNoNode && !IsUnfilled(node) &&
-                            node.End() > ListEnd(tree, node.parent, checking.fileSize);
-    if ((node.badSize || pastParent) && inside(i)) return true;
-  }
-  bool gap = false;
-  WalkSiblings(
-      tree, checking.fileSize, [](const MissingPad&) {},
-      [&](const Gap& found) { gap = gap || (found.holder != kNoNode && inside(found.holder)); });
-  return gap;
+  return std::any_of(damaged.begin(), damaged.end(),
+                     [&](uint32_t node) { return bool{within[node]}; });
 }
 
 }  // namespace brisquen

@@ -5,12 +5,17 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "structure/ChunkBodies.h"
 #include "structure/ChunkTree.h"
 #include "structure/Findings.h"
 
 namespace brisquen {
+
+// What several rules ask of the whole tree, worked out once by the first that asks
+// (CheckFacts.cpp).
+struct CheckFacts;
 
 // What a rule works on, and where its findings go.
 struct Checking {
@@ -19,6 +24,7 @@ struct Checking {
   ChunkBodies& bodies;
   FindingList& findings;
   const std::atomic<bool>* stop = nullptr;
+  mutable std::shared_ptr<CheckFacts> facts = {};
 
   bool Stopped() const { return stop != nullptr && stop->load(std::memory_order_relaxed); }
 
