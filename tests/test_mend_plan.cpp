@@ -136,6 +136,8 @@ TEST_P(MendKeyFrames, FlagsOfTheNewIndex) {
   ASSERT_EQ(mended.result.end, MendWriteEnd::Written);
   EXPECT_EQ(Idx1Flags(mended.copy, 2), c.flags);
   EXPECT_EQ(mended.plan.keyFramesGuessed, c.guessed);
+  TestFiles files;
+  EXPECT_EQ(FindingLines(ReadBytes(files, mended.copy).findings), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, MendKeyFrames, testing::ValuesIn(kKeyFrameCases),
