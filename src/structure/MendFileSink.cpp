@@ -33,6 +33,44 @@ bool MendFileSink::Write(const unsigned char* bytes, size_t count) {
 }
 
 bool MendFileSink::Copy(int inputFd, uint64_t offset, uint64_t count) {
+  const uint64_t end = offset + count;
+  while (offset < end) {
+    uint64_t data = offset, hole = end;
+    NextData(inputFd, offset, end, data, hole);
+    if (data > offset && !SkipHole(data - offset)) return false;
+    if (hole > data && !CopyData(inputFd, data, hole - data)) return false;
+    offset = hole;
+  }
+  return true;
+}
+
+void MendFileSink::NextData(int inputFd, uint64_t offset, uint64_t end, uint64_t& data,
+                            uint64_t& hole) {
+  data = offset;
+  hole = end;
+  if (!holesKnown_) return;
+  const off_t dataAt = lseek(inputFd, static_cast<off_t>(offset), SEEK_DATA);
+  if (dataAt < 0) {
+    // ENXIO: nothing but a hole up to the end of the file.
+    if (errno == ENXIO)
+      data = end;
+    else
+      holesKnown_ = false;
+    return;
+  }
+  data = std::min(static_cast<uint64_t>(dataAt), end);
+  const off_t holeAt = lseek(inputFd, dataAt, SEEK_HOLE);
+  if (holeAt >= 0) hole = std::clamp(static_cast<uint64_t>(holeAt), data, end);
+}
+
+bool MendFileSink::SkipHole(uint64_t count) {
+  const off_t at = lseek(fd_, static_cast<off_t>(count), SEEK_CUR);
+  // The copy's size covers the hole at once: the copy may end with it.
+  if (at < 0 || ftruncate(fd_, at) != 0) return Fail("writing the copy failed", errno);
+  return true;
+}
+
+bool MendFileSink::CopyData(int inputFd, uint64_t offset, uint64_t count) {
   while (count > 0 && kernelCopies_) {
     auto from = static_cast<off_t>(offset);
     const ssize_t done = copy_file_range(inputFd, &from, fd_, nullptr,
