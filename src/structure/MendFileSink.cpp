@@ -22,6 +22,7 @@ bool MendFileSink::Fail(const char* what, int error) {
 }
 
 bool MendFileSink::Write(const unsigned char* bytes, size_t count) {
+  if (count > 0) endsInHole_ = false;
   while (count > 0) {
     const ssize_t done = write(fd_, bytes, count);
     if (done < 0 && errno == EINTR) continue;
@@ -64,13 +65,22 @@ void MendFileSink::NextData(int inputFd, uint64_t offset, uint64_t end, uint64_t
 }
 
 bool MendFileSink::SkipHole(uint64_t count) {
-  const off_t at = lseek(fd_, static_cast<off_t>(count), SEEK_CUR);
-  // The copy's size covers the hole at once: the copy may end with it.
+  if (lseek(fd_, static_cast<off_t>(count), SEEK_CUR) < 0)
+    return Fail("writing the copy failed", errno);
+  endsInHole_ = true;
+  return true;
+}
+
+bool MendFileSink::Finish() {
+  if (!endsInHole_) return true;
+  const off_t at = lseek(fd_, 0, SEEK_CUR);
   if (at < 0 || ftruncate(fd_, at) != 0) return Fail("writing the copy failed", errno);
+  endsInHole_ = false;
   return true;
 }
 
 bool MendFileSink::CopyData(int inputFd, uint64_t offset, uint64_t count) {
+  if (count > 0) endsInHole_ = false;
   while (count > 0 && kernelCopies_) {
     auto from = static_cast<off_t>(offset);
     const ssize_t done = copy_file_range(inputFd, &from, fd_, nullptr,

@@ -18,6 +18,8 @@ class MendFileSink : public MendSink {
   bool Write(const unsigned char* bytes, size_t count) override;
   bool Copy(int inputFd, uint64_t offset, uint64_t count) override;
   std::string Failure() const override { return failure_; }
+  // Gives the copy its whole size where it ends with a hole; false when that failed.
+  bool Finish();
 
  private:
   bool Fail(const char* what, int error);
@@ -31,6 +33,7 @@ class MendFileSink : public MendSink {
   int fd_;
   bool kernelCopies_ = true;
   bool holesKnown_ = true;
+  bool endsInHole_ = false;
   std::unique_ptr<unsigned char[]> buffer_;
   std::string failure_;
 };
