@@ -204,6 +204,13 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"MoviTypeZeroed", Patch(kVideo, 9944, Zeros(4)), "missing-movi@9944", 1},
         DamageCase{"TwoFilesJoined", Appended(kVideo, Data("audio-only.avi")), "joined-file@17496",
                    1},
+        // The first file's sizes still count what was cut away: its cut frame's size runs into
+        // the second file's headers, which end the first form.
+        DamageCase{"JoinedAfterACutInsideAFrame",
+                   [](TestFiles& files) {
+                     return files.Write("joined.avi", Data(kVideo).substr(0, 14664) + Data(kVideo));
+                   },
+                   "joined-file@14664", 3},
         DamageCase{"ZeroTail", Appended(kVideo, Zeros(4096)), "skipped-bytes@17496", 1}),
     [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 

@@ -49,6 +49,7 @@ struct DamageCase {
   const char* name;
   std::function<std::string(const std::string&)> damage;
   std::vector<std::vector<uint64_t>> copies;  // the input's chunks each copy holds, in order
+  std::vector<std::string> said = {};         // lines the mending prints among others
   friend void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -67,14 +68,44 @@ const DamageCase kDamageCases[] = {
      return Put32(Put32(s.substr(0, kIdx1), kRiffSizeField, 0xFFFFFFFF), kMoviSizeField,
                   0xFFFFFFFF);
    }, {kAll}},
+  {"UnfinishedSizesOfAllOnesCutInsideTheLastFrame", [](const std::string& s) {
+     return Put32(Put32(s.substr(0, kF + 100), kRiffSizeField, 0xFFFFFFFF), kMoviSizeField,
+                  0xFFFFFFFF);
+   }, {{kA, kB, kC, kD, kE}}, {
+     "000026D0 corrected: LIST 'movi' size 0xFFFFFFFF is written as the size of what the copy "
+     "holds: the recording was never finished",
+     "000042E8 dropped: '01wb' of 256 bytes is cut short by the end of the file",
+   }},
+  {"UnfinishedSizesOfZero", [](const std::string& s) {
+     return Put32(Put32(s.substr(0, kIdx1), kRiffSizeField, 0), kMoviSizeField, 0);
+   }, {kAll}, {
+     "00000000 corrected: RIFF 'AVI ' size 0 is written as the size of what the copy holds: "
+     "the recording was never finished",
+     "mended: 6 frames kept, 0 dropped, 0 bytes left out, index rebuilt",
+   }},
+  {"UnfinishedSizesOfZeroCutInsideTheLastFrame", [](const std::string& s) {
+     return Put32(Put32(s.substr(0, kF + 100), kRiffSizeField, 0), kMoviSizeField, 0);
+   }, {{kA, kB, kC, kD, kE}}, {
+     "mended: 5 frames kept, 1 dropped, 100 bytes left out, index rebuilt",
+   }},
+  {"MoviTypeZeroed", [](const std::string& s) { return Zeroed(s, kMoviSizeField + 4, 4); },
+   {kAll}, {
+     "000026D0 corrected: LIST 00 00 00 00 is written as LIST 'movi': the chunks it holds are "
+     "frames",
+   }},
   {"PreallocatedZeroTail",
    [](const std::string& s) { return s.substr(0, kIdx1) + std::string(8192, '\0'); }, {kAll}},
   {"ZerosOverChunkHeaders", [](const std::string& s) { return Zeroed(s, kB, 4096); },
    {{kA, kD, kE, kF}}},
   {"SizeBitFlippedDown", [](const std::string& s) { return Put32(s, kD + 4, 500 ^ 0x10); },
    {{kA, kB, kC, kE, kF}}},
+  // The old index's size would make the chunk whole, but a copy keeps chunks as found.
   {"SizeBitFlippedUp", [](const std::string& s) { return Put32(s, kC + 4, 2048 | 0x100000); },
-   {{kA, kB, kD, kE, kF}}},
+   {{kA, kB, kD, kE, kF}}, {
+     "000030DC dropped: '01wb' of 1050624 bytes has a size that cannot be right; the old index "
+     "gives it 2048 bytes, which would end where the next chunk begins, but a copy keeps every "
+     "chunk as it was found",
+   }},
   {"Idx1Removed", [](const std::string& s) {
      return Put32(s.substr(0, kIdx1), kRiffSizeField, static_cast<uint32_t>(kIdx1 - 8));
    }, {kAll}},
@@ -82,6 +113,18 @@ const DamageCase kDamageCases[] = {
    {kAll}},
   {"TwoFilesJoined", [](const std::string& s) { return s + s; },
    {kAll, Shifted(kAll, kFileSize)}},
+  // The first file's sizes still count the frames it lost: its cut frame runs into the second.
+  {"JoinedAfterACutInsideAFrame", [](const std::string& s) { return s.substr(0, kD + 100) + s; },
+   {{kA, kB, kC}, Shifted(kAll, kD + 100)}, {
+     "000038E4 dropped: '00dc' of 500 bytes has a size that cannot be right",
+   }},
+  {"SizeBitFlippedUpWithoutAnIndex", [](const std::string& s) {
+     return Put32(Put32(s.substr(0, kIdx1), kRiffSizeField, static_cast<uint32_t>(kIdx1 - 8)),
+                  kC + 4, 2048 | 0x100000);
+   }, {{kA, kB, kD, kE, kF}}, {
+     "000030DC dropped: '01wb' of 1050624 bytes has a size that cannot be right\n",
+     "mended: 5 frames kept, 1 dropped, 2056 bytes left out, index rebuilt",
+   }},
 };
 // clang-format on
 
@@ -150,6 +193,8 @@ class MendDamaged : public testing::TestWithParam<DamageCase> {
     const ProgramRun run = ListWith({"--mend", Q(path), Q(files_.PathOf("out.avi"))});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(run.err, "");
+    for (const std::string& line : GetParam().said)
+      EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nnot in\n" << run.out;
     EXPECT_TRUE(StateOf(path) == before) << "the input was changed";
     std::vector<std::string> copies;
     for (size_t n = 0; n < GetParam().copies.size(); ++n)

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -136,6 +137,8 @@ TEST_P(MendKeyFrames, FlagsOfTheNewIndex) {
   ASSERT_EQ(mended.result.end, MendWriteEnd::Written);
   EXPECT_EQ(Idx1Flags(mended.copy, 2), c.flags);
   EXPECT_EQ(mended.plan.keyFramesGuessed, c.guessed);
+  TestFiles files;
+  EXPECT_EQ(FindingLines(ReadBytes(files, mended.copy).findings), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, MendKeyFrames, testing::ValuesIn(kKeyFrameCases),
@@ -258,6 +261,37 @@ TEST(MendedCopy, TheCopiesOfJoinedFilesAreNumberedBeforeTheExtension) {
   EXPECT_EQ(MendedCopyName("out.avi", 1), "out-2.avi");
   EXPECT_EQ(MendedCopyName("a.b/out", 2), "a.b/out-3");
   EXPECT_EQ(MendedCopyName("dir/.hidden", 1), "dir/.hidden-2");
+}
+
+TEST(MendedCopy, TheHolesOfASparseInputStayHolesInTheCopy) {
+  constexpr uint32_t kHole = 32 << 20;
+  avi::Parts parts;
+  parts.totalFrames = parts.length = 3;
+  parts.movi = {{"00dc", "ab"}, {"00dc", std::string(kHole, '\0')}, {"00dc", "cd"}};
+  const std::string bytes = avi::SoundAvi(parts);
+  const size_t body = bytes.find("00dc" + Le32(kHole)) + 8;
+  TestFiles files;
+  const std::string path =
+      files.WriteSparse("in.avi", static_cast<int64_t>(bytes.size()),
+                        {{0, bytes.substr(0, body)},
+                         {static_cast<int64_t>(body + kHole), bytes.substr(body + kHole)}});
+  struct stat status {};
+  ASSERT_EQ(stat(path.c_str(), &status), 0);
+  if (status.st_blocks * 512 >= kHole) GTEST_SKIP() << "the file system keeps no holes";
+  TByteFile file;
+  ASSERT_TRUE(file.Open(path));
+  const StructureResult reading = ReadStructure(file);
+  SizedFile sized(file, reading.fileSize);
+  const MendInput input{reading.tree, sized};
+  const MendPlan plan = PlanMend(input, AviForms(reading.tree).at(0));
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string copy = files.PathOf("out.avi");
+  EXPECT_EQ(WriteMendedCopy(input, fd, plan, copy, false).end, MendWriteEnd::Written);
+  close(fd);
+  ASSERT_EQ(stat(copy.c_str(), &status), 0);
+  EXPECT_LT(status.st_blocks * 512, kHole / 2) << "the hole was written as zeros";
+  MemorySink sink;
+  EXPECT_TRUE(ReadWhole(copy) == MendBytes(bytes, sink).copy) << "the copy's bytes differ";
 }
 
 TEST(MendedCopy, ACancelledCopyLeavesNothingBehind) {

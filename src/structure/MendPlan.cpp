@@ -46,13 +46,14 @@ class Planner {
   MendPlan Run() {
     if (!FindHeaders()) return std::move(plan_);
     FindExtensions();
+    FindBound();
     ChooseFormChunks();
     const MendOldIndex oldIndex(input_, plan_);
     oldIndex_ = &oldIndex;
     WalkMovi(plan_.movi);
     LeaveOutAroundChunks(plan_.form);
     for (const uint32_t extension : plan_.extensions) {
-      const uint32_t movi = FirstChild(extension, kMoviType);
+      const uint32_t movi = MoviOf(extension);
       if (movi != kNoNode) WalkMovi(movi);
       LeaveOutAroundChunks(extension);
     }
@@ -90,7 +91,39 @@ class Planner {
     return kNoNode;
   }
 
-  bool Whole(uint32_t node) const { return tree_[node].End() <= input_.file.Size(); }
+  // The movi of a form, found by its chunks where its list type is damaged.
+  uint32_t MoviOf(uint32_t form) const {
+    for (uint32_t row = 0; row < tree_.ChildCount(form); ++row) {
+      const uint32_t child = tree_.ChildAt(form, row);
+      if (IsMoviList(tree_, child)) return child;
+    }
+    return kNoNode;
+  }
+
+  // Where a chunk ends: a list whose size was never filled in ends where its holder does.
+  uint64_t EndOf(uint32_t node) const {
+    return tree_[node].IsList() ? ListEnd(tree_, node, input_.file.Size()) : tree_[node].End();
+  }
+  bool Whole(uint32_t node) const { return EndOf(node) <= input_.file.Size(); }
+
+  // Where the bytes a chunk took end: a chunk whose size cannot be right ends where the
+  // reading found the next chunk of its list, or with the list.
+  uint64_t ExtentEnd(uint32_t list, uint32_t row) const {
+    const uint32_t index = tree_.ChildAt(list, row);
+    const ChunkNode& node = tree_[index];
+    if (!node.badSize) return node.IsList() ? EndOf(index) + (node.size & 1u) : node.PaddedEnd();
+    if (row + 1 < tree_.ChildCount(list)) return tree_[tree_.ChildAt(list, row + 1)].offset;
+    return std::min(ListEnd(tree_, list, input_.file.Size()), bound_);
+  }
+
+  // Where the bytes of the form and its extensions end at the latest: at the next chunk of the
+  // top level, which begins inside the form when a file cut short was joined to another.
+  void FindBound() {
+    bound_ = input_.file.Size();
+    const uint32_t last = plan_.extensions.empty() ? plan_.form : plan_.extensions.back();
+    if (tree_[last].row + 1 < tree_.ChildCount(kNoNode))
+      bound_ = std::min(bound_, tree_[tree_.ChildAt(kNoNode, tree_[last].row + 1)].offset);
+  }
 
   bool FindHeaders() {
     MendHeaders& headers = headers_;
@@ -113,12 +146,29 @@ class Planner {
       const uint32_t odml = FirstChild(plan_.form, kOdmlType);
       if (odml != kNoNode && Whole(odml)) FindDmlh(odml);
     }
-    plan_.movi = FirstChild(plan_.form, kMoviType);
+    plan_.movi = MoviOf(plan_.form);
     if (plan_.movi == kNoNode) {
       CannotMend("the form holds no 'movi' list: there are no frames to keep");
       return false;
     }
+    SayRestoredList(plan_.form);
+    SayRestoredList(plan_.movi);
     return true;
+  }
+
+  // The copy writes every list's size and the movi's type anew; where the input's were never
+  // filled in or damaged, the user is told that they were.
+  void SayRestoredList(uint32_t list) {
+    const ChunkNode& node = tree_[list];
+    if (IsUnfilled(node)) {
+      Say(node.offset, MendActionKind::Corrected,
+          ChunkLabel(node) + " size " + (node.size == 0 ? "0" : "0xFFFFFFFF") +
+              " is written as the size of what the copy holds: the recording was never finished");
+    }
+    if (list == plan_.movi && node.type != kMoviType) {
+      Say(node.offset, MendActionKind::Corrected,
+          ChunkLabel(node) + " is written as LIST 'movi': the chunks it holds are frames");
+    }
   }
 
   void FindDmlh(uint32_t odml) {
@@ -198,13 +248,15 @@ class Planner {
       const ChunkNode& node = tree_[child];
       if (child == plan_.movi) {
         plan_.formChunks.push_back(child);
+      } else if (node.badSize) {
+        DropBadSize(child, ExtentEnd(plan_.form, row));
       } else if (node.id == kIdx1Id) {
         Say(node.offset, MendActionKind::Rebuilt,
             "idx1 is written anew from the chunks the copy holds");
         indexSaid_ = true;
       } else if (!Whole(child)) {
         DropCut(child);
-      } else if (node.IsList() && node.type == kMoviType) {
+      } else if (IsMoviList(tree_, child)) {
         Say(node.offset, MendActionKind::Dropped,
             "a second LIST 'movi' of " + Count(node.size, "byte", "bytes") +
                 " in the form is not copied");
@@ -241,6 +293,29 @@ class Planner {
     plan_.bytesLeftOut += node.PaddedEnd() - node.offset;
   }
 
+  // A chunk whose size passes its list: its end is unknown, so no copy of it can be whole.
+  // The old index may give a size that ends where the next chunk begins, but the copy keeps
+  // chunks byte for byte and would then carry the wrong size, so the chunk is dropped and
+  // the old index's word is said for the user to judge.
+  void DropBadSize(uint32_t index, uint64_t extentEnd) {
+    const ChunkNode& node = tree_[index];
+    std::string message = ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") +
+                          " has a size that cannot be right";
+    if (oldIndex_ != nullptr) {
+      if (const std::optional<MendOldIndex::Entry> old = oldIndex_->At(node.offset)) {
+        const uint64_t end = node.BodyStart() + old->size + (old->size & 1u);
+        message +=
+            "; the old index gives it " + Count(old->size, "byte", "bytes") +
+            (end == extentEnd ? ", which would end where the next chunk begins, but a copy keeps "
+                                "every chunk as it was found"
+                              : ", which do not end where the next chunk begins either");
+      }
+    }
+    Say(node.offset, MendActionKind::Dropped, message);
+    ++plan_.chunksDropped;
+    plan_.bytesLeftOut += extentEnd - node.offset;
+  }
+
   // Bytes between chunks that the copy leaves out.
   void LeaveOut(uint64_t from, uint64_t to) {
     if (to <= from) return;
@@ -273,9 +348,9 @@ class Planner {
     for (uint32_t row = 0; row < tree_.ChildCount(list); ++row) {
       const ChunkNode& node = tree_[tree_.ChildAt(list, row)];
       if (node.offset > expected) LeaveOut(expected, node.offset);
-      expected = std::max(expected, node.PaddedEnd());
+      expected = std::max(expected, ExtentEnd(list, row));
     }
-    const uint64_t end = std::min(tree_[list].End(), fileSize);
+    const uint64_t end = std::min({EndOf(list), fileSize, bound_});
     if (expected < end) LeaveOut(expected, end);
   }
 
@@ -297,7 +372,8 @@ class Planner {
       }
     }
     if (first) LeaveOutTopLevel(0, form.offset);
-    LeaveOutTopLevel(std::min(last.PaddedEnd(), fileSize), nextForm);
+    const uint32_t lastForm = plan_.extensions.empty() ? plan_.form : plan_.extensions.back();
+    LeaveOutTopLevel(std::min(EndOf(lastForm) + (last.size & 1u), fileSize), nextForm);
   }
 
   void LeaveOutTopLevel(uint64_t from, uint64_t to) {
@@ -332,8 +408,10 @@ class Planner {
       const uint32_t child = tree_.ChildAt(list, row);
       const ChunkNode& node = tree_[child];
       if (node.offset > expected) LeaveOut(expected, node.offset);
-      expected = std::max(expected, node.PaddedEnd());
-      if (!Whole(child)) {
+      expected = std::max(expected, ExtentEnd(list, row));
+      if (node.badSize) {
+        DropBadSize(child, ExtentEnd(list, row));
+      } else if (!Whole(child)) {
         DropCut(child);
       } else if (node.IsList() && node.type == kRecType) {
         WalkMovi(child);
@@ -343,7 +421,7 @@ class Planner {
         KeepOrDrop(child);
       }
     }
-    const uint64_t end = std::min(holder.End(), input_.file.Size());
+    const uint64_t end = std::min(EndOf(list), bound_);
     if (expected < end) LeaveOut(expected, end);
   }
 
@@ -415,6 +493,7 @@ class Planner {
   MendHeaders headers_;
   const MendOldIndex* oldIndex_ = nullptr;
   std::vector<unsigned char> frameBytes_;
+  uint64_t bound_ = 0;
   bool indexSaid_ = false;
   bool guessed_ = false;
 };

@@ -16,6 +16,10 @@ MendWriteResult WriteMendedCopy(const MendInput& input, int inputFd, const MendP
   }
   MendFileSink sink(copy.Fd());
   result = WriteMend(input, inputFd, plan, sink, options);
+  if (result.end == MendWriteEnd::Written && !sink.Finish()) {
+    result.end = MendWriteEnd::Failed;
+    result.problem = sink.Failure();
+  }
   if (result.end != MendWriteEnd::Written) return result;  // the copy goes with `copy`
   if (!copy.Commit()) {
     result.end = MendWriteEnd::Failed;

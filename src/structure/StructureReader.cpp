@@ -97,6 +97,12 @@ ReadEnd StructureReader::Read() {
       Accept(position_, header);
     } else if (PrivateBytes(position_, open_.back())) {
       position_ = limit;
+    } else if (const uint64_t second = FormInLastOnesBody(open_.back()); second != 0) {
+      // The chunk ends where the second file begins, not where its size says.
+      tree_.MarkBadSize(tree_.Size() - 1);
+      open_.resize(1);
+      padPending_ = false;
+      position_ = second;
     } else if (IsPrintableId(header.id) && open_.back().node != kNoNode) {
       AcceptBadSize(position_, header, limit);
     } else if (const uint64_t next = ChunkInLastOnesEnd(open_.back()); next != 0) {
@@ -318,6 +324,29 @@ uint64_t StructureReader::ChunkInLastOnesEnd(const OpenList& holder) {
   if (length < 8 || !file_.ReadAt(from, bytes, length)) return 0;
   for (uint64_t at = from; at < position_ && at + 8 <= from + length; ++at)
     if (ResyncCandidate(at, bytes + (at - from), holder)) return at;
+  return 0;
+}
+
+uint64_t StructureReader::FormInLastOnesBody(const OpenList& holder) {
+  // Only data chunks are searched, and no more than their last 16 MiB: a search after a
+  // damaged size must not read the whole file again.
+  constexpr uint64_t kMostSearched = 16 * 1024 * 1024;
+  if (holder.node == kNoNode || open_.size() < 2 || tree_.Size() == 0) return 0;
+  const ChunkNode& node = tree_[tree_.Size() - 1];
+  if (node.parent != holder.node || node.IsList() || node.badSize ||
+      StreamOfDataChunk(node.id) < 0 || (node.End() != position_ && node.PaddedEnd() != position_))
+    return 0;
+  if (block_.empty()) block_.resize(kResyncBlock + 12);
+  const uint64_t end = std::min(node.End(), file_.Size());
+  uint64_t at = std::max(node.BodyStart(), end > kMostSearched ? end - kMostSearched : 0);
+  while (end > at && end - at >= 12) {
+    const size_t length = static_cast<size_t>(std::min<uint64_t>(kResyncBlock + 11, end - at));
+    if (!file_.ReadAt(at, block_.data(), length)) return 0;
+    for (size_t i = 0; i + 12 <= length; ++i)
+      if (Le32At(block_.data() + i) == kRiffId && Le32At(block_.data() + i + 8) == kAviForm)
+        return at + i;
+    at += length - 11;
+  }
   return 0;
 }
 

@@ -71,6 +71,9 @@ class StructureReader {
   // Where a chunk begins inside the last bytes of the chunk just read, whose size then ends
   // inside that chunk's header; 0 for none.
   uint64_t ChunkInLastOnesEnd(const OpenList& holder);
+  // Where a second AVI file begins inside the body of the chunk just read, or 0: a file cut
+  // inside a frame and joined to another, whose frame's size runs into the other's headers.
+  uint64_t FormInLastOnesBody(const OpenList& holder);
   BodyKind BodyOf(uint64_t at, const Header& header, OpenList& holder);
   // Closes the innermost list: the reading goes on after it, or after a chunk inside it that
   // reached further.
