@@ -28,6 +28,8 @@ class QTreeView;
 
 namespace brisquen {
 
+class RowFilling;
+
 class FindingsList;
 class HexPane;
 class WindowSettings;
@@ -143,6 +145,7 @@ class StructureWindow : public QWidget {
   // opens.
   bool shownShallower_ = false;
   QPushButton* saveMended_;
+  RowFilling* filling_;
 };
 
 }  // namespace brisquen
