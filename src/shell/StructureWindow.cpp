@@ -241,6 +241,20 @@ void StructureWindow::TakeEnd(StructureResult& result) {
   reading_->Stop();
   Progress->hide();
   const uint32_t chunks = model_.Tree().Size();
+  try {
+    ShowEnd(result, chunks);
+  } catch (const std::bad_alloc&) {
+    // The tree shown so far stays; only the findings, or some of their marks, are missing.
+    result.tree = ChunkTree();
+    ::malloc_trim(0);
+    Status->setText(CountText(chunks, "chunk", "chunks") +
+                    QStringLiteral(" read; there is not enough memory to show the findings"));
+    Findings->ShowNote(QStringLiteral("No findings: there is not enough memory to show them"));
+  }
+  ShowArrivedRows();
+}
+
+void StructureWindow::ShowEnd(StructureResult& result, uint32_t chunks) {
   model_.Finish(result.tree, result.findings.Listed());
   // The reader's tree was as large as the window's; the allocator keeps what is freed unless
   // told to give it back.
@@ -267,7 +281,6 @@ void StructureWindow::TakeEnd(StructureResult& result) {
       break;
     }
   }
-  ShowArrivedRows();
 }
 
 void StructureWindow::ShowArrivedRows() {
