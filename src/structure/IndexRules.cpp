@@ -112,11 +112,10 @@ bool IsPlaceholder(const ChunkTree& tree, const IndexEntry& entry, uint64_t base
 
 namespace {
 
-void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut) {
+void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t streams) {
   const ChunkTree& tree = checking.tree;
   const IndexTable table = checking.bodies.Entries(tree[idx1]);
   const uint64_t base = Idx1Base(checking, idx1, table);
-  const uint32_t streams = StreamsOfFile(tree);
   // Without a movi, and with no entry that points at its chunk from the file's start, the
   // entries have nothing to be checked against: one finding for the table.
   if (!MoviOfIdx1(tree, idx1)) {
@@ -259,8 +258,11 @@ void CheckStandardIndex(Checking& checking, uint32_t ix, const IndexTable& table
 
 void CheckIndexEntries(Checking& checking) {
   const Cut cut = FindCut(checking);
+  // Once for the file: a file without an hdrl is searched through for one, and a file of
+  // thousands of idx1 chunks would search it as many times.
+  const uint32_t streams = StreamsOfFile(checking.tree);
   for (uint32_t i = 0; i < checking.tree.Size(); ++i)
-    if (checking.tree[i].body == BodyKind::Idx1) CheckIdx1(checking, i, cut);
+    if (checking.tree[i].body == BodyKind::Idx1) CheckIdx1(checking, i, cut, streams);
 }
 
 void CheckOdmlIndexEntries(Checking& checking) {
