@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
                   WriteFile(folder, "opendml-three-forms.avi", avi::OpenDmlStandIn()) &&
                   WriteFile(folder, "damaged-frame-size.avi",
                             avi::Patched(avi::SoundAvi(), 228, Le32(0x40000000))) &&
-                  WriteFile(folder, "deep-with-indexes.avi", DeepWithIndexes(300)) &&
+                  WriteFile(folder, "deep-with-indexes.avi", DeepWithIndexes(10000)) &&
                   WriteFile(folder, "cyclic-super-indexes.avi", CyclicSuperIndexes()) &&
                   WriteFile(folder, "hostile-index-headers.avi", HostileIndexHeaders()) &&
                   WriteFile(folder, "all-sizes-max.avi", AllSizesMax()) &&

@@ -11,6 +11,7 @@
 
 #include "ScanInput.h"
 #include "StructureInput.h"
+#include "TreeModelInput.h"
 
 namespace fs = std::filesystem;
 
@@ -25,6 +26,7 @@ bool Replay(const fs::path& path) {
   const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
   ScanInput(data, bytes.size());
   ReadStructureInput(data, bytes.size());
+  WalkTreeModelInput(data, bytes.size());
   return true;
 }
 }  // namespace

@@ -175,6 +175,42 @@ TEST(ChunkTreeModel, GrowsBatchByBatchAsAViewExpectsWhateverTheBatches) {
   }
 }
 
+TEST(ChunkTreeModel, ShowsAWideListBatchByBatchAndReachesAChunkPastWhatItShows) {
+  // A list wider than one fetch, with a list among its chunks past the rows shown, handed over
+  // in batches that cross them: what lies past them is told to the view only once fetched, by
+  // a view scrolling on or by a search reaching for a chunk there.
+  TestFiles files;
+  constexpr uint32_t kWide = ChunkTreeModel::kRowsPerFetch + 5;
+  std::string chunks;
+  for (uint32_t i = 0; i < kWide; ++i) chunks += riff::Chunk("JUNK", "");
+  chunks += riff::List("deep", riff::Chunk("strn", "abc"));
+  const uint64_t inner = 12 + 8 * uint64_t{kWide} + 12;
+  const std::string file = riff::Riff("AVI ", chunks);
+  for (const bool fetch : {true, false}) {
+    SCOPED_TRACE(fetch ? "fetched" : "reached");
+    // No model tester: it fetches every row it can as soon as it is told of any.
+    ModelOf wide(files, file, false);
+    wide.Feed({kWide - 3, 4});
+    ChunkTreeModel& model = wide.model;
+    const QModelIndex form = model.index(0, 0);
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.rowCount(form), static_cast<int>(ChunkTreeModel::kRowsPerFetch));
+    EXPECT_FALSE(wide.At(inner - 12).isValid());
+    if (fetch) {
+      while (model.canFetchMore(form)) model.fetchMore(form);
+      EXPECT_EQ(wide.ChunkRows().size(), kWide + 3);
+    } else {
+      const QModelIndex reached = model.ReachNode(model.Tree().FindAt(inner));
+      ASSERT_TRUE(reached.isValid());
+      EXPECT_EQ(wide.Cell(reached, Column::IdColumn), "strn");
+      EXPECT_EQ(wide.Cell(reached, Column::OffsetColumn), "000138C0");
+      EXPECT_EQ(reached.parent().row(), static_cast<int>(kWide));
+      EXPECT_FALSE(model.canFetchMore(form));
+    }
+    EXPECT_EQ(wide.At(inner).parent().parent(), form);
+  }
+}
+
 struct QueryCase {
   const char* typed;
   std::optional<std::string> id;  // the four characters

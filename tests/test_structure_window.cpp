@@ -251,7 +251,7 @@ TEST_F(StructureWindowTest, AFirstListOfVeryManyChunksIsOpenOnlyWhereAsked) {
   form->ShowStructure();
   StructureWindow& window = ReadWindow();
   const QModelIndex first = window.Model().index(0, 0);
-  EXPECT_EQ(window.Model().rowCount(first), 100001);
+  EXPECT_EQ(window.Model().Tree().ChildCount(window.Model().TargetOf(first).node), 100001u);
   EXPECT_FALSE(window.Tree->isExpanded(first));
   EXPECT_EQ(Selected(window), "RIFF@00000000");
 
@@ -260,6 +260,31 @@ TEST_F(StructureWindowTest, AFirstListOfVeryManyChunksIsOpenOnlyWhereAsked) {
   StructureWindow& asked = ReadWindow();
   EXPECT_TRUE(asked.Tree->isExpanded(asked.Model().index(0, 0)));
   EXPECT_EQ(Selected(asked), "JUNK@00009C4C");
+}
+
+// Opened by hand, a list of hundreds of thousands of chunks shows its first rows at once and
+// the rest as the window goes on, and a search reaches its last chunk before any is shown.
+TEST_F(StructureWindowTest, AWideListOpensInBatchesAndASearchReachesItsLastChunk) {
+  constexpr int kChunks = 300000;
+  std::string chunks;
+  for (int i = 0; i < kChunks; ++i) chunks += riff::Chunk("JUNK", "");
+  Scan(files.Write("wide.avi", riff::Riff("AVI ", chunks)));
+  form->ShowStructure();
+  StructureWindow& window = ReadWindow();
+  const QModelIndex first = window.Model().index(0, 0);
+  window.Tree->expand(first);
+  const int shownAtOnce = window.Model().rowCount(first);
+  EXPECT_GT(shownAtOnce, 0);
+  EXPECT_LT(shownAtOnce, kChunks);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.Model().rowCount(first) == kChunks; }, 60000));
+
+  Scan(window.Path());
+  StructureWindow& again = ReadWindow();
+  const uint64_t last = 12 + 8 * uint64_t{kChunks - 1};
+  again.SearchBox->setText(QString::number(last, 16));
+  QTest::keyClick(again.SearchBox, Qt::Key_Return);
+  EXPECT_EQ(Selected(again),
+            "JUNK@" + QString::number(last, 16).toUpper().rightJustified(8, '0').toStdString());
 }
 
 // A RIFF form holding `levels` lists, each inside the one before, around one JUNK chunk; its

@@ -87,6 +87,7 @@ void ChunkTreeModel::Reset() {
   bodies_ = nullptr;
   fileSize_ = 0;
   findings_.clear();
+  fetched_.clear();
   bodyRows_.clear();
   texts_.clear();
   pages_ = {};
@@ -116,16 +117,18 @@ void ChunkTreeModel::Append(std::span<const ChunkNode> nodes) {
     if (announced_.emplace(list, rows).second) lists.push_back(list);
   };
   for (const ChunkNode& node : nodes) {
-    note(node.parent, tree_.ChildCount(node.parent));
+    note(node.parent, ShownRows(node.parent));
     const uint32_t index = tree_.Append(node);
     if (node.IsList()) note(index, 0);
   }
   for (const uint32_t list : lists) {
     const uint32_t before = announced_[list];
-    const uint32_t after = tree_.ChildCount(list);
+    const uint32_t after = ShownRows(list);
     if (after == before) continue;
-    beginInsertRows(list == kNoNode ? QModelIndex() : IndexOfNode(list), static_cast<int>(before),
-                    static_cast<int>(after - 1));
+    // A list among the rows not fetched yet is not known to the view, nor its chunks.
+    const QModelIndex parent = list == kNoNode ? QModelIndex() : IndexOfNode(list);
+    if (list != kNoNode && !parent.isValid()) continue;
+    beginInsertRows(parent, static_cast<int>(before), static_cast<int>(after - 1));
     announced_[list] = after;
     endInsertRows();
   }
@@ -147,6 +150,7 @@ void ChunkTreeModel::Finish(const ChunkTree& tree, const std::vector<Finding>& f
   for (uint32_t i = 0; i < tree_.Size(); ++i) {
     if (!tree_[i].hasFinding) continue;
     const QModelIndex marked = IndexOfNode(i, IdColumn);
+    if (!marked.isValid()) continue;
     emit dataChanged(marked, marked, {Qt::DecorationRole, Qt::ToolTipRole, MarkRole});
   }
 }
@@ -156,7 +160,58 @@ uint32_t ChunkTreeModel::ChildRows(uint32_t node) const {
     const auto known = announced_.find(node);
     if (known != announced_.end()) return known->second;
   }
-  return tree_.ChildCount(node);
+  return ShownRows(node);
+}
+
+uint32_t ChunkTreeModel::ShownRows(uint32_t list) const {
+  uint32_t most = kRowsPerFetch;
+  if (!fetched_.empty()) {
+    const auto fetched = fetched_.find(list);
+    if (fetched != fetched_.end()) most = fetched->second;
+  }
+  return std::min(tree_.ChildCount(list), most);
+}
+
+void ChunkTreeModel::ShowRows(uint32_t list, uint32_t rows) {
+  const uint32_t before = ShownRows(list);
+  rows = std::min(rows, tree_.ChildCount(list));
+  if (rows <= before) return;
+  const QModelIndex parent = list == kNoNode ? QModelIndex() : IndexOfNode(list);
+  if (list != kNoNode && !parent.isValid()) {
+    fetched_[list] = rows;
+    return;
+  }
+  beginInsertRows(parent, static_cast<int>(before), static_cast<int>(rows - 1));
+  fetched_[list] = rows;
+  endInsertRows();
+}
+
+bool ChunkTreeModel::canFetchMore(const QModelIndex& parent) const {
+  if (!parent.isValid()) return ShownRows(kNoNode) < tree_.ChildCount(kNoNode);
+  const quintptr id = parent.internalId();
+  if (parent.column() != 0 || IsBodyRow(id)) return false;
+  const uint32_t node = NodeOf(id);
+  return tree_[node].IsList() && ShownRows(node) < tree_.ChildCount(node);
+}
+
+void ChunkTreeModel::fetchMore(const QModelIndex& parent) {
+  if (!canFetchMore(parent)) return;
+  const uint32_t list = parent.isValid() ? NodeOf(parent.internalId()) : kNoNode;
+  const uint32_t shown = ShownRows(list);
+  // Growing with the list keeps the view's layouts, each of every row shown, few in all.
+  const uint32_t more = std::max(kRowsPerFetch, shown / 8);
+  ShowRows(list, shown + std::min(more, UINT32_MAX - shown));
+}
+
+QModelIndex ChunkTreeModel::ReachNode(uint32_t node, int column) {
+  if (node >= tree_.Size()) return {};
+  std::vector<uint32_t> chain;  // the chunk and its lists, the nearest first
+  for (uint32_t at = node; at != kNoNode; at = tree_[at].parent) chain.push_back(at);
+  for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+    const uint32_t row = tree_[*at].row;
+    if (row >= ShownRows(tree_[*at].parent)) ShowRows(tree_[*at].parent, row + 1);
+  }
+  return IndexOfNode(node, column);
 }
 
 uint32_t ChunkTreeModel::ChildNode(uint32_t parent, uint32_t row) const {
@@ -178,7 +233,7 @@ uint32_t ChunkTreeModel::ChildNode(uint32_t parent, uint32_t row) const {
 }
 
 QModelIndex ChunkTreeModel::IndexOfNode(uint32_t node, int column) const {
-  if (node >= tree_.Size()) return {};
+  if (node >= tree_.Size() || tree_[node].row >= ChildRows(tree_[node].parent)) return {};
   return createIndex(static_cast<int>(tree_[node].row), column, quintptr{node});
 }
 

@@ -27,6 +27,10 @@ class ChunkTreeModel : public QAbstractItemModel {
   static constexpr int MarkRole = Qt::UserRole;
   // An index table shows at most this many entries; a last row says how many more it has.
   static constexpr uint64_t kMostEntryRows = uint64_t{1} << 22;
+  // A list shows this many chunks until more are fetched, and at least this many more at a
+  // time: a view lays out every row it is told of, so a list of millions told at once would
+  // stop the window for seconds.
+  static constexpr uint32_t kRowsPerFetch = 10000;
 
   // What a row stands for: its chunk, and for a field or an entry the bytes it was read from.
   struct RowTarget {
@@ -48,7 +52,10 @@ class ChunkTreeModel : public QAbstractItemModel {
   void Finish(const ChunkTree& tree, const std::vector<Finding>& findings);
 
   const ChunkTree& Tree() const { return tree_; }
+  // Invalid when the chunk's list has not shown so far yet.
   QModelIndex IndexOfNode(uint32_t node, int column = 0) const;
+  // As IndexOfNode, fetching the rows of each list that holds the chunk as far as it.
+  QModelIndex ReachNode(uint32_t node, int column = 0);
   // The row of an entry of an index chunk; invalid when the chunk shows no such entry.
   QModelIndex IndexOfEntry(uint32_t node, uint64_t entry) const;
   RowTarget TargetOf(const QModelIndex& index) const;
@@ -60,6 +67,8 @@ class ChunkTreeModel : public QAbstractItemModel {
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   bool hasChildren(const QModelIndex& parent = {}) const override;
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation,
                       int role = Qt::DisplayRole) const override;
@@ -83,6 +92,8 @@ class ChunkTreeModel : public QAbstractItemModel {
   };
 
   uint32_t ChildRows(uint32_t node) const;
+  uint32_t ShownRows(uint32_t list) const;
+  void ShowRows(uint32_t list, uint32_t rows);
   uint32_t ChildNode(uint32_t parent, uint32_t row) const;
   const BodyRows& BodyOf(uint32_t node) const;
   const IndexEntry* Entry(uint32_t node, const IndexTable& table, uint64_t entry) const;
@@ -100,6 +111,8 @@ class ChunkTreeModel : public QAbstractItemModel {
   uint64_t fileSize_ = 0;
   // While a batch is told to the view: the rows of each list as far as the view knows them.
   std::unordered_map<uint32_t, uint32_t> announced_;
+  // The rows a list may show, where more than kRowsPerFetch were fetched.
+  std::unordered_map<uint32_t, uint32_t> fetched_;
   // The findings that concern a chunk, ordered by node.
   std::vector<Finding> findings_;
 

@@ -304,8 +304,8 @@ void HexPane::contextMenuEvent(QContextMenuEvent* event) {
                   BytesForm::Hex},
         std::pair{marked ? "Copy Marked Bytes as &Text" : "Copy Chunk Bytes as &Text",
                   BytesForm::Text}}) {
-    QAction* const bytes =
-        menu.addAction(QString::fromLatin1(label), [this, form] { CopySelectedBytes(form); });
+    QAction* const bytes = menu.addAction(QString::fromLatin1(label),
+                                          [this, form = form] { CopySelectedBytes(form); });
     bytes->setEnabled(showing_);
   }
   menu.exec(event->globalPos());

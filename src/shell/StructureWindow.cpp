@@ -25,6 +25,7 @@
 #include "shell/HexPane.h"
 #include "shell/MendDialog.h"
 #include "shell/NumberTexts.h"
+#include "shell/RowFilling.h"
 #include "shell/TreeLevels.h"
 #include "shell/WindowSettings.h"
 
@@ -120,6 +121,7 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   layout->addWidget(sides, 1);
   layout->addLayout(statusRow);
 
+  filling_ = new RowFilling(*Tree);
   // Closed by a person, the first list is opened again only when asked.
   connect(Tree, &QTreeView::collapsed, this, [this] { firstOpenedUnasked_ = false; });
   connect(Tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -239,6 +241,20 @@ void StructureWindow::TakeEnd(StructureResult& result) {
   reading_->Stop();
   Progress->hide();
   const uint32_t chunks = model_.Tree().Size();
+  try {
+    ShowEnd(result, chunks);
+  } catch (const std::bad_alloc&) {
+    // The tree shown so far stays; only the findings, or some of their marks, are missing.
+    result.tree = ChunkTree();
+    ::malloc_trim(0);
+    Status->setText(CountText(chunks, "chunk", "chunks") +
+                    QStringLiteral(" read; there is not enough memory to show the findings"));
+    Findings->ShowNote(QStringLiteral("No findings: there is not enough memory to show them"));
+  }
+  ShowArrivedRows();
+}
+
+void StructureWindow::ShowEnd(StructureResult& result, uint32_t chunks) {
   model_.Finish(result.tree, result.findings.Listed());
   // The reader's tree was as large as the window's; the allocator keeps what is freed unless
   // told to give it back.
@@ -265,7 +281,6 @@ void StructureWindow::TakeEnd(StructureResult& result) {
       break;
     }
   }
-  ShowArrivedRows();
 }
 
 void StructureWindow::ShowArrivedRows() {
@@ -279,10 +294,12 @@ void StructureWindow::ShowArrivedRows() {
   // (a file of millions of chunks right in the RIFF form), each batch would lay out its rows
   // again: it is closed, and opened only where a person or a search asks.
   const QModelIndex first = model_.index(0, 0);
-  if (firstOpenedUnasked_ && first.isValid() && model_.rowCount(first) > kMostRowsOpenedUnasked) {
+  if (firstOpenedUnasked_ && first.isValid() &&
+      model_.Tree().ChildCount(model_.TargetOf(first).node) > kMostRowsOpenedUnasked) {
     firstOpenedUnasked_ = false;
     Tree->collapse(first);
   }
+  filling_->Resume();
   SelectPendingOffset();
 }
 
@@ -308,13 +325,14 @@ uint32_t StructureWindow::SelectAt(uint64_t offset) {
   const uint32_t node = ChunkHolding(model_.Tree(), offset);
   if (node == kNoNode) return node;
   const std::optional<uint64_t> entry = model_.EntryAt(node, offset);
-  SelectIndex(entry ? model_.IndexOfEntry(node, *entry) : model_.IndexOfNode(node));
+  const QModelIndex chunk = model_.ReachNode(node);
+  SelectIndex(entry ? model_.IndexOfEntry(node, *entry) : chunk);
   return node;
 }
 
 void StructureWindow::SelectNode(uint32_t node, uint64_t offset) {
   if (node < model_.Tree().Size())
-    SelectIndex(model_.IndexOfNode(node));
+    SelectIndex(model_.ReachNode(node));
   else
     SelectAt(offset);
 }
@@ -371,7 +389,7 @@ void StructureWindow::Search(bool next, bool backward) {
     const uint32_t found = backward ? PreviousChunkWithId(tree, *query.id, current)
                                     : NextChunkWithId(tree, *query.id, from);
     if (found != kNoNode) {
-      SelectIndex(model_.IndexOfNode(found));
+      SelectIndex(model_.ReachNode(found));
       const IdMatches matches = CountChunksWithId(tree, *query.id, found);
       ShowSearchStatus(QString::number(matches.before + 1) + QStringLiteral(" of ") +
                        QString::number(matches.count));

@@ -28,6 +28,8 @@ class QTreeView;
 
 namespace brisquen {
 
+class RowFilling;
+
 class FindingsList;
 class HexPane;
 class WindowSettings;
@@ -103,6 +105,8 @@ class StructureWindow : public QWidget {
  private:
   void TakeBatch(const BackgroundReading::Batch& batch);
   void TakeEnd(StructureResult& result);
+  // The reading's end: its marks, findings and summary; may run out of memory.
+  void ShowEnd(StructureResult& result, uint32_t chunks);
   void OpenViewedFile(uint64_t size);
   void ShowProgress(const ReadProgress& progress);
   // The first rows expanded and the first chunk selected once there are any, and the chunk
@@ -143,6 +147,7 @@ class StructureWindow : public QWidget {
   // opens.
   bool shownShallower_ = false;
   QPushButton* saveMended_;
+  RowFilling* filling_;
 };
 
 }  // namespace brisquen

@@ -14,7 +14,7 @@ void StructureWindow::ShowFinding(const Finding& finding) {
   const FindingPlace place = PlaceOfFinding(finding, model_.Tree(), viewed_.Size());
   QModelIndex fieldRow;
   if (!place.field.empty() && finding.node < model_.Tree().Size()) {
-    const QModelIndex chunk = model_.IndexOfNode(finding.node);
+    const QModelIndex chunk = model_.ReachNode(finding.node);
     const QString name =
         QString::fromLatin1(place.field.data(), static_cast<qsizetype>(place.field.size()));
     for (int row = 0; row < model_.rowCount(chunk) && !fieldRow.isValid(); ++row) {

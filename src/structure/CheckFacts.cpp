@@ -13,8 +13,20 @@
 
 namespace brisquen {
 
+// Where the movi of each idx1 lies, for every node at once: the innermost movi list above it,
+// the chunk at the top level that holds it, the last form at or before each chunk of the top
+// level, and the movi of each form. Looking for them anew for every idx1 costs the square of
+// the depth, or of the number of chunks at the top level.
+struct MoviPlaces {
+  std::vector<uint32_t> moviAbove;       // by node
+  std::vector<uint32_t> topOf;           // by node
+  std::vector<uint32_t> lastFormByRow;   // by row at the top level
+  std::vector<uint32_t> moviOfTopByRow;  // by row at the top level: the form's first movi
+};
+
 struct CheckFacts {
   std::optional<Cut> cut;
+  std::optional<MoviPlaces> movi;
   // The chunks whose layout is damaged (a bad size, past their list) and the lists that leave
   // bytes out: few or none in a file that plays.
   std::optional<std::vector<uint32_t>> damaged;
@@ -46,6 +58,40 @@ const std::vector<uint32_t>& DamagedNodes(const Checking& checking) {
   return *(facts.damaged = std::move(damaged));
 }
 
+const MoviPlaces& MoviPlacesOf(const Checking& checking) {
+  CheckFacts& facts = FactsOf(checking);
+  if (facts.movi) return *facts.movi;
+  const ChunkTree& tree = checking.tree;
+  MoviPlaces places;
+  places.moviAbove.resize(tree.Size(), kNoNode);
+  places.topOf.resize(tree.Size(), kNoNode);
+  // A node's parent comes before it.
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    const uint32_t parent = tree[i].parent;
+    if (parent == kNoNode) {
+      places.topOf[i] = i;
+      continue;
+    }
+    places.topOf[i] = places.topOf[parent];
+    places.moviAbove[i] = IsMoviList(tree, parent) ? parent : places.moviAbove[parent];
+  }
+  const uint32_t rows = tree.ChildCount(kNoNode);
+  places.lastFormByRow.resize(rows, kNoNode);
+  places.moviOfTopByRow.resize(rows, kNoNode);
+  for (uint32_t row = 0; row < rows; ++row) {
+    const uint32_t chunk = tree.ChildAt(kNoNode, row);
+    const bool form = tree[chunk].id == kRiffId && tree[chunk].IsList();
+    places.lastFormByRow[row] = form ? chunk : row > 0 ? places.lastFormByRow[row - 1] : kNoNode;
+    for (uint32_t child = 0; form && child < tree.ChildCount(chunk); ++child) {
+      const uint32_t held = tree.ChildAt(chunk, child);
+      if (!IsMoviList(tree, held)) continue;
+      places.moviOfTopByRow[row] = held;
+      break;
+    }
+  }
+  return *(facts.movi = std::move(places));
+}
+
 }  // namespace
 
 bool IsUnfilled(const ChunkNode& node) {
@@ -71,22 +117,20 @@ bool IsMoviList(const ChunkTree& tree, uint32_t index) {
   return StreamOfDataChunk(first) >= 0 || IsStandardIndexId(first);
 }
 
-std::optional<uint32_t> MoviOfForm(const ChunkTree& tree, uint32_t idx1) {
-  for (uint32_t at = tree[idx1].parent; at != kNoNode; at = tree[at].parent)
-    if (IsMoviList(tree, at)) return at;
-  uint32_t form = idx1;
-  while (tree[form].parent != kNoNode) form = tree[form].parent;
+std::optional<uint32_t> MoviOfForm(const Checking& checking, uint32_t idx1) {
+  const ChunkTree& tree = checking.tree;
+  const MoviPlaces& places = MoviPlacesOf(checking);
+  if (places.moviAbove[idx1] != kNoNode) return places.moviAbove[idx1];
+  uint32_t form = places.topOf[idx1];
   // An idx1 that its form's size left outside belongs to the form before it.
-  for (uint32_t row = tree[idx1].row; form == idx1 && row-- > 0;) {
-    const uint32_t before = tree.ChildAt(kNoNode, row);
-    if (tree[before].id == kRiffId && tree[before].IsList()) form = before;
+  if (form == idx1) {
+    const uint32_t row = tree[idx1].row;
+    form = row > 0 ? places.lastFormByRow[row - 1] : kNoNode;
   }
-  if (form == idx1) return std::nullopt;
-  for (uint32_t row = 0; row < tree.ChildCount(form); ++row) {
-    const uint32_t chunk = tree.ChildAt(form, row);
-    if (IsMoviList(tree, chunk)) return chunk;
-  }
-  return std::nullopt;
+  if (form == kNoNode) return std::nullopt;
+  const uint32_t movi = places.moviOfTopByRow[tree[form].row];
+  if (movi == kNoNode) return std::nullopt;
+  return movi;
 }
 
 uint32_t StreamsOfFile(const ChunkTree& tree) {

@@ -78,16 +78,16 @@ struct LostRun {
 };
 
 // The movi beside an idx1, or else the movi of its form (CheckFacts.cpp).
-std::optional<uint32_t> MoviOfIdx1(const ChunkTree& tree, uint32_t idx1) {
-  const std::optional<uint32_t> movi = MoviOf(tree, idx1);
-  return movi ? movi : MoviOfForm(tree, idx1);
+std::optional<uint32_t> MoviOfIdx1(const Checking& checking, uint32_t idx1) {
+  const std::optional<uint32_t> movi = MoviOf(checking.tree, idx1);
+  return movi ? movi : MoviOfForm(checking, idx1);
 }
 
 }  // namespace
 
 uint64_t Idx1Base(Checking& checking, uint32_t idx1, const IndexTable& table) {
   const ChunkTree& tree = checking.tree;
-  const std::optional<uint32_t> movi = MoviOfIdx1(tree, idx1);
+  const std::optional<uint32_t> movi = MoviOfIdx1(checking, idx1);
   // Offsets count from the 'movi' type, as the published layout has it, or from the start of
   // the file, as some writers have them: the first entry that fits one of them decides.
   const uint64_t moviBase = movi ? tree[*movi].offset + 8 : 0;
@@ -120,7 +120,7 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
   const uint64_t base = Idx1Base(checking, idx1, table);
   // Without a movi, and with no entry that points at its chunk from the file's start, the
   // entries have nothing to be checked against: one finding for the table.
-  if (!MoviOfIdx1(tree, idx1)) {
+  if (!MoviOfIdx1(checking, idx1)) {
     std::array<IndexEntry, kEntriesToFindBase> probe;
     const size_t probed = checking.bodies.ReadEntries(table, 0, probe);
     bool fromStart = false;

@@ -62,9 +62,19 @@ void CheckPastEndOfFile(Checking& checking) {
           return ChunkLabel(tree[cut.index]) + " entry " + std::to_string(cut.entry) +
                  " names an index at " + HexOffset(cut.target) + ", past the end of the file at " +
                  HexOffset(checking.fileSize) + ": the file is cut short, and at least " + missing;
+        // A file nested thousands deep would name thousands of lists: the innermost few and
+        // the form say where, and a count stands for the rest.
+        constexpr size_t kNamedLists = 8;
         std::vector<std::string> open{ChunkLabel(tree[node])};
-        for (auto at = cut.open.rbegin() + 1; at != cut.open.rend(); ++at)
-          open.push_back(ChunkLabel(tree[*at]) + " at " + HexOffset(tree[*at].offset));
+        const size_t outer = cut.open.size() - 1;
+        for (size_t i = 1; i <= outer; ++i) {
+          if (outer > kNamedLists && i == kNamedLists - 1) {
+            open.push_back(Count(outer - kNamedLists + 1, "more list", "more lists"));
+            i = outer;
+          }
+          const uint32_t at = cut.open[outer - i];
+          open.push_back(ChunkLabel(tree[at]) + " at " + HexOffset(tree[at].offset));
+        }
         return "the file ends at " + HexOffset(checking.fileSize) + " inside " + JoinedList(open) +
                ": " + missing;
       },
