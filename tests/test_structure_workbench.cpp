@@ -333,6 +333,13 @@ TEST_F(StructureWindowTest, AFindingSelectsItsRowAndMarksItsBytes) {
     QTest::mouseClick(window.Findings->viewport(), Qt::LeftButton, Qt::NoModifier,
                       window.Findings->visualItemRect(clicked).center());
     EXPECT_EQ(Selected(window), c.selected);
+    // An index entry that a finding concerns carries its mark, as its chunk does.
+    if (std::string_view(c.kind) == "index-entry") {
+      EXPECT_TRUE(window.Tree->currentIndex()
+                      .siblingAtColumn(ChunkTreeModel::IdColumn)
+                      .data(ChunkTreeModel::MarkRole)
+                      .toBool());
+    }
     const HexPane::Range& shown = window.Bytes->Shown();
     EXPECT_EQ(std::make_pair(shown.markBegin, shown.markEnd),
               std::make_pair(c.markBegin, c.markEnd));

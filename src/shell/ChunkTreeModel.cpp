@@ -439,8 +439,14 @@ QVariant ChunkTreeModel::ChunkData(uint32_t index, int column, int role) const {
 }
 
 QVariant ChunkTreeModel::BodyRowData(uint32_t node, uint32_t row, int column, int role) const {
-  if (role != Qt::DisplayRole) return {};
+  const bool markRole = role == MarkRole || role == Qt::DecorationRole || role == Qt::ToolTipRole;
+  if (role != Qt::DisplayRole && !(markRole && column == IdColumn && tree_[node].hasFinding))
+    return {};
   const BodyRows& rows = BodyOf(node);
+  if (role != Qt::DisplayRole) {
+    if (row < rows.fields.size() || row - rows.fields.size() >= rows.entryRows) return {};
+    return EntryMark(node, row - rows.fields.size(), role);
+  }
   const uint64_t body = tree_[node].BodyStart();
   if (row < rows.fields.size()) {
     const DecodedField& field = rows.fields[row];
@@ -499,6 +505,25 @@ std::optional<Severity> ChunkTreeModel::WorstFinding(uint32_t node) const {
   for (; first != findings_.end() && first->node == node; ++first)
     if (!worst || first->severity == Severity::Error) worst = first->severity;
   return worst;
+}
+
+const Finding* ChunkTreeModel::FindingOfEntry(uint32_t node, uint64_t entry) const {
+  auto first = std::lower_bound(findings_.begin(), findings_.end(), node,
+                                [](const Finding& f, uint32_t n) { return f.node < n; });
+  for (; first != findings_.end() && first->node == node; ++first)
+    if (first->fields.entry == entry) return &*first;
+  return nullptr;
+}
+
+QVariant ChunkTreeModel::EntryMark(uint32_t node, uint64_t entry, int role) const {
+  const Finding* const finding = FindingOfEntry(node, entry);
+  if (role == MarkRole) return finding != nullptr;
+  if (finding == nullptr) return {};
+  if (role == Qt::DecorationRole)
+    return QApplication::style()->standardIcon(finding->severity == Severity::Error
+                                                   ? QStyle::SP_MessageBoxCritical
+                                                   : QStyle::SP_MessageBoxWarning);
+  return QString::fromStdString(finding->message);
 }
 
 QString ChunkTreeModel::FindingsText(uint32_t node) const {

@@ -102,6 +102,10 @@ class ChunkTreeModel : public QAbstractItemModel {
   QString Text(uint32_t node) const;
   QString FindingsText(uint32_t node) const;
   std::optional<Severity> WorstFinding(uint32_t node) const;
+  // The finding that concerns an entry of an index table, if one does: the entry's row carries
+  // its mark as its chunk's row does.
+  const Finding* FindingOfEntry(uint32_t node, uint64_t entry) const;
+  QVariant EntryMark(uint32_t node, uint64_t entry, int role) const;
 
   ChunkTree tree_;
   // Offsets and sizes line up in a fixed-pitch font. Looked up once: the font database takes a
