@@ -6,15 +6,20 @@
 
 namespace brisquen {
 
-void AppendCheckLine(std::string& report, FindingKind kind, uint64_t offset,
-                     std::string_view message) {
+void AppendReportLine(std::string& report, uint64_t offset, std::string_view kind,
+                      std::string_view message) {
   char digits[16];
   report.append(digits, WriteHexAtLeast8(digits, offset));
   report += ' ';
-  report += KindName(kind);
+  report += kind;
   report += ": ";
   AppendVisible(report, message);
   report += '\n';
+}
+
+void AppendCheckLine(std::string& report, FindingKind kind, uint64_t offset,
+                     std::string_view message) {
+  AppendReportLine(report, offset, KindName(kind), message);
 }
 
 bool WriteCheckReport(std::string_view name, bool withName, const FindingList& findings, bool all,

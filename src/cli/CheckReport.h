@@ -19,7 +19,11 @@
 
 namespace brisquen {
 
-// One finding's line, as the report writes it, with its line feed.
+// One line in the form of the findings, "OFFSET KIND: MESSAGE" with its line feed, the
+// message's control characters as escapes: the report's lines and the mending's.
+void AppendReportLine(std::string& report, uint64_t offset, std::string_view kind,
+                      std::string_view message);
+// One finding's line, as the report writes it.
 void AppendCheckLine(std::string& report, FindingKind kind, uint64_t offset,
                      std::string_view message);
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cli/CheckReport.h"
 #include "cli/VisibleText.h"
 #include "platform/Format.h"
 #include "platform/SameFile.h"
@@ -37,13 +38,8 @@ void Say(std::FILE* err, const std::string& text) {
 }
 
 std::string Line(uint64_t offset, std::string_view kind, std::string_view message) {
-  char digits[16];
-  std::string line(digits, WriteHexAtLeast8(digits, offset));
-  line += ' ';
-  line += kind;
-  line += ": ";
-  AppendVisible(line, message);
-  line += '\n';
+  std::string line;
+  AppendReportLine(line, offset, kind, message);
   return line;
 }
 

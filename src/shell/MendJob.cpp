@@ -9,8 +9,8 @@
 #include <exception>
 #include <new>
 
+#include "cli/CheckReport.h"
 #include "platform/ByteFile.h"
-#include "platform/Format.h"
 #include "structure/MendPlan.h"
 #include "structure/MendedCopy.h"
 #include "structure/SizedFile.h"
@@ -20,13 +20,11 @@ namespace brisquen {
 
 namespace {
 
+// A line as --mend prints it, without its line feed.
 std::string Line(uint64_t offset, std::string_view kind, std::string_view message) {
-  char digits[24];
-  std::string line(digits, WriteHexAtLeast8(digits, offset));
-  line += ' ';
-  line += kind;
-  line += ": ";
-  line += message;
+  std::string line;
+  AppendReportLine(line, offset, kind, message);
+  line.pop_back();
   return line;
 }
 

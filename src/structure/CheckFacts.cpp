@@ -168,7 +168,6 @@ Cut CutOf(Checking& checking) {
   // Cut where a form ends, an OpenDML file still shows it: its super index points past. Only
   // the super index of a stream's header counts: a damaged standard index among the frames
   // that reads as a super index points anywhere.
-  constexpr uint32_t kIndxId = MakeId("indx");
   for (uint32_t i = 0; i < tree.Size(); ++i) {
     if (tree[i].body != BodyKind::OdmlIndex || tree[i].id != kIndxId) continue;
     const IndexTable table = checking.bodies.Entries(tree[i]);

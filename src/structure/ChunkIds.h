@@ -22,6 +22,11 @@ constexpr uint32_t kHdrlType = MakeId("hdrl");
 constexpr uint32_t kStrlType = MakeId("strl");
 constexpr uint32_t kMoviType = MakeId("movi");
 constexpr uint32_t kInfoType = MakeId("INFO");
+constexpr uint32_t kRecType = MakeId("rec ");
+constexpr uint32_t kOdmlType = MakeId("odml");
+constexpr uint32_t kIdx1Id = MakeId("idx1");
+constexpr uint32_t kIndxId = MakeId("indx");
+constexpr uint32_t kJunkId = MakeId("JUNK");
 
 // The size a writer puts in a RIFF or movi header until it knows the real one (some leave 0).
 constexpr uint32_t kUnfilledSize = 0xFFFFFFFF;

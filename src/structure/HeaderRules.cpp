@@ -18,8 +18,6 @@ namespace {
 constexpr uint32_t kHasIndex = 0x10;  // AVIF_HASINDEX
 constexpr uint16_t kMpegAudio = 0x50;
 constexpr uint16_t kMpegLayer3 = 0x55;
-constexpr uint32_t kIdx1Id = MakeId("idx1");
-constexpr uint32_t kIndxId = MakeId("indx");
 
 std::optional<uint64_t> FieldNamed(const std::vector<DecodedField>& fields, std::string_view name) {
   for (const DecodedField& field : fields)

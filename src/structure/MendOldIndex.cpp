@@ -11,7 +11,6 @@ namespace brisquen {
 
 namespace {
 
-constexpr uint32_t kIdx1Id = MakeId("idx1");
 constexpr uint32_t kKeyFrameFlag = 0x10;  // AVIIF_KEYFRAME
 constexpr uint32_t kListFlag = 0x1;       // AVIIF_LIST
 // How many of the first entries may be tried to tell which base the offsets count from.

@@ -15,13 +15,6 @@ namespace brisquen {
 
 namespace {
 
-constexpr uint32_t kIdx1Id = MakeId("idx1");
-constexpr uint32_t kIndxId = MakeId("indx");
-constexpr uint32_t kJunkId = MakeId("JUNK");
-constexpr uint32_t kRecType = MakeId("rec ");
-constexpr uint32_t kOdmlType = MakeId("odml");
-constexpr uint32_t kAvixForm = MakeId("AVIX");
-
 // The first bytes of a frame read to find its kind, and the most read when they do not tell.
 constexpr size_t kFirstFrameBytes = 4096;
 constexpr size_t kMostFrameBytes = 256 * 1024;

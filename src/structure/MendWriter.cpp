@@ -12,13 +12,9 @@ namespace brisquen {
 
 namespace {
 
-constexpr uint32_t kIdx1Id = MakeId("idx1");
-constexpr uint32_t kIndxId = MakeId("indx");
-constexpr uint32_t kAvixForm = MakeId("AVIX");
 constexpr size_t kIndexHeaderSize = 24;
 constexpr size_t kSuperEntrySize = 16;
 constexpr size_t kStandardEntrySize = 8;
-constexpr uint32_t kJunkId = MakeId("JUNK");
 constexpr uint32_t kKeyFrameFlag = 0x10;  // AVIIF_KEYFRAME
 constexpr size_t kBufferSize = 1 << 20;
 // The largest record whose fields are patched: dmlh, 248 bytes.
