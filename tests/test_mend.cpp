@@ -17,9 +17,9 @@
 #include "RiffBuilder.h"
 #include "StructureTestSupport.h"
 #include "TestFiles.h"
+#include "decoders/ChunkIds.h"
 #include "decoders/LittleEndian.h"
 #include "structure/ChunkBodies.h"
-#include "structure/ChunkIds.h"
 
 using namespace brisquen;
 

@@ -9,7 +9,7 @@
 #include "AviFixtures.h"
 #include "RiffBuilder.h"
 #include "StructureTestSupport.h"
-#include "structure/ChunkIds.h"
+#include "decoders/ChunkIds.h"
 
 using namespace brisquen;
 using namespace riff;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "structure/ChunkIds.h"
+#include "decoders/ChunkIds.h"
 
 namespace brisquen {
 
@@ -53,7 +53,7 @@ FindingPlace PlaceOfFinding(const Finding& finding, const ChunkTree& tree, uint6
       // The entry's row marks its bytes.
       return {};
     case FindingKind::FrameCount:
-      if (hasNode && tree[finding.node].id == MakeId("strh")) return {0, 0, "dwLength"};
+      if (hasNode && tree[finding.node].id == kStrhId) return {0, 0, "dwLength"};
       return {0, 0, "dwTotalFrames"};
     case FindingKind::StreamCount:
       return {0, 0, "dwStreams"};

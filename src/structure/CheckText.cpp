@@ -1,8 +1,8 @@
 // The words that the messages of the checks share.
 
+#include "decoders/ChunkIds.h"
 #include "platform/Format.h"
 #include "structure/CheckRules.h"
-#include "structure/ChunkIds.h"
 #include "structure/TextBytes.h"
 
 namespace brisquen {

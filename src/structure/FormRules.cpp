@@ -1,8 +1,8 @@
 // The rules about the RIFF forms of a file: a recording never finished, a second file joined
 // to the first, and a form whose movi list is missing.
 
+#include "decoders/ChunkIds.h"
 #include "structure/CheckRules.h"
-#include "structure/ChunkIds.h"
 
 namespace brisquen {
 

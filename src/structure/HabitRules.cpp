@@ -3,8 +3,8 @@
 
 #include <vector>
 
+#include "decoders/ChunkIds.h"
 #include "structure/CheckRules.h"
-#include "structure/ChunkIds.h"
 #include "structure/WriterHabits.h"
 
 namespace brisquen {

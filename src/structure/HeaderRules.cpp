@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "decoders/ChunkIds.h"
 #include "decoders/FourCC.h"
 #include "platform/Format.h"
 #include "structure/CheckRules.h"
-#include "structure/ChunkIds.h"
 
 namespace brisquen {
 

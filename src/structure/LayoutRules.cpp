@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "decoders/AviRecords.h"
+#include "decoders/ChunkIds.h"
 #include "structure/CheckRules.h"
-#include "structure/ChunkIds.h"
 #include "structure/TextBytes.h"
 #include "structure/WriterHabits.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "decoders/AviRecords.h"
+#include "decoders/ChunkIds.h"
 #include "decoders/FourCC.h"
 #include "platform/Format.h"
 #include "structure/ChunkBodies.h"
-#include "structure/ChunkIds.h"
 #include "structure/MendStreams.h"
 
 namespace brisquen {

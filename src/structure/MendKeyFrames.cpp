@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "decoders/ChunkIds.h"
 #include "decoders/FourCC.h"
 #include "decoders/LittleEndian.h"
-#include "structure/ChunkIds.h"
 
 namespace brisquen {
 

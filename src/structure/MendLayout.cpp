@@ -1,6 +1,6 @@
 // How the kept chunks of a mended copy are split into RIFF forms.
 
-#include "structure/ChunkIds.h"
+#include "decoders/ChunkIds.h"
 #include "structure/MendStreams.h"
 
 namespace brisquen {

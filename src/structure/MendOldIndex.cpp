@@ -4,8 +4,8 @@
 #include <array>
 
 #include "decoders/AviRecords.h"
+#include "decoders/ChunkIds.h"
 #include "structure/ChunkBodies.h"
-#include "structure/ChunkIds.h"
 
 namespace brisquen {
 

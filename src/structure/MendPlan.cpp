@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "decoders/ChunkIds.h"
 #include "decoders/FourCC.h"
 #include "platform/Format.h"
 #include "structure/CheckRules.h"
 #include "structure/ChunkBodies.h"
-#include "structure/ChunkIds.h"
 #include "structure/MendOldIndex.h"
 #include "structure/MendStreams.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "decoders/AviRecords.h"
+#include "decoders/ChunkIds.h"
 #include "decoders/LittleEndian.h"
-#include "structure/ChunkIds.h"
 
 namespace brisquen {
 

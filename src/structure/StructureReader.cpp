@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "decoders/ChunkIds.h"
 #include "decoders/FourCC.h"
 #include "decoders/LittleEndian.h"
 #include "platform/Format.h"
-#include "structure/ChunkIds.h"
 #include "structure/WriterHabits.h"
 
 namespace brisquen {
@@ -17,9 +17,6 @@ constexpr size_t kResyncBlock = 16 * 1024;
 // many steps.
 constexpr auto kReportInterval = std::chrono::milliseconds(30);
 constexpr unsigned kStepsPerClock = 256;
-
-constexpr uint32_t kStrhId = MakeId("strh");
-constexpr uint32_t kStrfId = MakeId("strf");
 
 struct IdBody {
   uint32_t id;

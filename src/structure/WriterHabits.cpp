@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "structure/ChunkIds.h"
+#include "decoders/ChunkIds.h"
 
 namespace brisquen {
 

@@ -1,6 +1,6 @@
 #pragma once
-// Chunk ids as the structure reading compares them: four bytes read as a little-endian number,
-// compared exactly (a RIFF file spells its ids in one case).
+// Chunk ids as the readings and the mending compare them: four bytes read as a little-endian
+// number, compared exactly (a RIFF file spells its ids in one case).
 
 #include <cstdint>
 #include <string_view>
@@ -27,6 +27,8 @@ constexpr uint32_t kOdmlType = MakeId("odml");
 constexpr uint32_t kIdx1Id = MakeId("idx1");
 constexpr uint32_t kIndxId = MakeId("indx");
 constexpr uint32_t kJunkId = MakeId("JUNK");
+constexpr uint32_t kStrhId = MakeId("strh");
+constexpr uint32_t kStrfId = MakeId("strf");
 
 // The size a writer puts in a RIFF or movi header until it knows the real one (some leave 0).
 constexpr uint32_t kUnfilledSize = 0xFFFFFFFF;
