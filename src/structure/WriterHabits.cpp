@@ -46,8 +46,8 @@ constexpr bool RowsInOrder() {
 }
 static_assert(RowsInOrder(), "one row for every habit, in the order of the habits");
 
-constexpr uint32_t kKnownLists[] = {kHdrlType, kStrlType,      kMoviType,
-                                    kInfoType, MakeId("odml"), MakeId("rec ")};
+constexpr uint32_t kKnownLists[] = {kHdrlType, kStrlType, kMoviType,
+                                    kInfoType, kOdmlType, kRecType};
 
 }  // namespace
 
