@@ -263,11 +263,15 @@ TEST(MendedCopy, TheCopiesOfJoinedFilesAreNumberedBeforeTheExtension) {
   EXPECT_EQ(MendedCopyName("dir/.hidden", 1), "dir/.hidden-2");
 }
 
+// The large frame after the hole is copied by the kernel, the small pieces by reading.
 TEST(MendedCopy, TheHolesOfASparseInputStayHolesInTheCopy) {
   constexpr uint32_t kHole = 32 << 20;
   avi::Parts parts;
-  parts.totalFrames = parts.length = 3;
-  parts.movi = {{"00dc", "ab"}, {"00dc", std::string(kHole, '\0')}, {"00dc", "cd"}};
+  parts.totalFrames = parts.length = 4;
+  parts.movi = {{"00dc", "ab"},
+                {"00dc", std::string(kHole, '\0')},
+                {"00dc", "cd"},
+                {"00dc", std::string(3 << 20, 'x')}};
   const std::string bytes = avi::SoundAvi(parts);
   const size_t body = bytes.find("00dc" + Le32(kHole)) + 8;
   TestFiles files;

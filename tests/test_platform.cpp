@@ -1,7 +1,9 @@
 // The platform layer and the scanner's small pieces: formatting, the character set, checked
 // arithmetic, padding, four-character codes and the buffered file.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QSettings>
 #include <QStandardPaths>
@@ -12,6 +14,7 @@
 #include "decoders/FourCC.h"
 #include "platform/ByteFile.h"
 #include "platform/Charset1252.h"
+#include "platform/DataExtents.h"
 #include "platform/Errors.h"
 #include "platform/Format.h"
 #include "scanner/LineForms.h"
@@ -228,5 +231,45 @@ TEST(TestProcesses, KeepTheirSettingsOutOfTheUsersHome) {
                   QStringLiteral("Brisquen"))
             .fileName()}) {
     EXPECT_TRUE(place.startsWith(privateHome)) << place.toStdString();
+  }
+}
+
+// Where a sparse file holds data: from the file system's map on ext4 and the like, from
+// SEEK_DATA on tmpfs. Space allocated but not written is a hole, unless the page cache holds
+// what was just written into it (as while the kernel writes a new file back).
+TEST(DataExtents, FindsTheDataBetweenHolesAndInAllocatedSpace) {
+  constexpr off_t kBlock = 4096;
+  const TestFiles files;
+  const std::vector<std::string> folders = {files.PathOf(""), "/dev/shm"};
+  for (const std::string& folder : folders) {
+    SCOPED_TRACE(folder);
+    char name[] = "brisquen-extents-XXXXXX";
+    const std::string pattern = folder + "/" + name;
+    std::vector<char> path(pattern.begin(), pattern.end());
+    path.push_back('\0');
+    const int fd = mkstemp(path.data());
+    if (fd < 0) continue;  // no such folder here
+    unlink(path.data());
+    const std::string block(kBlock, 'x');
+    ASSERT_EQ(pwrite(fd, block.data(), kBlock, 0), kBlock);
+    (void)fallocate(fd, 0, 64 * kBlock, 16 * kBlock);  // where the file system can
+    ASSERT_EQ(pwrite(fd, block.data(), kBlock, 72 * kBlock), kBlock);
+    ASSERT_EQ(pwrite(fd, block.data(), kBlock, 200 * kBlock), kBlock);
+    ASSERT_EQ(ftruncate(fd, 300 * kBlock), 0);
+
+    DataExtents extents(fd);
+    std::vector<std::pair<off_t, off_t>> found;
+    for (uint64_t offset = 0, end = 300 * kBlock; offset < end;) {
+      uint64_t data = 0, hole = 0;
+      extents.Next(offset, end, data, hole);
+      if (data == end) break;
+      ASSERT_LT(data, hole);
+      ASSERT_GE(data, offset);
+      found.emplace_back(data / kBlock, hole / kBlock);
+      offset = hole;
+    }
+    const std::vector<std::pair<off_t, off_t>> expected = {{0, 1}, {72, 73}, {200, 201}};
+    EXPECT_EQ(found, expected);
+    close(fd);
   }
 }

@@ -13,6 +13,9 @@ namespace {
 constexpr size_t kPiece = 8 << 20;
 // A kernel copy is asked for at most this much at a time, so that a stop is seen between.
 constexpr uint64_t kMostKernelCopy = 64 << 20;
+// Below this a kernel copy costs more than reading and writing: a sparse capture is hundreds of
+// thousands of small pieces of data (a chunk's header in a block of its own) between holes.
+constexpr uint64_t kLeastKernelCopy = 1 << 20;
 
 }  // namespace
 
@@ -22,68 +25,59 @@ bool MendFileSink::Fail(const char* what, int error) {
 }
 
 bool MendFileSink::Write(const unsigned char* bytes, size_t count) {
-  if (count > 0) endsInHole_ = false;
   while (count > 0) {
-    const ssize_t done = write(fd_, bytes, count);
+    const ssize_t done = pwrite(fd_, bytes, count, static_cast<off_t>(at_));
     if (done < 0 && errno == EINTR) continue;
     if (done <= 0) return Fail("writing the copy failed", done < 0 ? errno : ENOSPC);
     bytes += done;
+    at_ += static_cast<uint64_t>(done);
     count -= static_cast<size_t>(done);
   }
+  writtenTo_ = std::max(writtenTo_, at_);
+  return true;
+}
+
+bool MendFileSink::WriteAllButZeroEnds(const unsigned char* bytes, size_t count) {
+  // The copy is new, so what is not written reads as zeros: leaving out the zeros at either
+  // end keeps a chunk's header that shares its block with holes from allocating two blocks.
+  const unsigned char* first = bytes;
+  const unsigned char* end = bytes + count;
+  while (first != end && *first == 0) ++first;
+  while (end != first && end[-1] == 0) --end;
+  at_ += static_cast<uint64_t>(first - bytes);
+  if (!Write(first, static_cast<size_t>(end - first))) return false;
+  at_ += static_cast<uint64_t>(bytes + count - end);
   return true;
 }
 
 bool MendFileSink::Copy(int inputFd, uint64_t offset, uint64_t count) {
   const uint64_t end = offset + count;
   while (offset < end) {
+    if (!extents_ || inputFd != extentsOf_) {
+      extents_.emplace(inputFd);
+      extentsOf_ = inputFd;
+    }
     uint64_t data = offset, hole = end;
-    NextData(inputFd, offset, end, data, hole);
-    if (data > offset && !SkipHole(data - offset)) return false;
+    extents_->Next(offset, end, data, hole);
+    at_ += data - offset;
     if (hole > data && !CopyData(inputFd, data, hole - data)) return false;
     offset = hole;
   }
   return true;
 }
 
-void MendFileSink::NextData(int inputFd, uint64_t offset, uint64_t end, uint64_t& data,
-                            uint64_t& hole) {
-  data = offset;
-  hole = end;
-  if (!holesKnown_) return;
-  const off_t dataAt = lseek(inputFd, static_cast<off_t>(offset), SEEK_DATA);
-  if (dataAt < 0) {
-    // ENXIO: nothing but a hole up to the end of the file.
-    if (errno == ENXIO)
-      data = end;
-    else
-      holesKnown_ = false;
-    return;
-  }
-  data = std::min(static_cast<uint64_t>(dataAt), end);
-  const off_t holeAt = lseek(inputFd, dataAt, SEEK_HOLE);
-  if (holeAt >= 0) hole = std::clamp(static_cast<uint64_t>(holeAt), data, end);
-}
-
-bool MendFileSink::SkipHole(uint64_t count) {
-  if (lseek(fd_, static_cast<off_t>(count), SEEK_CUR) < 0)
-    return Fail("writing the copy failed", errno);
-  endsInHole_ = true;
-  return true;
-}
-
 bool MendFileSink::Finish() {
-  if (!endsInHole_) return true;
-  const off_t at = lseek(fd_, 0, SEEK_CUR);
-  if (at < 0 || ftruncate(fd_, at) != 0) return Fail("writing the copy failed", errno);
-  endsInHole_ = false;
+  if (writtenTo_ == at_) return true;
+  if (ftruncate(fd_, static_cast<off_t>(at_)) != 0) return Fail("writing the copy failed", errno);
+  writtenTo_ = at_;
   return true;
 }
 
 bool MendFileSink::CopyData(int inputFd, uint64_t offset, uint64_t count) {
-  if (count > 0) endsInHole_ = false;
-  while (count > 0 && kernelCopies_) {
+  while (count >= kLeastKernelCopy && kernelCopies_) {
     auto from = static_cast<off_t>(offset);
-    const ssize_t done = copy_file_range(inputFd, &from, fd_, nullptr,
+    auto to = static_cast<off_t>(at_);
+    const ssize_t done = copy_file_range(inputFd, &from, fd_, &to,
                                          static_cast<size_t>(std::min(count, kMostKernelCopy)), 0);
     if (done < 0 && errno == EINTR) continue;
     if (done < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL ||
@@ -95,6 +89,8 @@ bool MendFileSink::CopyData(int inputFd, uint64_t offset, uint64_t count) {
     if (done < 0) return Fail("copying into the copy failed", errno);
     if (done == 0) return Fail("reading the input failed: it ended early", EIO);
     offset += static_cast<uint64_t>(done);
+    at_ += static_cast<uint64_t>(done);
+    writtenTo_ = at_;
     count -= static_cast<uint64_t>(done);
   }
   return count == 0 || CopyByReading(inputFd, offset, count);
@@ -109,7 +105,7 @@ bool MendFileSink::CopyByReading(int inputFd, uint64_t offset, uint64_t count) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return Fail("reading the input failed", errno);
     if (got == 0) return Fail("reading the input failed: it ended early", EIO);
-    if (!Write(buffer_.get(), static_cast<size_t>(got))) return false;
+    if (!WriteAllButZeroEnds(buffer_.get(), static_cast<size_t>(got))) return false;
     offset += static_cast<uint64_t>(got);
     count -= static_cast<uint64_t>(got);
   }

@@ -1,18 +1,21 @@
 #pragma once
-// The sink of a mended copy that is a file: bytes written as they come, copies made by the
-// kernel from file to file where the file system offers it (copy_file_range), else read and
-// written in large pieces. Holes of a sparse input stay holes in the copy: a capture
+// The sink of a mended copy that is a file: bytes written as they come, large copies made by
+// the kernel from file to file where the file system offers it (copy_file_range), small ones
+// and the rest read and written. Holes of a sparse input stay holes in the copy: a capture
 // pre-allocated by its writer is mostly holes, and copying them as zeros would fill the disk.
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/DataExtents.h"
 #include "structure/MendWriter.h"
 
 namespace brisquen {
 
 class MendFileSink : public MendSink {
  public:
+  // `fd` is a new, empty file: the copy is written from its start.
   explicit MendFileSink(int fd) : fd_(fd) {}
 
   bool Write(const unsigned char* bytes, size_t count) override;
@@ -25,15 +28,16 @@ class MendFileSink : public MendSink {
   bool Fail(const char* what, int error);
   bool CopyData(int inputFd, uint64_t offset, uint64_t count);
   bool CopyByReading(int inputFd, uint64_t offset, uint64_t count);
-  // Where the input's data begins and ends at or after `offset`, within `end`: [end, end)
-  // when only a hole is left; the whole range where the file system does not tell.
-  void NextData(int inputFd, uint64_t offset, uint64_t end, uint64_t& data, uint64_t& hole);
-  bool SkipHole(uint64_t count);
+  bool WriteAllButZeroEnds(const unsigned char* bytes, size_t count);
 
   int fd_;
+  // Where the next byte of the copy goes: a hole is skipped by moving on, not by writing.
+  uint64_t at_ = 0;
+  // The end of what was written: where it falls short of `at_`, the copy ends in a hole.
+  uint64_t writtenTo_ = 0;
   bool kernelCopies_ = true;
-  bool holesKnown_ = true;
-  bool endsInHole_ = false;
+  std::optional<DataExtents> extents_;  // of the input
+  int extentsOf_ = -1;
   std::unique_ptr<unsigned char[]> buffer_;
   std::string failure_;
 };
