@@ -1,5 +1,6 @@
 #include "StructureInput.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -51,13 +52,69 @@ void CheckJson(const std::string& name, const StructureResult& result, size_t si
   if (!file.Open(name)) Broken("cannot open the input again", size);
   SizedFile sized(file, result.fileSize);
   ChunkBodies bodies(sized);
+  // Documents of the largest inputs (hundreds of thousands of chunks) are counted, not parsed:
+  // keeping them would pass the fuzzer's limit on one allocation.
+  constexpr size_t kMostParsed = 16 << 20;
   std::string document;
+  size_t documentSize = 0;
   WriteStructureJson({name, "fuzz"}, result, bodies, [&](std::string_view piece) {
-    document += piece;
+    documentSize += piece.size();
+    if (documentSize <= kMostParsed) document += piece;
     return true;
   });
   if (sized.ReadsPastEnd() != 0) Broken("the JSON's bodies read past the end of the file", size);
-  if (!nlohmann::json::accept(document)) Broken("the JSON document does not parse", size);
+  if (documentSize <= kMostParsed && !nlohmann::json::accept(document))
+    Broken("the JSON document does not parse", size);
+
+  // An output that fails part way (a full disk, a closed pipe) ends the writing at once.
+  const size_t failAt = documentSize / 2;
+  size_t taken = 0;
+  bool failed = false;
+  const bool written =
+      WriteStructureJson({name, "fuzz"}, result, bodies, [&](std::string_view piece) {
+        if (failed) Broken("the JSON went on writing after its output failed", size);
+        taken += piece.size();
+        failed = taken > failAt;
+        return !failed;
+      });
+  if (written != !failed) Broken("a failed JSON output was not reported", size);
+}
+
+// Keeps what a host keeps: a copy of the nodes it is told of, and a stop it may ask for.
+class MirrorListener : public StructureListener {
+ public:
+  explicit MirrorListener(std::atomic<bool>* stopAfterFirst) : stop_(stopAfterFirst) {}
+  void NodesRead(const ChunkTree& tree, uint32_t first, ReadProgress progress) override {
+    if (first != mirror.Size()) Broken("the listener was told of nodes out of turn", 0);
+    if (progress.covered > progress.fileSize) Broken("progress past the end of the file", 0);
+    for (uint32_t i = first; i < tree.Size(); ++i) mirror.Append(tree[i]);
+    if (stop_ != nullptr) stop_->store(true);
+  }
+  ChunkTree mirror;
+
+ private:
+  std::atomic<bool>* stop_;
+};
+
+void CheckHosted(const std::string& name, const StructureResult& plain, size_t size) {
+  MirrorListener listener(nullptr);
+  ReadOptions options;
+  options.listener = &listener;
+  const StructureResult hosted = ReadStructure(name, options);
+  if (listener.mirror.Size() != hosted.tree.Size() || hosted.tree.Size() != plain.tree.Size())
+    Broken("the listener's copy of the tree differs from the result", size);
+
+  // A stop asked for at the first news (or before the reading begins) ends it with a sound tree.
+  std::atomic<bool> stop = size % 2 == 0;
+  MirrorListener stopping(&stop);
+  options.listener = &stopping;
+  options.stop = &stop;
+  const StructureResult stopped = ReadStructure(name, options);
+  if (stopped.end != ReadEnd::Stopped && stopped.end != ReadEnd::Finished)
+    Broken("a stopped reading ended neither stopped nor finished", size);
+  if (stopped.end == ReadEnd::Stopped && stopped.findings.Size() != 0)
+    Broken("a stopped reading made findings", size);
+  CheckTree(stopped.tree, size);
 }
 
 }  // namespace
@@ -72,6 +129,7 @@ void ReadStructureInput(const uint8_t* data, size_t size) {
   CheckTree(result.tree, size);
   CheckFindings(result.findings, size);
   CheckJson(name, result, size);
+  CheckHosted(name, result, size);
 
   if (size == 0) return;
   TByteFile file;
