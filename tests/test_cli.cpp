@@ -24,8 +24,8 @@
 #include "TestFiles.h"
 #include "WorkedExample.h"
 #include "cli/TerminalProgress.h"
-#include "cli/VisibleText.h"
 #include "cli/WindowCommandLine.h"
+#include "structure/TextBytes.h"
 
 using namespace brisquen;
 
@@ -254,7 +254,7 @@ TEST(VisibleText, EscapesWhatATerminalWouldActOn) {
     std::string in, out;
   };
   const Case cases[] = {
-      {"plain text, a\\backslash and a\ttab", "plain text, a\\backslash and a\ttab"},
+      {"plain text, a\\backslash and a\ttab", "plain text, a\\backslash and a\\x09tab"},
       {"\x1B]0;title\x07\x1B[31mred", "\\x1B]0;title\\x07\\x1B[31mred"},
       {std::string("\0\x01\r\n\x1F\x7F", 6), "\\x00\\x01\\x0D\\x0A\\x1F\\x7F"},
       {"\xC2\x80\xC2\x85\xC2\x9F", "\\x80\\x85\\x9F"},  // the C1 controls
@@ -276,6 +276,10 @@ TEST(VisibleText, EscapesWhatATerminalWouldActOn) {
     AppendVisible(out, c.in);
     EXPECT_EQ(out, "kept:" + c.out);
   }
+  // The listing's lines keep their tabs.
+  std::string listing;
+  AppendVisible(listing, "a\tb\x1B", Tabs::Kept);
+  EXPECT_EQ(listing, "a\tb\\x1B");
 }
 
 // A file whose INFO text and chunk id hold a terminal's commands: retitle, colour, bell, and

@@ -388,3 +388,26 @@ TEST_F(StructureWindowTest, TheMainWindowSaysInACornerWhenTheFileScannedIsDamage
 }
 
 }  // namespace
+
+// A list type holding a tab and an ESC reads the same in the tree, the findings list and
+// --check: the file's controls shown as escapes, one way everywhere.
+TEST_F(StructureWindowTest, TheTreeTheFindingsAndCheckShowAFilesControlsAlike) {
+  const std::string path = files.Write("controls.avi", avi::Patched(kSound, 8, "A\t\x1B "));
+  const std::string shown = "A\\x09\\x1B ";
+  const std::string message = "the RIFF form is '" + shown + "', not 'AVI '";
+
+  const ProgramRun run = ListWith({"--check", Q(path)});
+  EXPECT_NE(run.out.find("00000008 not-avi: " + message + "\n"), std::string::npos) << run.out;
+
+  Scan(path);
+  form->ShowStructure();
+  StructureWindow& window = ReadWindow();
+  QStringList messages;
+  for (int row = 0; row < window.Findings->topLevelItemCount(); ++row)
+    messages << window.Findings->topLevelItem(row)->text(FindingsList::MessageColumn);
+  EXPECT_TRUE(messages.contains(QString::fromStdString(message)))
+      << messages.join('\n').toStdString();
+
+  const QModelIndex riff = window.Tree->model()->index(0, ChunkTreeModel::TypeColumn);
+  EXPECT_EQ(riff.data().toString().toStdString(), shown);
+}

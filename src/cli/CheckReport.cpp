@@ -1,6 +1,5 @@
 #include "cli/CheckReport.h"
 
-#include "cli/VisibleText.h"
 #include "platform/Format.h"
 #include "structure/TextBytes.h"
 

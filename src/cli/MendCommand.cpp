@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "cli/CheckReport.h"
-#include "cli/VisibleText.h"
 #include "platform/Format.h"
 #include "platform/SameFile.h"
 #include "structure/MendPlan.h"

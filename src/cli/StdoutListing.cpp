@@ -6,8 +6,8 @@
 #include <cstring>
 #include <utility>
 
-#include "cli/VisibleText.h"
 #include "platform/Charset1252.h"
+#include "structure/TextBytes.h"
 
 namespace brisquen {
 
@@ -86,7 +86,7 @@ void StdoutListing::WriteVisibleText(std::string_view text) {
   utf8_.clear();
   AppendLineAsUtf8(utf8_, text);
   visible_.clear();
-  AppendVisible(visible_, utf8_);
+  AppendVisible(visible_, utf8_, Tabs::Kept);
   WriteBytes(visible_);
 }
 

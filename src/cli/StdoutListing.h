@@ -18,8 +18,8 @@ class StdoutListing : public ScanHost {
   struct Options {
     bool showJunk = false;
     bool showIndexTable = false;
-    // For a terminal: its controls are shown as escapes (see VisibleText.h), and each line is
-    // written as soon as it is made.
+    // For a terminal: its controls are shown as escapes (see structure/TextBytes.h), and each line
+    // is written as soon as it is made.
     bool forTerminal = false;
   };
 

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "cli/CheckReport.h"
-#include "cli/VisibleText.h"
 #include "structure/StructureJson.h"
 #include "structure/StructureReading.h"
 #include "structure/TextBytes.h"

@@ -17,10 +17,10 @@
 #include "cli/MendCommand.h"
 #include "cli/StdoutListing.h"
 #include "cli/StructureCommands.h"
-#include "cli/VisibleText.h"
 #include "platform/ByteFile.h"
 #include "platform/Errors.h"
 #include "scanner/ChunkScanner.h"
+#include "structure/TextBytes.h"
 
 using namespace brisquen;
 
@@ -46,7 +46,7 @@ void LetAClosedPipeEndTheProgram() {
 std::string Quoted(std::string_view name) {
   std::string quoted = "'";
   if (isatty(STDERR_FILENO))
-    AppendVisible(quoted, name);
+    AppendVisible(quoted, name, Tabs::Kept);
   else
     quoted += name;
   return quoted + "'";

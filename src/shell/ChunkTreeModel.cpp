@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "decoders/RecordField.h"
-#include "platform/Charset1252.h"
 #include "platform/Format.h"
 #include "shell/NumberTexts.h"
+#include "structure/TextBytes.h"
 
 namespace brisquen {
 
@@ -36,22 +36,10 @@ quintptr BodyRowId(uint32_t node, uint32_t row) {
   return kBodyRowBit | quintptr{row} << 32 | node;
 }
 
-// Bytes of the file as the window shows them: Windows-1252, as the listing does, with control
-// characters written as \xNN so that an id with a zero byte reads as one.
+// Bytes of the file as the window shows them: Windows-1252, as the listing does, controls as
+// escapes so that an id with a zero byte reads as one.
 QString ShownBytes(std::string_view bytes) {
-  QString text;
-  text.reserve(static_cast<qsizetype>(bytes.size()));
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      char escape[4] = {'\\', 'x'};
-      WriteHex(escape + 2, byte, 2);
-      text += QLatin1String(escape, 4);
-    } else {
-      text += QChar(Cp1252ToUnicode(byte));
-    }
-  }
-  return text;
+  return QString::fromStdString(VisibleBytes(bytes));
 }
 
 QString IdText(uint32_t id) {

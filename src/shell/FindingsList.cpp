@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "shell/NumberTexts.h"
+#include "structure/TextBytes.h"
 
 namespace brisquen {
 
@@ -52,7 +53,9 @@ void FindingsList::Show(const std::vector<Finding>& findings) {
     item->setToolTip(KindColumn, QString::fromLatin1(SeverityName(finding.severity).data()));
     item->setText(OffsetColumn, OffsetText(finding.offset));
     item->setFont(OffsetColumn, numberFont);
-    item->setText(MessageColumn, QString::fromStdString(finding.message));
+    std::string message;
+    AppendVisible(message, finding.message);
+    item->setText(MessageColumn, QString::fromStdString(message));
     item->setToolTip(MessageColumn, item->text(MessageColumn));
     item->setData(KindColumn, kNodeRole, QVariant::fromValue<quint32>(finding.node));
     item->setData(KindColumn, kOffsetRole, QVariant::fromValue<quint64>(finding.offset));

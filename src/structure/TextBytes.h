@@ -1,8 +1,12 @@
 #pragma once
-// Bytes of a file turned into UTF-8 text for the structure reading's output (JSON, messages, the
-// structure window). Ids are shown byte for byte in Windows-1252, as the listing shows them;
-// texts (INFO items, stream names) are read as UTF-8 when their bytes are valid UTF-8, as most
-// current writers write them, and as Windows-1252 otherwise.
+// Bytes of a file turned into text for people, in one place for every reading and every view
+// (the listing on a terminal, --check, --mend, the structure window's tree and findings).
+// Ids are shown byte for byte in Windows-1252, as the listing shows them; texts (INFO items,
+// stream names) are read as UTF-8 when their bytes are valid UTF-8, as most current writers
+// write them, and as Windows-1252 otherwise. Controls are shown as escapes: a terminal would
+// act on them (ESC starting a sequence that retitles, recolours or rewrites the screen, a
+// carriage return, a bell) and a widget would show nothing or a box. JSON keeps its own
+// escaping.
 
 #include <cstdint>
 #include <string>
@@ -14,5 +18,22 @@ namespace brisquen {
 std::string IdAsUtf8(uint32_t id);
 // A text body: up to its first zero byte, as UTF-8 when valid, else as Windows-1252.
 std::string TextAsUtf8(std::string_view bytes);
+
+// The C0 controls, DEL and the C1 controls (U+0080 to U+009F).
+constexpr bool IsControl(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+// A tab is a control like any other, except in the listing, whose lines the Parts give byte
+// for byte: there it stays a tab.
+enum class Tabs { Escaped, Kept };
+
+// Appends UTF-8 text with every control written as a backslash, an x and the two upper-case
+// hexadecimal digits of its code: ESC as \x1B, U+0085 as \x85. A byte that is not part of
+// well-formed UTF-8 is written the same way, as \x plus its value. Everything else, a
+// backslash included, is appended as it is.
+void AppendVisible(std::string& out, std::string_view utf8, Tabs tabs = Tabs::Escaped);
+// Bytes shown as the listing shows them (Windows-1252), in UTF-8, controls as escapes.
+std::string VisibleBytes(std::string_view bytes);
 
 }  // namespace brisquen
