@@ -17,8 +17,8 @@ constexpr RecordField kIndxHeaderFields[] = {
 };
 
 constexpr FlagName kIdx1EntryFlags[] = {
-  {0x1, ", AVIIF_LIST"},
-  {0x10, ", AVIIF_KEYFRAME"},
+  {kIdx1ListFlag, ", AVIIF_LIST"},
+  {kIdx1KeyFrameFlag, ", AVIIF_KEYFRAME"},
   {0x20, ", AVIIF_FIRSTPART"},
   {0x40, ", AVIIF_LASTPART"},
   {0x100, ", AVIIF_NOTIME"},

@@ -6,7 +6,7 @@ namespace {
 
 // clang-format off
 constexpr FlagName kMainHeaderFlags[] = {
-  {0x10, ", AVIF_HASINDEX"},
+  {kHasIndexFlag, ", AVIF_HASINDEX"},
   {0x20, ", AVIF_MUSTUSEINDEX"},
   {0x100, ", AVIF_ISINTERLEAVED"},
   {0x10000, ", AVIF_WASCAPTUREFILE"},

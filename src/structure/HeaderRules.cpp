@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "decoders/AviRecords.h"
 #include "decoders/ChunkIds.h"
 #include "decoders/FourCC.h"
 #include "platform/Format.h"
@@ -15,7 +16,6 @@ namespace brisquen {
 
 namespace {
 
-constexpr uint32_t kHasIndex = 0x10;  // AVIF_HASINDEX
 constexpr uint16_t kMpegAudio = 0x50;
 constexpr uint16_t kMpegLayer3 = 0x55;
 
@@ -223,7 +223,7 @@ void CheckMissingIndex(Checking& checking) {
   }
   if (avih == kNoNode || hasIndex) return;
   const std::optional<uint64_t> flags = FieldNamed(checking.bodies.Fields(tree[avih]), "dwFlags");
-  if (!flags || (*flags & kHasIndex) == 0) return;
+  if (!flags || (*flags & kHasIndexFlag) == 0) return;
   checking.Found(FindingKind::MissingIndex, Severity::Warning, tree[avih].offset, avih, [] {
     return std::string("avih sets AVIF_HASINDEX, but the file has neither idx1 nor indx");
   });

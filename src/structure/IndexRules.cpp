@@ -17,7 +17,6 @@ namespace {
 
 // How many of an idx1's first entries may be tried to tell which base its offsets count from.
 constexpr uint64_t kEntriesToFindBase = 64;
-constexpr uint32_t kIdx1ListFlag = 0x1;  // AVIIF_LIST: the entry points at a list ('rec ')
 
 // Calls visit(index, entry) for every entry of the table; false when the checks were stopped.
 template <typename Visit>

@@ -13,8 +13,6 @@ namespace brisquen {
 
 namespace {
 
-constexpr uint64_t kHasIndex = 0x10;  // AVIF_HASINDEX
-
 bool IsVideo(const MendStream& stream) {
   return SameTextAscii(FourCCToStr(stream.type), "vids");
 }
@@ -99,7 +97,7 @@ void CorrectCounts(const MendInput& input, const MendHeaders& headers, MendPlan&
   corrector.Set(headers.avih, kMainAVIHeader, "dwTotalFrames",
                 FramesInFirstForm(input, headers, plan), "avih");
   corrector.Set(headers.avih, kMainAVIHeader, "dwStreams", headers.streams.size(), "avih");
-  corrector.SetFlag(headers.avih, kMainAVIHeader, "dwFlags", kHasIndex, "avih");
+  corrector.SetFlag(headers.avih, kMainAVIHeader, "dwFlags", kHasIndexFlag, "avih");
   if (headers.dmlh != kNoNode)
     corrector.Set(headers.dmlh, kOdmlHeader, "dwTotalFrames", frames, "dmlh");
 }

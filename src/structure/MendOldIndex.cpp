@@ -11,8 +11,6 @@ namespace brisquen {
 
 namespace {
 
-constexpr uint32_t kKeyFrameFlag = 0x10;  // AVIIF_KEYFRAME
-constexpr uint32_t kListFlag = 0x1;       // AVIIF_LIST
 // How many of the first entries may be tried to tell which base the offsets count from.
 constexpr size_t kEntriesToFindBase = 64;
 
@@ -75,9 +73,9 @@ void MendOldIndex::ReadIdx1(const MendInput& input, uint32_t form, uint32_t movi
       table, [&] { return !input.Stopped(); },
       [&](uint64_t, const IndexEntry& entry) {
         const auto flags = static_cast<uint32_t>(entry.raw[1]);
-        if ((flags & kListFlag) != 0) return;
+        if ((flags & kIdx1ListFlag) != 0) return;
         entries_.push_back({base + entry.raw[2], static_cast<uint32_t>(entry.raw[3]),
-                            (flags & kKeyFrameFlag) != 0});
+                            (flags & kIdx1KeyFrameFlag) != 0});
       });
 }
 

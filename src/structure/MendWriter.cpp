@@ -15,7 +15,6 @@ namespace {
 constexpr size_t kIndexHeaderSize = 24;
 constexpr size_t kSuperEntrySize = 16;
 constexpr size_t kStandardEntrySize = 8;
-constexpr uint32_t kKeyFrameFlag = 0x10;  // AVIIF_KEYFRAME
 constexpr size_t kBufferSize = 1 << 20;
 // The largest record whose fields are patched: dmlh, 248 bytes.
 constexpr size_t kMostRecord = 256;
@@ -422,7 +421,7 @@ class Writer {
       const ChunkNode& node = tree_[plan_.kept[k]];
       if (Indexed(plan_.kept[k])) {
         StoreRaw(fields[0], entry, node.id);
-        StoreRaw(fields[1], entry, plan_.keyFrame[k] ? kKeyFrameFlag : 0);
+        StoreRaw(fields[1], entry, plan_.keyFrame[k] ? kIdx1KeyFrameFlag : 0);
         StoreRaw(fields[2], entry, at);
         StoreRaw(fields[3], entry, node.size);
         if (!Put(entry, sizeof entry)) return false;
