@@ -9,6 +9,7 @@
 #include "RiffBuilder.h"
 #include "StructureTestSupport.h"
 #include "structure/ChunkBodies.h"
+#include "structure/JsonWriter.h"
 #include "structure/StructureJson.h"
 
 using namespace brisquen;
@@ -154,6 +155,8 @@ TEST(StructureJson, EscapesWhatTheFileHolds) {
     EXPECT_EQ(document.find(raw), std::string::npos) << raw;
   EXPECT_NE(document.find(R"("\u007f \u009b2J")"), std::string::npos);
   EXPECT_NE(document.find("\"\\u0081\xC3\xBC\""), std::string::npos);
+  // A byte that is not UTF-8 would be a fault of ours: the document stays whole all the same.
+  EXPECT_EQ(JsonQuoted("a\xFF"), "\"a\xEF\xBF\xBD\"");
 }
 
 TEST(StructureJson, CarriesEveryNodeFieldEntryAndFinding) {

@@ -7,7 +7,10 @@
 namespace brisquen {
 
 std::string JsonQuoted(std::string_view utf8) {
-  std::string quoted = nlohmann::json(utf8).dump();
+  // Every text is made UTF-8 before it comes here; should a byte slip through that is not,
+  // it becomes U+FFFD rather than an exception that would end the program.
+  std::string quoted =
+      nlohmann::json(utf8).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   // nlohmann escapes the C0 controls; DEL and the C1 controls (C2 80 to C2 9F in UTF-8) would
   // reach a terminal as they are, and CSI (U+009B) acts there as ESC [ does.
   const auto needsEscape = [](std::string_view text, size_t i) {
