@@ -1,5 +1,6 @@
 #include "structure/MendFileSink.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@ constexpr uint64_t kMostKernelCopy = 64 << 20;
 // Below this a kernel copy costs more than reading and writing: a sparse capture is hundreds of
 // thousands of small pieces of data (a chunk's header in a block of its own) between holes.
 constexpr uint64_t kLeastKernelCopy = 1 << 20;
+// How much of the copy is written before the kernel is asked to write it out.
+constexpr uint64_t kWriteBackStep = 64 << 20;
 
 }  // namespace
 
@@ -34,7 +37,17 @@ bool MendFileSink::Write(const unsigned char* bytes, size_t count) {
     count -= static_cast<size_t>(done);
   }
   writtenTo_ = std::max(writtenTo_, at_);
+  StartWriteBack();
   return true;
+}
+
+void MendFileSink::StartWriteBack() {
+  // The copy is flushed before it takes its name: asking the kernel to write it out as it
+  // grows overlaps that with the copying instead of waiting for all of it at the end.
+  if (writtenTo_ - writeBackFrom_ < kWriteBackStep) return;
+  sync_file_range(fd_, static_cast<off_t>(writeBackFrom_),
+                  static_cast<off_t>(writtenTo_ - writeBackFrom_), SYNC_FILE_RANGE_WRITE);
+  writeBackFrom_ = writtenTo_;
 }
 
 bool MendFileSink::WriteAllButZeroEnds(const unsigned char* bytes, size_t count) {
@@ -92,6 +105,7 @@ bool MendFileSink::CopyData(int inputFd, uint64_t offset, uint64_t count) {
     at_ += static_cast<uint64_t>(done);
     writtenTo_ = at_;
     count -= static_cast<uint64_t>(done);
+    StartWriteBack();
   }
   return count == 0 || CopyByReading(inputFd, offset, count);
 }

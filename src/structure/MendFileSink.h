@@ -29,12 +29,14 @@ class MendFileSink : public MendSink {
   bool CopyData(int inputFd, uint64_t offset, uint64_t count);
   bool CopyByReading(int inputFd, uint64_t offset, uint64_t count);
   bool WriteAllButZeroEnds(const unsigned char* bytes, size_t count);
+  void StartWriteBack();
 
   int fd_;
   // Where the next byte of the copy goes: a hole is skipped by moving on, not by writing.
   uint64_t at_ = 0;
   // The end of what was written: where it falls short of `at_`, the copy ends in a hole.
   uint64_t writtenTo_ = 0;
+  uint64_t writeBackFrom_ = 0;  // the copy before this is being written out
   bool kernelCopies_ = true;
   std::optional<DataExtents> extents_;  // of the input
   int extentsOf_ = -1;
