@@ -41,6 +41,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"0 RIFF 280 AVI ", "  12 LIST 192 hdrl", "    24 avih 56", "    88 LIST 116 strl",
                   "      100 strh 56", "      164 strf 40", "  212 LIST 28 movi", "    224 00dc 4",
                   "    236 00dc 3", "  248 idx1 32"}},
+        // An INFO item with an unprintable id, three bytes short of another header before the
+        // end of the file: nothing follows to vouch for it, and nothing is read past the end.
+        TreeCase{"AnUnprintableItemAtTheEnd",
+                 "RIFF" + Le32(200) + "AVI " + "LIST" + Le32(100) + "INFO" +
+                     Header(std::string(4, '\0'), 2) + "ab" + "xyz",
+                 {"0 RIFF 200 AVI ", "  12 LIST 100 INFO"}},
         // Unknown ids are chunks too, and a list's type need not be known.
         TreeCase{"UnknownIds",
                  Riff("AVI ", Chunk("vprp", "ab") + List("ISMP", Chunk("dmlh", "x"))),

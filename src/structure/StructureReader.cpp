@@ -186,6 +186,8 @@ bool StructureReader::UnprintableIdFits(uint64_t at, const Header& header, const
   if (end > listEnd) return false;
   const uint64_t next = end + (header.size & 1);
   if (end == listEnd || next == listEnd) return true;
+  // Fewer than a header's bytes left in the file: nothing follows that could vouch for it.
+  if (next > file_.Size() || file_.Size() - next < 8) return false;
   Header after;
   return ReadHeader(next, after) && IsPrintableId(after.id) && Plausible(next, after, holder);
 }
