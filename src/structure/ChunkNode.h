@@ -6,24 +6,12 @@
 #include <cstdint>
 #include <limits>
 
+#include "decoders/ChunkCatalogue.h"
+
 namespace brisquen {
 
 // The index of no node: the parent of a top-level chunk.
 constexpr uint32_t kNoNode = std::numeric_limits<uint32_t>::max();
-
-// What a chunk's body holds, as far as the reading knows it; ChunkBodies decodes it on demand.
-enum class BodyKind : uint8_t {
-  Plain,         // bytes the reading has no use for (frames, JUNK, unknown ids)
-  List,          // a RIFF or LIST chunk: a type, then chunks
-  MainHeader,    // "avih"
-  StreamHeader,  // "strh"
-  VideoFormat,   // "strf" after a stream header of type "vids"
-  AudioFormat,   // "strf" after a stream header of type "auds"
-  OdmlHeader,    // "dmlh"
-  OdmlIndex,     // "indx", "ix##" or "##ix": an OpenDML index, of indexes or of chunks
-  Idx1,          // the AVI 1.0 index
-  Text,          // an INFO item or a stream name
-};
 
 struct ChunkNode {
   uint64_t offset = 0;  // of the chunk's header

@@ -8,8 +8,6 @@
 
 #include "decoders/AviRecords.h"
 #include "decoders/ChunkIds.h"
-#include "decoders/FourCC.h"
-#include "platform/Format.h"
 #include "structure/CheckRules.h"
 
 namespace brisquen {
@@ -63,7 +61,8 @@ Headers FindHeaders(Checking& checking) {
         stream.strh = chunk;
         const std::vector<DecodedField> fields = checking.bodies.Fields(tree[chunk]);
         const std::optional<uint64_t> type = FieldNamed(fields, "fccType");
-        stream.video = type && SameTextAscii(FourCCToStr(static_cast<uint32_t>(*type)), "vids");
+        stream.video =
+            type && StreamFormatOf(static_cast<uint32_t>(*type)) == BodyKind::VideoFormat;
         stream.length = FieldNamed(fields, "dwLength");
       }
       if (tree[chunk].body == BodyKind::AudioFormat) {

@@ -4,8 +4,6 @@
 
 #include "decoders/AviRecords.h"
 #include "decoders/ChunkIds.h"
-#include "decoders/FourCC.h"
-#include "platform/Format.h"
 #include "structure/ChunkBodies.h"
 #include "structure/MendStreams.h"
 
@@ -14,7 +12,7 @@ namespace brisquen {
 namespace {
 
 bool IsVideo(const MendStream& stream) {
-  return SameTextAscii(FourCCToStr(stream.type), "vids");
+  return StreamFormatOf(stream.type) == BodyKind::VideoFormat;
 }
 
 // The length a stream header gives: frames of video; of other streams samples when its

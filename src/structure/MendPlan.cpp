@@ -4,8 +4,6 @@
 #include <array>
 
 #include "decoders/ChunkIds.h"
-#include "decoders/FourCC.h"
-#include "platform/Format.h"
 #include "structure/CheckRules.h"
 #include "structure/ChunkBodies.h"
 #include "structure/MendOldIndex.h"
@@ -27,7 +25,7 @@ constexpr std::string_view kActionNames[] = {
 // clang-format on
 
 bool IsVideoType(uint32_t type) {
-  return SameTextAscii(FourCCToStr(type), "vids");
+  return StreamFormatOf(type) == BodyKind::VideoFormat;
 }
 
 class Planner {

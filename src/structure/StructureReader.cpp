@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
+#include "decoders/ChunkCatalogue.h"
 #include "decoders/ChunkIds.h"
-#include "decoders/FourCC.h"
 #include "decoders/LittleEndian.h"
-#include "platform/Format.h"
 #include "structure/WriterHabits.h"
 
 namespace brisquen {
@@ -17,27 +16,6 @@ constexpr size_t kResyncBlock = 16 * 1024;
 // many steps.
 constexpr auto kReportInterval = std::chrono::milliseconds(30);
 constexpr unsigned kStepsPerClock = 256;
-
-struct IdBody {
-  uint32_t id;
-  BodyKind body;
-};
-
-// Chunks whose bodies the structure reading decodes, by id alone; "strf" depends on the stream
-// header before it, and every chunk of an INFO list is a text.
-// clang-format off
-constexpr IdBody kBodiesById[] = {
-  {MakeId("avih"), BodyKind::MainHeader},
-  {MakeId("strh"), BodyKind::StreamHeader},
-  {MakeId("dmlh"), BodyKind::OdmlHeader},
-  {MakeId("indx"), BodyKind::OdmlIndex},
-  {MakeId("idx1"), BodyKind::Idx1},
-  {MakeId("strn"), BodyKind::Text},
-  // Cameras write the date and a time code into hdrl, outside an INFO list.
-  {MakeId("IDIT"), BodyKind::Text},
-  {MakeId("ISMP"), BodyKind::Text},
-};
-// clang-format on
 
 bool IsContainer(uint32_t id) {
   return id == kRiffId || id == kListId;
@@ -266,21 +244,14 @@ uint64_t StructureReader::Resync(uint64_t from, const OpenList& holder, uint64_t
 }
 
 BodyKind StructureReader::BodyOf(uint64_t at, const Header& header, OpenList& holder) {
-  if (header.id == kStrfId) {
-    const std::string type = FourCCToStr(holder.streamType);
-    if (SameTextAscii(type, "vids")) return BodyKind::VideoFormat;
-    if (SameTextAscii(type, "auds")) return BodyKind::AudioFormat;
-    return BodyKind::Plain;
-  }
+  if (header.id == kStrfId) return StreamFormatOf(holder.streamType);
   if (header.id == kStrhId) {
     // The stream's type chooses how its format chunk is decoded.
     uint32_t type = 0;
     if (header.size >= 4) IdAt(at + 8, type);
     holder.streamType = type;
   }
-  for (const IdBody& known : kBodiesById)
-    if (known.id == header.id) return known.body;
-  if (IsStandardIndexId(header.id)) return BodyKind::OdmlIndex;
+  if (const BodyKind known = BodyKindById(header.id); known != BodyKind::Plain) return known;
   if (holder.node != kNoNode && tree_[holder.node].type == kInfoType) return BodyKind::Text;
   return BodyKind::Plain;
 }
