@@ -551,10 +551,13 @@ TEST(StreamFormats, ChosenByTheLastStreamHeaderOfAnyScan) {
 TEST(StreamFormats, AShortStreamHeaderLeavesTheRestOfTheRecordZero) {
   ScanRun run;
   run.List(Chunk("strh", StreamHeaderBody("vids")));
-  ASSERT_EQ(run.scanner.State().StreamHeader.dwRate, 25u);
+  const auto field = [&](StreamHeaderField handle) {
+    return ReadField(handle, run.scanner.State().StreamHeader.data());
+  };
+  ASSERT_EQ(field(StreamHeaderField::dwRate), 25u);
   run.List(Chunk("strh", StreamHeaderBody("auds").substr(0, 8)), "short.avi");
-  EXPECT_EQ(run.scanner.State().StreamHeader.dwRate, 0u);
-  EXPECT_EQ(run.scanner.State().StreamHeader.rcFrameRight, 0);
+  EXPECT_EQ(field(StreamHeaderField::dwRate), 0u);
+  EXPECT_EQ(field(StreamHeaderField::rcFrameRight), 0u);
   EXPECT_EQ(run.List(Chunk("strf", WaveFormatBody(1)), "format.avi").size(), 9u);
 }
 

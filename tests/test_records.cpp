@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "decoders/AviRecords.h"
@@ -51,19 +53,56 @@ TEST(Records, OpenDmlFieldsOfSixtyFourBits) {
 }
 
 TEST(Records, AFieldIsWrittenAsItIsReadAndSharedBitsAreKept) {
-  unsigned char header[56] = {};
-  const RecordField* total = FieldOf(kMainAVIHeader, "dwTotalFrames");
-  ASSERT_NE(total, nullptr);
-  StoreRaw(*total, header, 412);
+  unsigned char header[kMainHeaderSize] = {};
+  StoreField(MainHeaderField::dwTotalFrames, header, 412);
   EXPECT_EQ(Le32At(header + 16), 412u);
-  EXPECT_EQ(FieldOf(kMainAVIHeader, "dwNoSuchField"), nullptr);
+  EXPECT_EQ(ReadField(MainHeaderField::dwTotalFrames, header), 412u);
   // A standard index entry's size and its key-frame bit share one word.
-  unsigned char entry[8] = {};
-  StoreRaw(*FieldOf(kStandardIndexEntry, "keyFrame"), entry, kNotKeyFrame);
-  StoreRaw(*FieldOf(kStandardIndexEntry, "dwSize"), entry, 4096);
+  unsigned char entry[kStandardIndexEntrySize] = {};
+  StoreField(StandardIndexEntryField::keyFrame, entry, kNotKeyFrame);
+  StoreField(StandardIndexEntryField::dwSize, entry, 4096);
   EXPECT_EQ(Le32At(entry + 4), 4096u | kNotKeyFrame);
-  StoreRaw(*FieldOf(kStandardIndexEntry, "dwSize"), entry, 0x80000010u);
+  StoreField(StandardIndexEntryField::dwSize, entry, 0x80000010u);
   EXPECT_EQ(Le32At(entry + 4), 0x10u | kNotKeyFrame);
+}
+
+// A handle numbers its table's rows: one out of step with the table would read another field.
+TEST(Records, EveryHandleNamesItsOwnField) {
+  const std::pair<const RecordField&, std::string_view> handles[] = {
+      {FieldOf(MainHeaderField::dwFlags), "dwFlags"},
+      {FieldOf(MainHeaderField::dwTotalFrames), "dwTotalFrames"},
+      {FieldOf(MainHeaderField::dwStreams), "dwStreams"},
+      {FieldOf(MainHeaderField::dwHeight), "dwHeight"},
+      {FieldOf(StreamHeaderField::fccType), "fccType"},
+      {FieldOf(StreamHeaderField::fccHandler), "fccHandler"},
+      {FieldOf(StreamHeaderField::dwLength), "dwLength"},
+      {FieldOf(StreamHeaderField::dwSampleSize), "dwSampleSize"},
+      {FieldOf(StreamHeaderField::rcFrameLeft), "rcFrame.Left"},
+      {FieldOf(StreamHeaderField::rcFrameBottom), "rcFrame.Bottom"},
+      {FieldOf(BitmapInfoField::biCompression), "biCompression"},
+      {FieldOf(BitmapInfoField::biClrImportant), "biClrImportant"},
+      {FieldOf(WaveFormatField::wFormatTag), "wFormatTag"},
+      {FieldOf(WaveFormatField::wBitsPerSample), "wBitsPerSample"},
+      {FieldOf(WaveFormatField::cbSize), "cbSize"},
+      {FieldOf(IndxHeaderField::wLongsPerEntry), "wLongsPerEntry"},
+      {FieldOf(IndxHeaderField::bIndexType), "bIndexType"},
+      {FieldOf(IndxHeaderField::nEntriesInUse), "nEntriesInUse"},
+      {FieldOf(IndxHeaderField::dwChunkId), "dwChunkId"},
+      {FieldOf(Idx1EntryField::ckid), "ckid"},
+      {FieldOf(Idx1EntryField::dwFlags), "dwFlags"},
+      {FieldOf(Idx1EntryField::dwChunkOffset), "dwChunkOffset"},
+      {FieldOf(Idx1EntryField::dwChunkLength), "dwChunkLength"},
+      {FieldOf(OdmlHeaderField::dwTotalFrames), "dwTotalFrames"},
+      {FieldOf(StandardIndexHeaderField::nEntriesInUse), "nEntriesInUse"},
+      {FieldOf(StandardIndexHeaderField::qwBaseOffset), "qwBaseOffset"},
+      {FieldOf(SuperIndexEntryField::qwOffset), "qwOffset"},
+      {FieldOf(SuperIndexEntryField::dwSize), "dwSize"},
+      {FieldOf(SuperIndexEntryField::dwDuration), "dwDuration"},
+      {FieldOf(StandardIndexEntryField::dwOffset), "dwOffset"},
+      {FieldOf(StandardIndexEntryField::dwSize), "dwSize"},
+      {FieldOf(StandardIndexEntryField::keyFrame), "keyFrame"},
+  };
+  for (const auto& [field, name] : handles) EXPECT_EQ(field.name, name);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ constexpr RecordField kFields[] = {
   {"biClrImportant", 36, FieldForm::Signed32},
 };
 // clang-format on
+static_assert(HandlesCover(BitmapInfoField::biClrImportant, kFields));
 
 }  // namespace
 

@@ -2,8 +2,11 @@
 // Chunk ids as the readings and the mending compare them: four bytes read as a little-endian
 // number, compared exactly (a RIFF file spells its ids in one case).
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "decoders/LittleEndian.h"
 
 namespace brisquen {
 
@@ -29,6 +32,23 @@ constexpr uint32_t kIndxId = MakeId("indx");
 constexpr uint32_t kJunkId = MakeId("JUNK");
 constexpr uint32_t kStrhId = MakeId("strh");
 constexpr uint32_t kStrfId = MakeId("strf");
+
+// The header that opens every chunk: its id, its size, and in a RIFF or LIST chunk its type.
+constexpr size_t kChunkIdAt = 0;
+constexpr size_t kChunkSizeAt = 4;
+constexpr size_t kListTypeAt = 8;
+constexpr size_t kChunkHeaderSize = 8;
+constexpr size_t kListHeaderSize = 12;
+
+constexpr uint32_t ChunkIdAt(const unsigned char* header) {
+  return Le32At(header + kChunkIdAt);
+}
+constexpr uint32_t ChunkSizeAt(const unsigned char* header) {
+  return Le32At(header + kChunkSizeAt);
+}
+constexpr uint32_t ListTypeAt(const unsigned char* header) {
+  return Le32At(header + kListTypeAt);
+}
 
 // The size a writer puts in a RIFF or movi header until it knows the real one (some leave 0).
 constexpr uint32_t kUnfilledSize = 0xFFFFFFFF;

@@ -32,10 +32,12 @@ constexpr RecordField kIdx1EntryFields[] = {
   {"dwChunkLength", 12, FieldForm::Signed32},
 };
 // clang-format on
+static_assert(HandlesCover(IndxHeaderField::dwChunkId, kIndxHeaderFields));
+static_assert(HandlesCover(Idx1EntryField::dwChunkLength, kIdx1EntryFields));
 
 }  // namespace
 
-const RecordLayout kIndxHeader{"indx", 24, kIndxHeaderFields};
-const RecordLayout kIdx1Entry{"idx1", 16, kIdx1EntryFields};
+const RecordLayout kIndxHeader{"indx", kIndexHeaderSize, kIndxHeaderFields};
+const RecordLayout kIdx1Entry{"idx1", kIdx1EntrySize, kIdx1EntryFields};
 
 }  // namespace brisquen

@@ -27,9 +27,10 @@ constexpr RecordField kFields[] = {
   {"dwHeight", 36, FieldForm::Signed32},
 };
 // clang-format on
+static_assert(HandlesCover(MainHeaderField::dwHeight, kFields));
 
 }  // namespace
 
-const RecordLayout kMainAVIHeader{"avih", 56, kFields};
+const RecordLayout kMainAVIHeader{"avih", kMainHeaderSize, kFields};
 
 }  // namespace brisquen

@@ -35,12 +35,16 @@ constexpr RecordField kStandardIndexEntryFields[] = {
   {"keyFrame", 4, FieldForm::KeyFrame31},
 };
 // clang-format on
+static_assert(HandlesCover(OdmlHeaderField::dwTotalFrames, kOdmlHeaderFields));
+static_assert(HandlesCover(StandardIndexHeaderField::qwBaseOffset, kStandardIndexHeaderFields));
+static_assert(HandlesCover(SuperIndexEntryField::dwDuration, kSuperIndexEntryFields));
+static_assert(HandlesCover(StandardIndexEntryField::keyFrame, kStandardIndexEntryFields));
 
 }  // namespace
 
 const RecordLayout kOdmlHeader{"dmlh", 4, kOdmlHeaderFields};
-const RecordLayout kStandardIndexHeader{"ix##", 24, kStandardIndexHeaderFields};
-const RecordLayout kSuperIndexEntry{"indx", 16, kSuperIndexEntryFields};
-const RecordLayout kStandardIndexEntry{"ix##", 8, kStandardIndexEntryFields};
+const RecordLayout kStandardIndexHeader{"ix##", kIndexHeaderSize, kStandardIndexHeaderFields};
+const RecordLayout kSuperIndexEntry{"indx", kSuperIndexEntrySize, kSuperIndexEntryFields};
+const RecordLayout kStandardIndexEntry{"ix##", kStandardIndexEntrySize, kStandardIndexEntryFields};
 
 }  // namespace brisquen

@@ -34,12 +34,6 @@ void StoreRaw(const RecordField& field, unsigned char* record, uint64_t value) {
   PutLe(at, value, width);
 }
 
-const RecordField* FieldOf(const RecordLayout& layout, std::string_view name) {
-  for (const RecordField& field : layout.fields)
-    if (field.name == name) return &field;
-  return nullptr;
-}
-
 char* WriteFieldValue(char* out, const RecordField& field, uint64_t raw) {
   const auto bits32 = static_cast<uint32_t>(raw);
   switch (field.form) {

@@ -5,11 +5,13 @@
 // reading keeps them in its tree. A record read from a body shorter than the record has only the
 // fields that lie wholly inside what was read.
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "decoders/LittleEndian.h"
 
@@ -90,8 +92,42 @@ inline uint64_t RawValue(const RecordField& field, const unsigned char* record) 
 // Writes a value into the field's bits, as RawValue reads them back; the bits of other fields
 // that share its word (a flag in bit 31) are kept.
 void StoreRaw(const RecordField& field, unsigned char* record, uint64_t value);
-// The field of that name in a layout, nullptr when it has none.
-const RecordField* FieldOf(const RecordLayout& layout, std::string_view name);
+
+// A field is named in code by its handle: an enumerator of its record's handle type, whose
+// values number the layout's fields in table order, and whose LayoutOf overload names the
+// layout. A misspelt handle does not compile, and a handle of one record cannot reach into
+// another's bytes.
+template <typename Handle>
+concept FieldHandle = std::is_enum_v<Handle> && requires(Handle handle) {
+  { LayoutOf(handle) } -> std::same_as<const RecordLayout&>;
+};
+
+template <FieldHandle Handle>
+constexpr size_t FieldIndex(Handle handle) {
+  return static_cast<size_t>(handle);
+}
+template <FieldHandle Handle>
+const RecordField& FieldOf(Handle handle) {
+  return LayoutOf(handle).fields[FieldIndex(handle)];
+}
+template <FieldHandle Handle>
+uint64_t ReadField(Handle handle, const unsigned char* record) {
+  return RawValue(FieldOf(handle), record);
+}
+template <FieldHandle Handle>
+void StoreField(Handle handle, unsigned char* record, uint64_t value) {
+  StoreRaw(FieldOf(handle), record, value);
+}
+// True when a record's handles number every row of its table: its last handle is the last row.
+template <FieldHandle Handle, size_t Rows>
+constexpr bool HandlesCover(Handle last, const RecordField (&)[Rows]) {
+  return FieldIndex(last) + 1 == Rows;
+}
+// True when the field lies wholly in the first `have` bytes of the record.
+template <FieldHandle Handle>
+bool FieldPresent(Handle handle, size_t have) {
+  return FieldPresent(FieldOf(handle), have);
+}
 
 // The value as the listing writes it, from `out` on, which has room for kMostFieldText
 // characters; returns the end of what was written. Lines are made in place with it.

@@ -30,9 +30,10 @@ constexpr RecordField kFields[] = {
   {"rcFrame.Bottom", 54, FieldForm::Signed16},
 };
 // clang-format on
+static_assert(HandlesCover(StreamHeaderField::rcFrameBottom, kFields));
 
 }  // namespace
 
-const RecordLayout kAVIStreamHeader{"strh", 56, kFields};
+const RecordLayout kAVIStreamHeader{"strh", kStreamHeaderSize, kFields};
 
 }  // namespace brisquen

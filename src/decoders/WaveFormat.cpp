@@ -16,6 +16,7 @@ constexpr RecordField kFields[] = {
   {"cbSize", 16, FieldForm::Unsigned16},
 };
 // clang-format on
+static_assert(HandlesCover(WaveFormatField::cbSize, kFields));
 
 }  // namespace
 

@@ -105,7 +105,6 @@ class ChunkScanner {
   // of a longer body in hex.
   bool DumpRecord(const RecordLayout& layout, unsigned char* record, int32_t size);
   bool DumpRecord(const RecordLayout& layout, int32_t size);
-  static constexpr size_t kLargestRecord = 56;
   // The bytes of a dump are read a piece at a time into one buffer the scanner keeps.
   static constexpr size_t kDumpPiece = size_t{1} << 20;
   std::span<unsigned char> DumpBuffer();

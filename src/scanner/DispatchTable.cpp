@@ -3,7 +3,8 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
-#include <cstring>
+
+#include "decoders/LittleEndian.h"
 
 namespace brisquen {
 
@@ -121,8 +122,7 @@ const CompiledTable kCompiled;
 }  // namespace
 
 const DispatchRow* FindDispatchRow(const unsigned char id[4]) {
-  uint32_t raw;
-  std::memcpy(&raw, id, 4);
+  const uint32_t raw = Le32At(id);
   if (HasZeroByte(raw)) return nullptr;
   const uint32_t folded = FoldAsciiId(raw);
   if (!kCompiled.MayMatch(folded)) return nullptr;

@@ -57,13 +57,12 @@ bool ChunkScanner::DumpStreamHeader(int32_t size) {
   // chunk is decoded, in this scan or a later one. What a short body leaves unread is zero,
   // not the previous stream's.
   S.StreamHeader = {};
-  static_assert(sizeof S.StreamHeader == 56);
-  return DumpRecord(kAVIStreamHeader, reinterpret_cast<unsigned char*>(&S.StreamHeader), size);
+  return DumpRecord(kAVIStreamHeader, S.StreamHeader.data(), size);
 }
 
 bool ChunkScanner::DumpIndxHeader(int32_t size) {
   // The entries after the header are counted, not shown.
-  unsigned char record[24];
+  unsigned char record[kIndexHeaderSize];
   size_t got = 0;
   if (!ReadRecord(record, size, kIndxHeader.size, got)) return false;
   AppendFields(kIndxHeader, record, got);
@@ -75,16 +74,16 @@ bool ChunkScanner::DumpIndxHeader(int32_t size) {
 bool ChunkScanner::DumpIndexEntry() {
   // A large file has hundreds of thousands of entries: an entry costs one read and four lines
   // built in place. Its ckid heads the entry's own line, the other fields follow.
-  unsigned char entry[16];
+  unsigned char entry[kIdx1EntrySize];
   if (S.AviFile.Read(entry, sizeof entry) != static_cast<int64_t>(sizeof entry)) {
     AppendLine(Line.IndexField(S.Indent, "Read error"));
     return false;
   }
   const std::span<const RecordField> fields = kIdx1Entry.fields;
-  AppendLine(
-      Line.IndexEntry(static_cast<uint64_t>(S.CurPos), S.Indent, 0, RawValue(fields[0], entry)));
+  AppendLine(Line.IndexEntry(static_cast<uint64_t>(S.CurPos), S.Indent, 0,
+                             ReadField(Idx1EntryField::ckid, entry)));
   if (!RecordDecoderPosition()) return false;
-  for (size_t field = 1; field < fields.size(); ++field)
+  for (size_t field = FieldIndex(Idx1EntryField::ckid) + 1; field < fields.size(); ++field)
     AppendLine(Line.IndexField(S.Indent, field, RawValue(fields[field], entry)));
   return true;
 }

@@ -1,7 +1,7 @@
 #include <cstring>
 #include <limits>
 
-#include "decoders/FourCC.h"
+#include "decoders/ChunkCatalogue.h"
 #include "platform/CheckedMath.h"
 #include "platform/Format.h"
 #include "scanner/ChunkScanner.h"
@@ -186,12 +186,16 @@ ChunkScanner::PassEnd ChunkScanner::ChunkBody(const DispatchRow& row) {
       return AfterDecoder(DumpAviHeader(DecoderCount()));
     case ChunkKind::StreamHeader:
       return AfterDecoder(DumpStreamHeader(DecoderCount()));
-    case ChunkKind::StreamFormat: {
-      const std::string type = FourCCToStr(S.StreamHeader.fccType);
-      if (SameTextAscii(type, "vids")) return AfterDecoder(DumpBitmapInfo(DecoderCount()));
-      if (SameTextAscii(type, "auds")) return AfterDecoder(DumpWaveFormat(DecoderCount()));
-      return JumpToPaddedEnd();
-    }
+    case ChunkKind::StreamFormat:
+      switch (StreamFormatOf(
+          static_cast<uint32_t>(ReadField(StreamHeaderField::fccType, S.StreamHeader.data())))) {
+        case BodyKind::VideoFormat:
+          return AfterDecoder(DumpBitmapInfo(DecoderCount()));
+        case BodyKind::AudioFormat:
+          return AfterDecoder(DumpWaveFormat(DecoderCount()));
+        default:
+          return JumpToPaddedEnd();
+      }
     case ChunkKind::StreamName:
     case ChunkKind::InfoText:
       return AfterDecoder(DumpText(DecoderCount()));

@@ -3,9 +3,10 @@
 // scan resets only Indent, ListEnd and StopScan: StreamHeader in particular carries over from
 // one scan to the next.
 
+#include <array>
 #include <cstdint>
 
-#include "decoders/StreamHeaderRecord.h"
+#include "decoders/AviRecords.h"
 #include "platform/ByteFile.h"
 
 namespace brisquen {
@@ -28,7 +29,8 @@ struct ScanState {
   unsigned char ChunkId[4] = {};
   uint64_t ChunkSize = 0;  // the size just read; padded before a jump past the body
   uint64_t DataPos = 0;    // the first byte of the body of the chunk just read
-  AVIStreamHeader StreamHeader = {};
+  // The bytes of the last stream header read: its fccType chooses how "strf" is decoded.
+  std::array<unsigned char, kStreamHeaderSize> StreamHeader = {};
 };
 
 }  // namespace brisquen

@@ -2,14 +2,17 @@
 
 #include <algorithm>
 
+#include "decoders/AviRecords.h"
 #include "decoders/ChunkIds.h"
 
 namespace brisquen {
 
 namespace {
 
-constexpr uint64_t kIdBytes = 4;
-constexpr uint64_t kSizeField = 4;  // the size field follows the id
+// Bytes of the header of a chunk at `at`, from one place in it to another.
+FindingPlace HeaderBytes(uint64_t at, size_t from, size_t to) {
+  return {at + from, at + to};
+}
 
 // The bytes from a skipped run's start to the chunk after it, or to the end of the list or
 // the file that holds it.
@@ -35,42 +38,43 @@ FindingPlace PlaceOfFinding(const Finding& finding, const ChunkTree& tree, uint6
   switch (finding.kind) {
     case FindingKind::NotRiff:
     case FindingKind::NotAvi:
-      return {at, at + kIdBytes, {}};
+      return HeaderBytes(at, kChunkIdAt, kChunkSizeAt);
     case FindingKind::PastEndOfFile:
     case FindingKind::PastParent:
     case FindingKind::ShortRecord:
-      return {at + kIdBytes, at + kIdBytes + kSizeField, {}};
+      return HeaderBytes(at, kChunkSizeAt, kChunkHeaderSize);
     case FindingKind::MissingPadByte:
       // The odd size of the chunk that the next one follows too closely.
-      if (!hasNode) return {at, at + 1, {}};
-      return {tree[finding.node].offset + kIdBytes,
-              tree[finding.node].offset + kIdBytes + kSizeField,
-              {}};
+      if (!hasNode) return {at, at + 1};
+      return HeaderBytes(tree[finding.node].offset, kChunkSizeAt, kChunkHeaderSize);
     case FindingKind::SkippedBytes:
-      return {at, EndOfSkippedRun(finding, tree, fileSize), {}};
+      return {at, EndOfSkippedRun(finding, tree, fileSize)};
     case FindingKind::IndexEntry:
     case FindingKind::OdmlIndexEntry:
       // The entry's row marks its bytes.
       return {};
     case FindingKind::FrameCount:
-      if (hasNode && tree[finding.node].id == kStrhId) return {0, 0, "dwLength"};
-      return {0, 0, "dwTotalFrames"};
+      if (hasNode && tree[finding.node].body == BodyKind::StreamHeader)
+        return {.field = &FieldOf(StreamHeaderField::dwLength)};
+      if (hasNode && tree[finding.node].body == BodyKind::OdmlHeader)
+        return {.field = &FieldOf(OdmlHeaderField::dwTotalFrames)};
+      return {.field = &FieldOf(MainHeaderField::dwTotalFrames)};
     case FindingKind::StreamCount:
-      return {0, 0, "dwStreams"};
+      return {.field = &FieldOf(MainHeaderField::dwStreams)};
     case FindingKind::MissingIndex:
-      return {0, 0, "dwFlags"};
+      return {.field = &FieldOf(MainHeaderField::dwFlags)};
     case FindingKind::Unfinished:
     case FindingKind::BadSize:
       // The size field that cannot be right.
-      return {at + kIdBytes, at + kIdBytes + kSizeField, {}};
+      return HeaderBytes(at, kChunkSizeAt, kChunkHeaderSize);
     case FindingKind::JoinedFile:
     case FindingKind::MissingMovi:
       // The header of the form or list, with its type.
-      return {at, at + kIdBytes + kSizeField + kIdBytes, {}};
+      return HeaderBytes(at, kChunkIdAt, kListHeaderSize);
     case FindingKind::WriterHabit:
     case FindingKind::DeepNesting:
       // The header of the chunk or list it names: where a habit is met, or the nesting cut.
-      return {at, at + kIdBytes + kSizeField, {}};
+      return HeaderBytes(at, kChunkIdAt, kChunkHeaderSize);
   }
   return {};
 }

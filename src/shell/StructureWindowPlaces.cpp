@@ -13,13 +13,14 @@ namespace brisquen {
 void StructureWindow::ShowFinding(const Finding& finding) {
   const FindingPlace place = PlaceOfFinding(finding, model_.Tree(), viewed_.Size());
   QModelIndex fieldRow;
-  if (!place.field.empty() && finding.node < model_.Tree().Size()) {
+  if (place.field != nullptr && finding.node < model_.Tree().Size()) {
+    // The field's row is the one that shows its bytes.
     const QModelIndex chunk = model_.ReachNode(finding.node);
-    const QString name =
-        QString::fromLatin1(place.field.data(), static_cast<qsizetype>(place.field.size()));
+    const uint64_t fieldAt = model_.Tree()[finding.node].BodyStart() + place.field->offset;
     for (int row = 0; row < model_.rowCount(chunk) && !fieldRow.isValid(); ++row) {
       const QModelIndex child = model_.index(row, ChunkTreeModel::IdColumn, chunk);
-      if (child.data().toString() == name) fieldRow = child;
+      const ChunkTreeModel::RowTarget target = model_.TargetOf(child);
+      if (target.end > target.begin && target.begin == fieldAt) fieldRow = child;
     }
   }
   if (fieldRow.isValid())

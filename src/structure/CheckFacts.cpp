@@ -175,13 +175,15 @@ Cut CutOf(Checking& checking) {
     checking.bodies.ForEachEntry(
         table, [] { return true; },
         [&](uint64_t number, const IndexEntry& entry) {
-          const uint64_t end = entry.raw[0] + entry.raw[1];
-          if (entry.raw[0] < checking.fileSize || end <= cut.expectedEnd) return;
+          const uint64_t end =
+              entry[SuperIndexEntryField::qwOffset] + entry[SuperIndexEntryField::dwSize];
+          if (entry[SuperIndexEntryField::qwOffset] < checking.fileSize || end <= cut.expectedEnd)
+            return;
           if (cut.index == kNoNode) {
             cut.index = i;
             cut.entry = number;
             cut.entryPosition = entry.position;
-            cut.target = entry.raw[0];
+            cut.target = entry[SuperIndexEntryField::qwOffset];
           }
           cut.expectedEnd = end;
         });

@@ -3,18 +3,14 @@
 #include <algorithm>
 
 #include "decoders/AviRecords.h"
-#include "decoders/LittleEndian.h"
 #include "structure/TextBytes.h"
 
 namespace brisquen {
 
 namespace {
 
-constexpr size_t kIdx1EntrySize = 16;
 constexpr uint64_t kEntryBytesPerRead = 1 << 20;
 constexpr uint64_t kZeroBytesPerRead = 1 << 16;
-// The header of an OpenDML index, of either kind.
-constexpr size_t kIndexHeaderSize = 24;
 
 }  // namespace
 
@@ -44,8 +40,10 @@ const RecordLayout* ChunkBodies::RecordOf(const ChunkNode& node) {
     case BodyKind::OdmlHeader:
       return &kOdmlHeader;
     case BodyKind::OdmlIndex: {
-      unsigned char header[4];
-      if (ReadBody(node, header, sizeof header) == sizeof header && header[3] == kIndexOfChunks)
+      unsigned char header[kIndexHeaderSize];
+      const size_t have = ReadBody(node, header, sizeof header);
+      if (FieldPresent(IndxHeaderField::bIndexType, have) &&
+          ReadField(IndxHeaderField::bIndexType, header) == kIndexOfChunks)
         return &kStandardIndexHeader;
       return &kIndxHeader;
     }
@@ -86,7 +84,8 @@ IndexTable ChunkBodies::Entries(const ChunkNode& node) {
   if (node.body != BodyKind::OdmlIndex) return table;
   unsigned char header[kIndexHeaderSize] = {};
   const size_t have = ReadBody(node, header, sizeof header);
-  const bool ofChunks = have >= 4 && header[3] == kIndexOfChunks;
+  const bool ofChunks = FieldPresent(IndxHeaderField::bIndexType, have) &&
+                        ReadField(IndxHeaderField::bIndexType, header) == kIndexOfChunks;
   const size_t headerSize = ofChunks ? kStandardIndexHeader.size : kIndxHeader.size;
   if (have < headerSize) return table;
   table.kind = ofChunks ? IndexTable::Kind::StandardIndex : IndexTable::Kind::SuperIndex;
@@ -94,13 +93,14 @@ IndexTable ChunkBodies::Entries(const ChunkNode& node) {
   table.first = node.BodyStart() + headerSize;
   // wLongsPerEntry gives the stride; a value too small for the record (a field index adds a
   // word, nothing takes one away) is read as the record's size.
-  table.stride =
-      std::max<uint32_t>(uint32_t{Le16At(header)} * 4, static_cast<uint32_t>(table.entry->size));
-  table.inUse = Le32At(header + 4);
+  const auto longsPerEntry =
+      static_cast<uint32_t>(ReadField(IndxHeaderField::wLongsPerEntry, header));
+  table.stride = std::max<uint32_t>(longsPerEntry * 4, static_cast<uint32_t>(table.entry->size));
+  table.inUse = static_cast<uint32_t>(ReadField(IndxHeaderField::nEntriesInUse, header));
   table.room = (node.size - headerSize) / table.stride;
   table.count = std::min(table.inUse, table.room);
-  table.chunkId = Le32At(header + 8);
-  if (ofChunks) table.base = Le64At(header + 12);
+  table.chunkId = static_cast<uint32_t>(ReadField(IndxHeaderField::dwChunkId, header));
+  if (ofChunks) table.base = ReadField(StandardIndexHeaderField::qwBaseOffset, header);
   return table;
 }
 

@@ -16,10 +16,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "decoders/AviRecords.h"
 #include "decoders/RecordField.h"
 #include "structure/ChunkNode.h"
 #include "structure/SizedFile.h"
@@ -30,6 +32,16 @@ struct DecodedField {
   const RecordField* field;  // its row in the record's table: name and how it is shown
   uint64_t raw;              // its bits as stored
 };
+
+// The value of a field among those decoded, none when the body did not hold it (or holds
+// another record).
+template <FieldHandle Handle>
+std::optional<uint64_t> FieldValue(std::span<const DecodedField> fields, Handle handle) {
+  const RecordField* const wanted = &FieldOf(handle);
+  for (const DecodedField& field : fields)
+    if (field.field == wanted) return field.raw;
+  return std::nullopt;
+}
 
 // Where the entries of an index chunk lie and how they read.
 struct IndexTable {
@@ -52,6 +64,15 @@ constexpr size_t kMaxEntryFields = 4;
 struct IndexEntry {
   uint64_t position = 0;                        // of the entry in the file
   std::array<uint64_t, kMaxEntryFields> raw{};  // each field of the entry's record, in order
+
+  // A field of the entry, by a handle of its table's entry record.
+  template <FieldHandle Handle>
+  uint64_t operator[](Handle handle) const {
+    static_assert(std::is_same_v<Handle, Idx1EntryField> ||
+                  std::is_same_v<Handle, SuperIndexEntryField> ||
+                  std::is_same_v<Handle, StandardIndexEntryField>);
+    return raw[FieldIndex(handle)];
+  }
 };
 
 class ChunkBodies {

@@ -28,15 +28,16 @@ void PlaceholderEntries(Checking& checking, uint32_t idx1, uint32_t streams) {
         }
       });
   if (count == 0) return;
-  checking.Found(FindingKind::WriterHabit, Severity::Warning, first.position, idx1,
-                 [&] {
-                   return "idx1 holds " + Count(count, "entry that stands", "entries that stand") +
-                          " for no chunk (the first is entry " + std::to_string(firstNumber) +
-                          ", " + IdLabel(static_cast<uint32_t>(first.raw[0])) + " of " +
-                          Count(static_cast<uint32_t>(first.raw[3]), "byte", "bytes") +
-                          "): a writer's placeholders, which players skip";
-                 },
-                 {.entry = firstNumber, .found = count});
+  checking.Found(
+      FindingKind::WriterHabit, Severity::Warning, first.position, idx1,
+      [&] {
+        return "idx1 holds " + Count(count, "entry that stands", "entries that stand") +
+               " for no chunk (the first is entry " + std::to_string(firstNumber) + ", " +
+               IdLabel(static_cast<uint32_t>(first[Idx1EntryField::ckid])) + " of " +
+               Count(static_cast<uint32_t>(first[Idx1EntryField::dwChunkLength]), "byte", "bytes") +
+               "): a writer's placeholders, which players skip";
+      },
+      {.entry = firstNumber, .found = count});
 }
 
 }  // namespace

@@ -17,12 +17,6 @@ namespace {
 constexpr uint16_t kMpegAudio = 0x50;
 constexpr uint16_t kMpegLayer3 = 0x55;
 
-std::optional<uint64_t> FieldNamed(const std::vector<DecodedField>& fields, std::string_view name) {
-  for (const DecodedField& field : fields)
-    if (field.field->name == name) return field.raw;
-  return std::nullopt;
-}
-
 struct Stream {
   uint32_t strh = kNoNode;
   bool video = false;
@@ -60,14 +54,14 @@ Headers FindHeaders(Checking& checking) {
       if (tree[chunk].body == BodyKind::StreamHeader && stream.strh == kNoNode) {
         stream.strh = chunk;
         const std::vector<DecodedField> fields = checking.bodies.Fields(tree[chunk]);
-        const std::optional<uint64_t> type = FieldNamed(fields, "fccType");
+        const std::optional<uint64_t> type = FieldValue(fields, StreamHeaderField::fccType);
         stream.video =
             type && StreamFormatOf(static_cast<uint32_t>(*type)) == BodyKind::VideoFormat;
-        stream.length = FieldNamed(fields, "dwLength");
+        stream.length = FieldValue(fields, StreamHeaderField::dwLength);
       }
       if (tree[chunk].body == BodyKind::AudioFormat) {
         const std::optional<uint64_t> tag =
-            FieldNamed(checking.bodies.Fields(tree[chunk]), "wFormatTag");
+            FieldValue(checking.bodies.Fields(tree[chunk]), WaveFormatField::wFormatTag);
         stream.mpegAudio = tag && (*tag == kMpegAudio || *tag == kMpegLayer3);
       }
     }
@@ -148,7 +142,8 @@ void CheckFrameCount(Checking& checking) {
       counts.forms == 1 ? "the one RIFF form of the file holds "
                         : "the " + std::to_string(counts.forms) + " RIFF forms of the file hold ";
 
-  if (const std::optional<uint64_t> total = FieldNamed(headers.avihFields, "dwTotalFrames")) {
+  if (const std::optional<uint64_t> total =
+          FieldValue(headers.avihFields, MainHeaderField::dwTotalFrames)) {
     // In an OpenDML file the main header counts the frames of the first form. One writer counts
     // the frame that opened the second form too, others count every frame of the file.
     const bool fits =
@@ -166,7 +161,7 @@ void CheckFrameCount(Checking& checking) {
   }
   if (headers.dmlh != kNoNode) {
     const std::optional<uint64_t> total =
-        FieldNamed(checking.bodies.Fields(tree[headers.dmlh]), "dwTotalFrames");
+        FieldValue(checking.bodies.Fields(tree[headers.dmlh]), OdmlHeaderField::dwTotalFrames);
     // One writer adds the chunks of MPEG audio streams to the frames here.
     if (total && *total != all && *total != all + mpegAudio) {
       checking.Found(FindingKind::FrameCount, Severity::Warning, tree[headers.dmlh].offset,
@@ -198,7 +193,8 @@ void CheckStreamCount(Checking& checking) {
   const uint32_t hdrl = checking.tree[headers.avih].parent;
   if (hdrl != kNoNode && checking.tree[hdrl].End() > checking.fileSize) return;
   if (LayoutDamageIn(checking, kHdrlType)) return;
-  const std::optional<uint64_t> streams = FieldNamed(headers.avihFields, "dwStreams");
+  const std::optional<uint64_t> streams =
+      FieldValue(headers.avihFields, MainHeaderField::dwStreams);
   if (!streams || *streams == headers.streamLists) return;
   checking.Found(FindingKind::StreamCount, Severity::Warning, checking.tree[headers.avih].offset,
                  headers.avih,
@@ -221,7 +217,8 @@ void CheckMissingIndex(Checking& checking) {
     if (tree[i].id == kIdx1Id || tree[i].id == kIndxId) hasIndex = true;
   }
   if (avih == kNoNode || hasIndex) return;
-  const std::optional<uint64_t> flags = FieldNamed(checking.bodies.Fields(tree[avih]), "dwFlags");
+  const std::optional<uint64_t> flags =
+      FieldValue(checking.bodies.Fields(tree[avih]), MainHeaderField::dwFlags);
   if (!flags || (*flags & kHasIndexFlag) == 0) return;
   checking.Found(FindingKind::MissingIndex, Severity::Warning, tree[avih].offset, avih, [] {
     return std::string("avih sets AVIF_HASINDEX, but the file has neither idx1 nor indx");

@@ -43,15 +43,16 @@ std::optional<uint32_t> MoviOf(const ChunkTree& tree, uint32_t idx1) {
 // An idx1 entry and the chunk it names: its id (or a list's type, for an entry flagged as a
 // list) and its size; a chunk whose size the reading found wrong is named by its id alone.
 bool Idx1EntryMatches(const ChunkTree& tree, const IndexEntry& entry, uint64_t base) {
-  const auto ckid = static_cast<uint32_t>(entry.raw[0]);
-  const auto flags = static_cast<uint32_t>(entry.raw[1]);
-  const uint32_t index = tree.FindAt(base + entry.raw[2]);
+  const auto ckid = static_cast<uint32_t>(entry[Idx1EntryField::ckid]);
+  const auto flags = static_cast<uint32_t>(entry[Idx1EntryField::dwFlags]);
+  const uint32_t index = tree.FindAt(base + entry[Idx1EntryField::dwChunkOffset]);
   if (index == kNoNode) return false;
   const ChunkNode& chunk = tree[index];
   if ((flags & kIdx1ListFlag) != 0)
     return chunk.IsList() && (chunk.type == ckid || chunk.id == ckid);
   return SameChunkId(ckid, chunk.id) &&
-         (chunk.badSize || chunk.size == static_cast<uint32_t>(entry.raw[3]));
+         (chunk.badSize ||
+          chunk.size == static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength]));
 }
 
 // The bytes that form no chunk where an entry points, named by the chunk before them; kNoNode
@@ -101,9 +102,9 @@ uint64_t Idx1Base(Checking& checking, uint32_t idx1, const IndexTable& table) {
 
 bool IsPlaceholder(const ChunkTree& tree, const IndexEntry& entry, uint64_t base,
                    uint32_t streams) {
-  if ((static_cast<uint32_t>(entry.raw[1]) & kIdx1ListFlag) != 0) return false;
-  if (!IsPlaceholderEntry(static_cast<uint32_t>(entry.raw[0]), static_cast<uint32_t>(entry.raw[3]),
-                          streams))
+  if ((static_cast<uint32_t>(entry[Idx1EntryField::dwFlags]) & kIdx1ListFlag) != 0) return false;
+  if (!IsPlaceholderEntry(static_cast<uint32_t>(entry[Idx1EntryField::ckid]),
+                          static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength]), streams))
     return false;
   // An entry of size 0 that points at a chunk of size 0 (a frame a writer dropped) is none.
   return !Idx1EntryMatches(tree, entry, base);
@@ -161,7 +162,7 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
     // Entries that stand for no chunk are a habit (HabitRules.cpp); those past the end of a
     // file cut short lost their chunks with it.
     if (IsPlaceholder(tree, entry, base, streams)) return;
-    const uint64_t target = base + entry.raw[2];
+    const uint64_t target = base + entry[Idx1EntryField::dwChunkOffset];
     if (target >= checking.fileSize && cut.IsCut()) return;
     const uint32_t gap = target < checking.fileSize ? GapAt(tree, target) : kNoNode;
     if (gap != kNoNode && gap == run.gap) {
@@ -174,18 +175,22 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
       run = {gap, number, number, entry.position, target, target};
       return;
     }
-    checking.Found(
-        FindingKind::IndexEntry, Severity::Error, entry.position, idx1,
-        [&] {
-          const std::string relative =
-              from.empty() ? "" : " (" + HexOffset(entry.raw[2]) + from + ")";
-          return "idx1 entry " + std::to_string(number) + " names " +
-                 IdLabel(static_cast<uint32_t>(entry.raw[0])) + " of " +
-                 Count(static_cast<uint32_t>(entry.raw[3]), "byte", "bytes") + " at " +
-                 HexOffset(target) + relative + ", but " +
-                 WhatBeginsAt(tree, checking.fileSize, target);
-        },
-        {.entry = number, .target = target, .expected = static_cast<uint32_t>(entry.raw[3])});
+    checking.Found(FindingKind::IndexEntry, Severity::Error, entry.position, idx1,
+                   [&] {
+                     const std::string relative =
+                         from.empty()
+                             ? ""
+                             : " (" + HexOffset(entry[Idx1EntryField::dwChunkOffset]) + from + ")";
+                     return "idx1 entry " + std::to_string(number) + " names " +
+                            IdLabel(static_cast<uint32_t>(entry[Idx1EntryField::ckid])) + " of " +
+                            Count(static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength]),
+                                  "byte", "bytes") +
+                            " at " + HexOffset(target) + relative + ", but " +
+                            WhatBeginsAt(tree, checking.fileSize, target);
+                   },
+                   {.entry = number,
+                    .target = target,
+                    .expected = static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength])});
   });
   flush();
 }
@@ -193,8 +198,8 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
 void CheckSuperIndex(Checking& checking, uint32_t indx, const IndexTable& table, const Cut& cut) {
   const ChunkTree& tree = checking.tree;
   ForEachEntry(checking, table, [&](uint64_t number, const IndexEntry& entry) {
-    const uint64_t offset = entry.raw[0];
-    const uint64_t size = entry.raw[1];
+    const uint64_t offset = entry[SuperIndexEntryField::qwOffset];
+    const uint64_t size = entry[SuperIndexEntryField::dwSize];
     const uint32_t index = tree.FindAt(offset);
     // Writers give the size of the index chunk with its header or without it.
     const bool sized = index != kNoNode && tree[index].body == BodyKind::OdmlIndex &&
@@ -225,19 +230,20 @@ void CheckStandardIndex(Checking& checking, uint32_t ix, const IndexTable& table
   ForEachEntry(checking, table, [&](uint64_t number, const IndexEntry& entry) {
     // An entry gives where the chunk's body begins, after its 8-byte header. A sum past 2^64
     // would wrap round to any place the base is crafted to reach.
-    if (entry.raw[0] > UINT64_MAX - table.base) {
+    if (entry[StandardIndexEntryField::dwOffset] > UINT64_MAX - table.base) {
       checking.Found(
           FindingKind::OdmlIndexEntry, Severity::Error, entry.position, ix,
           [&] {
             return ChunkLabel(tree[ix]) + " entry " + std::to_string(number) + " gives offset " +
-                   HexOffset(entry.raw[0]) + " from the base " + HexOffset(table.base) +
+                   HexOffset(entry[StandardIndexEntryField::dwOffset]) + " from the base " +
+                   HexOffset(table.base) +
                    " (qwBaseOffset), which together pass the largest offset a file can have";
           },
           {.entry = number});
       return;
     }
-    const uint64_t body = table.base + entry.raw[0];
-    const auto size = static_cast<uint32_t>(entry.raw[1] & 0x7FFFFFFFu);
+    const uint64_t body = table.base + entry[StandardIndexEntryField::dwOffset];
+    const auto size = static_cast<uint32_t>(entry[StandardIndexEntryField::dwSize] & ~kNotKeyFrame);
     const uint32_t index = body >= 8 ? tree.FindAt(body - 8) : kNoNode;
     if (index != kNoNode && SameChunkId(table.chunkId, tree[index].id) &&
         (tree[index].badSize || tree[index].size == size))

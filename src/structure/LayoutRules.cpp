@@ -38,10 +38,19 @@ void CheckNotAvi(Checking& checking) {
 
 namespace {
 
-// Where rcFrame begins in a stream header, and wBitsPerSample in an audio format: writers of
-// the shorter forms leave them out.
-constexpr size_t kStreamHeaderWithoutFrame = 48;
-constexpr size_t kWaveFormatWithoutSampleSize = 14;
+// The shortest body a record is read from: its whole record, but a stream header may lack its
+// frame rectangle and an audio format its sample size (writers of the shorter forms leave them
+// out), where those fields begin.
+size_t ShortestBody(BodyKind body, const RecordLayout& record) {
+  switch (body) {
+    case BodyKind::StreamHeader:
+      return FieldOf(StreamHeaderField::rcFrameLeft).offset;
+    case BodyKind::AudioFormat:
+      return FieldOf(WaveFormatField::wBitsPerSample).offset;
+    default:
+      return record.size;
+  }
+}
 
 }  // namespace
 
@@ -222,13 +231,9 @@ void CheckShortRecord(Checking& checking) {
       });
       continue;
     }
-    // The shortest body each record is read from: its whole record, but a stream header may
-    // lack its frame rectangle and an audio format its sample size, where those fields begin.
     const RecordLayout* const record = checking.bodies.RecordOf(node);
     if (record == nullptr) continue;
-    const size_t shortest = node.body == BodyKind::StreamHeader  ? kStreamHeaderWithoutFrame
-                            : node.body == BodyKind::AudioFormat ? kWaveFormatWithoutSampleSize
-                                                                 : record->size;
+    const size_t shortest = ShortestBody(node.body, *record);
     if (node.size >= shortest) continue;
     checking.Found(FindingKind::ShortRecord, Severity::Error, node.offset, i,
                    [&] {

@@ -27,25 +27,25 @@ class Corrector {
   Corrector(const MendInput& input, MendPlan& plan) : input_(input), plan_(plan) {}
 
   // Writes `value` into the field when it differs from the stored one, and says so.
-  void Set(uint32_t node, const RecordLayout& layout, const char* name, uint64_t value,
-           const std::string& what) {
-    const RecordField* field = FieldOf(layout, name);
+  template <FieldHandle Handle>
+  void Set(uint32_t node, Handle handle, uint64_t value, const std::string& what) {
+    const RecordField& field = FieldOf(handle);
     uint64_t stored = 0;
-    if (field == nullptr || !ReadField(input_, node, name, stored) || stored == value) return;
-    plan_.patches.push_back({node, field, value});
+    if (!ReadNodeField(input_, node, field, stored) || stored == value) return;
+    plan_.patches.push_back({node, &field, value});
     plan_.actions.push_back({input_.tree[node].offset, MendActionKind::Corrected,
-                             what + " " + name + " " + std::to_string(value) + " (was " +
-                                 std::to_string(stored) + ")"});
+                             what + " " + std::string(field.name) + " " + std::to_string(value) +
+                                 " (was " + std::to_string(stored) + ")"});
   }
 
-  void SetFlag(uint32_t node, const RecordLayout& layout, const char* name, uint64_t flag,
-               const std::string& what) {
-    const RecordField* field = FieldOf(layout, name);
+  void SetIndexFlag(uint32_t avih) {
+    const RecordField& field = FieldOf(MainHeaderField::dwFlags);
     uint64_t stored = 0;
-    if (field == nullptr || !ReadField(input_, node, name, stored) || (stored & flag) != 0) return;
-    plan_.patches.push_back({node, field, stored | flag});
-    plan_.actions.push_back({input_.tree[node].offset, MendActionKind::Corrected,
-                             what + " " + name + " sets AVIF_HASINDEX: the copy has idx1"});
+    if (!ReadNodeField(input_, avih, field, stored) || (stored & kHasIndexFlag) != 0) return;
+    plan_.patches.push_back({avih, &field, stored | kHasIndexFlag});
+    plan_.actions.push_back(
+        {input_.tree[avih].offset, MendActionKind::Corrected,
+         "avih " + std::string(field.name) + " sets AVIF_HASINDEX: the copy has idx1"});
   }
 
  private:
@@ -71,11 +71,12 @@ uint64_t FramesInFirstForm(const MendInput& input, const MendHeaders& headers,
 
 }  // namespace
 
-bool ReadField(const MendInput& input, uint32_t node, const char* name, uint64_t& value) {
+bool ReadNodeField(const MendInput& input, uint32_t node, const RecordField& field,
+                   uint64_t& value) {
   ChunkBodies bodies(input.file);
-  for (const DecodedField& field : bodies.Fields(input.tree[node])) {
-    if (field.field->name == name) {
-      value = field.raw;
+  for (const DecodedField& decoded : bodies.Fields(input.tree[node])) {
+    if (decoded.field == &field) {
+      value = decoded.raw;
       return true;
     }
   }
@@ -89,15 +90,15 @@ void CorrectCounts(const MendInput& input, const MendHeaders& headers, MendPlan&
     const MendStream& stream = headers.streams[s];
     if (IsVideo(stream)) frames = std::max(frames, stream.chunks);
     if (stream.strh == kNoNode) continue;
-    corrector.Set(stream.strh, kAVIStreamHeader, "dwLength", LengthOf(stream),
+    corrector.Set(stream.strh, StreamHeaderField::dwLength, LengthOf(stream),
                   "strh of stream " + std::to_string(s));
   }
-  corrector.Set(headers.avih, kMainAVIHeader, "dwTotalFrames",
+  corrector.Set(headers.avih, MainHeaderField::dwTotalFrames,
                 FramesInFirstForm(input, headers, plan), "avih");
-  corrector.Set(headers.avih, kMainAVIHeader, "dwStreams", headers.streams.size(), "avih");
-  corrector.SetFlag(headers.avih, kMainAVIHeader, "dwFlags", kHasIndexFlag, "avih");
+  corrector.Set(headers.avih, MainHeaderField::dwStreams, headers.streams.size(), "avih");
+  corrector.SetIndexFlag(headers.avih);
   if (headers.dmlh != kNoNode)
-    corrector.Set(headers.dmlh, kOdmlHeader, "dwTotalFrames", frames, "dmlh");
+    corrector.Set(headers.dmlh, OdmlHeaderField::dwTotalFrames, frames, "dmlh");
 }
 
 }  // namespace brisquen

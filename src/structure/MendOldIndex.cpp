@@ -15,8 +15,8 @@ namespace {
 constexpr size_t kEntriesToFindBase = 64;
 
 bool Names(const ChunkTree& tree, const IndexEntry& entry, uint64_t base) {
-  const uint32_t index = tree.FindAt(base + entry.raw[2]);
-  return index != kNoNode && tree[index].id == static_cast<uint32_t>(entry.raw[0]);
+  const uint32_t index = tree.FindAt(base + entry[Idx1EntryField::dwChunkOffset]);
+  return index != kNoNode && tree[index].id == static_cast<uint32_t>(entry[Idx1EntryField::ckid]);
 }
 
 }  // namespace
@@ -40,8 +40,8 @@ void MendOldIndex::ReadStandardIndexes(const MendInput& input, uint32_t form) {
     bodies.ForEachEntry(
         table, [&] { return !input.Stopped(); },
         [&](uint64_t, const IndexEntry& entry) {
-          const auto word = static_cast<uint32_t>(entry.raw[1]);
-          const uint64_t body = table.base + entry.raw[0];
+          const auto word = static_cast<uint32_t>(entry[StandardIndexEntryField::dwSize]);
+          const uint64_t body = table.base + entry[StandardIndexEntryField::dwOffset];
           if (body < 8) return;
           entries_.push_back({body - 8, word & ~kNotKeyFrame, (word & kNotKeyFrame) == 0});
         });
@@ -72,9 +72,10 @@ void MendOldIndex::ReadIdx1(const MendInput& input, uint32_t form, uint32_t movi
   bodies.ForEachEntry(
       table, [&] { return !input.Stopped(); },
       [&](uint64_t, const IndexEntry& entry) {
-        const auto flags = static_cast<uint32_t>(entry.raw[1]);
+        const auto flags = static_cast<uint32_t>(entry[Idx1EntryField::dwFlags]);
         if ((flags & kIdx1ListFlag) != 0) return;
-        entries_.push_back({base + entry.raw[2], static_cast<uint32_t>(entry.raw[3]),
+        entries_.push_back({base + entry[Idx1EntryField::dwChunkOffset],
+                            static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength]),
                             (flags & kIdx1KeyFrameFlag) != 0});
       });
 }

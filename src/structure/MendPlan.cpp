@@ -186,13 +186,13 @@ class Planner {
     }
     uint64_t type = 0, handler = 0, compression = 0, sampleSize = 0;
     if (stream.strh != kNoNode) {
-      ReadField(input_, stream.strh, "fccType", type);
-      ReadField(input_, stream.strh, "fccHandler", handler);
-      ReadField(input_, stream.strh, "dwSampleSize", sampleSize);
+      ReadNodeField(input_, stream.strh, StreamHeaderField::fccType, type);
+      ReadNodeField(input_, stream.strh, StreamHeaderField::fccHandler, handler);
+      ReadNodeField(input_, stream.strh, StreamHeaderField::dwSampleSize, sampleSize);
     }
     // Without a video format, the handler alone names the codec.
     if (stream.strf != kNoNode && tree_[stream.strf].body == BodyKind::VideoFormat)
-      ReadField(input_, stream.strf, "biCompression", compression);
+      ReadNodeField(input_, stream.strf, BitmapInfoField::biCompression, compression);
     else
       compression = handler;
     stream.type = static_cast<uint32_t>(type);

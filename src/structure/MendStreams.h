@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "decoders/RecordField.h"
 #include "structure/MendKeyFrames.h"
 #include "structure/MendPlan.h"
 
@@ -38,7 +39,12 @@ void CorrectCounts(const MendInput& input, const MendHeaders& headers, MendPlan&
 // formLimit bytes.
 void LayOutForms(const MendInput& input, MendPlan& plan);
 
-// The value of a named field of a node's record, if the body holds it whole.
-bool ReadField(const MendInput& input, uint32_t node, const char* name, uint64_t& value);
+// The value of a field of a node's record, if the body holds that record and the field whole.
+bool ReadNodeField(const MendInput& input, uint32_t node, const RecordField& field,
+                   uint64_t& value);
+template <FieldHandle Handle>
+bool ReadNodeField(const MendInput& input, uint32_t node, Handle handle, uint64_t& value) {
+  return ReadNodeField(input, node, FieldOf(handle), value);
+}
 
 }  // namespace brisquen

@@ -12,13 +12,9 @@ namespace brisquen {
 
 namespace {
 
-constexpr size_t kIndexHeaderSize = 24;
-constexpr size_t kSuperEntrySize = 16;
-constexpr size_t kStandardEntrySize = 8;
 constexpr size_t kBufferSize = 1 << 20;
 // The largest record whose fields are patched: dmlh, 248 bytes.
 constexpr size_t kMostRecord = 256;
-constexpr size_t kIdx1EntrySize = 16;
 // The largest body a RIFF form's 32-bit size can give.
 constexpr uint64_t kMostFormBody = std::numeric_limits<uint32_t>::max();
 
@@ -83,13 +79,13 @@ class Writer {
   size_t Streams() const { return plan_.superIndexes.size(); }
 
   static uint64_t StandardIndexSize(const StreamPart& part) {
-    return 8 + kIndexHeaderSize + part.count * kStandardEntrySize;
+    return 8 + kIndexHeaderSize + part.count * kStandardIndexEntrySize;
   }
   // The body of a stream's super index: an entry for each form that holds its chunks.
   uint64_t SuperIndexBody(size_t stream) const {
     uint64_t entries = 0;
     for (const Form& form : forms_) entries += form.streams[stream].count > 0 ? 1 : 0;
-    return kIndexHeaderSize + entries * kSuperEntrySize;
+    return kIndexHeaderSize + entries * kSuperIndexEntrySize;
   }
   // The stream whose super index takes the place of a node, or -1.
   int RoomOf(uint32_t index) const {
@@ -330,10 +326,6 @@ class Writer {
     return done;
   }
 
-  void Store(const RecordLayout& layout, const char* name, unsigned char* record, uint64_t value) {
-    StoreRaw(*FieldOf(layout, name), record, value);
-  }
-
   // The super index of a stream: where its standard index of each form lies.
   bool SuperIndex(size_t stream, uint32_t room) {
     const uint64_t body = SuperIndexChunkBody(stream, room);
@@ -343,16 +335,16 @@ class Writer {
       const StreamPart& part = form.streams[stream];
       if (part.count == 0) continue;
       chunkId = part.chunkId;
-      unsigned char* entry = bytes.data() + kIndexHeaderSize + entries * kSuperEntrySize;
-      Store(kSuperIndexEntry, "qwOffset", entry, part.indexAt);
-      Store(kSuperIndexEntry, "dwSize", entry, StandardIndexSize(part));
-      Store(kSuperIndexEntry, "dwDuration", entry, Duration(stream, part));
+      unsigned char* entry = bytes.data() + kIndexHeaderSize + entries * kSuperIndexEntrySize;
+      StoreField(SuperIndexEntryField::qwOffset, entry, part.indexAt);
+      StoreField(SuperIndexEntryField::dwSize, entry, StandardIndexSize(part));
+      StoreField(SuperIndexEntryField::dwDuration, entry, Duration(stream, part));
       ++entries;
     }
-    Store(kIndxHeader, "wLongsPerEntry", bytes.data(), kSuperEntrySize / 4);
-    Store(kIndxHeader, "bIndexType", bytes.data(), kIndexOfIndexes);
-    Store(kIndxHeader, "nEntriesInUse", bytes.data(), entries);
-    Store(kIndxHeader, "dwChunkId", bytes.data(), chunkId);
+    StoreField(IndxHeaderField::wLongsPerEntry, bytes.data(), kSuperIndexEntrySize / 4);
+    StoreField(IndxHeaderField::bIndexType, bytes.data(), kIndexOfIndexes);
+    StoreField(IndxHeaderField::nEntriesInUse, bytes.data(), entries);
+    StoreField(IndxHeaderField::dwChunkId, bytes.data(), chunkId);
     return EndRun() && Put32(kIndxId) && Put32(static_cast<uint32_t>(body)) &&
            Put(bytes.data(), bytes.size());
   }
@@ -373,24 +365,24 @@ class Writer {
   bool StandardIndex(const Form& form, size_t stream) {
     const StreamPart& part = form.streams[stream];
     unsigned char header[kIndexHeaderSize] = {};
-    Store(kStandardIndexHeader, "wLongsPerEntry", header, kStandardEntrySize / 4);
-    Store(kStandardIndexHeader, "bIndexType", header, kIndexOfChunks);
-    Store(kStandardIndexHeader, "nEntriesInUse", header, part.count);
-    Store(kStandardIndexHeader, "dwChunkId", header, part.chunkId);
-    Store(kStandardIndexHeader, "qwBaseOffset", header, form.movi);
+    StoreField(StandardIndexHeaderField::wLongsPerEntry, header, kStandardIndexEntrySize / 4);
+    StoreField(StandardIndexHeaderField::bIndexType, header, kIndexOfChunks);
+    StoreField(StandardIndexHeaderField::nEntriesInUse, header, part.count);
+    StoreField(StandardIndexHeaderField::dwChunkId, header, part.chunkId);
+    StoreField(StandardIndexHeaderField::qwBaseOffset, header, form.movi);
     if (!Put32(StandardIndexId(stream)) ||
         !Put32(static_cast<uint32_t>(StandardIndexSize(part) - 8)) || !Put(header, sizeof header))
       return false;
     uint64_t at = form.movi + 12;
-    unsigned char entry[kStandardEntrySize];
+    unsigned char entry[kStandardIndexEntrySize];
     for (size_t k = form.first; k < form.end; ++k) {
       const uint32_t index = plan_.kept[k];
       const ChunkNode& node = tree_[index];
       if (StreamOf(index) == static_cast<int>(stream)) {
-        Store(kStandardIndexEntry, "dwOffset", entry, at + 8 - form.movi);
+        StoreField(StandardIndexEntryField::dwOffset, entry, at + 8 - form.movi);
         // The key-frame bit first: the size keeps it.
-        Store(kStandardIndexEntry, "keyFrame", entry, plan_.keyFrame[k] ? 0 : kNotKeyFrame);
-        Store(kStandardIndexEntry, "dwSize", entry, node.size);
+        StoreField(StandardIndexEntryField::keyFrame, entry, plan_.keyFrame[k] ? 0 : kNotKeyFrame);
+        StoreField(StandardIndexEntryField::dwSize, entry, node.size);
         if (!Put(entry, sizeof entry)) return false;
       }
       at += 8 + Padded(node.size);
@@ -416,14 +408,13 @@ class Writer {
     // Offsets count from the 'movi' type, as the published layout has it.
     uint64_t at = 4;
     unsigned char entry[kIdx1EntrySize];
-    const auto& fields = kIdx1Entry.fields;
     for (size_t k = form.first; k < form.end; ++k) {
       const ChunkNode& node = tree_[plan_.kept[k]];
       if (Indexed(plan_.kept[k])) {
-        StoreRaw(fields[0], entry, node.id);
-        StoreRaw(fields[1], entry, plan_.keyFrame[k] ? kIdx1KeyFrameFlag : 0);
-        StoreRaw(fields[2], entry, at);
-        StoreRaw(fields[3], entry, node.size);
+        StoreField(Idx1EntryField::ckid, entry, node.id);
+        StoreField(Idx1EntryField::dwFlags, entry, plan_.keyFrame[k] ? kIdx1KeyFrameFlag : 0);
+        StoreField(Idx1EntryField::dwChunkOffset, entry, at);
+        StoreField(Idx1EntryField::dwChunkLength, entry, node.size);
         if (!Put(entry, sizeof entry)) return false;
       }
       at += 8 + Padded(node.size);

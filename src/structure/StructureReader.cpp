@@ -4,7 +4,6 @@
 
 #include "decoders/ChunkCatalogue.h"
 #include "decoders/ChunkIds.h"
-#include "decoders/LittleEndian.h"
 #include "structure/WriterHabits.h"
 
 namespace brisquen {
@@ -95,17 +94,17 @@ ReadEnd StructureReader::Read() {
 }
 
 bool StructureReader::ReadHeader(uint64_t at, Header& header) {
-  unsigned char bytes[8];
+  unsigned char bytes[kChunkHeaderSize];
   if (!file_.ReadAt(at, bytes, sizeof bytes)) return false;
-  header.id = Le32At(bytes);
-  header.size = Le32At(bytes + 4);
+  header.id = ChunkIdAt(bytes);
+  header.size = ChunkSizeAt(bytes);
   return true;
 }
 
 bool StructureReader::IdAt(uint64_t at, uint32_t& id) {
   unsigned char bytes[4];
   if (at > file_.Size() || file_.Size() - at < 4 || !file_.ReadAt(at, bytes, 4)) return false;
-  id = Le32At(bytes);
+  id = ChunkIdAt(bytes);
   return true;
 }
 
@@ -122,7 +121,7 @@ bool StructureReader::FollowingIdAt(uint64_t at, uint32_t& id) {
   // cost a call to the system a byte. What the search holds in memory, or what lies in a hole
   // of the file (zeros, never an id), is answered without one.
   if (at >= blockStart_ && at - blockStart_ + 4 <= blockLength_) {
-    id = Le32At(block_.data() + (at - blockStart_));
+    id = ChunkIdAt(block_.data() + (at - blockStart_));
     return true;
   }
   if (file_.KnownZeros(at, 4)) {
@@ -196,13 +195,13 @@ uint64_t StructureReader::AfterPadByte(uint64_t end, const OpenList& holder, uin
 
 bool StructureReader::ResyncCandidate(uint64_t at, const unsigned char* bytes,
                                       const OpenList& holder) {
-  const uint32_t id = Le32At(bytes);
+  const uint32_t id = ChunkIdAt(bytes);
   if (!IsPrintableId(id)) return false;
   // Bytes that happen to spell four letters are common in frames; a chunk found by searching
   // must also be followed by one (or end where its list or the file ends). At the top level
   // only forms and lists count, with a printable type.
-  if (holder.node == kNoNode) return IsContainer(id) && IsPrintableId(Le32At(bytes + 8));
-  const uint32_t size = Le32At(bytes + 4);
+  if (holder.node == kNoNode) return IsContainer(id) && IsPrintableId(ListTypeAt(bytes));
+  const uint32_t size = ChunkSizeAt(bytes);
   const uint64_t end = at + 8 + size;
   if (end > holder.end) return false;
   const bool odd = (size & 1) != 0;
@@ -313,7 +312,7 @@ uint64_t StructureReader::FormInLastOnesBody(const OpenList& holder) {
     const size_t length = static_cast<size_t>(std::min<uint64_t>(kResyncBlock + 11, end - at));
     if (!file_.ReadAt(at, block_.data(), length)) return 0;
     for (size_t i = 0; i + 12 <= length; ++i)
-      if (Le32At(block_.data() + i) == kRiffId && Le32At(block_.data() + i + 8) == kAviForm)
+      if (ChunkIdAt(block_.data() + i) == kRiffId && ListTypeAt(block_.data() + i) == kAviForm)
         return at + i;
     at += length - 11;
   }
