@@ -1,4 +1,5 @@
-// The record tables that both readings decode with, on bytes in memory.
+// The record tables that both readings decode with, on bytes in memory, and the chunk catalogue
+// that says which chunk holds which.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,10 @@
 #include <vector>
 
 #include "decoders/AviRecords.h"
+#include "decoders/ChunkCatalogue.h"
+#include "decoders/ChunkIds.h"
 #include "decoders/LittleEndian.h"
+#include "scanner/DispatchTable.h"
 
 using namespace brisquen;
 
@@ -103,6 +107,48 @@ TEST(Records, EveryHandleNamesItsOwnField) {
       {FieldOf(StandardIndexEntryField::keyFrame), "keyFrame"},
   };
   for (const auto& [field, name] : handles) EXPECT_EQ(field.name, name);
+}
+
+// One row serves both readings, each matching ids its own way: the listing ignoring case with
+// '?' for any byte, the structure reading exactly with '?' for a digit.
+TEST(ChunkCatalogue, EachReadingMatchesIdsItsOwnWay) {
+  struct Case {
+    const char* id;
+    BodyKind body;           // in the structure reading
+    const char* listingRow;  // the pattern of the walk's row, nullptr for none
+    const RecordLayout* record;
+  };
+  const Case cases[] = {
+      {"avih", BodyKind::MainHeader, "avih", &kMainAVIHeader},
+      {"AVIH", BodyKind::Plain, "avih", nullptr},
+      {"strh", BodyKind::StreamHeader, "strh", &kAVIStreamHeader},
+      {"strf", BodyKind::Plain, "strf", nullptr},  // by its stream's type
+      {"dmlh", BodyKind::OdmlHeader, nullptr, &kOdmlHeader},
+      {"IDIT", BodyKind::Text, "IDIT", nullptr},
+      {"idit", BodyKind::Plain, "IDIT", nullptr},
+      {"IART", BodyKind::Plain, "IART", nullptr},  // a text inside INFO only
+      {"ix01", BodyKind::OdmlIndex, "ix??", nullptr},
+      {"01ix", BodyKind::OdmlIndex, "??ix", nullptr},
+      {"ixAB", BodyKind::Plain, "ix??", nullptr},
+      {"00dc", BodyKind::Plain, "??dc", nullptr},
+      {"idx1", BodyKind::Idx1, "idx1", nullptr},
+      {"zzzz", BodyKind::Plain, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const uint32_t id = MakeId(c.id);
+    EXPECT_EQ(BodyKindById(id), c.body);
+    EXPECT_EQ(RecordById(id), c.record);
+    const CatalogueRow* row = FindDispatchRow(reinterpret_cast<const unsigned char*>(c.id));
+    EXPECT_EQ(row == nullptr ? std::string_view() : row->pattern,
+              c.listingRow == nullptr ? std::string_view() : c.listingRow);
+  }
+}
+
+TEST(ChunkCatalogue, AStreamFormatIsChosenByTheStreamTypeInEitherCase) {
+  EXPECT_EQ(StreamFormatRecord(StreamFormatOf(MakeId("vids"))), &kBitmapInfoHeader);
+  EXPECT_EQ(StreamFormatRecord(StreamFormatOf(MakeId("AUDS"))), &kWaveFormatEx);
+  EXPECT_EQ(StreamFormatRecord(StreamFormatOf(MakeId("txts"))), nullptr);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "decoders/ChunkCatalogue.h"
 
+#include <array>
 #include <string>
 
+#include "decoders/AviRecords.h"
 #include "decoders/ChunkIds.h"
 #include "decoders/FourCC.h"
 #include "platform/Format.h"
@@ -10,32 +12,116 @@ namespace brisquen {
 
 namespace {
 
-struct IdBody {
-  uint32_t id;
-  BodyKind body;
-};
+constexpr std::string_view kIndexTable = " .. video/audio chunk index table";
 
 // clang-format off
-constexpr IdBody kBodiesById[] = {
-  {MakeId("avih"), BodyKind::MainHeader},
-  {kStrhId, BodyKind::StreamHeader},
-  {MakeId("dmlh"), BodyKind::OdmlHeader},
-  {kIndxId, BodyKind::OdmlIndex},
-  {kIdx1Id, BodyKind::Idx1},
-  {MakeId("strn"), BodyKind::Text},
-  // Cameras write the date and a time code into hdrl, outside an INFO list.
-  {MakeId("IDIT"), BodyKind::Text},
-  {MakeId("ISMP"), BodyKind::Text},
+constexpr CatalogueRow kRows[] = {
+  {"RIFF", IndentRule::AddTwo,   ChunkKind::Riff,           ""},
+  {"AVI ", IndentRule::AddTwo,   ChunkKind::FormOrListType, ""},
+  {"AVIX", IndentRule::AddTwo,   ChunkKind::FormOrListType, ""},
+  {"hdrx", IndentRule::Keep,     ChunkKind::Plain,          ""},
+  {"LIST", IndentRule::ListRule, ChunkKind::List,           ""},
+  {"hdrl", IndentRule::AddTwo,   ChunkKind::FormOrListType, ""},
+  {"avih", IndentRule::Keep,     ChunkKind::Record,         "", BodyKind::MainHeader,   &kMainAVIHeader},
+  {"strl", IndentRule::AddTwo,   ChunkKind::FormOrListType, ""},
+  {"strh", IndentRule::Keep,     ChunkKind::StreamHeader,   "", BodyKind::StreamHeader, &kAVIStreamHeader},
+  {"strf", IndentRule::Keep,     ChunkKind::StreamFormat,   ""},
+  {"strd", IndentRule::Keep,     ChunkKind::Plain,          ""},
+  {"strn", IndentRule::Keep,     ChunkKind::StreamName,     "", BodyKind::Text},
+  {"movi", IndentRule::Keep,     ChunkKind::FormOrListType, ""},
+  {"??dc", IndentRule::Keep,     ChunkKind::Plain,          " .. video chunk - compressed DIB"},
+  {"??db", IndentRule::Keep,     ChunkKind::Plain,          " .. video chunk - uncompressed DIB"},
+  {"??wb", IndentRule::Keep,     ChunkKind::Plain,          " .. audio chunk"},
+  {"??pc", IndentRule::Keep,     ChunkKind::Plain,          " .. palette change"},
+  {"rec ", IndentRule::AddTwo,   ChunkKind::FormOrListType, ""},
+  // INFO chunks, each a text; Plain ones show only their chunk line. In an INFO list the
+  // structure reading takes every chunk for a text; cameras also write the date and a time
+  // code into hdrl, outside one.
+  {"IARL", IndentRule::SetSix,   ChunkKind::Plain,          ""},
+  {"IART", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
+  {"ICMS", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
+  {"ICMT", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
+  {"ICOP", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
+  {"ICRD", IndentRule::SetSix,   ChunkKind::Plain,          ""},
+  {"ICRP", IndentRule::SetSix,   ChunkKind::Plain,          ""},
+  {"IDIM", IndentRule::SetSix,   ChunkKind::Plain,          ""},
+  {"IDPI", IndentRule::SetSix,   ChunkKind::Plain,          ""},
+  {"IENG", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
+  {"IGNR", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
+  {"ikey", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
+  {"ilgt", IndentRule::SetSix,   ChunkKind::Plain,          ""},
+  {"inam", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
+  {"iprd", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
+  {"isft", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
+  {"isbj", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
+  {"IDIT", IndentRule::SetSix,   ChunkKind::InfoText,       "", BodyKind::Text},
+  {"ISMP", IndentRule::SetSix,   ChunkKind::InfoText,       "", BodyKind::Text},
+  // The end of the INFO ids.
+  {"idx1", IndentRule::SetSix,   ChunkKind::Idx1,           kIndexTable, BodyKind::Idx1},
+  {"indx", IndentRule::Keep,     ChunkKind::IndexHeader,    kIndexTable, BodyKind::OdmlIndex},
+  // OpenDML standard index chunks: ix00, ix01, ... and the 00ix that some writers use.
+  {"ix??", IndentRule::Keep,     ChunkKind::IndexHeader,    kIndexTable, BodyKind::OdmlIndex},
+  {"??ix", IndentRule::Keep,     ChunkKind::IndexHeader,    kIndexTable, BodyKind::OdmlIndex},
+  {"JUNK", IndentRule::SetSix,   ChunkKind::Junk,           ""},
+  // Ids the listing does not know.
+  {"dmlh", IndentRule::Keep,     ChunkKind::Unlisted,       "", BodyKind::OdmlHeader,   &kOdmlHeader},
 };
 // clang-format on
 
+// A row's pattern as the structure reading matches it: the bytes it fixes, and the places where
+// it asks for a digit.
+struct ExactPattern {
+  uint32_t value = 0;
+  uint32_t mask = 0;
+  uint8_t digits = 0;  // a bit a place
+
+  constexpr ExactPattern() = default;
+  constexpr explicit ExactPattern(std::string_view pattern) {
+    for (int at = 0; at < 4; ++at) {
+      const auto c = static_cast<unsigned char>(pattern[at]);
+      if (c == '?') {
+        digits |= static_cast<uint8_t>(1 << at);
+        continue;
+      }
+      value |= uint32_t{c} << (8 * at);
+      mask |= uint32_t{0xFF} << (8 * at);
+    }
+  }
+
+  constexpr bool Matches(uint32_t id) const {
+    if ((id & mask) != value) return false;
+    for (int at = 0; at < 4; ++at)
+      if ((digits & (1 << at)) != 0 && !IsDigit(IdChar(id, at))) return false;
+    return true;
+  }
+};
+
+constexpr auto kExactPatterns = [] {
+  std::array<ExactPattern, std::size(kRows)> patterns{};
+  for (size_t r = 0; r < std::size(kRows); ++r) patterns[r] = ExactPattern(kRows[r].pattern);
+  return patterns;
+}();
+
+const CatalogueRow* ExactRow(uint32_t id) {
+  for (size_t r = 0; r < std::size(kRows); ++r)
+    if (kExactPatterns[r].Matches(id)) return &kRows[r];
+  return nullptr;
+}
+
 }  // namespace
 
+std::span<const CatalogueRow> ChunkCatalogue() {
+  return kRows;
+}
+
 BodyKind BodyKindById(uint32_t id) {
-  for (const IdBody& known : kBodiesById)
-    if (known.id == id) return known.body;
-  if (IsStandardIndexId(id)) return BodyKind::OdmlIndex;
-  return BodyKind::Plain;
+  const CatalogueRow* row = ExactRow(id);
+  return row != nullptr ? row->body : BodyKind::Plain;
+}
+
+const RecordLayout* RecordById(uint32_t id) {
+  const CatalogueRow* row = ExactRow(id);
+  return row != nullptr ? row->record : nullptr;
 }
 
 BodyKind StreamFormatOf(uint32_t streamType) {
@@ -44,6 +130,17 @@ BodyKind StreamFormatOf(uint32_t streamType) {
   if (SameTextAscii(type, "vids")) return BodyKind::VideoFormat;
   if (SameTextAscii(type, "auds")) return BodyKind::AudioFormat;
   return BodyKind::Plain;
+}
+
+const RecordLayout* StreamFormatRecord(BodyKind format) {
+  switch (format) {
+    case BodyKind::VideoFormat:
+      return &kBitmapInfoHeader;
+    case BodyKind::AudioFormat:
+      return &kWaveFormatEx;
+    default:
+      return nullptr;
+  }
 }
 
 }  // namespace brisquen

@@ -56,7 +56,7 @@ class ChunkScanner {
   bool WalkGoesOn() const { return !hostRefused_ && ScanGeneration == CurrentWalk; }
   PassEnd Pass();
   PassEnd Step();
-  PassEnd ChunkBody(const DispatchRow& row);
+  PassEnd ChunkBody(const CatalogueRow& row);
   PassEnd Idx1Rule();
   PassEnd JumpToPaddedEnd();
   PassEnd ApplyListRule();
@@ -87,10 +87,7 @@ class ChunkScanner {
   // ends the walk. None reads past the body of its chunk: `size` is the body's size.
   void DumpHex(int32_t count);
   bool DumpText(int32_t count);
-  bool DumpAviHeader(int32_t size) { return DumpRecord(kMainAVIHeader, size); }
   bool DumpStreamHeader(int32_t size);
-  bool DumpBitmapInfo(int32_t size) { return DumpRecord(kBitmapInfoHeader, size); }
-  bool DumpWaveFormat(int32_t size) { return DumpRecord(kWaveFormatEx, size); }
   bool DumpIndxHeader(int32_t size);
   bool DumpIndexEntry();
 

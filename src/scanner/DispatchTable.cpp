@@ -3,66 +3,13 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <vector>
 
 #include "decoders/LittleEndian.h"
 
 namespace brisquen {
 
 namespace {
-
-constexpr std::string_view kIndexTable = " .. video/audio chunk index table";
-
-// clang-format off
-constexpr DispatchRow kDispatchTable[] = {
-  {"RIFF", IndentRule::AddTwo,   ChunkKind::Riff,           ""},
-  {"AVI ", IndentRule::AddTwo,   ChunkKind::FormOrListType, ""},
-  {"AVIX", IndentRule::AddTwo,   ChunkKind::FormOrListType, ""},
-  {"hdrx", IndentRule::Keep,     ChunkKind::Plain,          ""},
-  {"LIST", IndentRule::ListRule, ChunkKind::List,           ""},
-  {"hdrl", IndentRule::AddTwo,   ChunkKind::FormOrListType, ""},
-  {"avih", IndentRule::Keep,     ChunkKind::AviHeader,      ""},
-  {"strl", IndentRule::AddTwo,   ChunkKind::FormOrListType, ""},
-  {"strh", IndentRule::Keep,     ChunkKind::StreamHeader,   ""},
-  {"strf", IndentRule::Keep,     ChunkKind::StreamFormat,   ""},
-  {"strd", IndentRule::Keep,     ChunkKind::Plain,          ""},
-  {"strn", IndentRule::Keep,     ChunkKind::StreamName,     ""},
-  {"movi", IndentRule::Keep,     ChunkKind::FormOrListType, ""},
-  {"??dc", IndentRule::Keep,     ChunkKind::Plain,          " .. video chunk - compressed DIB"},
-  {"??db", IndentRule::Keep,     ChunkKind::Plain,          " .. video chunk - uncompressed DIB"},
-  {"??wb", IndentRule::Keep,     ChunkKind::Plain,          " .. audio chunk"},
-  {"??pc", IndentRule::Keep,     ChunkKind::Plain,          " .. palette change"},
-  {"rec ", IndentRule::AddTwo,   ChunkKind::FormOrListType, ""},
-  // INFO chunks, each a text; Plain ones show only their chunk line.
-  {"IARL", IndentRule::SetSix,   ChunkKind::Plain,          ""},
-  {"IART", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
-  {"ICMS", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
-  {"ICMT", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
-  {"ICOP", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
-  {"ICRD", IndentRule::SetSix,   ChunkKind::Plain,          ""},
-  {"ICRP", IndentRule::SetSix,   ChunkKind::Plain,          ""},
-  {"IDIM", IndentRule::SetSix,   ChunkKind::Plain,          ""},
-  {"IDPI", IndentRule::SetSix,   ChunkKind::Plain,          ""},
-  {"IENG", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
-  {"IGNR", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
-  {"ikey", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
-  {"ilgt", IndentRule::SetSix,   ChunkKind::Plain,          ""},
-  {"inam", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
-  {"iprd", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
-  {"isft", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
-  {"isbj", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
-  {"idit", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
-  {"ismp", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
-  // The end of the INFO ids.
-  {"idx1", IndentRule::SetSix,   ChunkKind::Idx1,           kIndexTable},
-  {"indx", IndentRule::Keep,     ChunkKind::IndexHeader,    kIndexTable},
-  // OpenDML standard index chunks: ix00, ix01, ... and the 00ix that some writers use.
-  {"ix??", IndentRule::Keep,     ChunkKind::IndexHeader,    kIndexTable},
-  {"??ix", IndentRule::Keep,     ChunkKind::IndexHeader,    kIndexTable},
-  {"JUNK", IndentRule::SetSix,   ChunkKind::Junk,           ""},
-};
-// clang-format on
-
-constexpr size_t kRows = std::size(kDispatchTable);
 
 unsigned char FoldAscii(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c;
@@ -92,23 +39,27 @@ struct CompiledTable {
   struct Row {
     uint32_t value = 0;
     uint32_t mask = 0;
+    const CatalogueRow* row = nullptr;
   };
-  std::array<Row, kRows> rows;
+  std::vector<Row> rows;        // the catalogue's rows that the listing knows, in order
   std::bitset<65536> lastTwo;   // of rows that fix the last two characters
   std::bitset<65536> firstTwo;  // of rows that leave them open
 
   CompiledTable() {
-    for (size_t r = 0; r < kRows; ++r) {
+    for (const CatalogueRow& row : ChunkCatalogue()) {
+      if (row.kind == ChunkKind::Unlisted) continue;
+      Row compiled{.row = &row};
       for (size_t i = 0; i < 4; ++i) {
-        const auto c = static_cast<unsigned char>(kDispatchTable[r].pattern[i]);
+        const auto c = static_cast<unsigned char>(row.pattern[i]);
         if (c == '?') continue;
-        rows[r].value |= uint32_t{FoldAscii(c)} << (8 * i);
-        rows[r].mask |= uint32_t{0xFF} << (8 * i);
+        compiled.value |= uint32_t{FoldAscii(c)} << (8 * i);
+        compiled.mask |= uint32_t{0xFF} << (8 * i);
       }
-      if ((rows[r].mask >> 16) == 0xFFFF)
-        lastTwo.set(rows[r].value >> 16);
+      if ((compiled.mask >> 16) == 0xFFFF)
+        lastTwo.set(compiled.value >> 16);
       else
-        firstTwo.set(rows[r].value & 0xFFFF);
+        firstTwo.set(compiled.value & 0xFFFF);
+      rows.push_back(compiled);
     }
   }
 
@@ -121,7 +72,7 @@ const CompiledTable kCompiled;
 
 }  // namespace
 
-const DispatchRow* FindDispatchRow(const unsigned char id[4]) {
+const CatalogueRow* FindDispatchRow(const unsigned char id[4]) {
   const uint32_t raw = Le32At(id);
   if (HasZeroByte(raw)) return nullptr;
   const uint32_t folded = FoldAsciiId(raw);
@@ -130,14 +81,18 @@ const DispatchRow* FindDispatchRow(const unsigned char id[4]) {
   // so that most ids cost one look-up instead of a walk down the table.
   struct Found {
     uint32_t folded = 0;  // no id with a zero byte comes here, so 0 is never an id
-    const DispatchRow* row = nullptr;
+    const CatalogueRow* row = nullptr;
   };
   thread_local std::array<Found, 16> recent;
   Found& slot = recent[(folded * 0x9E3779B1u) >> 28];
   if (slot.folded == folded) return slot.row;
-  const DispatchRow* row = nullptr;
-  for (size_t r = 0; r < kRows && row == nullptr; ++r)
-    if ((folded & kCompiled.rows[r].mask) == kCompiled.rows[r].value) row = &kDispatchTable[r];
+  const CatalogueRow* row = nullptr;
+  for (const CompiledTable::Row& compiled : kCompiled.rows) {
+    if ((folded & compiled.mask) == compiled.value) {
+      row = compiled.row;
+      break;
+    }
+  }
   slot = {folded, row};
   return row;
 }

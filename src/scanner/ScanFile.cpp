@@ -118,7 +118,7 @@ ChunkScanner::PassEnd ChunkScanner::Pass() {
   if (!RecordPosition(position, S.CurPos)) return PassEnd::WalkEnded;
   if (!ReadChunkId()) return PassEnd::WalkEnded;
 
-  const DispatchRow* row = FindDispatchRow(S.ChunkId);
+  const CatalogueRow* row = FindDispatchRow(S.ChunkId);
   if (row == nullptr) return Step();
   const std::string_view id(reinterpret_cast<const char*>(S.ChunkId), 4);
 
@@ -177,25 +177,22 @@ ChunkScanner::PassEnd ChunkScanner::AfterDecoder(bool succeeded) {
   return JumpToPaddedEnd();
 }
 
-ChunkScanner::PassEnd ChunkScanner::ChunkBody(const DispatchRow& row) {
+ChunkScanner::PassEnd ChunkScanner::ChunkBody(const CatalogueRow& row) {
   switch (row.kind) {
     case ChunkKind::Riff:
     case ChunkKind::List:
       return PassEnd::Continue;
-    case ChunkKind::AviHeader:
-      return AfterDecoder(DumpAviHeader(DecoderCount()));
+    case ChunkKind::Record:
+      return AfterDecoder(DumpRecord(*row.record, DecoderCount()));
     case ChunkKind::StreamHeader:
       return AfterDecoder(DumpStreamHeader(DecoderCount()));
-    case ChunkKind::StreamFormat:
-      switch (StreamFormatOf(
-          static_cast<uint32_t>(ReadField(StreamHeaderField::fccType, S.StreamHeader.data())))) {
-        case BodyKind::VideoFormat:
-          return AfterDecoder(DumpBitmapInfo(DecoderCount()));
-        case BodyKind::AudioFormat:
-          return AfterDecoder(DumpWaveFormat(DecoderCount()));
-        default:
-          return JumpToPaddedEnd();
-      }
+    case ChunkKind::StreamFormat: {
+      const auto type =
+          static_cast<uint32_t>(ReadField(StreamHeaderField::fccType, S.StreamHeader.data()));
+      const RecordLayout* format = StreamFormatRecord(StreamFormatOf(type));
+      if (format == nullptr) return JumpToPaddedEnd();
+      return AfterDecoder(DumpRecord(*format, DecoderCount()));
+    }
     case ChunkKind::StreamName:
     case ChunkKind::InfoText:
       return AfterDecoder(DumpText(DecoderCount()));
@@ -209,6 +206,7 @@ ChunkScanner::PassEnd ChunkScanner::ChunkBody(const DispatchRow& row) {
       return Idx1Rule();
     case ChunkKind::Plain:
     case ChunkKind::FormOrListType:
+    case ChunkKind::Unlisted:
       break;
   }
   return JumpToPaddedEnd();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "decoders/AviRecords.h"
+#include "decoders/ChunkCatalogue.h"
 #include "structure/TextBytes.h"
 
 namespace brisquen {
@@ -30,15 +31,13 @@ size_t ChunkBodies::ZeroPrefix(uint64_t offset, uint64_t length) {
 const RecordLayout* ChunkBodies::RecordOf(const ChunkNode& node) {
   switch (node.body) {
     case BodyKind::MainHeader:
-      return &kMainAVIHeader;
     case BodyKind::StreamHeader:
-      return &kAVIStreamHeader;
-    case BodyKind::VideoFormat:
-      return &kBitmapInfoHeader;
-    case BodyKind::AudioFormat:
-      return &kWaveFormatEx;
     case BodyKind::OdmlHeader:
-      return &kOdmlHeader;
+    case BodyKind::Record:
+      return RecordById(node.id);
+    case BodyKind::VideoFormat:
+    case BodyKind::AudioFormat:
+      return StreamFormatRecord(node.body);
     case BodyKind::OdmlIndex: {
       unsigned char header[kIndexHeaderSize];
       const size_t have = ReadBody(node, header, sizeof header);
