@@ -5,39 +5,6 @@
 
 namespace brisquen {
 
-namespace {
-
-// In the order of the kinds; a kind without a name does not compile.
-// clang-format off
-constexpr std::string_view kKindNames[] = {
-  "not-riff",
-  "not-avi",
-  "past-end-of-file",
-  "past-parent",
-  "missing-pad-byte",
-  "skipped-bytes",
-  "index-entry",
-  "odml-index-entry",
-  "frame-count",
-  "stream-count",
-  "missing-index",
-  "short-record",
-  "unfinished",
-  "joined-file",
-  "missing-movi",
-  "bad-size",
-  "writer-habit",
-  "deep-nesting",
-};
-// clang-format on
-static_assert(std::size(kKindNames) == kFindingKinds, "a name for every kind");
-
-}  // namespace
-
-std::string_view KindName(FindingKind kind) {
-  return kKindNames[static_cast<size_t>(kind)];
-}
-
 std::string_view SeverityName(Severity severity) {
   return severity == Severity::Error ? "error" : "warning";
 }

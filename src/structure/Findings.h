@@ -42,7 +42,7 @@ constexpr size_t kFindingKinds = static_cast<size_t>(FindingKind::DeepNesting) +
 
 enum class Severity : uint8_t { Warning, Error };
 
-// "past-end-of-file" and the like.
+// "past-end-of-file" and the like, named beside the kind's rule (StructureChecks.cpp).
 std::string_view KindName(FindingKind kind);
 std::string_view SeverityName(Severity severity);
 // A count and its noun as the findings and their sums say it: "1 byte", "12 findings".
