@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "TestFiles.h"
-#include "Unit1.h"
 #include "WhenModal.h"
 #include "platform/Application.h"
+#include "shell/Unit1.h"
 
 class WindowTest : public testing::Test {
  protected:

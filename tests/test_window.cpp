@@ -16,12 +16,12 @@
 #include "RiffBuilder.h"
 #include "ScanTestSupport.h"
 #include "TestFiles.h"
-#include "Unit1.h"
 #include "WindowFixture.h"
 #include "WorkedExample.h"
 #include "platform/Application.h"
 #include "platform/Errors.h"
 #include "platform/ExeVersionInfo.h"
+#include "shell/Unit1.h"
 
 using namespace brisquen;
 

@@ -9,9 +9,9 @@
 
 #include "RiffBuilder.h"
 #include "TestFiles.h"
-#include "Unit1.h"
 #include "platform/Application.h"
 #include "platform/Screen.h"
+#include "shell/Unit1.h"
 
 using namespace brisquen;
 

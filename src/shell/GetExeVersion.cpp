@@ -1,6 +1,6 @@
-#include "Unit1.h"
 #include "platform/Application.h"
 #include "platform/ExeVersionInfo.h"
+#include "shell/Unit1.h"
 
 namespace brisquen {
 

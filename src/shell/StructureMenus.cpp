@@ -6,7 +6,7 @@
 #include <QMenuBar>
 #include <QWidget>
 
-#include "Unit1.h"
+#include "shell/Unit1.h"
 
 namespace brisquen {
 

@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 
-#include "Unit1.h"
 #include "platform/Application.h"
 #include "platform/Format.h"
 #include "platform/Screen.h"
 #include "shell/EdgeSnapping.h"
+#include "shell/Unit1.h"
 
 namespace brisquen {
 

@@ -2,8 +2,8 @@
 // window on a thread of its own, and where it finds errors the corner of the output box says
 // so until the next scan.
 
-#include "Unit1.h"
 #include "shell/DamageNote.h"
+#include "shell/Unit1.h"
 
 namespace brisquen {
 

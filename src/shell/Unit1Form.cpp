@@ -6,10 +6,10 @@
 #include <QMenu>
 #include <QShortcut>
 
-#include "Unit1.h"
 #include "platform/Application.h"
 #include "platform/Screen.h"
 #include "shell/ListingOffsets.h"
+#include "shell/Unit1.h"
 #include "shell/WindowFit.h"
 
 namespace brisquen {

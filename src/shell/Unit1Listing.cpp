@@ -7,11 +7,11 @@
 #include <climits>
 #include <memory>
 
-#include "Unit1.h"
 #include "platform/Application.h"
 #include "platform/LinesToFile.h"
 #include "platform/SameFile.h"
 #include "shell/ListingOffsets.h"
+#include "shell/Unit1.h"
 
 namespace brisquen {
 

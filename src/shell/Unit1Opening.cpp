@@ -7,8 +7,8 @@
 #include <QUrl>
 #include <optional>
 
-#include "Unit1.h"
 #include "platform/Application.h"
+#include "shell/Unit1.h"
 
 namespace brisquen {
 

@@ -1,7 +1,7 @@
 // The output box while a scan runs: how far the walk has got, in its lower right corner.
 
-#include "Unit1.h"
 #include "shell/ScanProgress.h"
+#include "shell/Unit1.h"
 
 namespace brisquen {
 

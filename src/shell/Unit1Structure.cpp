@@ -1,6 +1,6 @@
 // The main window's way into the structure window.
 
-#include "Unit1.h"
+#include "shell/Unit1.h"
 #include "shell/WindowSettings.h"
 
 namespace brisquen {
