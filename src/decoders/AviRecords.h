@@ -87,7 +87,7 @@ inline const RecordLayout& LayoutOf(StandardIndexEntryField) { return kStandardI
 constexpr uint8_t kIndexOfIndexes = 0x00;
 constexpr uint8_t kIndexOfChunks = 0x01;
 // Bit 31 of a standard index entry's size: the chunk is not a key frame.
-constexpr uint32_t kNotKeyFrame = 0x80000000u;
+constexpr uint32_t kNotKeyFrame = kBit31;
 // The flags that the checks and the mending read and write, named once with their tables.
 constexpr uint32_t kHasIndexFlag = 0x10;      // avih dwFlags: AVIF_HASINDEX
 constexpr uint32_t kIdx1ListFlag = 0x1;       // an idx1 entry's dwFlags: AVIIF_LIST

@@ -28,9 +28,9 @@ void StoreRaw(const RecordField& field, unsigned char* record, uint64_t value) {
   unsigned char* at = record + field.offset;
   // A field of 31 bits shares its word with a flag in bit 31.
   if (field.form == FieldForm::Unsigned31)
-    value = (value & 0x7FFFFFFFu) | (Le32At(at) & 0x80000000u);
+    value = (value & ~kBit31) | (Le32At(at) & kBit31);
   else if (field.form == FieldForm::KeyFrame31)
-    value = (value & 0x80000000u) | (Le32At(at) & 0x7FFFFFFFu);
+    value = (value & kBit31) | (Le32At(at) & ~kBit31);
   PutLe(at, value, width);
 }
 
@@ -73,9 +73,9 @@ char* WriteFieldValue(char* out, const RecordField& field, uint64_t raw) {
       out = Copy(out, FormatFixed1(uint64_t{bits32} * 8, 1000, LocaleDecimalSeparator()));
       return Copy(out, "Kbit/s");
     case FieldForm::Unsigned31:
-      return WriteUnsignedDecimal(out, bits32 & 0x7FFFFFFFu);
+      return WriteUnsignedDecimal(out, bits32 & ~kBit31);
     case FieldForm::KeyFrame31:
-      return Copy(out, (bits32 & 0x80000000u) == 0 ? "yes" : "no");
+      return Copy(out, (bits32 & kBit31) == 0 ? "yes" : "no");
     case FieldForm::WaveTag: {
       const auto tag = static_cast<uint16_t>(raw);
       out = WriteDecimal(out, tag);

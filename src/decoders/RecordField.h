@@ -40,6 +40,8 @@ enum class FieldForm {
   Unsigned31,     // the low 31 bits of a 32-bit word, unsigned: bit 31 is a flag of its own
   KeyFrame31,     // "yes" when bit 31 of a 32-bit word is clear, "no" when it is set
 };
+// Bit 31, which the 31-bit forms leave to a flag of its own.
+constexpr uint32_t kBit31 = 0x80000000u;
 
 struct RecordField {
   std::string_view name;

@@ -44,10 +44,10 @@ void WriteFieldValue(JsonWriter& json, const RecordField& field, uint64_t raw) {
       json.Signed(static_cast<int16_t>(raw));
       break;
     case FieldForm::Unsigned31:
-      json.Unsigned(bits32 & 0x7FFFFFFFu);
+      json.Unsigned(bits32 & ~kBit31);
       break;
     case FieldForm::KeyFrame31:
-      json.Bool((bits32 & 0x80000000u) == 0);
+      json.Bool((bits32 & kBit31) == 0);
       break;
     case FieldForm::FourCC:
       json.CachedString(bits32, IdAsUtf8(bits32));
