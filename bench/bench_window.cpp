@@ -20,10 +20,10 @@
 #include <memory>
 
 #include "Processes.h"
-#include "Unit1.h"
 #include "platform/Application.h"
 #include "shell/HexPane.h"
 #include "shell/StructureWindow.h"
+#include "shell/Unit1.h"
 
 using namespace brisquen;
 
