@@ -74,7 +74,7 @@ void ChunkTreeModel::Reset() {
   tree_ = ChunkTree{};
   bodies_ = nullptr;
   fileSize_ = 0;
-  findings_.clear();
+  findings_ = {};
   fetched_.clear();
   bodyRows_.clear();
   texts_.clear();
@@ -130,11 +130,7 @@ void ChunkTreeModel::Finish(const ChunkTree& tree, const std::vector<Finding>& f
   const uint32_t common = std::min(tree.Size(), tree_.Size());
   for (uint32_t i = 0; i < common; ++i)
     if (tree[i].hasFinding) tree_.MarkFinding(i);
-  findings_.clear();
-  for (const Finding& finding : findings)
-    if (finding.node < tree_.Size()) findings_.push_back(finding);
-  std::stable_sort(findings_.begin(), findings_.end(),
-                   [](const Finding& a, const Finding& b) { return a.node < b.node; });
+  findings_ = NodeFindings(findings, tree_.Size());
   for (uint32_t i = 0; i < tree_.Size(); ++i) {
     if (!tree_[i].hasFinding) continue;
     const QModelIndex marked = IndexOfNode(i, IdColumn);
@@ -396,7 +392,7 @@ QVariant ChunkTreeModel::ChunkData(uint32_t index, int column, int role) const {
   if (role == MarkRole) return column == IdColumn ? QVariant(node.hasFinding) : QVariant();
   if (column == IdColumn && node.hasFinding) {
     if (role == Qt::DecorationRole) {
-      const std::optional<Severity> worst = WorstFinding(index);
+      const std::optional<Severity> worst = findings_.Worst(index);
       return QApplication::style()->standardIcon(
           worst == Severity::Error ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxWarning);
     }
@@ -486,25 +482,8 @@ QString ChunkTreeModel::Text(uint32_t node) const {
       .first->second;
 }
 
-std::optional<Severity> ChunkTreeModel::WorstFinding(uint32_t node) const {
-  std::optional<Severity> worst;
-  auto first = std::lower_bound(findings_.begin(), findings_.end(), node,
-                                [](const Finding& f, uint32_t n) { return f.node < n; });
-  for (; first != findings_.end() && first->node == node; ++first)
-    if (!worst || first->severity == Severity::Error) worst = first->severity;
-  return worst;
-}
-
-const Finding* ChunkTreeModel::FindingOfEntry(uint32_t node, uint64_t entry) const {
-  auto first = std::lower_bound(findings_.begin(), findings_.end(), node,
-                                [](const Finding& f, uint32_t n) { return f.node < n; });
-  for (; first != findings_.end() && first->node == node; ++first)
-    if (first->fields.entry == entry) return &*first;
-  return nullptr;
-}
-
 QVariant ChunkTreeModel::EntryMark(uint32_t node, uint64_t entry, int role) const {
-  const Finding* const finding = FindingOfEntry(node, entry);
+  const Finding* const finding = findings_.OfEntry(node, entry);
   if (role == MarkRole) return finding != nullptr;
   if (finding == nullptr) return {};
   if (role == Qt::DecorationRole)
@@ -516,12 +495,10 @@ QVariant ChunkTreeModel::EntryMark(uint32_t node, uint64_t entry, int role) cons
 
 QString ChunkTreeModel::FindingsText(uint32_t node) const {
   QStringList lines;
-  auto first = std::lower_bound(findings_.begin(), findings_.end(), node,
-                                [](const Finding& f, uint32_t n) { return f.node < n; });
-  for (; first != findings_.end() && first->node == node; ++first) {
-    const std::string_view kind = KindName(first->kind);
+  for (const Finding& finding : findings_.Of(node)) {
+    const std::string_view kind = KindName(finding.kind);
     lines << QString::fromLatin1(kind.data(), static_cast<qsizetype>(kind.size())) + ": " +
-                 QString::fromStdString(first->message);
+                 QString::fromStdString(finding.message);
   }
   return lines.isEmpty() ? QStringLiteral("A finding concerns this chunk") : lines.join('\n');
 }

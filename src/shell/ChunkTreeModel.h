@@ -17,6 +17,7 @@
 #include "structure/ChunkBodies.h"
 #include "structure/ChunkTree.h"
 #include "structure/Findings.h"
+#include "structure/NodeFindings.h"
 
 namespace brisquen {
 
@@ -101,10 +102,8 @@ class ChunkTreeModel : public QAbstractItemModel {
   QVariant BodyRowData(uint32_t node, uint32_t row, int column, int role) const;
   QString Text(uint32_t node) const;
   QString FindingsText(uint32_t node) const;
-  std::optional<Severity> WorstFinding(uint32_t node) const;
-  // The finding that concerns an entry of an index table, if one does: the entry's row carries
-  // its mark as its chunk's row does.
-  const Finding* FindingOfEntry(uint32_t node, uint64_t entry) const;
+  // An index entry's row carries the mark of the finding about the entry, as its chunk's row
+  // carries those of the chunk.
   QVariant EntryMark(uint32_t node, uint64_t entry, int role) const;
 
   ChunkTree tree_;
@@ -117,8 +116,7 @@ class ChunkTreeModel : public QAbstractItemModel {
   std::unordered_map<uint32_t, uint32_t> announced_;
   // The rows a list may show, where more than kRowsPerFetch were fetched.
   std::unordered_map<uint32_t, uint32_t> fetched_;
-  // The findings that concern a chunk, ordered by node.
-  std::vector<Finding> findings_;
+  NodeFindings findings_;
 
   mutable std::unordered_map<uint32_t, BodyRows> bodyRows_;
   mutable std::unordered_map<uint32_t, QString> texts_;
