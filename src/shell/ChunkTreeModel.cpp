@@ -19,10 +19,6 @@ namespace {
 constexpr quintptr kBodyRowBit = quintptr{1} << 63;
 static_assert(sizeof(quintptr) == 8, "an item's id holds a node and a row");
 
-constexpr size_t kEntriesPerPage = 256;
-// Texts are few (INFO items, stream names); a file of thousands of them is read again.
-constexpr size_t kMostTexts = 4096;
-
 bool IsBodyRow(quintptr id) {
   return (id & kBodyRowBit) != 0;
 }
@@ -72,13 +68,9 @@ ChunkTreeModel::ChunkTreeModel(QObject* parent)
 void ChunkTreeModel::Reset() {
   beginResetModel();
   tree_ = ChunkTree{};
-  bodies_ = nullptr;
-  fileSize_ = 0;
+  bodyRows_.SetBodies(nullptr, 0);
   findings_ = {};
   fetched_.clear();
-  bodyRows_.clear();
-  texts_.clear();
-  pages_ = {};
   lastParent_ = kNoNode;
   lastRow_ = UINT32_MAX;
   lastChild_ = kNoNode;
@@ -88,11 +80,7 @@ void ChunkTreeModel::Reset() {
 }
 
 void ChunkTreeModel::SetBodies(ChunkBodies* bodies, uint64_t fileSize) {
-  bodies_ = bodies;
-  fileSize_ = fileSize;
-  bodyRows_.clear();
-  texts_.clear();
-  pages_ = {};
+  bodyRows_.SetBodies(bodies, fileSize);
 }
 
 void ChunkTreeModel::Append(std::span<const ChunkNode> nodes) {
@@ -223,20 +211,15 @@ QModelIndex ChunkTreeModel::IndexOfNode(uint32_t node, int column) const {
 
 QModelIndex ChunkTreeModel::IndexOfEntry(uint32_t node, uint64_t entry) const {
   if (node >= tree_.Size() || tree_[node].IsList()) return {};
-  const BodyRows& rows = BodyOf(node);
+  const BodyRows& rows = bodyRows_.Rows(node);
   if (entry >= rows.entryRows) return {};
-  const auto row = static_cast<uint32_t>(rows.fields.size() + entry);
+  const auto row = static_cast<uint32_t>(rows.RowOfEntry(entry));
   return createIndex(static_cast<int>(row), 0, BodyRowId(node, row));
 }
 
 std::optional<uint64_t> ChunkTreeModel::EntryAt(uint32_t node, uint64_t offset) const {
   if (node >= tree_.Size() || tree_[node].IsList()) return std::nullopt;
-  const BodyRows& rows = BodyOf(node);
-  const IndexTable& table = rows.table;
-  if (table.entry == nullptr || offset < table.first) return std::nullopt;
-  const uint64_t entry = (offset - table.first) / table.stride;
-  if (entry >= rows.entryRows) return std::nullopt;
-  return entry;
+  return bodyRows_.Rows(node).EntryAt(offset);
 }
 
 ChunkTreeModel::RowTarget ChunkTreeModel::TargetOf(const QModelIndex& index) const {
@@ -244,63 +227,17 @@ ChunkTreeModel::RowTarget ChunkTreeModel::TargetOf(const QModelIndex& index) con
   const quintptr id = index.internalId();
   const uint32_t node = NodeOf(id);
   if (!IsBodyRow(id)) return {node, 0, 0};
-  const BodyRows& rows = BodyOf(node);
+  const BodyRows& rows = bodyRows_.Rows(node);
   const uint32_t row = BodyRowOf(id);
-  const uint64_t body = tree_[node].BodyStart();
   if (row < rows.fields.size()) {
+    const uint64_t body = tree_[node].BodyStart();
     const RecordField& field = *rows.fields[row].field;
     return {node, body + field.offset, body + field.offset + FieldWidth(field.form)};
   }
-  const uint64_t entry = row - rows.fields.size();
-  if (entry >= rows.entryRows) return {node, 0, 0};
-  const uint64_t at = rows.table.first + entry * rows.table.stride;
+  const std::optional<uint64_t> entry = rows.EntryOfRow(row);
+  if (!entry) return {node, 0, 0};
+  const uint64_t at = rows.EntryStart(*entry);
   return {node, at, at + rows.table.stride};
-}
-
-const ChunkTreeModel::BodyRows& ChunkTreeModel::BodyOf(uint32_t node) const {
-  const auto known = bodyRows_.find(node);
-  if (known != bodyRows_.end()) return known->second;
-  BodyRows rows;
-  const ChunkNode& chunk = tree_[node];
-  if (bodies_ != nullptr && chunk.body != BodyKind::Plain && chunk.body != BodyKind::List &&
-      chunk.body != BodyKind::Text) {
-    rows.fields = bodies_->Fields(chunk);
-    rows.table = bodies_->Entries(chunk);
-    const IndexTable& table = rows.table;
-    if (table.entry != nullptr && table.first < fileSize_) {
-      const uint64_t inFile = std::min(table.count, (fileSize_ - table.first) / table.stride);
-      rows.entryRows = std::min(inFile, kMostEntryRows);
-      rows.entriesLeft = inFile - rows.entryRows;
-    }
-  }
-  return bodyRows_.emplace(node, std::move(rows)).first->second;
-}
-
-const IndexEntry* ChunkTreeModel::Entry(uint32_t node, const IndexTable& table,
-                                        uint64_t entry) const {
-  const auto holds = [&](const EntryPage& page) {
-    return page.node == node && entry >= page.first && entry - page.first < page.entries.size();
-  };
-  for (EntryPage& page : pages_) {
-    if (holds(page)) {
-      page.lastUse = ++pageUses_;
-      return &page.entries[entry - page.first];
-    }
-  }
-  if (bodies_ == nullptr) return nullptr;
-  EntryPage& page = pages_[0].lastUse <= pages_[1].lastUse ? pages_[0] : pages_[1];
-  page.node = node;
-  page.lastUse = ++pageUses_;
-  // The page the entry falls in; where a read gives fewer entries than a page (entries of a
-  // damaged width, or the end of the file), a page from the entry itself.
-  for (const uint64_t first : {entry - entry % kEntriesPerPage, entry}) {
-    page.first = first;
-    page.entries.resize(kEntriesPerPage);
-    page.entries.resize(bodies_->ReadEntries(table, first, page.entries));
-    if (holds(page)) return &page.entries[entry - page.first];
-  }
-  page.node = kNoNode;
-  return nullptr;
 }
 
 QModelIndex ChunkTreeModel::index(int row, int column, const QModelIndex& parent) const {
@@ -317,7 +254,7 @@ QModelIndex ChunkTreeModel::index(int row, int column, const QModelIndex& parent
     if (r >= ChildRows(node)) return {};
     return createIndex(row, column, quintptr{ChildNode(node, r)});
   }
-  if (r >= BodyOf(node).Count()) return {};
+  if (r >= bodyRows_.Rows(node).Count()) return {};
   return createIndex(row, column, BodyRowId(node, r));
 }
 
@@ -336,7 +273,7 @@ int ChunkTreeModel::rowCount(const QModelIndex& parent) const {
   if (parent.column() != 0 || IsBodyRow(id)) return 0;
   const uint32_t node = NodeOf(id);
   if (tree_[node].IsList()) return static_cast<int>(ChildRows(node));
-  return static_cast<int>(BodyOf(node).Count());
+  return static_cast<int>(bodyRows_.Rows(node).Count());
 }
 
 int ChunkTreeModel::columnCount(const QModelIndex& /*parent*/) const {
@@ -409,10 +346,13 @@ QVariant ChunkTreeModel::ChunkData(uint32_t index, int column, int role) const {
     case SizeColumn:
       return QString::number(node.size);
     case ValueColumn:
-      if (node.body == BodyKind::Text) return Text(index);
+      if (node.body == BodyKind::Text) {
+        const std::string& text = bodyRows_.Text(index);
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+      }
       if (node.IsList()) return CountText(node.children, "chunk", "chunks");
       if (node.body == BodyKind::Idx1 || node.body == BodyKind::OdmlIndex) {
-        const BodyRows& rows = BodyOf(index);
+        const BodyRows& rows = bodyRows_.Rows(index);
         if (rows.table.entry != nullptr)
           return CountText(rows.entryRows + rows.entriesLeft, "entry", "entries");
       }
@@ -426,7 +366,7 @@ QVariant ChunkTreeModel::BodyRowData(uint32_t node, uint32_t row, int column, in
   const bool markRole = role == MarkRole || role == Qt::DecorationRole || role == Qt::ToolTipRole;
   if (role != Qt::DisplayRole && !(markRole && column == IdColumn && tree_[node].hasFinding))
     return {};
-  const BodyRows& rows = BodyOf(node);
+  const BodyRows& rows = bodyRows_.Rows(node);
   if (role != Qt::DisplayRole) {
     if (row < rows.fields.size() || row - rows.fields.size() >= rows.entryRows) return {};
     return EntryMark(node, row - rows.fields.size(), role);
@@ -463,23 +403,13 @@ QVariant ChunkTreeModel::BodyRowData(uint32_t node, uint32_t row, int column, in
     case SizeColumn:
       return QString::number(table.stride);
     case ValueColumn: {
-      const IndexEntry* const read = Entry(node, table, entry);
+      const IndexEntry* const read = bodyRows_.Entry(node, entry);
       return read != nullptr ? EntryText(*table.entry, *read)
                              : QStringLiteral("(could not be read)");
     }
     default:
       return {};
   }
-}
-
-QString ChunkTreeModel::Text(uint32_t node) const {
-  const auto known = texts_.find(node);
-  if (known != texts_.end()) return known->second;
-  if (bodies_ == nullptr) return {};
-  if (texts_.size() >= kMostTexts) texts_.clear();
-  const std::string text = bodies_->Text(tree_[node]);
-  return texts_.emplace(node, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))
-      .first->second;
 }
 
 QVariant ChunkTreeModel::EntryMark(uint32_t node, uint64_t entry, int role) const {
