@@ -5,10 +5,8 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "decoders/RecordField.h"
-#include "platform/Format.h"
-#include "shell/NumberTexts.h"
-#include "structure/TextBytes.h"
+#include "shell/TreeCellTexts.h"
+#include "shell/TreeColumns.h"
 
 namespace brisquen {
 
@@ -32,31 +30,9 @@ quintptr BodyRowId(uint32_t node, uint32_t row) {
   return kBodyRowBit | quintptr{row} << 32 | node;
 }
 
-// Bytes of the file as the window shows them: Windows-1252, as the listing does, controls as
-// escapes so that an id with a zero byte reads as one.
-QString ShownBytes(std::string_view bytes) {
-  return QString::fromStdString(VisibleBytes(bytes));
-}
-
-QString IdText(uint32_t id) {
-  const char bytes[4] = {static_cast<char>(id), static_cast<char>(id >> 8),
-                         static_cast<char>(id >> 16), static_cast<char>(id >> 24)};
-  return ShownBytes(std::string_view(bytes, 4));
-}
-
-QString FieldText(const RecordField& field, uint64_t raw) {
-  char text[kMostFieldText];
-  return ShownBytes(std::string_view(text, WriteFieldValue(text, field, raw) - text));
-}
-
-QString EntryText(const RecordLayout& layout, const IndexEntry& entry) {
-  std::string text;
-  char field[kMostFieldText + 64];
-  for (size_t k = 0; k < layout.fields.size() && k < kMaxEntryFields; ++k) {
-    if (k > 0) text += "  ";
-    text.append(field, WriteFieldText(field, layout.fields[k], entry.raw[k]));
-  }
-  return ShownBytes(text);
+QIcon MarkIcon(Severity severity) {
+  return QApplication::style()->standardIcon(
+      severity == Severity::Error ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxWarning);
 }
 
 }  // namespace
@@ -241,7 +217,7 @@ ChunkTreeModel::RowTarget ChunkTreeModel::TargetOf(const QModelIndex& index) con
 }
 
 QModelIndex ChunkTreeModel::index(int row, int column, const QModelIndex& parent) const {
-  if (row < 0 || column < 0 || column >= kColumns) return {};
+  if (row < 0 || column < 0 || column >= columnCount()) return {};
   const auto r = static_cast<uint32_t>(row);
   if (!parent.isValid()) {
     if (r >= ChildRows(kNoNode)) return {};
@@ -277,7 +253,7 @@ int ChunkTreeModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ChunkTreeModel::columnCount(const QModelIndex& /*parent*/) const {
-  return kColumns;
+  return static_cast<int>(TreeColumns().size());
 }
 
 bool ChunkTreeModel::hasChildren(const QModelIndex& parent) const {
@@ -296,141 +272,55 @@ Qt::ItemFlags ChunkTreeModel::flags(const QModelIndex& index) const {
 }
 
 QVariant ChunkTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  switch (section) {
-    case IdColumn:
-      return QStringLiteral("Chunk");
-    case TypeColumn:
-      return QStringLiteral("Type");
-    case OffsetColumn:
-      return QStringLiteral("Offset");
-    case SizeColumn:
-      return QStringLiteral("Size");
-    case ValueColumn:
-      return QStringLiteral("Value");
-    default:
-      return {};
-  }
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+      section >= columnCount())
+    return {};
+  const std::u16string_view header = TreeColumns()[static_cast<size_t>(section)].header;
+  return QString::fromRawData(reinterpret_cast<const QChar*>(header.data()),
+                              static_cast<qsizetype>(header.size()));
 }
 
 QVariant ChunkTreeModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.model() != this) return {};
+  const TreeColumn& column = TreeColumns()[static_cast<size_t>(index.column())];
+  if (role == Qt::FontRole && column.numbers) return numberFont_;
+  if (role == Qt::TextAlignmentRole && column.alignment != Qt::Alignment())
+    return QVariant::fromValue(column.alignment);
   const quintptr id = index.internalId();
-  const int column = index.column();
-  if (role == Qt::FontRole && (column == OffsetColumn || column == SizeColumn)) return numberFont_;
-  if (role == Qt::TextAlignmentRole && column == SizeColumn)
-    return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
   if (IsBodyRow(id)) return BodyRowData(NodeOf(id), BodyRowOf(id), column, role);
   return ChunkData(NodeOf(id), column, role);
 }
 
-QVariant ChunkTreeModel::ChunkData(uint32_t index, int column, int role) const {
-  const ChunkNode& node = tree_[index];
-  if (role == MarkRole) return column == IdColumn ? QVariant(node.hasFinding) : QVariant();
-  if (column == IdColumn && node.hasFinding) {
-    if (role == Qt::DecorationRole) {
-      const std::optional<Severity> worst = findings_.Worst(index);
-      return QApplication::style()->standardIcon(
-          worst == Severity::Error ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxWarning);
-    }
-    if (role == Qt::ToolTipRole) return FindingsText(index);
-  }
-  if (role != Qt::DisplayRole) return {};
-  switch (column) {
-    case IdColumn:
-      return IdText(node.id);
-    case TypeColumn:
-      return node.IsList() ? IdText(node.type) : QString();
-    case OffsetColumn:
-      return OffsetText(node.offset);
-    case SizeColumn:
-      return QString::number(node.size);
-    case ValueColumn:
-      if (node.body == BodyKind::Text) {
-        const std::string& text = bodyRows_.Text(index);
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-      }
-      if (node.IsList()) return CountText(node.children, "chunk", "chunks");
-      if (node.body == BodyKind::Idx1 || node.body == BodyKind::OdmlIndex) {
-        const BodyRows& rows = bodyRows_.Rows(index);
-        if (rows.table.entry != nullptr)
-          return CountText(rows.entryRows + rows.entriesLeft, "entry", "entries");
-      }
-      return {};
-    default:
-      return {};
-  }
+QVariant ChunkTreeModel::ChunkData(uint32_t node, const TreeColumn& column, int role) const {
+  const ChunkNode& chunk = tree_[node];
+  if (role == Qt::DisplayRole) return column.chunk({chunk, node, bodyRows_});
+  if (!column.marks) return {};
+  if (role == MarkRole) return chunk.hasFinding;
+  if (!chunk.hasFinding) return {};
+  if (role == Qt::DecorationRole)
+    return MarkIcon(findings_.Worst(node).value_or(Severity::Warning));
+  if (role == Qt::ToolTipRole) return FindingsTip(findings_.Of(node));
+  return {};
 }
 
-QVariant ChunkTreeModel::BodyRowData(uint32_t node, uint32_t row, int column, int role) const {
+QVariant ChunkTreeModel::BodyRowData(uint32_t node, uint32_t row, const TreeColumn& column,
+                                     int role) const {
   const bool markRole = role == MarkRole || role == Qt::DecorationRole || role == Qt::ToolTipRole;
-  if (role != Qt::DisplayRole && !(markRole && column == IdColumn && tree_[node].hasFinding))
-    return {};
+  if (role != Qt::DisplayRole && !(markRole && column.marks && tree_[node].hasFinding)) return {};
   const BodyRows& rows = bodyRows_.Rows(node);
-  if (role != Qt::DisplayRole) {
-    if (row < rows.fields.size() || row - rows.fields.size() >= rows.entryRows) return {};
-    return EntryMark(node, row - rows.fields.size(), role);
-  }
-  const uint64_t body = tree_[node].BodyStart();
-  if (row < rows.fields.size()) {
-    const DecodedField& field = rows.fields[row];
-    switch (column) {
-      case IdColumn:
-        return QString::fromLatin1(field.field->name.data(),
-                                   static_cast<qsizetype>(field.field->name.size()));
-      case OffsetColumn:
-        return OffsetText(body + field.field->offset);
-      case SizeColumn:
-        return QString::number(FieldWidth(field.field->form));
-      case ValueColumn:
-        return FieldText(*field.field, field.raw);
-      default:
-        return {};
-    }
-  }
-  const uint64_t entry = row - rows.fields.size();
-  if (entry >= rows.entryRows) {
-    return column == ValueColumn
-               ? CountText(rows.entriesLeft, "more entry, not shown", "more entries, not shown")
-               : QVariant();
-  }
-  const IndexTable& table = rows.table;
-  switch (column) {
-    case IdColumn:
-      return QStringLiteral("[%1]").arg(entry);
-    case OffsetColumn:
-      return OffsetText(table.first + entry * table.stride);
-    case SizeColumn:
-      return QString::number(table.stride);
-    case ValueColumn: {
-      const IndexEntry* const read = bodyRows_.Entry(node, entry);
-      return read != nullptr ? EntryText(*table.entry, *read)
-                             : QStringLiteral("(could not be read)");
-    }
-    default:
-      return {};
-  }
+  const std::optional<uint64_t> entry = rows.EntryOfRow(row);
+  if (role != Qt::DisplayRole) return entry ? EntryMark(node, *entry, role) : QVariant();
+  if (row < rows.fields.size()) return column.field({rows.fields[row], tree_[node].BodyStart()});
+  if (!entry) return column.unshown({rows});
+  return column.entry({node, *entry, rows.table, bodyRows_});
 }
 
 QVariant ChunkTreeModel::EntryMark(uint32_t node, uint64_t entry, int role) const {
   const Finding* const finding = findings_.OfEntry(node, entry);
   if (role == MarkRole) return finding != nullptr;
   if (finding == nullptr) return {};
-  if (role == Qt::DecorationRole)
-    return QApplication::style()->standardIcon(finding->severity == Severity::Error
-                                                   ? QStyle::SP_MessageBoxCritical
-                                                   : QStyle::SP_MessageBoxWarning);
+  if (role == Qt::DecorationRole) return MarkIcon(finding->severity);
   return QString::fromStdString(finding->message);
-}
-
-QString ChunkTreeModel::FindingsText(uint32_t node) const {
-  QStringList lines;
-  for (const Finding& finding : findings_.Of(node)) {
-    const std::string_view kind = KindName(finding.kind);
-    lines << QString::fromLatin1(kind.data(), static_cast<qsizetype>(kind.size())) + ": " +
-                 QString::fromStdString(finding.message);
-  }
-  return lines.isEmpty() ? QStringLiteral("A finding concerns this chunk") : lines.join('\n');
 }
 
 }  // namespace brisquen

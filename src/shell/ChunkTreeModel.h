@@ -20,9 +20,13 @@
 
 namespace brisquen {
 
+struct TreeColumn;
+
 class ChunkTreeModel : public QAbstractItemModel {
  public:
-  enum Column : int { IdColumn, TypeColumn, OffsetColumn, SizeColumn, ValueColumn, kColumns };
+  // The columns other code names, at their places in the table of columns (TreeColumns.h),
+  // which has every column.
+  enum Column : int { IdColumn, TypeColumn, OffsetColumn, SizeColumn, ValueColumn };
   // On a chunk's row: true where a finding concerns the chunk.
   static constexpr int MarkRole = Qt::UserRole;
   // An index table shows at most this many entries; a last row says how many more it has.
@@ -79,16 +83,15 @@ class ChunkTreeModel : public QAbstractItemModel {
   uint32_t ShownRows(uint32_t list) const;
   void ShowRows(uint32_t list, uint32_t rows);
   uint32_t ChildNode(uint32_t parent, uint32_t row) const;
-  QVariant ChunkData(uint32_t node, int column, int role) const;
-  QVariant BodyRowData(uint32_t node, uint32_t row, int column, int role) const;
-  QString FindingsText(uint32_t node) const;
+  QVariant ChunkData(uint32_t node, const TreeColumn& column, int role) const;
+  QVariant BodyRowData(uint32_t node, uint32_t row, const TreeColumn& column, int role) const;
   // An index entry's row carries the mark of the finding about the entry, as its chunk's row
   // carries those of the chunk.
   QVariant EntryMark(uint32_t node, uint64_t entry, int role) const;
 
   ChunkTree tree_;
-  // Offsets and sizes line up in a fixed-pitch font. Looked up once: the font database takes a
-  // lock and builds a font each time it is asked, and a view asks for every cell it paints.
+  // The font of the columns of numbers, looked up once: the font database takes a lock and builds a
+  // font each time it is asked, and a view asks for every cell it paints.
   QFont numberFont_;
   // While a batch is told to the view: the rows of each list as far as the view knows them.
   std::unordered_map<uint32_t, uint32_t> announced_;
