@@ -47,7 +47,7 @@ void Walk(ChunkTreeModel& model) {
     while (model.canFetchMore(parent)) model.fetchMore(parent);
     const int rows = model.rowCount(parent);
     for (int row = 0; row < rows && walked < kMostRowsWalked; ++row, ++walked) {
-      for (int column = 0; column < ChunkTreeModel::kColumns; ++column) {
+      for (int column = 0; column < model.columnCount(); ++column) {
         const QModelIndex cell = model.index(row, column, parent);
         if (!cell.isValid()) Fail("a row within the count has no index");
         if (model.parent(cell) != parent) Fail("a row's parent is not the row it lies under");

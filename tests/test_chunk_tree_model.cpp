@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QFont>
+#include <QFontDatabase>
 #include <QIcon>
 #include <string>
 #include <vector>
@@ -54,7 +56,7 @@ class ModelOf {
   // A row as "Chunk|Type|Offset|Size|Value", the empty cells kept.
   std::string Row(const QModelIndex& row) const {
     std::string line;
-    for (int c = 0; c < ChunkTreeModel::kColumns; ++c)
+    for (int c = 0; c < model.columnCount(); ++c)
       line += (c ? "|" : "") + Cell(row, static_cast<Column>(c));
     return line;
   }
@@ -138,6 +140,34 @@ TEST(ChunkTreeModel, ShowsAnyEntryOfALargeIndex) {
     SCOPED_TRACE(entry);
     EXPECT_TRUE(large.Cell(large.model.index(entry, 0, idx1), Column::ValueColumn)
                     .ends_with("dwChunkLength: " + std::to_string(entry)));
+  }
+}
+
+TEST(ChunkTreeModel, NamesItsColumnsAndLinesUpTheirNumbersOnEveryKindOfRow) {
+  TestFiles files;
+  const ModelOf sound(files, kSound);
+  const ChunkTreeModel& model = sound.model;
+  std::string headers;
+  for (int c = 0; c < model.columnCount(); ++c)
+    headers += (c ? "|" : "") + model.headerData(c, Qt::Horizontal).toString().toStdString();
+  EXPECT_EQ(headers, "Chunk|Type|Offset|Size|Value");
+  EXPECT_FALSE(model.headerData(0, Qt::Vertical).isValid());
+  // A chunk, a field of its record, an entry of an index: offsets and sizes in a fixed-pitch
+  // font, sizes to the right.
+  for (const QModelIndex& row :
+       {sound.At(24), model.index(0, 0, sound.At(24)), model.index(1, 0, sound.At(248))}) {
+    SCOPED_TRACE(sound.Row(row));
+    for (int c = 0; c < model.columnCount(); ++c) {
+      const QModelIndex cell = row.siblingAtColumn(c);
+      const bool number = c == Column::OffsetColumn || c == Column::SizeColumn;
+      const QVariant font = model.data(cell, Qt::FontRole);
+      EXPECT_EQ(font.isValid(), number);
+      if (number) {
+        EXPECT_EQ(font.value<QFont>(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
+      }
+      EXPECT_EQ(model.data(cell, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+                c == Column::SizeColumn ? Qt::AlignRight | Qt::AlignVCenter : Qt::Alignment());
+    }
   }
 }
 

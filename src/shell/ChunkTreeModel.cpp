@@ -5,10 +5,8 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "decoders/RecordField.h"
-#include "platform/Format.h"
-#include "shell/NumberTexts.h"
-#include "structure/TextBytes.h"
+#include "shell/TreeCellTexts.h"
+#include "shell/TreeColumns.h"
 
 namespace brisquen {
 
@@ -18,10 +16,6 @@ namespace {
 // this bit.
 constexpr quintptr kBodyRowBit = quintptr{1} << 63;
 static_assert(sizeof(quintptr) == 8, "an item's id holds a node and a row");
-
-constexpr size_t kEntriesPerPage = 256;
-// Texts are few (INFO items, stream names); a file of thousands of them is read again.
-constexpr size_t kMostTexts = 4096;
 
 bool IsBodyRow(quintptr id) {
   return (id & kBodyRowBit) != 0;
@@ -36,31 +30,9 @@ quintptr BodyRowId(uint32_t node, uint32_t row) {
   return kBodyRowBit | quintptr{row} << 32 | node;
 }
 
-// Bytes of the file as the window shows them: Windows-1252, as the listing does, controls as
-// escapes so that an id with a zero byte reads as one.
-QString ShownBytes(std::string_view bytes) {
-  return QString::fromStdString(VisibleBytes(bytes));
-}
-
-QString IdText(uint32_t id) {
-  const char bytes[4] = {static_cast<char>(id), static_cast<char>(id >> 8),
-                         static_cast<char>(id >> 16), static_cast<char>(id >> 24)};
-  return ShownBytes(std::string_view(bytes, 4));
-}
-
-QString FieldText(const RecordField& field, uint64_t raw) {
-  char text[kMostFieldText];
-  return ShownBytes(std::string_view(text, WriteFieldValue(text, field, raw) - text));
-}
-
-QString EntryText(const RecordLayout& layout, const IndexEntry& entry) {
-  std::string text;
-  char field[kMostFieldText + 64];
-  for (size_t k = 0; k < layout.fields.size() && k < kMaxEntryFields; ++k) {
-    if (k > 0) text += "  ";
-    text.append(field, WriteFieldText(field, layout.fields[k], entry.raw[k]));
-  }
-  return ShownBytes(text);
+QIcon MarkIcon(Severity severity) {
+  return QApplication::style()->standardIcon(
+      severity == Severity::Error ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxWarning);
 }
 
 }  // namespace
@@ -72,13 +44,9 @@ ChunkTreeModel::ChunkTreeModel(QObject* parent)
 void ChunkTreeModel::Reset() {
   beginResetModel();
   tree_ = ChunkTree{};
-  bodies_ = nullptr;
-  fileSize_ = 0;
-  findings_.clear();
+  bodyRows_.SetBodies(nullptr, 0);
+  findings_ = {};
   fetched_.clear();
-  bodyRows_.clear();
-  texts_.clear();
-  pages_ = {};
   lastParent_ = kNoNode;
   lastRow_ = UINT32_MAX;
   lastChild_ = kNoNode;
@@ -88,11 +56,7 @@ void ChunkTreeModel::Reset() {
 }
 
 void ChunkTreeModel::SetBodies(ChunkBodies* bodies, uint64_t fileSize) {
-  bodies_ = bodies;
-  fileSize_ = fileSize;
-  bodyRows_.clear();
-  texts_.clear();
-  pages_ = {};
+  bodyRows_.SetBodies(bodies, fileSize);
 }
 
 void ChunkTreeModel::Append(std::span<const ChunkNode> nodes) {
@@ -130,11 +94,7 @@ void ChunkTreeModel::Finish(const ChunkTree& tree, const std::vector<Finding>& f
   const uint32_t common = std::min(tree.Size(), tree_.Size());
   for (uint32_t i = 0; i < common; ++i)
     if (tree[i].hasFinding) tree_.MarkFinding(i);
-  findings_.clear();
-  for (const Finding& finding : findings)
-    if (finding.node < tree_.Size()) findings_.push_back(finding);
-  std::stable_sort(findings_.begin(), findings_.end(),
-                   [](const Finding& a, const Finding& b) { return a.node < b.node; });
+  findings_ = NodeFindings(findings, tree_.Size());
   for (uint32_t i = 0; i < tree_.Size(); ++i) {
     if (!tree_[i].hasFinding) continue;
     const QModelIndex marked = IndexOfNode(i, IdColumn);
@@ -227,20 +187,15 @@ QModelIndex ChunkTreeModel::IndexOfNode(uint32_t node, int column) const {
 
 QModelIndex ChunkTreeModel::IndexOfEntry(uint32_t node, uint64_t entry) const {
   if (node >= tree_.Size() || tree_[node].IsList()) return {};
-  const BodyRows& rows = BodyOf(node);
+  const BodyRows& rows = bodyRows_.Rows(node);
   if (entry >= rows.entryRows) return {};
-  const auto row = static_cast<uint32_t>(rows.fields.size() + entry);
+  const auto row = static_cast<uint32_t>(rows.RowOfEntry(entry));
   return createIndex(static_cast<int>(row), 0, BodyRowId(node, row));
 }
 
 std::optional<uint64_t> ChunkTreeModel::EntryAt(uint32_t node, uint64_t offset) const {
   if (node >= tree_.Size() || tree_[node].IsList()) return std::nullopt;
-  const BodyRows& rows = BodyOf(node);
-  const IndexTable& table = rows.table;
-  if (table.entry == nullptr || offset < table.first) return std::nullopt;
-  const uint64_t entry = (offset - table.first) / table.stride;
-  if (entry >= rows.entryRows) return std::nullopt;
-  return entry;
+  return bodyRows_.Rows(node).EntryAt(offset);
 }
 
 ChunkTreeModel::RowTarget ChunkTreeModel::TargetOf(const QModelIndex& index) const {
@@ -248,67 +203,21 @@ ChunkTreeModel::RowTarget ChunkTreeModel::TargetOf(const QModelIndex& index) con
   const quintptr id = index.internalId();
   const uint32_t node = NodeOf(id);
   if (!IsBodyRow(id)) return {node, 0, 0};
-  const BodyRows& rows = BodyOf(node);
+  const BodyRows& rows = bodyRows_.Rows(node);
   const uint32_t row = BodyRowOf(id);
-  const uint64_t body = tree_[node].BodyStart();
   if (row < rows.fields.size()) {
+    const uint64_t body = tree_[node].BodyStart();
     const RecordField& field = *rows.fields[row].field;
     return {node, body + field.offset, body + field.offset + FieldWidth(field.form)};
   }
-  const uint64_t entry = row - rows.fields.size();
-  if (entry >= rows.entryRows) return {node, 0, 0};
-  const uint64_t at = rows.table.first + entry * rows.table.stride;
+  const std::optional<uint64_t> entry = rows.EntryOfRow(row);
+  if (!entry) return {node, 0, 0};
+  const uint64_t at = rows.EntryStart(*entry);
   return {node, at, at + rows.table.stride};
 }
 
-const ChunkTreeModel::BodyRows& ChunkTreeModel::BodyOf(uint32_t node) const {
-  const auto known = bodyRows_.find(node);
-  if (known != bodyRows_.end()) return known->second;
-  BodyRows rows;
-  const ChunkNode& chunk = tree_[node];
-  if (bodies_ != nullptr && chunk.body != BodyKind::Plain && chunk.body != BodyKind::List &&
-      chunk.body != BodyKind::Text) {
-    rows.fields = bodies_->Fields(chunk);
-    rows.table = bodies_->Entries(chunk);
-    const IndexTable& table = rows.table;
-    if (table.entry != nullptr && table.first < fileSize_) {
-      const uint64_t inFile = std::min(table.count, (fileSize_ - table.first) / table.stride);
-      rows.entryRows = std::min(inFile, kMostEntryRows);
-      rows.entriesLeft = inFile - rows.entryRows;
-    }
-  }
-  return bodyRows_.emplace(node, std::move(rows)).first->second;
-}
-
-const IndexEntry* ChunkTreeModel::Entry(uint32_t node, const IndexTable& table,
-                                        uint64_t entry) const {
-  const auto holds = [&](const EntryPage& page) {
-    return page.node == node && entry >= page.first && entry - page.first < page.entries.size();
-  };
-  for (EntryPage& page : pages_) {
-    if (holds(page)) {
-      page.lastUse = ++pageUses_;
-      return &page.entries[entry - page.first];
-    }
-  }
-  if (bodies_ == nullptr) return nullptr;
-  EntryPage& page = pages_[0].lastUse <= pages_[1].lastUse ? pages_[0] : pages_[1];
-  page.node = node;
-  page.lastUse = ++pageUses_;
-  // The page the entry falls in; where a read gives fewer entries than a page (entries of a
-  // damaged width, or the end of the file), a page from the entry itself.
-  for (const uint64_t first : {entry - entry % kEntriesPerPage, entry}) {
-    page.first = first;
-    page.entries.resize(kEntriesPerPage);
-    page.entries.resize(bodies_->ReadEntries(table, first, page.entries));
-    if (holds(page)) return &page.entries[entry - page.first];
-  }
-  page.node = kNoNode;
-  return nullptr;
-}
-
 QModelIndex ChunkTreeModel::index(int row, int column, const QModelIndex& parent) const {
-  if (row < 0 || column < 0 || column >= kColumns) return {};
+  if (row < 0 || column < 0 || column >= columnCount()) return {};
   const auto r = static_cast<uint32_t>(row);
   if (!parent.isValid()) {
     if (r >= ChildRows(kNoNode)) return {};
@@ -321,7 +230,7 @@ QModelIndex ChunkTreeModel::index(int row, int column, const QModelIndex& parent
     if (r >= ChildRows(node)) return {};
     return createIndex(row, column, quintptr{ChildNode(node, r)});
   }
-  if (r >= BodyOf(node).Count()) return {};
+  if (r >= bodyRows_.Rows(node).Count()) return {};
   return createIndex(row, column, BodyRowId(node, r));
 }
 
@@ -340,11 +249,11 @@ int ChunkTreeModel::rowCount(const QModelIndex& parent) const {
   if (parent.column() != 0 || IsBodyRow(id)) return 0;
   const uint32_t node = NodeOf(id);
   if (tree_[node].IsList()) return static_cast<int>(ChildRows(node));
-  return static_cast<int>(BodyOf(node).Count());
+  return static_cast<int>(bodyRows_.Rows(node).Count());
 }
 
 int ChunkTreeModel::columnCount(const QModelIndex& /*parent*/) const {
-  return kColumns;
+  return static_cast<int>(TreeColumns().size());
 }
 
 bool ChunkTreeModel::hasChildren(const QModelIndex& parent) const {
@@ -363,167 +272,55 @@ Qt::ItemFlags ChunkTreeModel::flags(const QModelIndex& index) const {
 }
 
 QVariant ChunkTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  switch (section) {
-    case IdColumn:
-      return QStringLiteral("Chunk");
-    case TypeColumn:
-      return QStringLiteral("Type");
-    case OffsetColumn:
-      return QStringLiteral("Offset");
-    case SizeColumn:
-      return QStringLiteral("Size");
-    case ValueColumn:
-      return QStringLiteral("Value");
-    default:
-      return {};
-  }
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+      section >= columnCount())
+    return {};
+  const std::u16string_view header = TreeColumns()[static_cast<size_t>(section)].header;
+  return QString::fromRawData(reinterpret_cast<const QChar*>(header.data()),
+                              static_cast<qsizetype>(header.size()));
 }
 
 QVariant ChunkTreeModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.model() != this) return {};
+  const TreeColumn& column = TreeColumns()[static_cast<size_t>(index.column())];
+  if (role == Qt::FontRole && column.numbers) return numberFont_;
+  if (role == Qt::TextAlignmentRole && column.alignment != Qt::Alignment())
+    return QVariant::fromValue(column.alignment);
   const quintptr id = index.internalId();
-  const int column = index.column();
-  if (role == Qt::FontRole && (column == OffsetColumn || column == SizeColumn)) return numberFont_;
-  if (role == Qt::TextAlignmentRole && column == SizeColumn)
-    return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
   if (IsBodyRow(id)) return BodyRowData(NodeOf(id), BodyRowOf(id), column, role);
   return ChunkData(NodeOf(id), column, role);
 }
 
-QVariant ChunkTreeModel::ChunkData(uint32_t index, int column, int role) const {
-  const ChunkNode& node = tree_[index];
-  if (role == MarkRole) return column == IdColumn ? QVariant(node.hasFinding) : QVariant();
-  if (column == IdColumn && node.hasFinding) {
-    if (role == Qt::DecorationRole) {
-      const std::optional<Severity> worst = WorstFinding(index);
-      return QApplication::style()->standardIcon(
-          worst == Severity::Error ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxWarning);
-    }
-    if (role == Qt::ToolTipRole) return FindingsText(index);
-  }
-  if (role != Qt::DisplayRole) return {};
-  switch (column) {
-    case IdColumn:
-      return IdText(node.id);
-    case TypeColumn:
-      return node.IsList() ? IdText(node.type) : QString();
-    case OffsetColumn:
-      return OffsetText(node.offset);
-    case SizeColumn:
-      return QString::number(node.size);
-    case ValueColumn:
-      if (node.body == BodyKind::Text) return Text(index);
-      if (node.IsList()) return CountText(node.children, "chunk", "chunks");
-      if (node.body == BodyKind::Idx1 || node.body == BodyKind::OdmlIndex) {
-        const BodyRows& rows = BodyOf(index);
-        if (rows.table.entry != nullptr)
-          return CountText(rows.entryRows + rows.entriesLeft, "entry", "entries");
-      }
-      return {};
-    default:
-      return {};
-  }
+QVariant ChunkTreeModel::ChunkData(uint32_t node, const TreeColumn& column, int role) const {
+  const ChunkNode& chunk = tree_[node];
+  if (role == Qt::DisplayRole) return column.chunk({chunk, node, bodyRows_});
+  if (!column.marks) return {};
+  if (role == MarkRole) return chunk.hasFinding;
+  if (!chunk.hasFinding) return {};
+  if (role == Qt::DecorationRole)
+    return MarkIcon(findings_.Worst(node).value_or(Severity::Warning));
+  if (role == Qt::ToolTipRole) return FindingsTip(findings_.Of(node));
+  return {};
 }
 
-QVariant ChunkTreeModel::BodyRowData(uint32_t node, uint32_t row, int column, int role) const {
+QVariant ChunkTreeModel::BodyRowData(uint32_t node, uint32_t row, const TreeColumn& column,
+                                     int role) const {
   const bool markRole = role == MarkRole || role == Qt::DecorationRole || role == Qt::ToolTipRole;
-  if (role != Qt::DisplayRole && !(markRole && column == IdColumn && tree_[node].hasFinding))
-    return {};
-  const BodyRows& rows = BodyOf(node);
-  if (role != Qt::DisplayRole) {
-    if (row < rows.fields.size() || row - rows.fields.size() >= rows.entryRows) return {};
-    return EntryMark(node, row - rows.fields.size(), role);
-  }
-  const uint64_t body = tree_[node].BodyStart();
-  if (row < rows.fields.size()) {
-    const DecodedField& field = rows.fields[row];
-    switch (column) {
-      case IdColumn:
-        return QString::fromLatin1(field.field->name.data(),
-                                   static_cast<qsizetype>(field.field->name.size()));
-      case OffsetColumn:
-        return OffsetText(body + field.field->offset);
-      case SizeColumn:
-        return QString::number(FieldWidth(field.field->form));
-      case ValueColumn:
-        return FieldText(*field.field, field.raw);
-      default:
-        return {};
-    }
-  }
-  const uint64_t entry = row - rows.fields.size();
-  if (entry >= rows.entryRows) {
-    return column == ValueColumn
-               ? CountText(rows.entriesLeft, "more entry, not shown", "more entries, not shown")
-               : QVariant();
-  }
-  const IndexTable& table = rows.table;
-  switch (column) {
-    case IdColumn:
-      return QStringLiteral("[%1]").arg(entry);
-    case OffsetColumn:
-      return OffsetText(table.first + entry * table.stride);
-    case SizeColumn:
-      return QString::number(table.stride);
-    case ValueColumn: {
-      const IndexEntry* const read = Entry(node, table, entry);
-      return read != nullptr ? EntryText(*table.entry, *read)
-                             : QStringLiteral("(could not be read)");
-    }
-    default:
-      return {};
-  }
-}
-
-QString ChunkTreeModel::Text(uint32_t node) const {
-  const auto known = texts_.find(node);
-  if (known != texts_.end()) return known->second;
-  if (bodies_ == nullptr) return {};
-  if (texts_.size() >= kMostTexts) texts_.clear();
-  const std::string text = bodies_->Text(tree_[node]);
-  return texts_.emplace(node, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))
-      .first->second;
-}
-
-std::optional<Severity> ChunkTreeModel::WorstFinding(uint32_t node) const {
-  std::optional<Severity> worst;
-  auto first = std::lower_bound(findings_.begin(), findings_.end(), node,
-                                [](const Finding& f, uint32_t n) { return f.node < n; });
-  for (; first != findings_.end() && first->node == node; ++first)
-    if (!worst || first->severity == Severity::Error) worst = first->severity;
-  return worst;
-}
-
-const Finding* ChunkTreeModel::FindingOfEntry(uint32_t node, uint64_t entry) const {
-  auto first = std::lower_bound(findings_.begin(), findings_.end(), node,
-                                [](const Finding& f, uint32_t n) { return f.node < n; });
-  for (; first != findings_.end() && first->node == node; ++first)
-    if (first->fields.entry == entry) return &*first;
-  return nullptr;
+  if (role != Qt::DisplayRole && !(markRole && column.marks && tree_[node].hasFinding)) return {};
+  const BodyRows& rows = bodyRows_.Rows(node);
+  const std::optional<uint64_t> entry = rows.EntryOfRow(row);
+  if (role != Qt::DisplayRole) return entry ? EntryMark(node, *entry, role) : QVariant();
+  if (row < rows.fields.size()) return column.field({rows.fields[row], tree_[node].BodyStart()});
+  if (!entry) return column.unshown({rows});
+  return column.entry({node, *entry, rows.table, bodyRows_});
 }
 
 QVariant ChunkTreeModel::EntryMark(uint32_t node, uint64_t entry, int role) const {
-  const Finding* const finding = FindingOfEntry(node, entry);
+  const Finding* const finding = findings_.OfEntry(node, entry);
   if (role == MarkRole) return finding != nullptr;
   if (finding == nullptr) return {};
-  if (role == Qt::DecorationRole)
-    return QApplication::style()->standardIcon(finding->severity == Severity::Error
-                                                   ? QStyle::SP_MessageBoxCritical
-                                                   : QStyle::SP_MessageBoxWarning);
+  if (role == Qt::DecorationRole) return MarkIcon(finding->severity);
   return QString::fromStdString(finding->message);
-}
-
-QString ChunkTreeModel::FindingsText(uint32_t node) const {
-  QStringList lines;
-  auto first = std::lower_bound(findings_.begin(), findings_.end(), node,
-                                [](const Finding& f, uint32_t n) { return f.node < n; });
-  for (; first != findings_.end() && first->node == node; ++first) {
-    const std::string_view kind = KindName(first->kind);
-    lines << QString::fromLatin1(kind.data(), static_cast<qsizetype>(kind.size())) + ": " +
-                 QString::fromStdString(first->message);
-  }
-  return lines.isEmpty() ? QStringLiteral("A finding concerns this chunk") : lines.join('\n');
 }
 
 }  // namespace brisquen

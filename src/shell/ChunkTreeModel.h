@@ -7,26 +7,30 @@
 
 #include <QAbstractItemModel>
 #include <QFont>
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
 
-#include "structure/ChunkBodies.h"
+#include "structure/BodyRowCache.h"
 #include "structure/ChunkTree.h"
 #include "structure/Findings.h"
+#include "structure/NodeFindings.h"
 
 namespace brisquen {
 
+struct TreeColumn;
+
 class ChunkTreeModel : public QAbstractItemModel {
  public:
-  enum Column : int { IdColumn, TypeColumn, OffsetColumn, SizeColumn, ValueColumn, kColumns };
+  // The columns other code names, at their places in the table of columns (TreeColumns.h),
+  // which has every column.
+  enum Column : int { IdColumn, TypeColumn, OffsetColumn, SizeColumn, ValueColumn };
   // On a chunk's row: true where a finding concerns the chunk.
   static constexpr int MarkRole = Qt::UserRole;
   // An index table shows at most this many entries; a last row says how many more it has.
-  static constexpr uint64_t kMostEntryRows = uint64_t{1} << 22;
+  static constexpr uint64_t kMostEntryRows = BodyRowCache::kMostEntryRows;
   // A list shows this many chunks until more are fetched, and at least this many more at a
   // time: a view lays out every row it is told of, so a list of millions told at once would
   // stop the window for seconds.
@@ -75,55 +79,26 @@ class ChunkTreeModel : public QAbstractItemModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
-  // The rows under a chunk that is not a list, decoded once when first asked for.
-  struct BodyRows {
-    std::vector<DecodedField> fields;
-    IndexTable table;
-    uint64_t entryRows = 0;    // entries shown
-    uint64_t entriesLeft = 0;  // entries that lie in the file but are not shown
-    uint64_t Count() const { return fields.size() + entryRows + (entriesLeft > 0 ? 1 : 0); }
-  };
-  // A run of entries read together.
-  struct EntryPage {
-    uint32_t node = kNoNode;
-    uint64_t first = 0;
-    std::vector<IndexEntry> entries;
-    uint64_t lastUse = 0;
-  };
-
   uint32_t ChildRows(uint32_t node) const;
   uint32_t ShownRows(uint32_t list) const;
   void ShowRows(uint32_t list, uint32_t rows);
   uint32_t ChildNode(uint32_t parent, uint32_t row) const;
-  const BodyRows& BodyOf(uint32_t node) const;
-  const IndexEntry* Entry(uint32_t node, const IndexTable& table, uint64_t entry) const;
-  QVariant ChunkData(uint32_t node, int column, int role) const;
-  QVariant BodyRowData(uint32_t node, uint32_t row, int column, int role) const;
-  QString Text(uint32_t node) const;
-  QString FindingsText(uint32_t node) const;
-  std::optional<Severity> WorstFinding(uint32_t node) const;
-  // The finding that concerns an entry of an index table, if one does: the entry's row carries
-  // its mark as its chunk's row does.
-  const Finding* FindingOfEntry(uint32_t node, uint64_t entry) const;
+  QVariant ChunkData(uint32_t node, const TreeColumn& column, int role) const;
+  QVariant BodyRowData(uint32_t node, uint32_t row, const TreeColumn& column, int role) const;
+  // An index entry's row carries the mark of the finding about the entry, as its chunk's row
+  // carries those of the chunk.
   QVariant EntryMark(uint32_t node, uint64_t entry, int role) const;
 
   ChunkTree tree_;
-  // Offsets and sizes line up in a fixed-pitch font. Looked up once: the font database takes a
-  // lock and builds a font each time it is asked, and a view asks for every cell it paints.
+  // The font of the columns of numbers, looked up once: the font database takes a lock and builds a
+  // font each time it is asked, and a view asks for every cell it paints.
   QFont numberFont_;
-  ChunkBodies* bodies_ = nullptr;
-  uint64_t fileSize_ = 0;
   // While a batch is told to the view: the rows of each list as far as the view knows them.
   std::unordered_map<uint32_t, uint32_t> announced_;
   // The rows a list may show, where more than kRowsPerFetch were fetched.
   std::unordered_map<uint32_t, uint32_t> fetched_;
-  // The findings that concern a chunk, ordered by node.
-  std::vector<Finding> findings_;
-
-  mutable std::unordered_map<uint32_t, BodyRows> bodyRows_;
-  mutable std::unordered_map<uint32_t, QString> texts_;
-  mutable std::array<EntryPage, 2> pages_;
-  mutable uint64_t pageUses_ = 0;
+  NodeFindings findings_;
+  mutable BodyRowCache bodyRows_{tree_};
   // The last child looked up: a view asks for a list's rows one after another.
   mutable uint32_t lastParent_ = kNoNode;
   mutable uint32_t lastRow_ = UINT32_MAX;

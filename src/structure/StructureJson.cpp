@@ -1,10 +1,12 @@
 #include "structure/StructureJson.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "platform/Charset1252.h"
 #include "structure/JsonWriter.h"
+#include "structure/NodeFindings.h"
 #include "structure/TextBytes.h"
 
 namespace brisquen {
@@ -141,16 +143,11 @@ void WriteHeading(JsonWriter& json, const JsonHeading& heading) {
 class NodeWriter {
  public:
   NodeWriter(Document& document, const StructureResult& result, ChunkBodies& bodies)
-      : document_(document), json_(document.json), result_(result), bodies_(bodies) {
-    // The findings of each chunk, looked up by node while the nodes are written: four bytes a
-    // finding.
-    const FindingList& findings = result.findings;
-    for (size_t i = 0; i < findings.Size(); ++i)
-      if (findings.NodeAt(i) != kNoNode) byNode_.push_back(static_cast<uint32_t>(i));
-    std::stable_sort(byNode_.begin(), byNode_.end(), [&](uint32_t a, uint32_t b) {
-      return findings.NodeAt(a) < findings.NodeAt(b);
-    });
-  }
+      : document_(document),
+        json_(document.json),
+        result_(result),
+        bodies_(bodies),
+        byNode_(result.findings) {}
 
   // Opens the node's object and writes everything but its chunks; true when a list's
   // "children" are left open for them.
@@ -220,15 +217,12 @@ class NodeWriter {
   }
 
   void Findings(uint32_t index) {
-    const FindingList& findings = result_.findings;
-    auto first = std::lower_bound(
-        byNode_.begin(), byNode_.end(), index,
-        [&](uint32_t finding, uint32_t node) { return findings.NodeAt(finding) < node; });
-    if (first == byNode_.end() || findings.NodeAt(*first) != index) return;
+    const std::span<const uint32_t> places = byNode_.Of(index);
+    if (places.empty()) return;
     json_.Key("findings");
     json_.BeginArray();
-    for (; first != byNode_.end() && findings.NodeAt(*first) == index; ++first) {
-      WriteFinding(json_, result_.tree, findings.At(*first));
+    for (const uint32_t place : places) {
+      WriteFinding(json_, result_.tree, result_.findings.At(place));
       document_.Flush(false);
     }
     json_.EndArray();
@@ -238,7 +232,7 @@ class NodeWriter {
   JsonWriter& json_;
   const StructureResult& result_;
   ChunkBodies& bodies_;
-  std::vector<uint32_t> byNode_;  // the findings that concern a chunk, in the order of chunks
+  const NodeFindingPlaces byNode_;
 };
 
 }  // namespace
