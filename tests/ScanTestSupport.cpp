@@ -39,10 +39,11 @@ void ExpectArithmeticError(const ArithmeticCase& c) {
 }
 
 void ExpectFaultListing(const FaultCase& c) {
+  FileFaults faults = c.faults;
   ScanRun run;
   run.host.showJunk = run.host.showIndexTable = c.showOptions;
-  FileFaults faults = c.faults;
   run.scanner.State().AviFile.SetFaults(&faults);
   EXPECT_EQ(Joined(run.List(c.bytes)), Joined(c.expected));
   EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
+  EXPECT_TRUE(faults.EveryPlannedFaultFailed());
 }

@@ -8,6 +8,7 @@
 
 #include "RecordingHost.h"
 #include "TestFiles.h"
+#include "platform/FileFaults.h"
 #include "scanner/ChunkScanner.h"
 
 struct ScanRun {
@@ -44,14 +45,15 @@ struct ArithmeticCase {
 // file is closed.
 void ExpectArithmeticError(const ArithmeticCase& c);
 
-// A scan whose file layer fails at a chosen call.
+// A scan whose file layer fails where the plan says.
 struct FaultCase {
   const char* name;
   friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
-  FileFaults faults;
+  brisquen::FileFaults faults;
   std::string bytes;
   std::vector<std::string> expected;
   bool showOptions = false;
 };
-// The listing is the expected one and the file is closed.
+// The listing is the expected one, the file is closed, and every fault planned failed its
+// call: a fault that the walk never reaches would test nothing.
 void ExpectFaultListing(const FaultCase& c);

@@ -704,37 +704,37 @@ TEST_P(DecoderFaults, WriteTheirLine) {
   ExpectFaultListing(GetParam());
 }
 
-// A pass queries the position, reads the id and the size, each read followed by a query: the
-// decoder's read is the third, its query the fourth.
+// Each chunk here begins at 0 and its body at 8: a decoder's read takes in offset 8, and its
+// position query comes at the end of what it read.
 INSTANTIATE_TEST_SUITE_P(
     Decoders, DecoderFaults,
     testing::Values(FaultCase{"MainHeaderRead",
-                              {.failReadAt = 3},
+                              {.readCovering = 8},
                               Chunk("avih", AviHeaderBody(1, 1, 0)),
                               {"00000000: avih 56", F("Read error")},
                               true},
                     FaultCase{"MainHeaderPosition",
-                              {.failPositionAt = 4},
+                              {.positionFrom = 64},
                               Chunk("avih", AviHeaderBody(1, 1, 0)),
                               {"00000000: avih 56", "          FilePos error"},
                               true},
                     FaultCase{"TextPosition",
-                              {.failPositionAt = 4},
+                              {.positionFrom = 10},
                               Chunk("IART", "ab"),
                               {"00000000:       IART 2", "                FilePos error"},
                               true},
                     FaultCase{"HexDumpReadLetsTheWalkGoOn",
-                              {.failReadAt = 3},
+                              {.readCovering = 8},
                               Chunk("JUNK", "ab"),
                               {"00000000:       JUNK 2", F6("Read error"), ""},
                               true},
                     FaultCase{"HexDumpPositionLetsTheWalkGoOn",
-                              {.failPositionAt = 4},
+                              {.positionFrom = 10},
                               Chunk("JUNK", "ab"),
                               {"00000000:       JUNK 2", "                FilePos error", ""},
                               true},
                     FaultCase{"IndexEntryPositionAfterItsLine",
-                              {.failPositionAt = 4},
+                              {.positionFrom = 24},
                               Chunk("idx1", IndexEntry("00dc", 0, 4, 1)),
                               {"00000000:       idx1 16 .. video/audio chunk index table",
                                "00000008:         ckid: 00dc", "                FilePos error"},

@@ -67,7 +67,9 @@ TEST(ScanNames, FifoAndSocketAreNotOpened) {
   ::close(sock);
 }
 
-// The file layer fails at a chosen call; each failure has its own line and closes the file.
+// The file layer fails at a chosen place; each failure has its own line and closes the file.
+// A pass queries the position at its start, reads the id and the size, and queries the
+// position after each read.
 class FileFaultTable : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FileFaultTable, EndsTheWalkWithItsLine) {
@@ -77,22 +79,25 @@ TEST_P(FileFaultTable, EndsTheWalkWithItsLine) {
 INSTANTIATE_TEST_SUITE_P(
     Scan, FileFaultTable,
     testing::Values(
-        FaultCase{"ReadOfAnId", {.failReadAt = 1}, kTwoChunks, {"          Read error"}},
+        FaultCase{"ReadOfAnId", {.readCovering = 0}, kTwoChunks, {"          Read error"}},
         FaultCase{
-            "ReadOfASize", {.failReadAt = 2}, Chunk("JUNK", ""), {"                Read error"}},
+            "ReadOfASize", {.readCovering = 4}, Chunk("JUNK", ""), {"                Read error"}},
         FaultCase{"PositionAtTheStartOfAPass",
-                  {.failPositionAt = 1},
+                  {.positionFrom = 0},
                   kTwoChunks,
                   {"FFFFFFFF: FilePos error"}},
         FaultCase{
-            "PositionAfterAnId", {.failPositionAt = 2}, kTwoChunks, {"          FilePos error"}},
-        FaultCase{
-            "PositionBeforeAStep", {.failPositionAt = 3}, Zeros(8), {"00000004: FilePos error"}},
+            "PositionAfterAnId", {.positionFrom = 4}, kTwoChunks, {"          FilePos error"}},
+        // The step's query follows the id's at the same offset.
+        FaultCase{"PositionBeforeAStep",
+                  {.positionFrom = 4, .positionsLetThrough = 1},
+                  Zeros(8),
+                  {"00000004: FilePos error"}},
         FaultCase{"SeekOfAJump",
-                  {.failSeekAt = 1},
+                  {.seekFrom = 8},
                   kTwoChunks,
                   {"00000000: 00dc 2 .. video chunk - compressed DIB", "          Seek error"}},
-        FaultCase{"SeekOfAStep", {.failSeekAt = 1}, Zeros(8), {"          Seek error"}}),
+        FaultCase{"SeekOfAStep", {.seekFrom = 4}, Zeros(8), {"          Seek error"}}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 TEST(ScanStop, FinishesAfterTheChunkInHand) {
