@@ -8,6 +8,7 @@
 
 #include "InputFile.h"
 #include "platform/Errors.h"
+#include "platform/FileFaults.h"
 #include "scanner/ChunkScanner.h"
 
 using namespace brisquen;
@@ -107,15 +108,16 @@ void ScanInput(const uint8_t* data, size_t size) {
   };
   CheckedScan(scanner, host, name, size);
 
-  // A fourth scan meets a failing read, seek or position query at a call that a byte from
+  // A fourth scan meets a failing read, seek or position query at an offset that a byte from
   // the middle of the input picks, as a failing disk would.
   host.replaceAtPass = 0;
   host.replaced = false;
   const uint8_t pick = data[size / 2];
-  static constexpr int FileFaults::*kFaults[] = {&FileFaults::failReadAt, &FileFaults::failSeekAt,
-                                                 &FileFaults::failPositionAt};
+  static constexpr int64_t FileFaults::*kFaults[] = {
+      &FileFaults::readCovering, &FileFaults::seekFrom, &FileFaults::positionFrom};
   FileFaults faults;
-  faults.*kFaults[pick % 3] = 1 + pick / 3;
+  // pick / 3 runs from 0 to 85: the offsets it stands for spread over the whole input.
+  faults.*kFaults[pick % 3] = static_cast<int64_t>(size * (pick / 3) / 86);
   scanner.State().AviFile.SetFaults(&faults);
   CheckedScan(scanner, host, name, size);
   scanner.State().AviFile.SetFaults(nullptr);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "InputFile.h"
+#include "platform/FileFaults.h"
 #include "structure/StructureJson.h"
 #include "structure/StructureReading.h"
 
@@ -135,10 +136,11 @@ void ReadStructureInput(const uint8_t* data, size_t size) {
   TByteFile file;
   if (!file.Open(name)) Broken("cannot open the input again", size);
   const uint8_t pick = data[size / 2];
-  static constexpr int FileFaults::*kFaults[] = {&FileFaults::failReadAt, &FileFaults::failSeekAt,
-                                                 &FileFaults::failPositionAt};
+  static constexpr int64_t FileFaults::*kFaults[] = {
+      &FileFaults::readCovering, &FileFaults::seekFrom, &FileFaults::positionFrom};
   FileFaults faults;
-  faults.*kFaults[pick % 3] = 1 + pick / 3;
+  // pick / 3 runs from 0 to 85: the offsets it stands for spread over the whole input.
+  faults.*kFaults[pick % 3] = static_cast<int64_t>(size * (pick / 3) / 86);
   file.SetFaults(&faults);
   const StructureResult failing = ReadStructure(file);
   if (failing.readsPastEnd != 0) Broken("a failing reading asked for bytes past the end", size);

@@ -27,6 +27,26 @@ std::string RenderedAsText(const std::vector<std::string>& lines) {
   return text;
 }
 
+std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (const std::vector<std::string>& part : parts)
+    all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+void ExpectListing(const ListingCase& c) {
+  FileFaults faults = c.faults;
+  ScanRun run;
+  run.host.showJunk = c.options.showJunk;
+  run.host.showIndexTable = c.options.showIndexTable;
+  // Only a case that plans a fault sets a plan: the others read through the window as a
+  // scan in the program does.
+  if (faults.PlansAny()) run.scanner.State().AviFile.SetFaults(&faults);
+  EXPECT_EQ(Joined(run.List(c.bytes)), Joined(c.expected));
+  EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
+  EXPECT_TRUE(faults.EveryPlannedFaultFailed()) << "a planned fault was never reached";
+}
+
 void ExpectArithmeticError(const ArithmeticCase& c) {
   ScanRun run;
   run.host.showJunk = run.host.showIndexTable = c.showOptions;
@@ -35,14 +55,5 @@ void ExpectArithmeticError(const ArithmeticCase& c) {
   EXPECT_EQ(result.end, ScanEnd::Error);
   EXPECT_EQ(result.error, c.message);
   EXPECT_EQ(Joined(run.host.lines), Joined(c.expected));
-  EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
-}
-
-void ExpectFaultListing(const FaultCase& c) {
-  ScanRun run;
-  run.host.showJunk = run.host.showIndexTable = c.showOptions;
-  FileFaults faults = c.faults;
-  run.scanner.State().AviFile.SetFaults(&faults);
-  EXPECT_EQ(Joined(run.List(c.bytes)), Joined(c.expected));
   EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Runs a scan of some bytes and hands back what it wrote.
 
+#include <gtest/gtest.h>
+
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -8,6 +11,7 @@
 
 #include "RecordingHost.h"
 #include "TestFiles.h"
+#include "platform/FileFaults.h"
 #include "scanner/ChunkScanner.h"
 
 struct ScanRun {
@@ -30,6 +34,32 @@ extern const std::vector<std::string> kTwoChunksListing;
 std::string Joined(const std::vector<std::string>& lines);
 // The listing as brisquen-list prints it: UTF-8, each line cut at its first zero byte.
 std::string RenderedAsText(const std::vector<std::string>& lines);
+// The parts' lines one after another: listings built from blocks of lines that recur.
+std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts);
+
+// The window's "Show JUNK" and "Show Index Table".
+struct ListingOptions {
+  bool showJunk = false;
+  bool showIndexTable = false;
+};
+inline constexpr ListingOptions kShowJunkAndIndex{true, true};
+
+// Bytes that list as exactly these lines, with the options ticked and the file failing where
+// the plan says.
+struct ListingCase {
+  const char* name;
+  friend void PrintTo(const ListingCase& c, std::ostream* os) { *os << c.name; }
+  std::string bytes;
+  std::vector<std::string> expected;
+  ListingOptions options = {};
+  brisquen::FileFaults faults = {};
+};
+// The listing is the expected one, the file is closed after it, and every fault planned failed
+// its call: a fault that the walk never reaches would test nothing.
+void ExpectListing(const ListingCase& c);
+inline std::string ListingCaseName(const testing::TestParamInfo<ListingCase>& info) {
+  return info.param.name;
+}
 
 // A scan that the platform's range or overflow error ends.
 struct ArithmeticCase {
@@ -43,15 +73,3 @@ struct ArithmeticCase {
 // The error escapes with its message; the lines so far stay, no closing line follows and the
 // file is closed.
 void ExpectArithmeticError(const ArithmeticCase& c);
-
-// A scan whose file layer fails at a chosen call.
-struct FaultCase {
-  const char* name;
-  friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
-  FileFaults faults;
-  std::string bytes;
-  std::vector<std::string> expected;
-  bool showOptions = false;
-};
-// The listing is the expected one and the file is closed.
-void ExpectFaultListing(const FaultCase& c);

@@ -241,23 +241,10 @@ TEST(WaveFormatName, NamesTheTableFromTopToBottom) {
 }
 
 // Whole listings, for the shapes of dumps, short bodies, index tables and read errors.
-struct ListingCase {
-  const char* name;
-  friend void PrintTo(const ListingCase& c, std::ostream* os) { *os << c.name; }
-  std::string bytes;
-  Lines expected;
-  bool showJunk = false;
-  bool showIndexTable = false;
-};
-
 class DecoderListings : public testing::TestWithParam<ListingCase> {};
 
 TEST_P(DecoderListings, ListExactly) {
-  ScanRun run;
-  run.host.showJunk = GetParam().showJunk;
-  run.host.showIndexTable = GetParam().showIndexTable;
-  EXPECT_EQ(Joined(run.List(GetParam().bytes)), Joined(GetParam().expected));
-  EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
+  ExpectListing(GetParam());
 }
 
 std::string Spaces(size_t count) {
@@ -267,43 +254,44 @@ std::string Spaces(size_t count) {
 INSTANTIATE_TEST_SUITE_P(
     HexDump, DecoderListings,
     testing::Values(
-        ListingCase{"ZeroBytes", Chunk("JUNK", ""), {"00000000:       JUNK 0", ""}, true},
+        ListingCase{
+            "ZeroBytes", Chunk("JUNK", ""), {"00000000:       JUNK 0", ""}, {.showJunk = true}},
         ListingCase{
             "NotShownUnlessTicked", Chunk("JUNK", "RIFF\n"), {"00000000:       JUNK 5", ""}},
         ListingCase{"FiveBytes",
                     Chunk("JUNK", "RIFF\n"),
                     {"00000000:       JUNK 5", F6(" 52 49 46 46 0A" + Spaces(33) + "   RIFF."), ""},
-                    true},
+                    {.showJunk = true}},
         ListingCase{"SixteenBytesFillTheHexPart",
                     Chunk("JUNK", "0123456789ABCDEF"),
                     {"00000000:       JUNK 16",
                      F6(" 30 31 32 33 34 35 36 37 38 39 41 42 43 44 45 46   0123456789ABCDEF"), ""},
-                    true},
+                    {.showJunk = true}},
         ListingCase{"SeventeenBytesMakeTwoLines",
                     Chunk("JUNK", "0123456789ABCDEFG"),
                     {"00000000:       JUNK 17",
                      F6(" 30 31 32 33 34 35 36 37 38 39 41 42 43 44 45 46   0123456789ABCDEF"),
                      F6(" 47" + Spaces(45) + "   G"), ""},
-                    true},
+                    {.showJunk = true}},
         ListingCase{
             "CharactersAroundTheControlCodes",
             Chunk("JUNK", "\x1F\x20\x7F\xFF"),
             {"00000000:       JUNK 4", F6(" 1F 20 7F FF" + Spaces(36) + "   . \x7F\xFF"), ""},
-            true},
+            {.showJunk = true}},
         ListingCase{
             "LowerCaseHexNever",
             Chunk("JUNK", std::string("\xab\xcd\x00\x0a", 4)),
             {"00000000:       JUNK 4", F6(" AB CD 00 0A" + Spaces(36) + "   \xAB\xCD.."), ""},
-            true},
+            {.showJunk = true}},
         ListingCase{"FileEndsInsideTheBodyAndTheWalkGoesOn",
                     Header("JUNK", 100) + "0123456789",
                     {"00000000:       JUNK 100", F6("Read error"), ""},
-                    true},
+                    {.showJunk = true}},
         ListingCase{"HugeSizeIsAReadError",
                     Header("JUNK", 0x7FFFFFF0) + "0123456789",
                     {"00000000:       JUNK 2147483632", F6("Read error"), ""},
-                    true}),
-    [](const testing::TestParamInfo<ListingCase>& info) { return std::string(info.param.name); });
+                    {.showJunk = true}}),
+    ListingCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Text, DecoderListings,
@@ -332,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ListingCase{"HugeSizeIsAReadError",
                                 Header("IART", 0x7FFFFFF0) + "Test",
                                 {"00000000:       IART 2147483632", F6("Read error")}}),
-    [](const testing::TestParamInfo<ListingCase>& info) { return std::string(info.param.name); });
+    ListingCaseName);
 
 const Lines kTenMainHeaderLines = {F("dwMicroSecPerFrame: 40000 .. 25.0fps"),
                                    F("dwMaxBytesPerSec: 250000 .. 2000.0Kbit/s"),
@@ -344,12 +332,6 @@ const Lines kTenMainHeaderLines = {F("dwMicroSecPerFrame: 40000 .. 25.0fps"),
                                    F("dwSuggestedBufferSize: 65536"),
                                    F("dwWidth: 320"),
                                    F("dwHeight: 240")};
-
-Lines Concat(std::initializer_list<Lines> parts) {
-  Lines all;
-  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
 
 const Lines kStreamHeaderLines = {F("fccType: vids"),
                                   F("fccHandler:     "),
@@ -458,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {F("cbSize: 22"),
                      F(" 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00   ................"),
                      F(" 00 00 00 00 00 00" + Spaces(30) + "   ......"), ""}})}),
-    [](const testing::TestParamInfo<ListingCase>& info) { return std::string(info.param.name); });
+    ListingCaseName);
 
 const Lines kIndxLines = {F("wLongsPerEntry: 2"), F("bIndexSubType: 0"), F("bIndexType: 1"),
                           F("nEntriesInUse: 3"), F("dwChunkId: 00dc")};
@@ -499,8 +481,7 @@ INSTANTIATE_TEST_SUITE_P(
              "00001010:         ckid: 01wb", E6("dwFlags: 0"), E6("dwChunkOffset: 000003F4"),
              E6("dwChunkLength: 4000"), "00001020:         ckid: 00dc", E6("dwFlags: 0"),
              E6("dwChunkOffset: 0000139C"), E6("dwChunkLength: 998"), ""},
-            false,
-            true},
+            {.showIndexTable = true}},
         ListingCase{"Idx1TailShorterThanAnEntryIsDumped",
                     Chunk("idx1", IndexEntry("00dc", 16, 4, 10) + "ab\x01"
                                                                   "de") +
@@ -509,16 +490,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "00000008:         ckid: 00dc", E6("dwFlags: 16, AVIIF_KEYFRAME"),
                      E6("dwChunkOffset: 00000004"), E6("dwChunkLength: 10"),
                      F6(" 61 62 01 64 65" + Spaces(33) + "   ab.de"), "0000001E:       JUNK 0", ""},
-                    false,
-                    true},
+                    {.showIndexTable = true}},
         ListingCase{"Idx1CutShortByTheFile",
                     Header("idx1", 32) + IndexEntry("00dc", 16, 4, 10) + "01wb",
                     {"00000000:       idx1 32 .. video/audio chunk index table",
                      "00000008:         ckid: 00dc", E6("dwFlags: 16, AVIIF_KEYFRAME"),
                      E6("dwChunkOffset: 00000004"), E6("dwChunkLength: 10"), E6("Read error")},
-                    false,
-                    true}),
-    [](const testing::TestParamInfo<ListingCase>& info) { return std::string(info.param.name); });
+                    {.showIndexTable = true}}),
+    ListingCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     RecordsCutShortByTheFile, DecoderListings,
@@ -531,7 +510,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Concat({kVideoHeaderLines, {"00000040: strf 40", F("Read error")}})},
         ListingCase{"WaveFormat", kAudioHeader + Header("strf", 18) + Zeros(17),
                     Concat({AudioHeaderLines(), {"00000040: strf 18", F("Read error")}})}),
-    [](const testing::TestParamInfo<ListingCase>& info) { return std::string(info.param.name); });
+    ListingCaseName);
 
 // The type of the stream header read last chooses the format decoder, also in a later scan.
 TEST(StreamFormats, ChosenByTheLastStreamHeaderOfAnyScan) {
@@ -698,47 +677,48 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Failing file operations inside a decoder: its own line, and the walk ends unless the
 // decoder was a dump.
-class DecoderFaults : public testing::TestWithParam<FaultCase> {};
+class DecoderFaults : public testing::TestWithParam<ListingCase> {};
 
 TEST_P(DecoderFaults, WriteTheirLine) {
-  ExpectFaultListing(GetParam());
+  ExpectListing(GetParam());
 }
 
-// A pass queries the position, reads the id and the size, each read followed by a query: the
-// decoder's read is the third, its query the fourth.
+// Each chunk here begins at 0 and its body at 8: a decoder's read takes in offset 8, and its
+// position query comes at the end of what it read.
 INSTANTIATE_TEST_SUITE_P(
     Decoders, DecoderFaults,
-    testing::Values(FaultCase{"MainHeaderRead",
-                              {.failReadAt = 3},
-                              Chunk("avih", AviHeaderBody(1, 1, 0)),
-                              {"00000000: avih 56", F("Read error")},
-                              true},
-                    FaultCase{"MainHeaderPosition",
-                              {.failPositionAt = 4},
-                              Chunk("avih", AviHeaderBody(1, 1, 0)),
-                              {"00000000: avih 56", "          FilePos error"},
-                              true},
-                    FaultCase{"TextPosition",
-                              {.failPositionAt = 4},
-                              Chunk("IART", "ab"),
-                              {"00000000:       IART 2", "                FilePos error"},
-                              true},
-                    FaultCase{"HexDumpReadLetsTheWalkGoOn",
-                              {.failReadAt = 3},
-                              Chunk("JUNK", "ab"),
-                              {"00000000:       JUNK 2", F6("Read error"), ""},
-                              true},
-                    FaultCase{"HexDumpPositionLetsTheWalkGoOn",
-                              {.failPositionAt = 4},
-                              Chunk("JUNK", "ab"),
-                              {"00000000:       JUNK 2", "                FilePos error", ""},
-                              true},
-                    FaultCase{"IndexEntryPositionAfterItsLine",
-                              {.failPositionAt = 4},
-                              Chunk("idx1", IndexEntry("00dc", 0, 4, 1)),
-                              {"00000000:       idx1 16 .. video/audio chunk index table",
-                               "00000008:         ckid: 00dc", "                FilePos error"},
-                              true}),
-    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+    testing::Values(
+        ListingCase{.name = "MainHeaderRead",
+                    .bytes = Chunk("avih", AviHeaderBody(1, 1, 0)),
+                    .expected = {"00000000: avih 56", F("Read error")},
+                    .options = kShowJunkAndIndex,
+                    .faults = {.readCovering = 8}},
+        ListingCase{.name = "MainHeaderPosition",
+                    .bytes = Chunk("avih", AviHeaderBody(1, 1, 0)),
+                    .expected = {"00000000: avih 56", "          FilePos error"},
+                    .options = kShowJunkAndIndex,
+                    .faults = {.positionFrom = 64}},
+        ListingCase{.name = "TextPosition",
+                    .bytes = Chunk("IART", "ab"),
+                    .expected = {"00000000:       IART 2", "                FilePos error"},
+                    .options = kShowJunkAndIndex,
+                    .faults = {.positionFrom = 10}},
+        ListingCase{.name = "HexDumpReadLetsTheWalkGoOn",
+                    .bytes = Chunk("JUNK", "ab"),
+                    .expected = {"00000000:       JUNK 2", F6("Read error"), ""},
+                    .options = kShowJunkAndIndex,
+                    .faults = {.readCovering = 8}},
+        ListingCase{.name = "HexDumpPositionLetsTheWalkGoOn",
+                    .bytes = Chunk("JUNK", "ab"),
+                    .expected = {"00000000:       JUNK 2", "                FilePos error", ""},
+                    .options = kShowJunkAndIndex,
+                    .faults = {.positionFrom = 10}},
+        ListingCase{.name = "IndexEntryPositionAfterItsLine",
+                    .bytes = Chunk("idx1", IndexEntry("00dc", 0, 4, 1)),
+                    .expected = {"00000000:       idx1 16 .. video/audio chunk index table",
+                                 "00000008:         ckid: 00dc", "                FilePos error"},
+                    .options = kShowJunkAndIndex,
+                    .faults = {.positionFrom = 24}}),
+    ListingCaseName);
 
 }  // namespace

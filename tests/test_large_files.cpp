@@ -22,12 +22,6 @@ const Lines kStandardIndexLines = {
     "                  bIndexType: 1", "                  nEntriesInUse: 0",
     "                  dwChunkId: 01wb"};
 
-Lines Concat(std::initializer_list<Lines> parts) {
-  Lines all;
-  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
-
 struct LargeFileCase {
   const char* name;
   friend void PrintTo(const LargeFileCase& c, std::ostream* os) { *os << c.name; }

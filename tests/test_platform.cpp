@@ -16,6 +16,7 @@
 #include "platform/Charset1252.h"
 #include "platform/DataExtents.h"
 #include "platform/Errors.h"
+#include "platform/FileFaults.h"
 #include "platform/Format.h"
 #include "scanner/LineForms.h"
 #include "scanner/Padding.h"
@@ -202,19 +203,29 @@ TEST_F(ByteFileTest, SaysWhyItCannotOpenUntilAnOpenSucceeds) {
   EXPECT_EQ(file.OpenFailure(), "");
 }
 
-TEST_F(ByteFileTest, FaultsFailTheChosenCall) {
-  FileFaults faults{.failReadAt = 2, .failSeekAt = 1, .failPositionAt = 3};
+// Planned while the window already holds the bytes: a fault is met there all the same.
+TEST_F(ByteFileTest, FaultsFailTheFirstCallAtTheirOffsetOnce) {
   ASSERT_TRUE(file.Open(files.Write("f", "abcdefgh")));
-  file.SetFaults(&faults);
   char buffer[4];
+  ASSERT_EQ(file.Read(buffer, 1), 1);
+  ASSERT_TRUE(file.Seek(0));
+  FileFaults faults{.readCovering = 5, .positionFrom = 6, .positionsLetThrough = 1, .seekFrom = 6};
+  file.SetFaults(&faults);
+  EXPECT_EQ(file.Read(buffer, 4), 4);  // 0 to 3 stop short of 5
+  EXPECT_TRUE(file.Seek(4));
+  EXPECT_EQ(file.Position(), 4);
+  EXPECT_EQ(file.Read(buffer, 4), -1);  // 4 to 7 take in 5
+  EXPECT_EQ(file.Position(), 4);
   EXPECT_EQ(file.Read(buffer, 4), 4);
-  EXPECT_EQ(file.Read(buffer, 4), -1);
-  EXPECT_EQ(file.Read(buffer, 4), 4);
-  EXPECT_FALSE(file.Seek(0));
-  EXPECT_TRUE(file.Seek(0));
-  EXPECT_EQ(file.Position(), 0);
-  EXPECT_EQ(file.Position(), 0);
+  EXPECT_EQ(std::string(buffer, 4), "efgh");
+  EXPECT_EQ(file.Position(), 8);  // the one query let through
   EXPECT_EQ(file.Position(), -1);
+  EXPECT_EQ(file.Position(), 8);
+  EXPECT_FALSE(file.Seek(0));
+  EXPECT_EQ(file.Position(), 8);
+  EXPECT_TRUE(file.Seek(0));
+  EXPECT_TRUE(faults.readFailed && faults.positionFailed && faults.seekFailed);
+  EXPECT_EQ(faults.reads, 3);
 }
 
 }  // namespace

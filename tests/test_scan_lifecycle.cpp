@@ -67,33 +67,48 @@ TEST(ScanNames, FifoAndSocketAreNotOpened) {
   ::close(sock);
 }
 
-// The file layer fails at a chosen call; each failure has its own line and closes the file.
-class FileFaultTable : public testing::TestWithParam<FaultCase> {};
+// The file layer fails at a chosen place; each failure has its own line and closes the file.
+// A pass queries the position at its start, reads the id and the size, and queries the
+// position after each read.
+class FileFaultTable : public testing::TestWithParam<ListingCase> {};
 
 TEST_P(FileFaultTable, EndsTheWalkWithItsLine) {
-  ExpectFaultListing(GetParam());
+  ExpectListing(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scan, FileFaultTable,
-    testing::Values(
-        FaultCase{"ReadOfAnId", {.failReadAt = 1}, kTwoChunks, {"          Read error"}},
-        FaultCase{
-            "ReadOfASize", {.failReadAt = 2}, Chunk("JUNK", ""), {"                Read error"}},
-        FaultCase{"PositionAtTheStartOfAPass",
-                  {.failPositionAt = 1},
-                  kTwoChunks,
-                  {"FFFFFFFF: FilePos error"}},
-        FaultCase{
-            "PositionAfterAnId", {.failPositionAt = 2}, kTwoChunks, {"          FilePos error"}},
-        FaultCase{
-            "PositionBeforeAStep", {.failPositionAt = 3}, Zeros(8), {"00000004: FilePos error"}},
-        FaultCase{"SeekOfAJump",
-                  {.failSeekAt = 1},
-                  kTwoChunks,
-                  {"00000000: 00dc 2 .. video chunk - compressed DIB", "          Seek error"}},
-        FaultCase{"SeekOfAStep", {.failSeekAt = 1}, Zeros(8), {"          Seek error"}}),
-    [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+    testing::Values(ListingCase{.name = "ReadOfAnId",
+                                .bytes = kTwoChunks,
+                                .expected = {"          Read error"},
+                                .faults = {.readCovering = 0}},
+                    ListingCase{.name = "ReadOfASize",
+                                .bytes = Chunk("JUNK", ""),
+                                .expected = {"                Read error"},
+                                .faults = {.readCovering = 4}},
+                    ListingCase{.name = "PositionAtTheStartOfAPass",
+                                .bytes = kTwoChunks,
+                                .expected = {"FFFFFFFF: FilePos error"},
+                                .faults = {.positionFrom = 0}},
+                    ListingCase{.name = "PositionAfterAnId",
+                                .bytes = kTwoChunks,
+                                .expected = {"          FilePos error"},
+                                .faults = {.positionFrom = 4}},
+                    // The step's query follows the id's at the same offset.
+                    ListingCase{.name = "PositionBeforeAStep",
+                                .bytes = Zeros(8),
+                                .expected = {"00000004: FilePos error"},
+                                .faults = {.positionFrom = 4, .positionsLetThrough = 1}},
+                    ListingCase{.name = "SeekOfAJump",
+                                .bytes = kTwoChunks,
+                                .expected = {"00000000: 00dc 2 .. video chunk - compressed DIB",
+                                             "          Seek error"},
+                                .faults = {.seekFrom = 8}},
+                    ListingCase{.name = "SeekOfAStep",
+                                .bytes = Zeros(8),
+                                .expected = {"          Seek error"},
+                                .faults = {.seekFrom = 4}}),
+    ListingCaseName);
 
 TEST(ScanStop, FinishesAfterTheChunkInHand) {
   ScanRun run;

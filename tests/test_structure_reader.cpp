@@ -10,6 +10,7 @@
 #include "RiffBuilder.h"
 #include "StructureTestSupport.h"
 #include "decoders/ChunkIds.h"
+#include "platform/FileFaults.h"
 
 using namespace brisquen;
 using namespace riff;
@@ -215,8 +216,7 @@ TEST(StructureReading, ReportsAFailingReadAndWhereItWas) {
   const std::string path = files.Write("f.avi", avi::SoundAvi());
   TByteFile file;
   ASSERT_TRUE(file.Open(path));
-  FileFaults faults;
-  faults.failReadAt = 1;
+  FileFaults faults{.readCovering = 0};
   file.SetFaults(&faults);
   const StructureResult result = ReadStructure(file);
   EXPECT_EQ(result.end, ReadEnd::ReadFailed);

@@ -15,19 +15,10 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-struct WalkCase {
-  const char* name;
-  friend void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
-  std::string bytes;
-  Lines expected;
-};
-
-class WalkTable : public testing::TestWithParam<WalkCase> {};
+class WalkTable : public testing::TestWithParam<ListingCase> {};
 
 TEST_P(WalkTable, ListsExactly) {
-  ScanRun run;
-  EXPECT_EQ(Joined(run.List(GetParam().bytes)), Joined(GetParam().expected));
-  EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
+  ExpectListing(GetParam());
 }
 
 const std::string kMovi = List("movi", Chunk("00dc", "1234567"));
@@ -35,53 +26,55 @@ const std::string kMovi = List("movi", Chunk("00dc", "1234567"));
 INSTANTIATE_TEST_SUITE_P(
     Walk, WalkTable,
     testing::Values(
-        WalkCase{"EmptyFile", "", {""}},
-        WalkCase{"OneToThreeBytes", "RIF", {"          Read error"}},
-        WalkCase{"NoKnownId", NoIdBytes(301), {"          Read error"}},
-        WalkCase{"LowerCaseIds",
-                 Chunk("riff", std::string("avi ") + Chunk("list", std::string("hdrl"))),
-                 {"00000000:   riff 16", "00000008:     avi ", "0000000C:       list 4",
-                  "00000014:         hdrl", ""}},
-        WalkCase{"ZeroByteInIdIsStepped",
-                 std::string("\0\0\0\x01", 4) + Chunk("JUNK", "ab"),
-                 {"00000004:       JUNK 2", ""}},
-        WalkCase{"OddSizeIsPadded",
-                 Zeros(0x134) + Chunk("00dc", "1234567") + Chunk("01wb", "ab"),
-                 {"00000134: 00dc 7 .. video chunk - compressed DIB",
-                  "00000144: 01wb 2 .. audio chunk", ""}},
-        WalkCase{"DataChunkIds",
-                 Chunk("00db", "") + Chunk("01WB", "") + Chunk("xxPC", "") + Chunk("AbDc", ""),
-                 {"00000000: 00db 0 .. video chunk - uncompressed DIB",
-                  "00000008: 01WB 0 .. audio chunk", "00000010: xxPC 0 .. palette change",
-                  "00000018: AbDc 0 .. video chunk - compressed DIB", ""}},
-        WalkCase{"SizePastEndOfFile",
-                 Header("00dc", 1000) + "abc",
-                 {"00000000: 00dc 1000 .. video chunk - compressed DIB", ""}},
-        WalkCase{"TrailingBytesAfterLastChunk",
-                 List("movi", "") + "xyzzy",
-                 {"00000000:       LIST 4", "00000008:       movi", "                Read error"}},
-        WalkCase{"IdWithoutSize", "LIST", {"          Read error"}},
-        WalkCase{
+        ListingCase{"EmptyFile", "", {""}},
+        ListingCase{"OneToThreeBytes", "RIF", {"          Read error"}},
+        ListingCase{"NoKnownId", NoIdBytes(301), {"          Read error"}},
+        ListingCase{"LowerCaseIds",
+                    Chunk("riff", std::string("avi ") + Chunk("list", std::string("hdrl"))),
+                    {"00000000:   riff 16", "00000008:     avi ", "0000000C:       list 4",
+                     "00000014:         hdrl", ""}},
+        ListingCase{"ZeroByteInIdIsStepped",
+                    std::string("\0\0\0\x01", 4) + Chunk("JUNK", "ab"),
+                    {"00000004:       JUNK 2", ""}},
+        ListingCase{"OddSizeIsPadded",
+                    Zeros(0x134) + Chunk("00dc", "1234567") + Chunk("01wb", "ab"),
+                    {"00000134: 00dc 7 .. video chunk - compressed DIB",
+                     "00000144: 01wb 2 .. audio chunk", ""}},
+        ListingCase{"DataChunkIds",
+                    Chunk("00db", "") + Chunk("01WB", "") + Chunk("xxPC", "") + Chunk("AbDc", ""),
+                    {"00000000: 00db 0 .. video chunk - uncompressed DIB",
+                     "00000008: 01WB 0 .. audio chunk", "00000010: xxPC 0 .. palette change",
+                     "00000018: AbDc 0 .. video chunk - compressed DIB", ""}},
+        ListingCase{"SizePastEndOfFile",
+                    Header("00dc", 1000) + "abc",
+                    {"00000000: 00dc 1000 .. video chunk - compressed DIB", ""}},
+        ListingCase{
+            "TrailingBytesAfterLastChunk",
+            List("movi", "") + "xyzzy",
+            {"00000000:       LIST 4", "00000008:       movi", "                Read error"}},
+        ListingCase{"IdWithoutSize", "LIST", {"          Read error"}},
+        ListingCase{
             "SecondRiffOfFormAvix",
             Riff("AVI ", kMovi) + Riff("AVIX", kMovi),
             {"00000000:   RIFF 32", "00000008:     AVI ", "0000000C:       LIST 20",
              "00000014:       movi", "00000018:       00dc 7 .. video chunk - compressed DIB",
              "00000028:         RIFF 32", "00000030:           AVIX", "00000034:       LIST 20",
              "0000003C:       movi", "00000040:       00dc 7 .. video chunk - compressed DIB", ""}},
-        WalkCase{"InfoListAndRecLists",
-                 List("INFO", Chunk("INAM", "Title") + Chunk("ICRD", "2026")) +
-                     List("movi", List("rec ", Chunk("00dc", "ab"))),
-                 {"00000000:       LIST 30", "0000000C:       INAM 5", "                  Title",
-                  "0000001A:       ICRD 4", "00000026:       LIST 26", "0000002E:       movi",
-                  "00000032:         LIST 14", "0000003A:           rec ",
-                  "0000003E:           00dc 2 .. video chunk - compressed DIB", ""}},
-        WalkCase{"StreamNameAndDataAreChunks",
-                 List("strl", Chunk("strd", "codec data") +
-                                  Chunk("strn", std::string("Feedback\0", 9)) + Chunk("JUNK", "")),
-                 {"00000000:       LIST 48", "00000008:         strl", "0000000C:         strd 10",
-                  "0000001E:         strn 9", "                    Feedback",
-                  "00000030:       JUNK 0", ""}},
-        WalkCase{
+        ListingCase{"InfoListAndRecLists",
+                    List("INFO", Chunk("INAM", "Title") + Chunk("ICRD", "2026")) +
+                        List("movi", List("rec ", Chunk("00dc", "ab"))),
+                    {"00000000:       LIST 30", "0000000C:       INAM 5", "                  Title",
+                     "0000001A:       ICRD 4", "00000026:       LIST 26", "0000002E:       movi",
+                     "00000032:         LIST 14", "0000003A:           rec ",
+                     "0000003E:           00dc 2 .. video chunk - compressed DIB", ""}},
+        ListingCase{
+            "StreamNameAndDataAreChunks",
+            List("strl", Chunk("strd", "codec data") + Chunk("strn", std::string("Feedback\0", 9)) +
+                             Chunk("JUNK", "")),
+            {"00000000:       LIST 48", "00000008:         strl", "0000000C:         strd 10",
+             "0000001E:         strn 9", "                    Feedback", "00000030:       JUNK 0",
+             ""}},
+        ListingCase{
             "OpenDmlIndexChunks",
             Chunk("indx", Zeros(24)) + Chunk("ix00", Zeros(24) + "00dc") + Chunk("02ix", Zeros(24)),
             {"00000000: indx 24 .. video/audio chunk index table",
@@ -104,10 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
              "            nEntriesInUse: 0",
              "            dwChunkId: " + Zeros(4),
              ""}},
-        WalkCase{"Idx1AtTheEndFinishes",
-                 Chunk("idx1", Zeros(32)),
-                 {"00000000:       idx1 32 .. video/audio chunk index table", ""}}),
-    [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
+        ListingCase{"Idx1AtTheEndFinishes",
+                    Chunk("idx1", Zeros(32)),
+                    {"00000000:       idx1 32 .. video/audio chunk index table", ""}}),
+    ListingCaseName);
 
 class WorkedExample : public testing::TestWithParam<bool> {};
 

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/FileFaults.h"
+
 namespace {
 
 // Only regular files are read: what another kind of entry would say instead.
@@ -94,6 +96,7 @@ bool TByteFile::Open(const std::string& name) {
   windowStart_ = 0;
   windowLength_ = 0;
   if (window_.empty()) window_.resize(kWindowSize);
+  SetInlineEnd();
   return true;
 }
 
@@ -101,11 +104,24 @@ void TByteFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   windowLength_ = 0;
+  SetInlineEnd();
 }
 
-bool TByteFile::Fails(int FileFaults::*at, int FileFaults::*count) {
-  ++(faults_->*count);
-  return faults_->*at != 0 && faults_->*count == faults_->*at;
+void TByteFile::SetFaults(brisquen::FileFaults* faults) {
+  faults_ = faults;
+  SetInlineEnd();
+}
+
+void TByteFile::SetInlineEnd() {
+  inlineEnd_ = fd_ >= 0 && faults_ == nullptr ? windowStart_ + windowLength_ : -1;
+}
+
+bool TByteFile::PositionFails() {
+  return faults_->FailsPosition(position_);
+}
+
+bool TByteFile::SeekFails() {
+  return faults_->FailsSeek(position_);
 }
 
 int64_t TByteFile::ReadDirect(char* out, int64_t count) {
@@ -124,7 +140,7 @@ int64_t TByteFile::ReadDirect(char* out, int64_t count) {
 }
 
 int64_t TByteFile::ReadThroughFile(void* buffer, int64_t count) {
-  if (faults_ != nullptr && Fails(&FileFaults::failReadAt, &FileFaults::reads)) return -1;
+  if (faults_ != nullptr && faults_->FailsRead(position_, count)) return -1;
   if (fd_ < 0 || count < 0) return -1;
   char* out = static_cast<char*>(buffer);
   const bool inWindow =
@@ -149,10 +165,12 @@ int64_t TByteFile::ReadThroughFile(void* buffer, int64_t count) {
     const int64_t got = ReadDirect(window_.data(), fill);
     if (got < 0) {
       windowLength_ = 0;
+      SetInlineEnd();
       return -1;
     }
     windowStart_ = position_;
     windowLength_ = got;
+    SetInlineEnd();
     readEnd_ = position_;
   }
   const int64_t available = std::min(count, windowStart_ + windowLength_ - position_);

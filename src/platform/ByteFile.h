@@ -11,15 +11,9 @@
 #include <string>
 #include <vector>
 
-// Lets a test make the n-th call of an operation fail (counting from 1; 0 never fails).
-struct FileFaults {
-  int failReadAt = 0;
-  int failSeekAt = 0;
-  int failPositionAt = 0;
-  int reads = 0;
-  int seeks = 0;
-  int positions = 0;
-};
+namespace brisquen {
+struct FileFaults;  // platform/FileFaults.h
+}
 
 // True when a file system entry of that name exists and is not a directory. Otherwise, when
 // `whyNot` is given, it receives the reason as a person reads it ("No such file or directory",
@@ -49,8 +43,7 @@ class TByteFile {
   int64_t Read(void* buffer, int64_t count) {
     // A walk reads a few bytes at a time, nearly always inside the window: that case is
     // inline and makes no call.
-    if (faults_ == nullptr && fd_ >= 0 && count >= 0 && position_ >= windowStart_ &&
-        position_ + count <= windowStart_ + windowLength_) {
+    if (count >= 0 && position_ >= windowStart_ && position_ + count <= inlineEnd_) {
       std::memcpy(buffer, window_.data() + (position_ - windowStart_), static_cast<size_t>(count));
       position_ += count;
       readEnd_ = std::max(readEnd_, position_);
@@ -60,12 +53,12 @@ class TByteFile {
   }
   // The position, or -1 when it cannot be obtained.
   int64_t Position() {
-    if (faults_ != nullptr && Fails(&FileFaults::failPositionAt, &FileFaults::positions)) return -1;
+    if (faults_ != nullptr && PositionFails()) return -1;
     return fd_ >= 0 ? position_ : -1;
   }
   // Moves to an absolute position; beyond the end of the file is allowed.
   bool Seek(int64_t position) {
-    if (faults_ != nullptr && Fails(&FileFaults::failSeekAt, &FileFaults::seeks)) return false;
+    if (faults_ != nullptr && SeekFails()) return false;
     if (fd_ < 0 || position < 0) return false;
     position_ = position;
     return true;
@@ -86,10 +79,16 @@ class TByteFile {
   };
   bool ExtentAt(int64_t position, Extent& extent) const;
 
-  void SetFaults(FileFaults* faults) { faults_ = faults; }
+  // Makes the calls fail where the plan says, until it is set back to null; the plan must
+  // outlive its use.
+  void SetFaults(brisquen::FileFaults* faults);
 
  private:
-  bool Fails(int FileFaults::*at, int FileFaults::*count);
+  bool PositionFails();
+  bool SeekFails();
+  // Where the reads served inline must end: the window's end, or before any position while
+  // the file is closed or a fault plan is set, so that their reads take the call.
+  void SetInlineEnd();
   int64_t ReadThroughFile(void* buffer, int64_t count);
   int64_t ReadDirect(char* out, int64_t count);
   // Asks the file for its size again: another program may have made it longer.
@@ -104,6 +103,7 @@ class TByteFile {
   int64_t windowStart_ = 0;
   int64_t windowLength_ = 0;
   int64_t readEnd_ = 0;  // how far reads got in the window: what filling it bought
-  FileFaults* faults_ = nullptr;
+  int64_t inlineEnd_ = -1;
+  brisquen::FileFaults* faults_ = nullptr;
   std::string openFailure_;
 };
