@@ -59,11 +59,21 @@ class CheckingHost : public ScanHost {
   }
 };
 
-bool EndsInErrorLine(std::string_view line) {
-  for (const std::string_view message :
-       {"Read error", "Seek error", "FilePos error", "could not get memory"})
-    if (line.ends_with(message)) return true;
-  return false;
+// The error line that a scan's result names, as the listing shows it; nothing for the causes
+// that a file walked to its end cannot have.
+std::string_view MessageOf(ErrorLineCause cause) {
+  switch (cause) {
+    case ErrorLineCause::ReadError:
+      return "Read error";
+    case ErrorLineCause::SeekError:
+      return "Seek error";
+    case ErrorLineCause::FilePosError:
+      return "FilePos error";
+    case ErrorLineCause::NoMemory:
+      return "could not get memory";
+    default:
+      return {};
+  }
 }
 
 void CheckedScan(ChunkScanner& scanner, CheckingHost& host, const std::string& name, size_t size,
@@ -81,8 +91,11 @@ void CheckedScan(ChunkScanner& scanner, CheckingHost& host, const std::string& n
   if (host.lines == 0) Broken("the scan wrote no line", size);
   const bool closingLine = host.lastLine.empty();
   if (result.Listed() != closingLine) Broken("the scan's outcome and its last line disagree", size);
-  if (!closingLine && !EndsInErrorLine(host.lastLine))
-    Broken("the listing ends in neither the closing line nor an error line", size);
+  if (closingLine) return;
+  const std::string_view message = MessageOf(result.cause);
+  if (message.empty() || !host.lastLine.ends_with(message))
+    Broken("the listing ends in neither the closing line nor the error line its result names",
+           size);
 }
 
 }  // namespace

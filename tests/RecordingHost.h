@@ -2,6 +2,7 @@
 // A scan host that keeps the listing as a list of lines, with the options as plain flags and
 // a hook that runs where the window would handle its pending events.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,8 +17,11 @@ class RecordingHost : public brisquen::ScanHost {
   bool showIndexTable = false;
   int eventRounds = 0;
   std::function<void()> onEvents;
+  // How many lines it holds before it refuses more, as a window out of memory does.
+  size_t takesAtMost = SIZE_MAX;
 
   bool AppendLine(const brisquen::ListingLine& line) override {
+    if (lines.size() >= takesAtMost) return false;
     lines.push_back(line.ToString());
     return true;
   }

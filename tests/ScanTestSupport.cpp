@@ -43,6 +43,10 @@ void ExpectFaultListing(const FaultCase& c) {
   run.host.showJunk = run.host.showIndexTable = c.showOptions;
   FileFaults faults = c.faults;
   run.scanner.State().AviFile.SetFaults(&faults);
-  EXPECT_EQ(Joined(run.List(c.bytes)), Joined(c.expected));
+  const ScanResult result = run.scanner.ScanFile(run.files.Write("f.avi", c.bytes));
+  EXPECT_EQ(Joined(run.host.lines), Joined(c.expected));
+  EXPECT_EQ(result.end, c.cause == ErrorLineCause::None ? ScanEnd::Finished : ScanEnd::ErrorLine);
+  EXPECT_EQ(result.cause, c.cause);
+  EXPECT_EQ(result.osError, 0);  // the test's faults are none of the system's
   EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
 }

@@ -52,6 +52,8 @@ struct FaultCase {
   std::string bytes;
   std::vector<std::string> expected;
   bool showOptions = false;
+  // The error line that ends the scan; None where the walk goes on to its closing line.
+  brisquen::ErrorLineCause cause = brisquen::ErrorLineCause::None;
 };
-// The listing is the expected one and the file is closed.
+// The listing is the expected one, the scan ends as the case says and the file is closed.
 void ExpectFaultListing(const FaultCase& c);
