@@ -32,7 +32,7 @@ class CheckingHost : public ScanHost {
   std::function<void()> replace;
   bool replaced = false;
 
-  bool AppendLine(const ListingLine& line) override {
+  bool AppendLine(const LinePieces& line) override {
     // The walk that a new scan replaced stops at once and writes nothing more.
     if (replaced) Broken("a replaced walk wrote a line", 0);
     ++lines;

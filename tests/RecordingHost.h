@@ -20,7 +20,7 @@ class RecordingHost : public brisquen::ScanHost {
   // How many lines it holds before it refuses more, as a window out of memory does.
   size_t takesAtMost = SIZE_MAX;
 
-  bool AppendLine(const brisquen::ListingLine& line) override {
+  bool AppendLine(const LinePieces& line) override {
     if (lines.size() >= takesAtMost) return false;
     lines.push_back(line.ToString());
     return true;

@@ -26,7 +26,7 @@ class StdoutListing : public ScanHost {
   StdoutListing(std::FILE* out, Options options) : out_(out), options_(options) {}
 
   // False once a write has failed: the walk then ends.
-  bool AppendLine(const ListingLine& line) override;
+  bool AppendLine(const LinePieces& line) override;
   // The one clearing happens before the first line: nothing was written yet.
   void ClearLines() override {}
   void ShowFileName(std::string_view) override {}

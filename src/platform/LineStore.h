@@ -19,33 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/LinePieces.h"
 #include "platform/PackedText.h"
-
-// A line in its three pieces: the lead (an offset and its colon, say), the width of the run of
-// spaces after it, and the text. The pieces are bytes in the 8-bit character set; a line is
-// shown up to its first zero byte. A line handed to the store may carry its text packed as
-// well, which the store then keeps instead of the text.
-struct LinePieces {
-  std::string_view lead;
-  size_t spaces = 0;
-  std::string_view text;
-  PackedText packed = {};
-
-  // The line as it is shown: cut at its first zero byte.
-  LinePieces Shown() const;
-  // How many characters the line has: of a shown line, the columns it takes.
-  size_t Length() const { return lead.size() + spaces + text.size(); }
-  // The character at a column below Length().
-  char At(size_t column) const {
-    if (column < lead.size()) return lead[column];
-    column -= lead.size();
-    return column < spaces ? ' ' : text[column - spaces];
-  }
-  // The characters of the columns from `from` to `to` (both at most Length()), as bytes.
-  void AppendColumns(std::string& out, size_t from, size_t to) const;
-  // The line spelt out, zero bytes and all: for short lines.
-  std::string ToString() const;
-};
 
 // A line as the store gives it back. A packed text is spelt out into the line itself, so the
 // pieces of a line (and of its Shown() part) stay good while the line object lives.

@@ -124,7 +124,7 @@ class ChunkScanner {
 
   // A line the host cannot take ends the walk: the file is closed, so the walk ends at its
   // next test, and nothing more is written.
-  void AppendLine(const ListingLine& line) {
+  void AppendLine(const LinePieces& line) {
     if (hostRefused_) return;
     if (!Host.AppendLine(line)) HostRefused();
   }

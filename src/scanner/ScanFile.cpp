@@ -107,7 +107,7 @@ ScanEnd ChunkScanner::Walk() {
 }
 
 ScanEnd ChunkScanner::Finish() {
-  AppendLine(ListingLine{});
+  AppendLine(LinePieces{});
   S.AviFile.Close();
   if (hostRefused_) return ScanEnd::ErrorLine;
   return S.StopScan ? ScanEnd::Stopped : ScanEnd::Finished;
