@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 class RecordingHost : public brisquen::ScanHost {
  public:
   std::vector<std::string> lines;
+  std::vector<std::optional<uint64_t>> offsets;  // each line's, as it came
   std::string shownName;
   bool showJunk = false;
   bool showIndexTable = false;
@@ -23,9 +25,13 @@ class RecordingHost : public brisquen::ScanHost {
   bool AppendLine(const LinePieces& line) override {
     if (lines.size() >= takesAtMost) return false;
     lines.push_back(line.ToString());
+    offsets.push_back(line.offset);
     return true;
   }
-  void ClearLines() override { lines.clear(); }
+  void ClearLines() override {
+    lines.clear();
+    offsets.clear();
+  }
   void ShowFileName(std::string_view name) override { shownName = name; }
   bool ShowJunk() override { return showJunk; }
   bool ShowIndexTable() override { return showIndexTable; }

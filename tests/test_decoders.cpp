@@ -596,6 +596,7 @@ TEST(LargeBodies, AreDumpedInBoundedPieces) {
   run.host.showJunk = true;
   // Neither the recorded listing nor the file's bytes are the dump's.
   run.host.lines.reserve(3 * kPiece / 16 + 3);
+  run.host.offsets.reserve(3 * kPiece / 16 + 3);
   const std::string path = run.files.Write("junk.avi", Chunk("JUNK", body));
   largestAllocation = 0;
   run.scanner.ScanFile(path);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Format.h"
+
 LinePieces LinePieces::Shown() const {
   if (const size_t zero = lead.find('\0'); zero != std::string_view::npos)
     return {lead.substr(0, zero), 0, {}};
@@ -24,4 +26,10 @@ std::string LinePieces::ToString() const {
   std::string line;
   AppendColumns(line, 0, Length());
   return line;
+}
+
+char* WriteOffsetLead(char* out, uint64_t offset) {
+  char* const colon = WriteHexAtLeast8(out, offset);
+  *colon = ':';
+  return colon + 1;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,11 @@ struct LinePieces {
   size_t spaces = 0;
   std::string_view text;
   PackedText packed = {};
+  // The offset in the file that the lead spells (see WriteOffsetLead), for a line that starts
+  // with one: a chunk's, an index entry's. Whoever needs the number (a double click, going to an
+  // offset) takes it from here rather than from the text, and a keeper of lines may keep the
+  // number alone and spell the lead again.
+  std::optional<uint64_t> offset = std::nullopt;
 
   // The line as it is shown: cut at its first zero byte.
   LinePieces Shown() const;
@@ -38,3 +44,8 @@ struct LinePieces {
   // lines.
   std::string ToString() const;
 };
+
+// The lead of a line that starts with an offset: at least eight upper-case hexadecimal digits
+// and a colon, written from `out` on; returns its end.
+constexpr size_t kMostOffsetLead = 17;
+char* WriteOffsetLead(char* out, uint64_t offset);

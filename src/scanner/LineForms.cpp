@@ -61,15 +61,15 @@ char* UnpackIndexField(const unsigned char* bytes, size_t count, char* out) {
 
 char* LineForms::Start(uint64_t spaces) {
   line_.lead = {};
+  line_.offset.reset();
   line_.spaces = spaces;
   line_.packed = {};
   return text_;
 }
 
 char* LineForms::StartAt(uint64_t offset, uint64_t spaces) {
-  char* const colon = WriteHexAtLeast8(lead_, offset);
-  *colon = ':';
-  line_.lead = {lead_, static_cast<size_t>(colon + 1 - lead_)};
+  line_.lead = {lead_, static_cast<size_t>(WriteOffsetLead(lead_, offset) - lead_)};
+  line_.offset = offset;
   line_.spaces = spaces;
   line_.packed = {};
   return text_;

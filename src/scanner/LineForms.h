@@ -2,7 +2,8 @@
 // The forms of the listing's lines, made in one place. Each form writes its line in place, in
 // buffers reused from line to line, and hands it back for the host: making a line allocates
 // nothing and copies little, which is most of what a listing of a million lines costs. An
-// offset is at least eight upper-case hexadecimal digits; `indent` is the width of Indent.
+// offset is at least eight upper-case hexadecimal digits, and a line that starts with one carries
+// it as a number too; `indent` is the width of Indent.
 
 #include <cstdint>
 #include <string_view>
@@ -46,8 +47,7 @@ class LineForms {
   // The line's text as an idx1 entry's field, packed: the field's place and its four bytes.
   void PackIndexField(size_t field, uint64_t raw);
 
-  // An offset of 64 bits takes at most sixteen digits, then its colon.
-  char lead_[17] = {};
+  char lead_[kMostOffsetLead] = {};
   // Every form but a text (which is viewed) fits: an id, a size and a suffix, a message, a
   // field, a hex dump line.
   char text_[kMostFieldText] = {};
