@@ -33,7 +33,7 @@ class CheckingHost : public ScanHost {
   std::function<void()> replace;
   bool replaced = false;
 
-  bool AppendLine(const ListingLine& line) override {
+  bool AppendLine(const LinePieces& line) override {
     // The walk that a new scan replaced stops at once and writes nothing more.
     if (replaced) Broken("a replaced walk wrote a line", 0);
     ++lines;
@@ -60,11 +60,21 @@ class CheckingHost : public ScanHost {
   }
 };
 
-bool EndsInErrorLine(std::string_view line) {
-  for (const std::string_view message :
-       {"Read error", "Seek error", "FilePos error", "could not get memory"})
-    if (line.ends_with(message)) return true;
-  return false;
+// The error line that a scan's result names, as the listing shows it; nothing for the causes
+// that a file walked to its end cannot have.
+std::string_view MessageOf(ErrorLineCause cause) {
+  switch (cause) {
+    case ErrorLineCause::ReadError:
+      return "Read error";
+    case ErrorLineCause::SeekError:
+      return "Seek error";
+    case ErrorLineCause::FilePosError:
+      return "FilePos error";
+    case ErrorLineCause::NoMemory:
+      return "could not get memory";
+    default:
+      return {};
+  }
 }
 
 void CheckedScan(ChunkScanner& scanner, CheckingHost& host, const std::string& name, size_t size,
@@ -82,8 +92,11 @@ void CheckedScan(ChunkScanner& scanner, CheckingHost& host, const std::string& n
   if (host.lines == 0) Broken("the scan wrote no line", size);
   const bool closingLine = host.lastLine.empty();
   if (result.Listed() != closingLine) Broken("the scan's outcome and its last line disagree", size);
-  if (!closingLine && !EndsInErrorLine(host.lastLine))
-    Broken("the listing ends in neither the closing line nor an error line", size);
+  if (closingLine) return;
+  const std::string_view message = MessageOf(result.cause);
+  if (message.empty() || !host.lastLine.ends_with(message))
+    Broken("the listing ends in neither the closing line nor the error line its result names",
+           size);
 }
 
 }  // namespace

@@ -42,9 +42,16 @@ void ExpectListing(const ListingCase& c) {
   // Only a case that plans a fault sets a plan: the others read through the window as a
   // scan in the program does.
   if (faults.PlansAny()) run.scanner.State().AviFile.SetFaults(&faults);
-  EXPECT_EQ(Joined(run.List(c.bytes)), Joined(c.expected));
+  const ScanResult result = run.scanner.ScanFile(run.files.Write("f.avi", c.bytes));
+  EXPECT_EQ(Joined(run.host.lines), Joined(c.expected));
   EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
   EXPECT_TRUE(faults.EveryPlannedFaultFailed()) << "a planned fault was never reached";
+  if (c.cause) {
+    EXPECT_EQ(result.end,
+              *c.cause == ErrorLineCause::None ? ScanEnd::Finished : ScanEnd::ErrorLine);
+    EXPECT_EQ(result.cause, *c.cause);
+    EXPECT_EQ(result.osError, 0);  // the test's faults are none of the system's
+  }
 }
 
 void ExpectArithmeticError(const ArithmeticCase& c) {

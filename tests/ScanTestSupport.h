@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -53,6 +54,9 @@ struct ListingCase {
   std::vector<std::string> expected;
   ListingOptions options = {};
   brisquen::FileFaults faults = {};
+  // Where set, the error line that ends the scan; None where the walk goes on to its closing
+  // line.
+  std::optional<brisquen::ErrorLineCause> cause = std::nullopt;
 };
 // The listing is the expected one, the file is closed after it, and every fault planned failed
 // its call: a fault that the walk never reaches would test nothing.

@@ -578,6 +578,7 @@ TEST(LargeBodies, AreDumpedInBoundedPieces) {
   run.host.showJunk = true;
   // Neither the recorded listing nor the file's bytes are the dump's.
   run.host.lines.reserve(3 * kPiece / 16 + 3);
+  run.host.offsets.reserve(3 * kPiece / 16 + 3);
   const std::string path = run.files.Write("junk.avi", Chunk("JUNK", body));
   largestAllocation = 0;
   run.scanner.ScanFile(path);
@@ -692,33 +693,39 @@ INSTANTIATE_TEST_SUITE_P(
                     .bytes = Chunk("avih", AviHeaderBody(1, 1, 0)),
                     .expected = {"00000000: avih 56", F("Read error")},
                     .options = kShowJunkAndIndex,
-                    .faults = {.readCovering = 8}},
+                    .faults = {.readCovering = 8},
+                    .cause = ErrorLineCause::ReadError},
         ListingCase{.name = "MainHeaderPosition",
                     .bytes = Chunk("avih", AviHeaderBody(1, 1, 0)),
                     .expected = {"00000000: avih 56", "          FilePos error"},
                     .options = kShowJunkAndIndex,
-                    .faults = {.positionFrom = 64}},
+                    .faults = {.positionFrom = 64},
+                    .cause = ErrorLineCause::FilePosError},
         ListingCase{.name = "TextPosition",
                     .bytes = Chunk("IART", "ab"),
                     .expected = {"00000000:       IART 2", "                FilePos error"},
                     .options = kShowJunkAndIndex,
-                    .faults = {.positionFrom = 10}},
+                    .faults = {.positionFrom = 10},
+                    .cause = ErrorLineCause::FilePosError},
         ListingCase{.name = "HexDumpReadLetsTheWalkGoOn",
                     .bytes = Chunk("JUNK", "ab"),
                     .expected = {"00000000:       JUNK 2", F6("Read error"), ""},
                     .options = kShowJunkAndIndex,
-                    .faults = {.readCovering = 8}},
+                    .faults = {.readCovering = 8},
+                    .cause = ErrorLineCause::None},
         ListingCase{.name = "HexDumpPositionLetsTheWalkGoOn",
                     .bytes = Chunk("JUNK", "ab"),
                     .expected = {"00000000:       JUNK 2", "                FilePos error", ""},
                     .options = kShowJunkAndIndex,
-                    .faults = {.positionFrom = 10}},
+                    .faults = {.positionFrom = 10},
+                    .cause = ErrorLineCause::None},
         ListingCase{.name = "IndexEntryPositionAfterItsLine",
                     .bytes = Chunk("idx1", IndexEntry("00dc", 0, 4, 1)),
                     .expected = {"00000000:       idx1 16 .. video/audio chunk index table",
                                  "00000008:         ckid: 00dc", "                FilePos error"},
                     .options = kShowJunkAndIndex,
-                    .faults = {.positionFrom = 24}}),
+                    .faults = {.positionFrom = 24},
+                    .cause = ErrorLineCause::FilePosError}),
     ListingCaseName);
 
 }  // namespace

@@ -128,6 +128,55 @@ TEST(LineStorePieces, KeepsLeadSpacesAndTextAsGiven) {
   EXPECT_EQ(store.LongestShownLength(), (size_t{1} << 40) + 3);
 }
 
+// Each line's offset is kept beside it; a lead that spells the offset is kept as the number and
+// given back spelt out as it came, in a copy of the line too.
+TEST(LineStorePieces, KeepsEachLinesOffsetAndGivesItsLeadBackAsItCame) {
+  const unsigned char packedBytes[] = {'a', 'b'};
+  const std::vector<LinePieces> lines = {
+      {"00000000:", 1, "RIFF 1000 AVI ", {}, 0x0},
+      {"100000018:", 7, "ix00 24", {}, 0x100000018},
+      {"FFFFFFFFFFFFFFFF:", 1, "JUNK 8", {}, UINT64_MAX},
+      {"00000100:", 9, "aaabbb", PackedText{SpellOut, packedBytes, sizeof packedBytes}, 0x100},
+      {"0C:", 4, "LIST", {}, 0xC},  // a lead that is not the offset spelt out is kept as it is
+      {"0000000C:", 4, "LIST"},
+      {{}, 12, "dwFlags: 0"},
+  };
+  LineStore store;
+  for (const LinePieces& line : lines) store.Add(line);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(store.OffsetOf(i), lines[i].offset);
+    const StoredLine copied = [&] {
+      const StoredLine original = store[i];
+      EXPECT_EQ(original.offset, lines[i].offset);
+      return StoredLine(original);
+    }();
+    EXPECT_EQ(copied.lead, lines[i].lead);
+    EXPECT_EQ(copied.ToString(), lines[i].ToString());
+  }
+}
+
+// How many lines of a listing a block holds: a lead kept as its offset costs fewer bytes than
+// its digits, not more.
+size_t LinesInABlock(const LinePieces& line) {
+  LineStore store;
+  store.SetByteBudget(size_t{4} << 20);  // a block and an index page
+  try {
+    for (;;) store.Add(line);
+  } catch (const std::bad_alloc&) {
+  }
+  return store.Count();
+}
+
+TEST(LineStorePieces, ALeadKeptAsItsOffsetTakesFewerBytesThanItsDigits) {
+  const size_t asDigits = LinesInABlock({"0001A2B0:", 5, "00dc 4096"});
+  const size_t asOffset = LinesInABlock({"0001A2B0:", 5, "00dc 4096", {}, 0x1A2B0});
+  // Each line: a byte that says how it is kept, one for the spaces and nine of text; then nine
+  // bytes of digits and colon, or three of the number.
+  EXPECT_EQ(asDigits, (size_t{2} << 20) / (2 + 9 + 9));
+  EXPECT_EQ(asOffset, (size_t{2} << 20) / (2 + 9 + 3));
+}
+
 TEST(LineStorePieces, HandsOutAnyRunOfColumns) {
   const LinePieces line{"0C:", 4, "LIST"};  // "0C:    LIST"
   const struct {

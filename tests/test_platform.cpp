@@ -78,7 +78,7 @@ TEST(Charset, LinesAreCutAtTheFirstZero) {
   utf8.clear();
   AppendLineAsUtf8(utf8, "\x01\x1F\x7F\x90");
   EXPECT_EQ(utf8, "\x01\x1F\x7F\xC2\x90");  // other control characters stay as they are
-  // The closing line is an empty view without data, as a default ListingLine holds it.
+  // The closing line is an empty view without data, as a default LinePieces holds it.
   utf8.clear();
   AppendLineAsUtf8(utf8, std::string_view());
   EXPECT_EQ(utf8, "");

@@ -7,6 +7,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+
 #include "RiffBuilder.h"
 #include "ScanTestSupport.h"
 
@@ -33,16 +36,29 @@ TEST(ScanNames, BlankNameDoesNothing) {
   EXPECT_EQ(run.host.shownName, "");
 }
 
+// The result says why as the system said it, for brisquen-list to tell without looking again.
 TEST(ScanNames, MissingFileAndDirectoryKeepTheListing) {
   ScanRun run;
   run.List(kTwoChunks);
-  for (const std::string& name : {run.files.PathOf("missing.avi"), run.files.PathOf("")}) {
+  const struct {
+    std::string name;
+    int osError;
+    const char* why;
+  } cases[] = {{run.files.PathOf("missing.avi"), ENOENT, "No such file or directory"},
+               {run.files.PathOf(""), EISDIR, "Is a directory"},
+               {run.files.PathOf("f.avi") + "/x.avi", ENOTDIR, "Not a directory"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     run.host.shownName = "unchanged";
-    run.scanner.ScanFile(name);
-    EXPECT_EQ(run.host.lines.back(), "          File does not exist") << name;
+    const ScanResult result = run.scanner.ScanFile(c.name);
+    EXPECT_EQ(run.host.lines.back(), "          File does not exist");
     EXPECT_EQ(run.host.shownName, "unchanged");
+    EXPECT_EQ(result.end, ScanEnd::ErrorLine);
+    EXPECT_EQ(result.cause, ErrorLineCause::FileDoesNotExist);
+    EXPECT_EQ(result.osError, c.osError);
+    EXPECT_EQ(result.error, c.why);
   }
-  EXPECT_EQ(run.host.lines.size(), kTwoChunksListing.size() + 2);
+  EXPECT_EQ(run.host.lines.size(), kTwoChunksListing.size() + std::size(cases));
 }
 
 TEST(ScanNames, FifoAndSocketAreNotOpened) {
@@ -56,13 +72,27 @@ TEST(ScanNames, FifoAndSocketAreNotOpened) {
   socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
   ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 
-  // Character devices such as these never end: nothing may be read from them.
-  for (const std::string& name :
-       {fifo, socketPath, std::string("/dev/zero"), std::string("/dev/urandom")}) {
+  // Character devices such as these never end: nothing may be read from them. A socket
+  // refuses the open itself; the others open and are then found to be no regular file.
+  const struct {
+    std::string name;
+    int osError;
+    const char* why;
+  } cases[] = {{fifo, 0, "Is a FIFO, not a regular file"},
+               {socketPath, ENXIO, "Is a socket, not a regular file"},
+               {"/dev/zero", 0, "Is a character device, not a regular file"},
+               {"/dev/urandom", 0, "Is a character device, not a regular file"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     run.host.lines = {"earlier"};
-    run.scanner.ScanFile(name);  // a FIFO without a writer would block an ordinary open
-    EXPECT_EQ(run.host.lines, Lines{"          Could not open the file"}) << name;
-    EXPECT_EQ(run.host.shownName, name);
+    // A FIFO without a writer would block an ordinary open.
+    const ScanResult result = run.scanner.ScanFile(c.name);
+    EXPECT_EQ(run.host.lines, Lines{"          Could not open the file"});
+    EXPECT_EQ(run.host.shownName, c.name);
+    EXPECT_EQ(result.end, ScanEnd::ErrorLine);
+    EXPECT_EQ(result.cause, ErrorLineCause::CouldNotOpen);
+    EXPECT_EQ(result.osError, c.osError);
+    EXPECT_EQ(result.error, c.why);
   }
   ::close(sock);
 }
@@ -81,34 +111,80 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ListingCase{.name = "ReadOfAnId",
                                 .bytes = kTwoChunks,
                                 .expected = {"          Read error"},
-                                .faults = {.readCovering = 0}},
+                                .faults = {.readCovering = 0},
+                                .cause = ErrorLineCause::ReadError},
                     ListingCase{.name = "ReadOfASize",
                                 .bytes = Chunk("JUNK", ""),
                                 .expected = {"                Read error"},
-                                .faults = {.readCovering = 4}},
+                                .faults = {.readCovering = 4},
+                                .cause = ErrorLineCause::ReadError},
                     ListingCase{.name = "PositionAtTheStartOfAPass",
                                 .bytes = kTwoChunks,
                                 .expected = {"FFFFFFFF: FilePos error"},
-                                .faults = {.positionFrom = 0}},
+                                .faults = {.positionFrom = 0},
+                                .cause = ErrorLineCause::FilePosError},
                     ListingCase{.name = "PositionAfterAnId",
                                 .bytes = kTwoChunks,
                                 .expected = {"          FilePos error"},
-                                .faults = {.positionFrom = 4}},
+                                .faults = {.positionFrom = 4},
+                                .cause = ErrorLineCause::FilePosError},
                     // The step's query follows the id's at the same offset.
                     ListingCase{.name = "PositionBeforeAStep",
                                 .bytes = Zeros(8),
                                 .expected = {"00000004: FilePos error"},
-                                .faults = {.positionFrom = 4, .positionsLetThrough = 1}},
+                                .faults = {.positionFrom = 4, .positionsLetThrough = 1},
+                                .cause = ErrorLineCause::FilePosError},
                     ListingCase{.name = "SeekOfAJump",
                                 .bytes = kTwoChunks,
                                 .expected = {"00000000: 00dc 2 .. video chunk - compressed DIB",
                                              "          Seek error"},
-                                .faults = {.seekFrom = 8}},
+                                .faults = {.seekFrom = 8},
+                                .cause = ErrorLineCause::SeekError},
                     ListingCase{.name = "SeekOfAStep",
                                 .bytes = Zeros(8),
                                 .expected = {"          Seek error"},
-                                .faults = {.seekFrom = 4}}),
+                                .faults = {.seekFrom = 4},
+                                .cause = ErrorLineCause::SeekError}),
     ListingCaseName);
+
+// Files that end before what they promise, and a host that takes no more lines: a refused
+// line ends the walk whichever line it was, as the listing does not hold it.
+TEST(ScanErrorLines, TheResultNamesTheLineThatEndedTheWalk) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    size_t hostTakes;
+    Lines expected;
+    ErrorLineCause cause;
+  } cases[] = {
+      {"an id cut short", "00d", SIZE_MAX, {"          Read error"}, ErrorLineCause::ReadError},
+      {"an idx1 entry cut short",
+       Chunk("idx1", std::string(16, 'x')).substr(0, 16),
+       SIZE_MAX,
+       {"00000000:       idx1 16 .. video/audio chunk index table",
+        std::string(20, ' ') + "Read error"},
+       ErrorLineCause::ReadError},
+      {"the error line refused", "00d", 0, {}, ErrorLineCause::HostRefused},
+      {"a chunk line refused", kTwoChunks, 1, {kTwoChunksListing[0]}, ErrorLineCause::HostRefused},
+      {"the closing line refused",
+       kTwoChunks,
+       2,
+       {kTwoChunksListing[0], kTwoChunksListing[1]},
+       ErrorLineCause::HostRefused},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScanRun run;
+    run.host.showIndexTable = true;
+    run.host.takesAtMost = c.hostTakes;
+    const ScanResult result = run.scanner.ScanFile(run.files.Write("f.avi", c.bytes));
+    EXPECT_EQ(run.host.lines, c.expected);
+    EXPECT_EQ(result.end, ScanEnd::ErrorLine);
+    EXPECT_EQ(result.cause, c.cause);
+    EXPECT_EQ(result.osError, 0);
+    EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
+  }
+}
 
 TEST(ScanStop, FinishesAfterTheChunkInHand) {
   ScanRun run;

@@ -110,6 +110,17 @@ TEST_P(WorkedExample, ListsEveryChunkAndField) {
   const std::string file = WorkedExampleFile();
   ASSERT_EQ(file.size(), 5382u);
   EXPECT_EQ(Joined(run.List(file)), Joined(WorkedExampleListing(GetParam())));
+  // A line that starts with an offset (a chunk's, a list type's, an index entry's) carries it
+  // as a number, which the window goes to; no other line has one.
+  ASSERT_EQ(run.host.offsets.size(), run.host.lines.size());
+  for (size_t i = 0; i < run.host.lines.size(); ++i) {
+    const std::string& line = run.host.lines[i];
+    SCOPED_TRACE(line);
+    if (line.empty() || line[0] == ' ')
+      EXPECT_EQ(run.host.offsets[i], std::nullopt);
+    else
+      EXPECT_EQ(run.host.offsets[i], std::stoull(line.substr(0, line.find(':')), nullptr, 16));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Walk, WorkedExample, testing::Bool(),

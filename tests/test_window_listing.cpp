@@ -87,16 +87,16 @@ TEST_F(WindowListingTest, TheFindBarOpensBelowTheBoxAndF3FindsOnwards) {
 }
 
 TEST_F(WindowListingTest, GoesToTheLastChunkThatStartsAtOrBeforeAnOffset) {
-  // A listing built in the store, as a file past 4 GiB lists it.
+  // A listing built in the store, as a file past 4 GiB lists it: each line with its offset.
   const LinePieces listing[] = {
-      {"00000000:", 1, "RIFF 1000 AVI "},
-      {"00000008:", 3, "AVI "},
-      {"0000000C:", 5, "LIST 500"},
+      {"00000000:", 1, "RIFF 1000 AVI ", {}, 0x0},
+      {"00000008:", 3, "AVI ", {}, 0x8},
+      {"0000000C:", 5, "LIST 500", {}, 0xC},
       {{}, 12, "dwMicroSecPerFrame: 40000"},
-      {"7FFFFFF8:", 1, "JUNK 8"},
-      {"100000000:", 1, "RIFF 96 AVIX"},
-      {"10000000C:", 5, "LIST 84"},
-      {"100000018:", 7, "ix00 24"},
+      {"7FFFFFF8:", 1, "JUNK 8", {}, 0x7FFFFFF8},
+      {"100000000:", 1, "RIFF 96 AVIX", {}, 0x100000000},
+      {"10000000C:", 5, "LIST 84", {}, 0x10000000C},
+      {"100000018:", 7, "ix00 24", {}, 0x100000018},
       {{}, 0, ""},
   };
   for (const LinePieces& line : listing) form->Memo1->Lines.Add(line);
@@ -133,7 +133,7 @@ TEST_F(WindowListingTest, GoesToTheLastChunkThatStartsAtOrBeforeAnOffset) {
   EXPECT_EQ(form->FindBar->Input->text(), "");
 
   form->Memo1->Lines.Clear();
-  form->Memo1->Lines.Add({"00000010:", 1, "JUNK 0"});
+  form->Memo1->Lines.Add({"00000010:", 1, "JUNK 0", {}, 0x10});
   Type(form->Memo1, Qt::Key_G, Qt::ControlModifier);
   form->FindBar->Input->setText("F");
   Type(form->FindBar->Input, Qt::Key_Return);

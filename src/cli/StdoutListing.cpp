@@ -23,7 +23,7 @@ constexpr std::array<char, 64> kSpaces = [] {
 }();
 }  // namespace
 
-bool StdoutListing::AppendLine(const ListingLine& line) {
+bool StdoutListing::AppendLine(const LinePieces& line) {
   if (writeError_ != 0) return false;
   if (options_.forTerminal) {
     WriteBytes(line.lead);

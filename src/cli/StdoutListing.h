@@ -26,10 +26,10 @@ class StdoutListing : public ScanHost {
   StdoutListing(std::FILE* out, Options options) : out_(out), options_(options) {}
 
   // False once a write has failed: the walk then ends.
-  bool AppendLine(const ListingLine& line) override;
+  bool AppendLine(const LinePieces& line) override;
   // The one clearing happens before the first line: nothing was written yet.
   void ClearLines() override {}
-  void ShowFileName(std::string_view) override { fileFound_ = true; }
+  void ShowFileName(std::string_view) override {}
   bool ShowJunk() override { return options_.showJunk; }
   bool ShowIndexTable() override { return options_.showIndexTable; }
   // Between passes there are no events to handle: only the progress, when it is shown.
@@ -42,8 +42,6 @@ class StdoutListing : public ScanHost {
   bool Flush();
   // The errno of the first write that failed, 0 while none has.
   int WriteError() const { return writeError_; }
-  // The scan got past the existence test: the name was shown, as the window shows it.
-  bool FileFound() const { return fileFound_; }
 
  private:
   static constexpr size_t kBufferBytes = size_t{1} << 20;
@@ -63,7 +61,6 @@ class StdoutListing : public ScanHost {
   size_t used_ = 0;
   std::string utf8_, visible_;  // a terminal's line before and after its controls are escaped
   int writeError_ = 0;
-  bool fileFound_ = false;
   TerminalProgress* progress_ = nullptr;
 };
 

@@ -17,7 +17,6 @@
 #include "cli/MendCommand.h"
 #include "cli/StdoutListing.h"
 #include "cli/StructureCommands.h"
-#include "platform/ByteFile.h"
 #include "platform/Errors.h"
 #include "scanner/ChunkScanner.h"
 #include "structure/TextBytes.h"
@@ -52,16 +51,15 @@ std::string Quoted(std::string_view name) {
   return quoted + "'";
 }
 
-// The listing says that the file could not be listed; standard error says why.
-void SayWhyNotOpened(const std::string& name, const StdoutListing& listing, const TByteFile& file) {
-  std::string why;
-  if (!listing.FileFound()) {
-    if (FileExists(name, &why)) return;  // it has appeared since
-  } else {
-    why = file.OpenFailure();
-  }
-  if (!why.empty())
-    std::fprintf(stderr, "brisquen-list: cannot open %s: %s\n", Quoted(name).c_str(), why.c_str());
+// The listing says that the file could not be listed; standard error says why. The other error
+// lines say all there is to say.
+void SayWhyNotOpened(const std::string& name, const ScanResult& result) {
+  if (result.cause != ErrorLineCause::FileDoesNotExist &&
+      result.cause != ErrorLineCause::CouldNotOpen)
+    return;
+  if (!result.error.empty())
+    std::fprintf(stderr, "brisquen-list: cannot open %s: %s\n", Quoted(name).c_str(),
+                 result.error.c_str());
 }
 
 // `what` is what was being written: the listing, the findings or the document.
@@ -135,8 +133,7 @@ int main(int argc, char** argv) {
   progress.reset();
   const bool written = listing.Flush();
   int status = result.Listed() ? kListed : kEndedAtErrorLine;
-  if (result.end == ScanEnd::ErrorLine)
-    SayWhyNotOpened(line.file, listing, scanner.State().AviFile);
+  if (result.end == ScanEnd::ErrorLine) SayWhyNotOpened(line.file, result);
   if (result.end == ScanEnd::Error) {
     std::fprintf(stderr, "%s\n", ErrorBoxText(result.error).c_str());
     status = kEndedByError;

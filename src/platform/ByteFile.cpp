@@ -35,17 +35,16 @@ std::string OpenError(const std::string& name, int error) {
 
 }  // namespace
 
-bool FileExists(const std::string& name, std::string* whyNot) {
+int MissingFileError(const std::string& name) {
   struct stat info;
-  if (::stat(name.c_str(), &info) != 0) {
-    if (whyNot != nullptr) *whyNot = std::strerror(errno);
-    return false;
-  }
-  if (S_ISDIR(info.st_mode)) {
-    if (whyNot != nullptr) *whyNot = std::strerror(EISDIR);
-    return false;
-  }
-  return true;
+  if (::stat(name.c_str(), &info) != 0) return errno;
+  return S_ISDIR(info.st_mode) ? EISDIR : 0;
+}
+
+bool FileExists(const std::string& name, std::string* whyNot) {
+  const int error = MissingFileError(name);
+  if (error != 0 && whyNot != nullptr) *whyNot = std::strerror(error);
+  return error == 0;
 }
 
 bool TByteFile::ExtentAt(int64_t position, Extent& extent) const {
@@ -79,13 +78,15 @@ bool TByteFile::Open(const std::string& name) {
   // the opened descriptor, so a name swapped after the existence test cannot slip through.
   const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    openFailure_ = OpenError(name, errno);
+    lastError_ = errno;
+    openFailure_ = OpenError(name, lastError_);
     return false;
   }
   struct stat info;
   const bool typeKnown = ::fstat(fd, &info) == 0;
+  lastError_ = typeKnown ? 0 : errno;
   if (!typeKnown || !S_ISREG(info.st_mode)) {
-    openFailure_ = typeKnown ? NotRegular(info.st_mode) : std::strerror(errno);
+    openFailure_ = typeKnown ? NotRegular(info.st_mode) : std::strerror(lastError_);
     ::close(fd);
     return false;
   }
@@ -131,6 +132,7 @@ int64_t TByteFile::ReadDirect(char* out, int64_t count) {
         ::pread(fd_, out + done, static_cast<size_t>(count - done), position_ + done);
     if (got < 0) {
       if (errno == EINTR) continue;
+      lastError_ = errno;
       return -1;
     }
     if (got == 0) break;
@@ -140,6 +142,7 @@ int64_t TByteFile::ReadDirect(char* out, int64_t count) {
 }
 
 int64_t TByteFile::ReadThroughFile(void* buffer, int64_t count) {
+  lastError_ = 0;
   if (faults_ != nullptr && faults_->FailsRead(position_, count)) return -1;
   if (fd_ < 0 || count < 0) return -1;
   char* out = static_cast<char*>(buffer);
@@ -184,7 +187,11 @@ int64_t TByteFile::ReadThroughFile(void* buffer, int64_t count) {
 int64_t TByteFile::Size() {
   if (fd_ < 0) return -1;
   struct stat info;
-  if (::fstat(fd_, &info) != 0) return -1;
+  if (::fstat(fd_, &info) != 0) {
+    lastError_ = errno;
+    return -1;
+  }
+  lastError_ = 0;
   knownSize_ = info.st_size;
   return knownSize_;
 }

@@ -19,6 +19,9 @@ struct FileFaults;  // platform/FileFaults.h
 // `whyNot` is given, it receives the reason as a person reads it ("No such file or directory",
 // "Is a directory", "Permission denied").
 bool FileExists(const std::string& name, std::string* whyNot = nullptr);
+// The same test as a number: 0 when the entry exists and is not a directory, otherwise the
+// errno that says why not (EISDIR for a directory).
+int MissingFileError(const std::string& name);
 
 class TByteFile {
  public:
@@ -34,6 +37,10 @@ class TByteFile {
   // Why the last Open failed, as a person reads it ("Permission denied", "Is a FIFO, not a
   // regular file"); empty when it succeeded or none was tried.
   const std::string& OpenFailure() const { return openFailure_; }
+  // The errno of the last call this file made on the system, 0 when that call succeeded: why
+  // an Open, a Read or a Size failed, where the system said. An entry that opens but is no
+  // regular file, or a read cut short by the end of the file, leaves 0.
+  int LastError() const { return lastError_; }
   // Closing a file that is not open does nothing.
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
@@ -106,4 +113,5 @@ class TByteFile {
   int64_t inlineEnd_ = -1;
   brisquen::FileFaults* faults_ = nullptr;
   std::string openFailure_;
+  int lastError_ = 0;
 };

@@ -7,11 +7,19 @@
 #include <new>
 
 namespace {
-// A line in a block: the lead's length (times two, plus one when the text is kept packed) and
-// the width of the spaces, each as a variable-length number (seven bits a byte, the high bit
-// set on all but the last), the index of the packed text's unpacker when it is, then the
-// lead's bytes and the text's, or its packed bytes. The text ends where the next line starts.
-size_t NumberBytes(size_t value) {
+// A line in a block: a number that says how it is kept (the length of the lead's bytes kept,
+// times eight; plus four when the lead is the offset spelt out, and so not kept; plus two when
+// the line has an offset; plus one when the text is kept packed), the index of the packed
+// text's unpacker when it is, the offset when there is one, the width of the spaces, then the
+// lead's bytes kept and the text's, or its packed bytes. The numbers are of variable length
+// (seven bits a byte, the high bit set on all but the last). The text ends where the next line
+// starts.
+constexpr uint64_t kTextPacked = 1;
+constexpr uint64_t kHasOffset = 2;
+constexpr uint64_t kLeadIsOffset = 4;
+constexpr int kKeptLeadShift = 3;
+
+size_t NumberBytes(uint64_t value) {
   size_t bytes = 1;
   while (value >= 0x80) {
     value >>= 7;
@@ -20,7 +28,7 @@ size_t NumberBytes(size_t value) {
   return bytes;
 }
 
-char* WriteNumber(char* out, size_t value) {
+char* WriteNumber(char* out, uint64_t value) {
   while (value >= 0x80) {
     *out++ = static_cast<char>(0x80 | (value & 0x7F));
     value >>= 7;
@@ -29,44 +37,38 @@ char* WriteNumber(char* out, size_t value) {
   return out;
 }
 
-const char* ReadNumber(const char* in, size_t& value) {
+const char* ReadNumber(const char* in, uint64_t& value) {
   value = 0;
   for (int shift = 0;; shift += 7) {
     const auto byte = static_cast<unsigned char>(*in++);
-    value |= size_t{byte & 0x7Fu} << shift;
+    value |= uint64_t{byte & 0x7Fu} << shift;
     if (byte < 0x80) return in;
   }
 }
 
-size_t EncodedBytes(const LinePieces& line, bool packed) {
-  return NumberBytes(2 * line.lead.size() + 1) + NumberBytes(line.spaces) + line.lead.size() +
-         (packed ? 1 + line.packed.count : line.text.size());
+// Whether the line's lead is its offset spelt out, which the store then keeps as the number.
+bool LeadIsOffset(const LinePieces& line) {
+  if (!line.offset) return false;
+  char spelled[kMostOffsetLead];
+  return line.lead == std::string_view(spelled, WriteOffsetLead(spelled, *line.offset));
+}
+
+size_t KeptLeadBytes(const LinePieces& line, bool leadIsOffset) {
+  return leadIsOffset ? 0 : line.lead.size();
+}
+
+uint64_t HowKept(const LinePieces& line, bool packed, bool leadIsOffset) {
+  return uint64_t{KeptLeadBytes(line, leadIsOffset)} << kKeptLeadShift |
+         (leadIsOffset ? kLeadIsOffset : 0) | (line.offset ? kHasOffset : 0) |
+         (packed ? kTextPacked : 0);
+}
+
+size_t EncodedBytes(const LinePieces& line, bool packed, bool leadIsOffset) {
+  return NumberBytes(HowKept(line, packed, leadIsOffset)) + (packed ? 1 : 0) +
+         (line.offset ? NumberBytes(*line.offset) : 0) + NumberBytes(line.spaces) +
+         KeptLeadBytes(line, leadIsOffset) + (packed ? line.packed.count : line.text.size());
 }
 }  // namespace
-
-LinePieces LinePieces::Shown() const {
-  if (const size_t zero = lead.find('\0'); zero != std::string_view::npos)
-    return {lead.substr(0, zero), 0, {}};
-  return {lead, spaces, text.substr(0, text.find('\0'))};
-}
-
-void LinePieces::AppendColumns(std::string& out, size_t from, size_t to) const {
-  if (from >= to) return;
-  if (from < lead.size()) out.append(lead.substr(from, std::min(to, lead.size()) - from));
-  const size_t spacesEnd = lead.size() + spaces;
-  const size_t spacesFrom = std::max(from, lead.size());
-  if (spacesFrom < std::min(to, spacesEnd)) out.append(std::min(to, spacesEnd) - spacesFrom, ' ');
-  if (to > spacesEnd) {
-    const size_t textFrom = std::max(from, spacesEnd) - spacesEnd;
-    out.append(text.substr(textFrom, to - spacesEnd - textFrom));
-  }
-}
-
-std::string LinePieces::ToString() const {
-  std::string line;
-  AppendColumns(line, 0, Length());
-  return line;
-}
 
 void LineStore::Unmap::operator()(char* block) const {
   ::munmap(block, bytes);
@@ -118,7 +120,8 @@ bool LineStore::NeedsBlock(size_t bytes) const {
 
 void LineStore::Add(const LinePieces& line) {
   const int unpacker = line.packed ? UnpackerIndex(line.packed.unpack) : -1;
-  const size_t bytes = EncodedBytes(line, unpacker >= 0);
+  const bool leadIsOffset = LeadIsOffset(line);
+  const size_t bytes = EncodedBytes(line, unpacker >= 0, leadIsOffset);
   const bool newBlock = NeedsBlock(bytes);
   const bool newPage = NeedsIndexPage();
   // A line longer than a block gets a block of its own size.
@@ -139,7 +142,7 @@ void LineStore::Add(const LinePieces& line) {
   if (newBlock) blocks_.push_back({std::move(block), 0, blockBytes, count_});
   if (newPage) indexPages_.push_back(std::move(page));
   held_ += blockBytes + pageBytes;
-  Append(line, bytes, unpacker);
+  Append(line, bytes, unpacker, leadIsOffset);
 }
 
 bool LineStore::AddFromReserve(const LinePieces& line) noexcept {
@@ -149,7 +152,8 @@ bool LineStore::AddFromReserve(const LinePieces& line) noexcept {
   } catch (const std::bad_alloc&) {
   }
   // The reserve's line is kept as text: a packed one could need an unpacker's index.
-  const size_t bytes = EncodedBytes(line, false);
+  const bool leadIsOffset = LeadIsOffset(line);
+  const size_t bytes = EncodedBytes(line, false, leadIsOffset);
   const bool newBlock = NeedsBlock(bytes);
   const bool newPage = NeedsIndexPage();
   if ((newBlock && (bytes > kReserveBlockBytes || !reserveBlock_)) || (newPage && !reservePage_))
@@ -157,18 +161,19 @@ bool LineStore::AddFromReserve(const LinePieces& line) noexcept {
   // The vectors' free slots were kept for this: pushing allocates nothing.
   if (newBlock) blocks_.push_back({std::move(reserveBlock_), 0, kReserveBlockBytes, count_});
   if (newPage) indexPages_.push_back(std::move(reservePage_));
-  Append(line, bytes, -1);
+  Append(line, bytes, -1, leadIsOffset);
   return true;
 }
 
-void LineStore::Append(const LinePieces& line, size_t bytes, int unpacker) {
+void LineStore::Append(const LinePieces& line, size_t bytes, int unpacker, bool leadIsOffset) {
   Block& block = blocks_.back();
   IndexPage(indexPages_.size() - 1)[count_ % kIndexPageLines] = static_cast<Start>(block.used);
   char* out = block.bytes.get() + block.used;
-  out = WriteNumber(out, 2 * line.lead.size() + (unpacker >= 0 ? 1 : 0));
+  out = WriteNumber(out, HowKept(line, unpacker >= 0, leadIsOffset));
   if (unpacker >= 0) *out++ = static_cast<char>(unpacker);
+  if (line.offset) out = WriteNumber(out, *line.offset);
   out = WriteNumber(out, line.spaces);
-  if (!line.lead.empty()) out = std::copy(line.lead.begin(), line.lead.end(), out);
+  if (!leadIsOffset && !line.lead.empty()) out = std::copy(line.lead.begin(), line.lead.end(), out);
   if (unpacker >= 0)
     std::copy(line.packed.bytes, line.packed.bytes + line.packed.count, out);
   else if (!line.text.empty())
@@ -196,17 +201,25 @@ size_t LineStore::BlockOf(size_t index) const {
 }
 
 LineStore::Header LineStore::HeaderOf(const char* line) const {
-  size_t leadAndPacked = 0;
+  uint64_t howKept = 0;
   Header header;
-  const char* in = ReadNumber(line, leadAndPacked);
-  if ((leadAndPacked & 1) != 0) header.unpack = unpackers_[static_cast<unsigned char>(*in++)];
-  in = ReadNumber(in, header.spaces);
-  header.lead = {in, leadAndPacked / 2};
+  const char* in = ReadNumber(line, howKept);
+  if ((howKept & kTextPacked) != 0) header.unpack = unpackers_[static_cast<unsigned char>(*in++)];
+  if ((howKept & kHasOffset) != 0) {
+    uint64_t offset = 0;
+    in = ReadNumber(in, offset);
+    header.offset = offset;
+  }
+  header.leadIsOffset = (howKept & kLeadIsOffset) != 0;
+  uint64_t spaces = 0;
+  in = ReadNumber(in, spaces);
+  header.spaces = spaces;
+  header.keptLead = {in, static_cast<size_t>(howKept >> kKeptLeadShift)};
   return header;
 }
 
-std::string_view LineStore::LeadOf(size_t index) const {
-  return HeaderOf(blocks_[BlockOf(index)].bytes.get() + StartOf(index)).lead;
+std::optional<uint64_t> LineStore::OffsetOf(size_t index) const {
+  return HeaderOf(blocks_[BlockOf(index)].bytes.get() + StartOf(index)).offset;
 }
 
 StoredLine LineStore::operator[](size_t index) const {
@@ -217,9 +230,13 @@ StoredLine LineStore::operator[](size_t index) const {
   const char* const end = block.bytes.get() + (nextInBlock ? StartOf(index + 1) : block.used);
   const Header header = HeaderOf(block.bytes.get() + StartOf(index));
   StoredLine line;
-  line.lead = header.lead;
+  line.offset = header.offset;
+  line.lead =
+      header.leadIsOffset
+          ? std::string_view(line.spelledLead_, WriteOffsetLead(line.spelledLead_, *header.offset))
+          : header.keptLead;
   line.spaces = header.spaces;
-  const char* const in = header.lead.data() + header.lead.size();
+  const char* const in = header.keptLead.data() + header.keptLead.size();
   if (header.unpack == nullptr) {
     line.text = {in, static_cast<size_t>(end - in)};
     return line;
@@ -235,6 +252,10 @@ StoredLine& StoredLine::operator=(const StoredLine& other) {
   if (other.text.data() == other.unpacked_) {
     std::copy(other.text.begin(), other.text.end(), unpacked_);
     text = {unpacked_, other.text.size()};
+  }
+  if (other.lead.data() == other.spelledLead_) {
+    std::copy(other.lead.begin(), other.lead.end(), spelledLead_);
+    lead = {spelledLead_, other.lead.size()};
   }
   return *this;
 }

@@ -6,7 +6,8 @@
 // A line is kept in three pieces: a lead, a run of spaces kept as its width, and a text. A
 // line indented by a hundred thousand spaces costs a few bytes more than one indented by two,
 // and nothing here ever spells the run out: whoever shows or copies a line takes only the
-// columns it needs.
+// columns it needs. A line's offset is kept beside it, and a lead that is that offset spelt out
+// is kept as the number alone: fewer bytes than its digits, spelt again when the line is read.
 //
 // When memory runs out (or the byte budget a test sets is spent), Add fails with
 // std::bad_alloc and leaves the store as it was; memory kept in reserve then takes one more
@@ -15,40 +16,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/LinePieces.h"
 #include "platform/PackedText.h"
 
-// A line in its three pieces: the lead (an offset and its colon, say), the width of the run of
-// spaces after it, and the text. The pieces are bytes in the 8-bit character set; a line is
-// shown up to its first zero byte. A line handed to the store may carry its text packed as
-// well, which the store then keeps instead of the text.
-struct LinePieces {
-  std::string_view lead;
-  size_t spaces = 0;
-  std::string_view text;
-  PackedText packed = {};
-
-  // The line as it is shown: cut at its first zero byte.
-  LinePieces Shown() const;
-  // How many characters the line has: of a shown line, the columns it takes.
-  size_t Length() const { return lead.size() + spaces + text.size(); }
-  // The character at a column below Length().
-  char At(size_t column) const {
-    if (column < lead.size()) return lead[column];
-    column -= lead.size();
-    return column < spaces ? ' ' : text[column - spaces];
-  }
-  // The characters of the columns from `from` to `to` (both at most Length()), as bytes.
-  void AppendColumns(std::string& out, size_t from, size_t to) const;
-  // The line spelt out, zero bytes and all: for short lines.
-  std::string ToString() const;
-};
-
-// A line as the store gives it back. A packed text is spelt out into the line itself, so the
-// pieces of a line (and of its Shown() part) stay good while the line object lives.
+// A line as the store gives it back. A packed text and a lead kept as its offset are spelt out
+// into the line itself, so the pieces of a line (and of its Shown() part) stay good while the
+// line object lives.
 class StoredLine : public LinePieces {
  public:
   StoredLine() = default;
@@ -58,6 +36,7 @@ class StoredLine : public LinePieces {
  private:
   friend class LineStore;
   char unpacked_[kMostUnpackedText];
+  char spelledLead_[kMostOffsetLead];
 };
 
 // A place between two characters: a line and the number of shown characters before it.
@@ -80,8 +59,9 @@ class LineStore {
   size_t Count() const { return count_; }
   // The line as it was added, bytes after a zero included, its text spelt out.
   StoredLine operator[](size_t index) const;
-  // The line's lead alone, its text left packed.
-  std::string_view LeadOf(size_t index) const;
+  // The offset the line starts with, read without spelling the line out; nothing for a line
+  // without one.
+  std::optional<uint64_t> OffsetOf(size_t index) const;
   // The most characters any line shows.
   size_t LongestShownLength() const { return longestShown_; }
 
@@ -122,9 +102,12 @@ class LineStore {
   }
   Start* IndexPage(size_t page) const { return reinterpret_cast<Start*>(indexPages_[page].get()); }
   size_t BlockOf(size_t index) const;
-  // What a line's bytes begin with: its lead, its width of spaces and how its text is packed.
+  // What a line's bytes begin with: its lead as kept, its offset, its width of spaces and how
+  // its text is packed.
   struct Header {
-    std::string_view lead;
+    std::string_view keptLead;
+    bool leadIsOffset = false;  // the lead is the offset spelt out, and not kept
+    std::optional<uint64_t> offset;
     size_t spaces = 0;
     PackedText::Unpack unpack = nullptr;  // none for a text kept as it is
   };
@@ -132,7 +115,7 @@ class LineStore {
   bool NeedsBlock(size_t bytes) const;
   bool NeedsIndexPage() const { return count_ % kIndexPageLines == 0; }
   // Writes the line into the last block and the index, which have room for it.
-  void Append(const LinePieces& line, size_t bytes, int unpacker);
+  void Append(const LinePieces& line, size_t bytes, int unpacker, bool leadIsOffset);
   // The index under which a line names its unpacker; -1 when no index is left.
   int UnpackerIndex(PackedText::Unpack unpack);
   void MakeReserve() noexcept;

@@ -63,12 +63,19 @@ class ChunkScanner {
   ScanEnd Finish();
 
   // Error lines that end the walk; each closes the file first.
-  bool FailWith(std::string_view message);
+  bool FailWith(ErrorLineCause cause, std::string_view message, int osError = 0);
   PassEnd FailWalkPosition(uint64_t position);
+  // Every error line is noted as it is written: the walk may go on after it (a dump's), and
+  // where the walk ends at one, the result names the last.
+  void NoteErrorLine(ErrorLineCause cause, int osError = 0) {
+    errorLineCause_ = cause;
+    errorLineOsError_ = osError;
+  }
+  ScanResult EndedAtErrorLine() const;
   // Records a position reported by the file; a failed query (-1) gives the "FilePos error"
   // line and false.
   bool RecordPosition(int64_t position, int64_t& into) {
-    if (position < 0) return FailWith("FilePos error");
+    if (position < 0) return FailWith(ErrorLineCause::FilePosError, "FilePos error");
     into = CheckedPosition(position);
     return true;
   }
@@ -113,7 +120,7 @@ class ChunkScanner {
 
   // A line the host cannot take ends the walk: the file is closed, so the walk ends at its
   // next test, and nothing more is written.
-  void AppendLine(const ListingLine& line) {
+  void AppendLine(const LinePieces& line) {
     if (hostRefused_) return;
     if (!Host.AppendLine(line)) HostRefused();
   }
@@ -126,6 +133,8 @@ class ChunkScanner {
   unsigned CurrentWalk = 0;  // the generation of the innermost walk running
   int RunningScans = 0;
   bool hostRefused_ = false;
+  ErrorLineCause errorLineCause_ = ErrorLineCause::None;
+  int errorLineOsError_ = 0;
   std::vector<unsigned char> dumpBuffer_;
 };
 

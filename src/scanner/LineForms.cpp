@@ -61,75 +61,75 @@ char* UnpackIndexField(const unsigned char* bytes, size_t count, char* out) {
 
 char* LineForms::Start(uint64_t spaces) {
   line_.lead = {};
+  line_.offset.reset();
   line_.spaces = spaces;
   line_.packed = {};
   return text_;
 }
 
 char* LineForms::StartAt(uint64_t offset, uint64_t spaces) {
-  char* const colon = WriteHexAtLeast8(lead_, offset);
-  *colon = ':';
-  line_.lead = {lead_, static_cast<size_t>(colon + 1 - lead_)};
+  line_.lead = {lead_, static_cast<size_t>(WriteOffsetLead(lead_, offset) - lead_)};
+  line_.offset = offset;
   line_.spaces = spaces;
   line_.packed = {};
   return text_;
 }
 
-const ListingLine& LineForms::Ended(const char* textEnd) {
+const LinePieces& LineForms::Ended(const char* textEnd) {
   line_.text = {text_, static_cast<size_t>(textEnd - text_)};
   return line_;
 }
 
-const ListingLine& LineForms::Chunk(uint64_t offset, uint64_t indent, std::string_view id,
-                                    uint32_t size, std::string_view suffix) {
+const LinePieces& LineForms::Chunk(uint64_t offset, uint64_t indent, std::string_view id,
+                                   uint32_t size, std::string_view suffix) {
   char* out = Copy(StartAt(offset, 1 + indent), id);
   *out++ = ' ';
   return Ended(Copy(WriteUnsignedDecimal(out, size), suffix));
 }
 
-const ListingLine& LineForms::Header(uint64_t offset, uint64_t indent, std::string_view id) {
+const LinePieces& LineForms::Header(uint64_t offset, uint64_t indent, std::string_view id) {
   return Ended(Copy(StartAt(offset, 1 + indent), id));
 }
 
-const ListingLine& LineForms::WalkPositionError(uint64_t position, uint64_t indent) {
+const LinePieces& LineForms::WalkPositionError(uint64_t position, uint64_t indent) {
   return Header(position, indent, "FilePos error");
 }
 
-const ListingLine& LineForms::Error(uint64_t indent, std::string_view message) {
+const LinePieces& LineForms::Error(uint64_t indent, std::string_view message) {
   return Ended(Copy(Start(10 + indent), message));
 }
 
-const ListingLine& LineForms::Field(uint64_t indent, std::string_view text) {
+const LinePieces& LineForms::Field(uint64_t indent, std::string_view text) {
   Start(12 + indent);
   line_.text = text;
   return line_;
 }
 
-const ListingLine& LineForms::Field(uint64_t indent, const RecordField& field, uint64_t raw) {
+const LinePieces& LineForms::Field(uint64_t indent, const RecordField& field, uint64_t raw) {
   return Ended(WriteFieldText(Start(12 + indent), field, raw));
 }
 
-const ListingLine& LineForms::Count(uint64_t indent, std::string_view label, int64_t number) {
+const LinePieces& LineForms::Count(uint64_t indent, std::string_view label, int64_t number) {
   char* out = Copy(Start(12 + indent), label);
   *out++ = ':';
   *out++ = ' ';
   return Ended(WriteDecimal(out, number));
 }
 
-const ListingLine& LineForms::HexDump(uint64_t indent, const unsigned char* bytes, size_t count) {
-  const ListingLine& line = Ended(WriteHexDumpText(Start(12 + indent), bytes, count));
+const LinePieces& LineForms::HexDump(uint64_t indent, const unsigned char* bytes, size_t count) {
+  const LinePieces& line = Ended(WriteHexDumpText(Start(12 + indent), bytes, count));
   line_.packed = {UnpackHexDump, bytes, static_cast<uint8_t>(count)};
   return line;
 }
 
-const ListingLine& LineForms::IndexEntry(uint64_t position, uint64_t indent, size_t field,
-                                         uint64_t raw) {
+const LinePieces& LineForms::IndexEntry(uint64_t position, uint64_t indent, size_t field,
+                                        uint64_t raw) {
   Ended(WriteFieldText(StartAt(position, 3 + indent), kIdx1Entry.fields[field], raw));
   PackIndexField(field, raw);
   return line_;
 }
 
-const ListingLine& LineForms::IndexField(uint64_t indent, size_t field, uint64_t raw) {
+const LinePieces& LineForms::IndexField(uint64_t indent, size_t field, uint64_t raw) {
   Ended(WriteFieldText(Start(14 + indent), kIdx1Entry.fields[field], raw));
   PackIndexField(field, raw);
   return line_;
@@ -142,7 +142,7 @@ void LineForms::PackIndexField(size_t field, uint64_t raw) {
   line_.packed = {UnpackIndexField, packed_, sizeof packed_};
 }
 
-const ListingLine& LineForms::IndexField(uint64_t indent, std::string_view text) {
+const LinePieces& LineForms::IndexField(uint64_t indent, std::string_view text) {
   return Ended(Copy(Start(14 + indent), text));
 }
 

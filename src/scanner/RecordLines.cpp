@@ -10,6 +10,7 @@
 namespace brisquen {
 
 bool ChunkScanner::DecoderReadError() {
+  NoteErrorLine(ErrorLineCause::ReadError, S.AviFile.LastError());
   AppendLine(Line.Field(S.Indent, "Read error"));
   return false;
 }
@@ -18,6 +19,7 @@ bool ChunkScanner::RecordDecoderPosition() {
   const int64_t position = S.AviFile.Position();
   if (position >= 0) return RecordPosition(position, S.CurPos);
   // Unlike a primitive's, this failure leaves the file open: after a dump the walk goes on.
+  NoteErrorLine(ErrorLineCause::FilePosError);
   AppendLine(Line.Error(S.Indent, "FilePos error"));
   return false;
 }
@@ -77,6 +79,7 @@ bool ChunkScanner::DumpIndexEntry() {
   unsigned char entry[kIdx1EntrySize];
   if (S.AviFile.Read(entry, sizeof entry) != static_cast<int64_t>(sizeof entry)) {
     AppendLine(Line.IndexField(S.Indent, "Read error"));
+    NoteErrorLine(ErrorLineCause::ReadError, S.AviFile.LastError());
     return false;
   }
   const std::span<const RecordField> fields = kIdx1Entry.fields;

@@ -33,16 +33,20 @@ ScanResult ChunkScanner::ScanFileAsNamed(const std::string& name) {
   S.ListEnd = 0;
   S.StopScan = false;
   hostRefused_ = false;
+  NoteErrorLine(ErrorLineCause::None);
 
-  if (!FileExists(name)) {
-    FailWith("File does not exist");
-    return {ScanEnd::ErrorLine};
+  // The two lines before the walk name their cause even when the host refuses them: the
+  // reason is the file's, and the host says its own.
+  if (const int missing = MissingFileError(name); missing != 0) {
+    FailWith(ErrorLineCause::FileDoesNotExist, "File does not exist", missing);
+    return ScanResult::EndedAt(ErrorLineCause::FileDoesNotExist, missing, std::strerror(missing));
   }
   Host.ShowFileName(name);
   Host.ClearLines();
   if (!S.AviFile.Open(name)) {
     AppendLine(Line.Error(S.Indent, "Could not open the file"));
-    return {ScanEnd::ErrorLine};
+    return ScanResult::EndedAt(ErrorLineCause::CouldNotOpen, S.AviFile.LastError(),
+                               S.AviFile.OpenFailure());
   }
   S.SmallFileLimits = S.AviFile.Size() < kTwoGiB;
   ++RunningScans;
@@ -61,11 +65,18 @@ ScanResult ChunkScanner::ScanFileAsNamed(const std::string& name) {
   CurrentWalk = scan;
   try {
     const ScanEnd end = Walk();
-    return {ScanGeneration == scan ? end : ScanEnd::Replaced};
+    if (ScanGeneration != scan) return {ScanEnd::Replaced};
+    return end == ScanEnd::ErrorLine ? EndedAtErrorLine() : ScanResult(end);
   } catch (const Exception& error) {
     // The file is closed by the guard above, before anyone sees the result.
     return {ScanEnd::Error, error.what()};
   }
+}
+
+ScanResult ChunkScanner::EndedAtErrorLine() const {
+  // A refused line ends the walk whatever line it was: the listing does not hold it.
+  if (hostRefused_) return ScanResult::EndedAt(ErrorLineCause::HostRefused);
+  return ScanResult::EndedAt(errorLineCause_, errorLineOsError_);
 }
 
 void ChunkScanner::HostRefused() {
@@ -96,13 +107,14 @@ ScanEnd ChunkScanner::Walk() {
 }
 
 ScanEnd ChunkScanner::Finish() {
-  AppendLine(ListingLine{});
+  AppendLine(LinePieces{});
   S.AviFile.Close();
   if (hostRefused_) return ScanEnd::ErrorLine;
   return S.StopScan ? ScanEnd::Stopped : ScanEnd::Finished;
 }
 
 ChunkScanner::PassEnd ChunkScanner::FailWalkPosition(uint64_t position) {
+  NoteErrorLine(ErrorLineCause::FilePosError);
   S.AviFile.Close();
   AppendLine(Line.WalkPositionError(position, S.Indent));
   return PassEnd::WalkEnded;

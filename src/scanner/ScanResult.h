@@ -1,6 +1,8 @@
 #pragma once
-// How a scan ended, as a value: callers never read it from the text of the last line.
+// How a scan ended, as a value: callers never read it from the text of the last line, nor ask
+// the file system again.
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -10,17 +12,41 @@ enum class ScanEnd {
   NoName,     // the name was blank: nothing happened
   Finished,   // the walk reached the end of the file: closing line
   Stopped,    // "Stop" ended the walk after the chunk in hand: closing line
-  ErrorLine,  // an error line of the listing ended it ("Read error", "File does not exist", ...)
+  ErrorLine,  // an error line of the listing ended it: `cause` says which
   Error,      // an arithmetic error ended it: no closing line, `error` says which
   Replaced,   // a scan started from within this one took its place
+};
+
+// The error line that ended a walk (ScanEnd::ErrorLine).
+enum class ErrorLineCause : uint8_t {
+  None,              // the scan did not end at an error line
+  FileDoesNotExist,  // "File does not exist": no entry of that name, or a directory
+  CouldNotOpen,      // "Could not open the file": refused, or not a regular file
+  ReadError,         // "Read error": a read failed, or the file ended before what it had to hold
+  SeekError,         // "Seek error"
+  FilePosError,      // "FilePos error": the file's position could not be obtained
+  NoMemory,          // "could not get memory": a text too long to hold
+  HostRefused,       // the host could not take a line (the window out of memory, output failing)
 };
 
 struct ScanResult {
   ScanResult() = default;
   ScanResult(ScanEnd end, std::string error = {}) : end(end), error(std::move(error)) {}
+  static ScanResult EndedAt(ErrorLineCause cause, int osError = 0, std::string why = {}) {
+    ScanResult result(ScanEnd::ErrorLine, std::move(why));
+    result.cause = cause;
+    result.osError = osError;
+    return result;
+  }
 
   ScanEnd end = ScanEnd::NoName;
-  std::string error;  // the error's message, for ScanEnd::Error
+  ErrorLineCause cause = ErrorLineCause::None;
+  // The operating system's error number (errno) behind the error line, where it gave one.
+  int osError = 0;
+  // What went wrong, as a person reads it: the error's message for ScanEnd::Error; for a file
+  // that does not exist or could not be opened, the system's reason ("Permission denied",
+  // "Is a FIFO, not a regular file").
+  std::string error;
 
   // The listing ends with its closing line.
   bool Listed() const { return end == ScanEnd::Finished || end == ScanEnd::Stopped; }

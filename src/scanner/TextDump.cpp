@@ -28,6 +28,7 @@ bool ChunkScanner::DumpText(int32_t count) {
     try {
       text.append(reinterpret_cast<const char*>(buffer.data()), length);
     } catch (const std::bad_alloc&) {
+      NoteErrorLine(ErrorLineCause::NoMemory);
       AppendLine(Line.Error(S.Indent, "could not get memory"));
       return false;
     }

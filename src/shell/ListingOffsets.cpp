@@ -33,18 +33,12 @@ std::optional<uint64_t> ParseHexOffset(std::string_view text) {
   return ParseHexDigits(text);
 }
 
-std::optional<uint64_t> OffsetOfLead(std::string_view lead) {
-  if (lead.empty() || lead.back() != ':') return std::nullopt;
-  lead.remove_suffix(1);
-  return ParseHexDigits(lead);
-}
-
 std::optional<size_t> LineAtOffset(const LineStore& lines, uint64_t offset) {
   // Every line is looked at: the walk's lines mostly go forwards, but not always.
   std::optional<size_t> best;
   uint64_t bestOffset = 0;
   for (size_t line = 0; line < lines.Count(); ++line) {
-    const std::optional<uint64_t> start = OffsetOfLead(lines.LeadOf(line));
+    const std::optional<uint64_t> start = lines.OffsetOf(line);
     if (!start || *start > offset || (best && *start <= bestOffset)) continue;
     best = line;
     bestOffset = *start;

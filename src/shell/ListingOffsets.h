@@ -1,5 +1,6 @@
 #pragma once
-// Offsets in the listing: the one a person types to go to, and the ones that lines start with.
+// Offsets in the listing: the one a person types to go to, and the ones that lines start with,
+// which the store keeps beside the lines.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,10 +14,6 @@ namespace brisquen {
 // An offset typed in hexadecimal: blanks around it, an optional "0x" before it or "h" after
 // it, up to sixteen digits of either case. Nothing for anything else.
 std::optional<uint64_t> ParseHexOffset(std::string_view text);
-
-// The offset a line's lead holds (its hexadecimal digits before the colon); nothing for a line
-// without one.
-std::optional<uint64_t> OffsetOfLead(std::string_view lead);
 
 // The line of the last chunk that starts at or before the offset: of the lines that start
 // with an offset, the one with the greatest offset not past it (the first of them where

@@ -87,7 +87,7 @@ class TForm1 : public TForm, private ScanHost {
   void FrameMarginsKnown() override;
 
  private:
-  bool AppendLine(const ListingLine& line) override;
+  bool AppendLine(const LinePieces& line) override;
   void ClearLines() override;
   void ShowFileName(std::string_view name) override;
   bool ShowJunk() override;

@@ -99,8 +99,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
   TForm::closeEvent(event);
 }
 
-bool TForm1::AppendLine(const ListingLine& line) {
-  if (Memo1->Lines.Add(LinePieces{line.lead, line.spaces, line.text, line.packed})) return true;
+bool TForm1::AppendLine(const LinePieces& line) {
+  if (Memo1->Lines.Add(line)) return true;
   // The listing's own line for it, from memory the box keeps for this; the walk then ends and
   // the window keeps what it holds.
   Memo1->Lines.AddFromReserve(LinePieces{{}, 10, "could not get memory"});

@@ -8,7 +8,6 @@
 
 #include "platform/Application.h"
 #include "platform/Screen.h"
-#include "shell/ListingOffsets.h"
 #include "shell/Unit1.h"
 #include "shell/WindowFit.h"
 
@@ -131,7 +130,7 @@ TForm1::TForm1() {
     }
   };
   Memo1->OnLineDoubleClicked = [this](size_t line) {
-    const std::optional<uint64_t> offset = OffsetOfLead(Memo1->Lines[line].lead);
+    const std::optional<uint64_t> offset = Memo1->Lines.Store().OffsetOf(line);
     if (offset) Application->CallHandler([this, offset] { ShowStructureAt(*offset); });
   };
   MakeShortcuts();
