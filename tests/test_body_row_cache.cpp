@@ -17,19 +17,11 @@ using namespace riff;
 namespace {
 
 // A file read, and a cache of its rows over bodies decoded through a file of its own.
-struct Rows {
-  TestFiles files;
-  StructureResult result;
-  TByteFile file;
-  std::unique_ptr<SizedFile> sized;
-  std::unique_ptr<ChunkBodies> bodies;
+struct Rows : DecodedFile {
   BodyRowCache cache;
 
   explicit Rows(std::string_view bytes, uint64_t mostEntryRows = BodyRowCache::kMostEntryRows)
-      : result(ReadBytes(files, bytes)), cache(result.tree, mostEntryRows) {
-    file.Open(files.PathOf("structure.avi"));
-    sized = std::make_unique<SizedFile>(file, result.fileSize);
-    bodies = std::make_unique<ChunkBodies>(*sized);
+      : DecodedFile(bytes), cache(result.tree, mostEntryRows) {
     cache.SetBodies(bodies.get(), result.fileSize);
   }
   uint32_t At(uint64_t offset) const { return result.tree.FindAt(offset); }

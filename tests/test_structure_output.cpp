@@ -17,19 +17,8 @@ using namespace riff;
 
 namespace {
 
-// A file read, and its bodies decoded through a file of their own, as a view would.
-struct Decoded {
-  TestFiles files;
-  StructureResult result;
-  TByteFile file;
-  std::unique_ptr<SizedFile> sized;
-  std::unique_ptr<ChunkBodies> bodies;
-
-  explicit Decoded(std::string_view bytes) : result(ReadBytes(files, bytes)) {
-    file.Open(files.PathOf("structure.avi"));
-    sized = std::make_unique<SizedFile>(file, result.fileSize);
-    bodies = std::make_unique<ChunkBodies>(*sized);
-  }
+struct Decoded : DecodedFile {
+  using DecodedFile::DecodedFile;
   const ChunkNode& At(uint64_t offset) const {
     const uint32_t index = result.tree.FindAt(offset);
     if (index == kNoNode) throw std::out_of_range("no chunk at " + std::to_string(offset));

@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
   std::optional<TerminalProgress> progress;
   if (isatty(STDERR_FILENO) == 1 && isatty(STDOUT_FILENO) != 1) {
     progress.emplace(stderr, [&scanner] {
-      return TerminalProgress::Position{scanner.State().CurPos, scanner.State().AviFile.Size()};
+      const ChunkScanner::Progress walked = scanner.WalkProgress();
+      return TerminalProgress::Position{walked.position, walked.fileSize};
     });
     listing.ShowProgress(&*progress);
   }

@@ -36,6 +36,14 @@ class ChunkScanner {
   // Asks the running walk to finish after the chunk in hand.
   void RequestStop() { S.StopScan = true; }
   bool Scanning() const { return RunningScans > 0; }
+  // How far the running walk has got, for a host that shows it: what a host may know of the
+  // walk's state, read without touching it.
+  struct Progress {
+    int64_t position;
+    int64_t fileSize;  // -1 when it cannot be had
+  };
+  Progress WalkProgress() { return {S.CurPos, S.AviFile.Size()}; }
+  // The whole state, for tests and the fuzzer that plan file faults or look inside.
   ScanState& State() { return S; }
 
   // The file primitives. Each records the position after it in CurPos; on failure it closes

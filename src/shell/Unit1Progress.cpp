@@ -27,8 +27,8 @@ void TForm1::EndProgress() {
 void TForm1::ShowScanProgress() {
   if (!Scanner_.Scanning()) return EndProgress();
   progressTimer_.setInterval(kProgressIntervalMs);
-  ScanState& state = Scanner_.State();
-  Memo1->SetCornerNote(ScanProgressNote(state.CurPos, state.AviFile.Size()));
+  const ChunkScanner::Progress progress = Scanner_.WalkProgress();
+  Memo1->SetCornerNote(ScanProgressNote(progress.position, progress.fileSize));
 }
 
 }  // namespace brisquen
