@@ -24,8 +24,9 @@ need_tools() {
   done
 }
 
-# start_session PROGRAM [ARGUMENT...]
-start_session() {
+# start_session_once PROGRAM [ARGUMENT...]: returns 2 when the program could not reach the
+# X server it was given.
+start_session_once() {
   need_tools Xvfb xdotool
   [ -n "${work:-}" ] || make_work
 
@@ -60,11 +61,27 @@ start_session() {
   while [ -z "$window" ]; do
     tries=$((tries + 1))
     if [ $tries -gt 100 ] || ! kill -0 "$app_pid" 2>/dev/null; then
+      grep -q 'could not connect to display' "$work/app.log" && return 2
       echo "the window did not appear"; cat "$work/app.log"; exit 1
     fi
     sleep 0.1
     window=$(xdotool search --onlyvisible --name '^Brisquen' 2>/dev/null | head -n 1)
   done
+}
+
+# start_session PROGRAM [ARGUMENT...]
+# Now and then a virtual X server that has reported its display still refuses the program
+# ("could not connect to display"), more often while others start and end beside it: such a
+# session is started again, once, on a new server.
+start_session() {
+  start_session_once "$@" && return 0
+  echo "the program could not reach the X server; starting the session again"
+  cat "$work/app.log"
+  kill "$app_pid" "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work/display" "$work/runtime"
+  start_session_once "$@" && return 0
+  echo "the window did not appear"; cat "$work/app.log"; exit 1
 }
 
 # The place and size of a window as the X server has it: X Y WIDTH HEIGHT.
