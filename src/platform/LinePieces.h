@@ -27,6 +27,9 @@ struct LinePieces {
   // offset) takes it from here rather than from the text, and a keeper of lines may keep the
   // number alone and spell the lead again.
   std::optional<uint64_t> offset = std::nullopt;
+  // True when the lead is that offset exactly as WriteOffsetLead spells it, as the maker wrote
+  // it: a keeper of lines keeps the number alone without spelling it again to compare.
+  bool leadSpellsOffset = false;
 
   // The line as it is shown: cut at its first zero byte.
   LinePieces Shown() const;

@@ -49,6 +49,8 @@ const char* ReadNumber(const char* in, uint64_t& value) {
 // Whether the line's lead is its offset spelt out, which the store then keeps as the number.
 bool LeadIsOffset(const LinePieces& line) {
   if (!line.offset) return false;
+  // A listing holds a million such lines: the maker's word saves spelling each again.
+  if (line.leadSpellsOffset) return true;
   char spelled[kMostOffsetLead];
   return line.lead == std::string_view(spelled, WriteOffsetLead(spelled, *line.offset));
 }
@@ -231,6 +233,7 @@ StoredLine LineStore::operator[](size_t index) const {
   const Header header = HeaderOf(block.bytes.get() + StartOf(index));
   StoredLine line;
   line.offset = header.offset;
+  line.leadSpellsOffset = header.leadIsOffset;
   line.lead =
       header.leadIsOffset
           ? std::string_view(line.spelledLead_, WriteOffsetLead(line.spelledLead_, *header.offset))

@@ -62,6 +62,7 @@ char* UnpackIndexField(const unsigned char* bytes, size_t count, char* out) {
 char* LineForms::Start(uint64_t spaces) {
   line_.lead = {};
   line_.offset.reset();
+  line_.leadSpellsOffset = false;
   line_.spaces = spaces;
   line_.packed = {};
   return text_;
@@ -70,6 +71,7 @@ char* LineForms::Start(uint64_t spaces) {
 char* LineForms::StartAt(uint64_t offset, uint64_t spaces) {
   line_.lead = {lead_, static_cast<size_t>(WriteOffsetLead(lead_, offset) - lead_)};
   line_.offset = offset;
+  line_.leadSpellsOffset = true;
   line_.spaces = spaces;
   line_.packed = {};
   return text_;
