@@ -55,7 +55,7 @@ std::vector<DecodedField> ChunkBodies::Fields(const ChunkNode& node) {
   std::vector<DecodedField> fields;
   const RecordLayout* layout = RecordOf(node);
   if (layout == nullptr) return fields;
-  unsigned char record[64];
+  unsigned char record[kLargestRecord];
   const size_t have = ReadBody(node, record, std::min(sizeof record, layout->size));
   DecodeRecord(*layout, record, have, [&](const RecordField& field, uint64_t raw) {
     fields.push_back({&field, raw});
