@@ -81,7 +81,7 @@ void CheckedScan(ChunkScanner& scanner, CheckingHost& host, const std::string& n
                  bool nested = false) {
   const ScanResult result = scanner.ScanFile(name);
   const bool raised = result.end == ScanEnd::Error;
-  if (scanner.State().AviFile.IsOpen()) Broken("the file stayed open after the scan", size);
+  if (scanner.FileOpen()) Broken("the file stayed open after the scan", size);
   // A scan started from the events of a walk returns into that walk, which ends right after.
   if (scanner.Scanning() != nested) Broken("the scan did not end", size);
   // The listing is the replacing scan's, checked when that scan returned.
@@ -131,7 +131,7 @@ void ScanInput(const uint8_t* data, size_t size) {
   FileFaults faults;
   // pick / 3 runs from 0 to 85: the offsets it stands for spread over the whole input.
   faults.*kFaults[pick % 3] = static_cast<int64_t>(size * (pick / 3) / 86);
-  scanner.State().AviFile.SetFaults(&faults);
+  scanner.PlanFileFaults(&faults);
   CheckedScan(scanner, host, name, size);
-  scanner.State().AviFile.SetFaults(nullptr);
+  scanner.PlanFileFaults(nullptr);
 }

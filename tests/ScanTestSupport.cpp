@@ -41,10 +41,10 @@ void ExpectListing(const ListingCase& c) {
   run.host.showIndexTable = c.options.showIndexTable;
   // Only a case that plans a fault sets a plan: the others read through the window as a
   // scan in the program does.
-  if (faults.PlansAny()) run.scanner.State().AviFile.SetFaults(&faults);
+  if (faults.PlansAny()) run.scanner.PlanFileFaults(&faults);
   const ScanResult result = run.scanner.ScanFile(run.files.Write("f.avi", c.bytes));
   EXPECT_EQ(Joined(run.host.lines), Joined(c.expected));
-  EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
+  EXPECT_FALSE(run.scanner.FileOpen());
   EXPECT_TRUE(faults.EveryPlannedFaultFailed()) << "a planned fault was never reached";
   if (c.cause) {
     EXPECT_EQ(result.end,
@@ -62,5 +62,5 @@ void ExpectArithmeticError(const ArithmeticCase& c) {
   EXPECT_EQ(result.end, ScanEnd::Error);
   EXPECT_EQ(result.error, c.message);
   EXPECT_EQ(Joined(run.host.lines), Joined(c.expected));
-  EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
+  EXPECT_FALSE(run.scanner.FileOpen());
 }

@@ -49,7 +49,7 @@ TEST_P(ChangeDuringScan, EndsWithItsUsualLines) {
   };
   run.scanner.ScanFile(path);
   EXPECT_EQ(Joined(run.host.lines), Joined(GetParam().expected));
-  EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
+  EXPECT_FALSE(run.scanner.FileOpen());
   EXPECT_FALSE(run.scanner.Scanning());
   // Every pass moved the walk on by one byte at least, in the file as it was first read.
   EXPECT_LE(run.host.eventRounds, static_cast<int>(GetParam().bytes.size()));
@@ -105,7 +105,7 @@ TEST(ChangeDuringScan, AFileGrowingOnEveryPassEndsAtStop) {
   ASSERT_EQ(run.host.lines.size(), 51u);
   EXPECT_EQ(run.host.lines[49], "000001EA: 01wb 2 .. audio chunk");
   EXPECT_EQ(run.host.lines.back(), "");
-  EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
+  EXPECT_FALSE(run.scanner.FileOpen());
 }
 
 }  // namespace

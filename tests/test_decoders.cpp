@@ -531,7 +531,7 @@ TEST(StreamFormats, AShortStreamHeaderLeavesTheRestOfTheRecordZero) {
   ScanRun run;
   run.List(Chunk("strh", StreamHeaderBody("vids")));
   const auto field = [&](StreamHeaderField handle) {
-    return ReadField(handle, run.scanner.State().StreamHeader.data());
+    return ReadField(handle, run.scanner.LastStreamHeader().data());
   };
   ASSERT_EQ(field(StreamHeaderField::dwRate), 25u);
   run.List(Chunk("strh", StreamHeaderBody("auds").substr(0, 8)), "short.avi");

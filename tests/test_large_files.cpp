@@ -38,7 +38,7 @@ TEST_P(LargeFiles, ListToTheEnd) {
   const std::string path = run.files.WriteSparse("big.avi", GetParam().size, GetParam().pieces);
   EXPECT_EQ(run.scanner.ScanFile(path).end, ScanEnd::Finished);
   EXPECT_EQ(Joined(run.host.lines), Joined(GetParam().expected));
-  EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
+  EXPECT_FALSE(run.scanner.FileOpen());
 }
 
 // The first form ends 12 bytes below 2 GiB, where the second begins.

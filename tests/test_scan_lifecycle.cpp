@@ -182,7 +182,7 @@ TEST(ScanErrorLines, TheResultNamesTheLineThatEndedTheWalk) {
     EXPECT_EQ(result.end, ScanEnd::ErrorLine);
     EXPECT_EQ(result.cause, c.cause);
     EXPECT_EQ(result.osError, 0);
-    EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
+    EXPECT_FALSE(run.scanner.FileOpen());
   }
 }
 
@@ -190,7 +190,7 @@ TEST(ScanStop, FinishesAfterTheChunkInHand) {
   ScanRun run;
   run.host.onEvents = [&] { run.scanner.RequestStop(); };
   EXPECT_EQ(run.List(kTwoChunks), (Lines{kTwoChunksListing[0], ""}));
-  EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
+  EXPECT_FALSE(run.scanner.FileOpen());
 }
 
 TEST(ScanStop, AStopWhileNoScanRunsIsForgotten) {
@@ -215,12 +215,12 @@ TEST(ScanReplacement, ANewScanReplacesTheRunningOne) {
     if (started) return;
     started = true;
     run.scanner.ScanFile(second);
-    EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
+    EXPECT_FALSE(run.scanner.FileOpen());
   };
   run.List(kTwoChunks + kTwoChunks);
   EXPECT_EQ(run.host.lines, (Lines{"00000000: 01wb 0 .. audio chunk", ""}));
   EXPECT_EQ(run.host.shownName, second);
-  EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
+  EXPECT_FALSE(run.scanner.FileOpen());
 }
 
 // Long decoders let the window work between their lines: a scan started there replaces the
@@ -235,7 +235,7 @@ TEST(ScanReplacement, ANewScanDuringALongChunkReplacesIt) {
     };
     run.List(junk ? Chunk("JUNK", Zeros(160)) : Chunk("idx1", Zeros(160)));
     EXPECT_EQ(run.host.lines, (Lines{"00000000: 01wb 0 .. audio chunk", ""})) << junk;
-    EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
+    EXPECT_FALSE(run.scanner.FileOpen());
   }
 }
 
@@ -258,7 +258,7 @@ TEST(ScanReplacement, AMissingFileEndsTheRunningScanToo) {
   };
   run.List(kTwoChunks);
   EXPECT_EQ(run.host.lines, (Lines{kTwoChunksListing[0], "          File does not exist"}));
-  EXPECT_FALSE(run.scanner.State().AviFile.IsOpen());
+  EXPECT_FALSE(run.scanner.FileOpen());
 }
 
 TEST(ScanReplacement, ABlankNameLeavesTheRunningScanAlone) {

@@ -226,7 +226,7 @@ TEST_F(WindowTest, ArithmeticErrorsGoToTheErrorBoxAndTheListingStays) {
   PressF5(form->Edit1);
   EXPECT_EQ(errorBoxes, std::vector<std::string>{"Brisquen: Integer overflow."});
   EXPECT_EQ(Listing(), (Lines{"00000000:       JUNK 0", "00000008:       hdrx 4294967295"}));
-  EXPECT_FALSE(form->Scanner().State().AviFile.IsOpen());
+  EXPECT_FALSE(form->Scanner().FileOpen());
 }
 
 TEST_F(WindowTest, TheRealErrorBoxIsCaptionedWithTheTitle) {

@@ -237,7 +237,7 @@ TEST_F(WindowListingTest, ALineTheBoxHasNoMemoryForEndsTheScanAndTheWindowGoesOn
   EXPECT_EQ(cut.back(), "          could not get memory");
   EXPECT_TRUE(std::equal(cut.begin(), cut.end() - 1, whole.begin()));  // kept as it was
   EXPECT_TRUE(errorBoxes.empty());
-  EXPECT_FALSE(form->Scanner().State().AviFile.IsOpen());
+  EXPECT_FALSE(form->Scanner().FileOpen());
 
   // The window goes on: a smaller file scans whole, and the box finds in what it holds.
   form->Edit1->SetText(files.Write("small.avi", kTwoChunks));
