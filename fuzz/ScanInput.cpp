@@ -60,23 +60,6 @@ class CheckingHost : public ScanHost {
   }
 };
 
-// The error line that a scan's result names, as the listing shows it; nothing for the causes
-// that a file walked to its end cannot have.
-std::string_view MessageOf(ErrorLineCause cause) {
-  switch (cause) {
-    case ErrorLineCause::ReadError:
-      return "Read error";
-    case ErrorLineCause::SeekError:
-      return "Seek error";
-    case ErrorLineCause::FilePosError:
-      return "FilePos error";
-    case ErrorLineCause::NoMemory:
-      return "could not get memory";
-    default:
-      return {};
-  }
-}
-
 void CheckedScan(ChunkScanner& scanner, CheckingHost& host, const std::string& name, size_t size,
                  bool nested = false) {
   const ScanResult result = scanner.ScanFile(name);
@@ -93,7 +76,8 @@ void CheckedScan(ChunkScanner& scanner, CheckingHost& host, const std::string& n
   const bool closingLine = host.lastLine.empty();
   if (result.Listed() != closingLine) Broken("the scan's outcome and its last line disagree", size);
   if (closingLine) return;
-  const std::string_view message = MessageOf(result.cause);
+  // The error line that the result names, as the listing shows it.
+  const std::string_view message = ErrorLineText(result.cause);
   if (message.empty() || !host.lastLine.ends_with(message))
     Broken("the listing ends in neither the closing line nor the error line its result names",
            size);

@@ -16,15 +16,13 @@ constexpr int64_t kTwoGiB = int64_t{1} << 31;
 ChunkReader::ChunkReader(TByteFile& file, LineSink& sink)
     : file_(file), sink_(sink), smallFileLimits_(file.Size() < kTwoGiB) {}
 
-bool ChunkReader::FailWith(ErrorLineCause cause, std::string_view message, int osError) {
-  sink_.NoteErrorLine(cause, osError);
+bool ChunkReader::FailWith(ErrorLineCause cause, int osError) {
   file_.Close();
-  sink_.Append(sink_.Line.Error(sink_.Indent, message));
-  return false;
+  return sink_.Error(cause, osError);
 }
 
 bool ChunkReader::FailRead() {
-  return FailWith(ErrorLineCause::ReadError, "Read error", file_.LastError());
+  return FailWith(ErrorLineCause::ReadError, file_.LastError());
 }
 
 bool ChunkReader::FailStartPosition() {
@@ -71,14 +69,14 @@ bool ChunkReader::JumpPastBody() {
 
 bool ChunkReader::DecoderReadError() {
   sink_.NoteErrorLine(ErrorLineCause::ReadError, file_.LastError());
-  sink_.Append(sink_.Line.Field(sink_.Indent, "Read error"));
+  sink_.Append(sink_.Line.Field(sink_.Indent, ErrorLineText(ErrorLineCause::ReadError)));
   return false;
 }
 
 bool ChunkReader::RecordDecoderPosition() {
   const int64_t position = file_.Position();
   if (position >= 0) return RecordPosition(position, position_);
-  return sink_.Error(ErrorLineCause::FilePosError, "FilePos error");
+  return sink_.Error(ErrorLineCause::FilePosError);
 }
 
 bool ChunkReader::ReadRecord(void* record, int32_t size, size_t recordSize, size_t& got) {

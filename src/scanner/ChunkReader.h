@@ -35,7 +35,7 @@ class ChunkReader {
     return RecordPosition(file_.Position(), position_);
   }
   bool SeekTo(int64_t position) {
-    if (!file_.Seek(position)) return FailWith(ErrorLineCause::SeekError, "Seek error");
+    if (!file_.Seek(position)) return FailWith(ErrorLineCause::SeekError);
     return RecordPosition(file_.Position(), position_);
   }
   // One byte after the first byte of the id just read: where the walk looks for an id next
@@ -81,7 +81,7 @@ class ChunkReader {
   // Exactly `count` bytes, without recording the position.
   bool ReadExactly(void* buffer, int64_t count) { return file_.Read(buffer, count) == count; }
   bool RecordDecoderPosition();
-  // The "Read error" line of a decoder.
+  // The read error line of a decoder, which stands where its fields would.
   bool DecoderReadError();
   // What the file holds past the position.
   int64_t Remaining() { return file_.Remaining(); }
@@ -92,14 +92,14 @@ class ChunkReader {
 
  private:
   // Error lines that end the walk; each closes the file first.
-  bool FailWith(ErrorLineCause cause, std::string_view message, int osError = 0);
+  bool FailWith(ErrorLineCause cause, int osError = 0);
   bool FailRead();
   bool FailWalkPosition(uint64_t position);
   bool FailStartPosition();
   // Records a position reported by the file; a failed query (-1) gives the "FilePos error"
   // line and false.
   bool RecordPosition(int64_t position, int64_t& into) {
-    if (position < 0) return FailWith(ErrorLineCause::FilePosError, "FilePos error");
+    if (position < 0) return FailWith(ErrorLineCause::FilePosError);
     into = CheckedPosition(position);
     return true;
   }

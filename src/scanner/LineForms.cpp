@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/Format.h"
+#include "scanner/ScanResult.h"
 
 namespace brisquen {
 
@@ -94,7 +95,7 @@ const LinePieces& LineForms::Header(uint64_t offset, uint64_t indent, std::strin
 }
 
 const LinePieces& LineForms::WalkPositionError(uint64_t position, uint64_t indent) {
-  return Header(position, indent, "FilePos error");
+  return Header(position, indent, ErrorLineText(ErrorLineCause::FilePosError));
 }
 
 const LinePieces& LineForms::Error(uint64_t indent, std::string_view message) {

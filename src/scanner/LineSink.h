@@ -36,10 +36,10 @@ class LineSink {
       walkedFile_.Close();
     }
   }
-  // "message" as an error line, noted with its cause; false, for the caller to pass on.
-  bool Error(ErrorLineCause cause, std::string_view message, int osError = 0) {
+  // The error line of that cause, noted; false, for the caller to pass on.
+  bool Error(ErrorLineCause cause, int osError = 0) {
     NoteErrorLine(cause, osError);
-    Append(Line.Error(Indent, message));
+    Append(Line.Error(Indent, ErrorLineText(cause)));
     return false;
   }
   // Every error line is noted as it is written: the walk may go on after it (a dump's), and

@@ -51,7 +51,7 @@ bool DumpIndexEntry(ChunkReader& reader, LineSink& sink) {
   // built in place. Its ckid heads the entry's own line, the other fields follow.
   unsigned char entry[kIdx1EntrySize];
   if (!reader.ReadExactly(entry, sizeof entry)) {
-    sink.Append(sink.Line.IndexField(sink.Indent, "Read error"));
+    sink.Append(sink.Line.IndexField(sink.Indent, ErrorLineText(ErrorLineCause::ReadError)));
     sink.NoteErrorLine(ErrorLineCause::ReadError, reader.LastError());
     return false;
   }

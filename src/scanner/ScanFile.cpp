@@ -25,13 +25,13 @@ ScanResult ChunkScanner::ScanFileAsNamed(const std::string& name) {
   // reason is the file's, and the host says its own.
   if (const int missing = MissingFileError(name); missing != 0) {
     file_.Close();
-    sink.Error(ErrorLineCause::FileDoesNotExist, "File does not exist", missing);
+    sink.Error(ErrorLineCause::FileDoesNotExist, missing);
     return ScanResult::EndedAt(ErrorLineCause::FileDoesNotExist, missing, std::strerror(missing));
   }
   host_.ShowFileName(name);
   host_.ClearLines();
   if (!file_.Open(name)) {
-    sink.Append(sink.Line.Error(sink.Indent, "Could not open the file"));
+    sink.Append(sink.Line.Error(sink.Indent, ErrorLineText(ErrorLineCause::CouldNotOpen)));
     return ScanResult::EndedAt(ErrorLineCause::CouldNotOpen, file_.LastError(),
                                file_.OpenFailure());
   }

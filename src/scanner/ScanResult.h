@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace brisquen {
@@ -20,14 +21,37 @@ enum class ScanEnd {
 // The error line that ended a walk (ScanEnd::ErrorLine).
 enum class ErrorLineCause : uint8_t {
   None,              // the scan did not end at an error line
-  FileDoesNotExist,  // "File does not exist": no entry of that name, or a directory
-  CouldNotOpen,      // "Could not open the file": refused, or not a regular file
-  ReadError,         // "Read error": a read failed, or the file ended before what it had to hold
-  SeekError,         // "Seek error"
-  FilePosError,      // "FilePos error": the file's position could not be obtained
-  NoMemory,          // "could not get memory": a text too long to hold
+  FileDoesNotExist,  // no entry of that name, or a directory
+  CouldNotOpen,      // refused, or not a regular file
+  ReadError,         // a read failed, or the file ended before what it had to hold
+  SeekError,         // a seek failed
+  FilePosError,      // the file's position could not be obtained
+  NoMemory,          // a text too long to hold
   HostRefused,       // the host could not take a line (the window out of memory, output failing)
 };
+
+// The listing's words for an error line of that cause; nothing for None and HostRefused, which
+// the listing does not show.
+constexpr std::string_view ErrorLineText(ErrorLineCause cause) {
+  switch (cause) {
+    case ErrorLineCause::FileDoesNotExist:
+      return "File does not exist";
+    case ErrorLineCause::CouldNotOpen:
+      return "Could not open the file";
+    case ErrorLineCause::ReadError:
+      return "Read error";
+    case ErrorLineCause::SeekError:
+      return "Seek error";
+    case ErrorLineCause::FilePosError:
+      return "FilePos error";
+    case ErrorLineCause::NoMemory:
+      return "could not get memory";
+    case ErrorLineCause::None:
+    case ErrorLineCause::HostRefused:
+      break;
+  }
+  return {};
+}
 
 struct ScanResult {
   ScanResult() = default;

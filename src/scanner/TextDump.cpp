@@ -29,7 +29,7 @@ bool DumpText(ChunkReader& reader, LineSink& sink, int32_t count) {
     try {
       text.append(reinterpret_cast<const char*>(buffer.data()), length);
     } catch (const std::bad_alloc&) {
-      return sink.Error(ErrorLineCause::NoMemory, "could not get memory");
+      return sink.Error(ErrorLineCause::NoMemory);
     }
     done += piece;
     if (zero != nullptr) break;

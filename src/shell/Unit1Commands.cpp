@@ -103,7 +103,7 @@ bool TForm1::AppendLine(const LinePieces& line) {
   if (Memo1->Lines.Add(line)) return true;
   // The listing's own line for it, from memory the box keeps for this; the walk then ends and
   // the window keeps what it holds.
-  Memo1->Lines.AddFromReserve(LinePieces{{}, 10, "could not get memory"});
+  Memo1->Lines.AddFromReserve(LinePieces{{}, 10, ErrorLineText(ErrorLineCause::NoMemory)});
   return false;
 }
 void TForm1::ClearLines() {
