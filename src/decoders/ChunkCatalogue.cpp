@@ -96,15 +96,34 @@ struct ExactPattern {
   }
 };
 
-constexpr auto kExactPatterns = [] {
-  std::array<ExactPattern, std::size(kRows)> patterns{};
-  for (size_t r = 0; r < std::size(kRows); ++r) patterns[r] = ExactPattern(kRows[r].pattern);
-  return patterns;
+// The structure reading asks for every chunk of a file, frames included, and only the rows that
+// say something of a body can answer it: the others give what no row gives.
+constexpr bool SaysOfTheBody(const CatalogueRow& row) {
+  return row.body != BodyKind::Plain || row.record != nullptr;
+}
+
+struct ExactRow {
+  ExactPattern pattern;
+  const CatalogueRow* row = nullptr;
+};
+
+constexpr size_t kBodyRows = [] {
+  size_t count = 0;
+  for (const CatalogueRow& row : kRows) count += SaysOfTheBody(row) ? 1 : 0;
+  return count;
 }();
 
-const CatalogueRow* ExactRow(uint32_t id) {
-  for (size_t r = 0; r < std::size(kRows); ++r)
-    if (kExactPatterns[r].Matches(id)) return &kRows[r];
+constexpr auto kExactRows = [] {
+  std::array<ExactRow, kBodyRows> rows{};
+  size_t at = 0;
+  for (const CatalogueRow& row : kRows)
+    if (SaysOfTheBody(row)) rows[at++] = {ExactPattern(row.pattern), &row};
+  return rows;
+}();
+
+const CatalogueRow* ExactRowOf(uint32_t id) {
+  for (const ExactRow& exact : kExactRows)
+    if (exact.pattern.Matches(id)) return exact.row;
   return nullptr;
 }
 
@@ -115,12 +134,12 @@ std::span<const CatalogueRow> ChunkCatalogue() {
 }
 
 BodyKind BodyKindById(uint32_t id) {
-  const CatalogueRow* row = ExactRow(id);
+  const CatalogueRow* row = ExactRowOf(id);
   return row != nullptr ? row->body : BodyKind::Plain;
 }
 
 const RecordLayout* RecordById(uint32_t id) {
-  const CatalogueRow* row = ExactRow(id);
+  const CatalogueRow* row = ExactRowOf(id);
   return row != nullptr ? row->record : nullptr;
 }
 
