@@ -29,8 +29,6 @@ class ChunkTreeModel : public QAbstractItemModel {
   enum Column : int { IdColumn, TypeColumn, OffsetColumn, SizeColumn, ValueColumn };
   // On a chunk's row: true where a finding concerns the chunk.
   static constexpr int MarkRole = Qt::UserRole;
-  // An index table shows at most this many entries; a last row says how many more it has.
-  static constexpr uint64_t kMostEntryRows = BodyRowCache::kMostEntryRows;
   // A list shows this many chunks until more are fetched, and at least this many more at a
   // time: a view lays out every row it is told of, so a list of millions told at once would
   // stop the window for seconds.

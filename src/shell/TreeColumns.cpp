@@ -49,7 +49,7 @@ QVariant EntryNumber(const EntryRow& row) {
   return EntryNumberText(row.entry);
 }
 QVariant EntryOffset(const EntryRow& row) {
-  return OffsetText(row.table.first + row.entry * row.table.stride);
+  return OffsetText(row.table.EntryStart(row.entry));
 }
 QVariant EntrySize(const EntryRow& row) {
   return QString::number(row.table.stride);

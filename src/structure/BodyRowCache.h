@@ -30,11 +30,12 @@ struct BodyRows {
   uint64_t RowOfEntry(uint64_t entry) const { return fields.size() + entry; }
   // The entry shown whose bytes hold `offset`.
   std::optional<uint64_t> EntryAt(uint64_t offset) const;
-  uint64_t EntryStart(uint64_t entry) const { return table.first + entry * table.stride; }
+  uint64_t EntryStart(uint64_t entry) const { return table.EntryStart(entry); }
 };
 
 class BodyRowCache {
  public:
+  // An index table shows at most this many entries; a last row says how many more it has.
   static constexpr uint64_t kMostEntryRows = uint64_t{1} << 22;
 
   // The rows of the chunks of `tree`, which may grow while they are kept; an index table shows

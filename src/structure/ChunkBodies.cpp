@@ -106,7 +106,7 @@ IndexTable ChunkBodies::Entries(const ChunkNode& node) {
 size_t ChunkBodies::ReadEntries(const IndexTable& table, uint64_t first,
                                 std::span<IndexEntry> out) {
   if (table.entry == nullptr || first >= table.count || out.empty()) return 0;
-  const uint64_t start = table.first + first * table.stride;
+  const uint64_t start = table.EntryStart(first);
   if (start >= file_.Size()) return 0;
   // No more than the file holds, and no more than a megabyte at a time: a damaged header can
   // claim billions of entries of a quarter megabyte each.

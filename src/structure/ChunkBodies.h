@@ -35,12 +35,15 @@ struct DecodedField {
 
 // The value of a field among those decoded, none when the body did not hold it (or holds
 // another record).
+inline std::optional<uint64_t> FieldValue(std::span<const DecodedField> fields,
+                                          const RecordField& wanted) {
+  for (const DecodedField& field : fields)
+    if (field.field == &wanted) return field.raw;
+  return std::nullopt;
+}
 template <FieldHandle Handle>
 std::optional<uint64_t> FieldValue(std::span<const DecodedField> fields, Handle handle) {
-  const RecordField* const wanted = &FieldOf(handle);
-  for (const DecodedField& field : fields)
-    if (field.field == wanted) return field.raw;
-  return std::nullopt;
+  return FieldValue(fields, FieldOf(handle));
 }
 
 // Where the entries of an index chunk lie and how they read.
@@ -57,6 +60,9 @@ struct IndexTable {
   // A standard index: where its offsets count from (qwBaseOffset) and the id of its chunks.
   uint64_t base = 0;
   uint32_t chunkId = 0;
+
+  // The file position of an entry.
+  uint64_t EntryStart(uint64_t number) const { return first + number * stride; }
 };
 
 constexpr size_t kMaxEntryFields = 4;

@@ -74,11 +74,9 @@ uint64_t FramesInFirstForm(const MendInput& input, const MendHeaders& headers,
 bool ReadNodeField(const MendInput& input, uint32_t node, const RecordField& field,
                    uint64_t& value) {
   ChunkBodies bodies(input.file);
-  for (const DecodedField& decoded : bodies.Fields(input.tree[node])) {
-    if (decoded.field == &field) {
-      value = decoded.raw;
-      return true;
-    }
+  if (const std::optional<uint64_t> stored = FieldValue(bodies.Fields(input.tree[node]), field)) {
+    value = *stored;
+    return true;
   }
   return false;
 }
