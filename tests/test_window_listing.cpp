@@ -263,6 +263,8 @@ TEST_F(WindowListingTest, ALongScanShowsItsProgressInTheCornerUntilItEnds) {
   watch.stop();
   EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8} of 40000000, [0-9]{1,2}%$").match(seen).hasMatch())
       << seen.toStdString();
+  // Shown after the walk has stepped for a while: its position, not where it began.
+  EXPECT_FALSE(seen.startsWith("00000000 ")) << seen.toStdString();
   EXPECT_TRUE(form->Memo1->CornerNote().isEmpty());
   EXPECT_EQ(Listing(), Lines{""});  // nothing of it in the listing
   EXPECT_EQ(form->Caption(), "Brisquen .. v" BRISQUEN_VERSION);
