@@ -7,9 +7,9 @@
 #include <string>
 
 #include "InputFile.h"
+#include "checks/StructureReading.h"
 #include "platform/FileFaults.h"
-#include "structure/StructureJson.h"
-#include "structure/StructureReading.h"
+#include "reports/StructureJson.h"
 
 using namespace brisquen;
 
@@ -58,7 +58,7 @@ void CheckJson(const std::string& name, const StructureResult& result, size_t si
   constexpr size_t kMostParsed = 16 << 20;
   std::string document;
   size_t documentSize = 0;
-  WriteStructureJson({name, "fuzz"}, result, bodies, [&](std::string_view piece) {
+  WriteStructureJson({name, "fuzz"}, result.View(), bodies, [&](std::string_view piece) {
     documentSize += piece.size();
     if (documentSize <= kMostParsed) document += piece;
     return true;
@@ -72,7 +72,7 @@ void CheckJson(const std::string& name, const StructureResult& result, size_t si
   size_t taken = 0;
   bool failed = false;
   const bool written =
-      WriteStructureJson({name, "fuzz"}, result, bodies, [&](std::string_view piece) {
+      WriteStructureJson({name, "fuzz"}, result.View(), bodies, [&](std::string_view piece) {
         if (failed) Broken("the JSON went on writing after its output failed", size);
         taken += piece.size();
         failed = taken > failAt;

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "InputFile.h"
+#include "checks/StructureReading.h"
 #include "shell/ChunkTreeModel.h"
 #include "shell/ViewedFile.h"
-#include "structure/StructureReading.h"
 
 namespace {
 

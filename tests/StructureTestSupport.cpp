@@ -1,6 +1,6 @@
 #include "StructureTestSupport.h"
 
-#include "structure/TextBytes.h"
+#include "decoders/TextBytes.h"
 
 using namespace brisquen;
 

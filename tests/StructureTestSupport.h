@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "TestFiles.h"
+#include "checks/StructureReading.h"
 #include "platform/ByteFile.h"
-#include "structure/ChunkBodies.h"
-#include "structure/SizedFile.h"
-#include "structure/StructureReading.h"
+#include "tree/ChunkBodies.h"
+#include "tree/SizedFile.h"
 
 brisquen::StructureResult ReadBytes(TestFiles& files, std::string_view bytes,
                                     const brisquen::ReadOptions& options = {});

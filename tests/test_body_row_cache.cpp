@@ -9,7 +9,7 @@
 #include "AviFixtures.h"
 #include "RiffBuilder.h"
 #include "StructureTestSupport.h"
-#include "structure/BodyRowCache.h"
+#include "tree/BodyRowCache.h"
 
 using namespace brisquen;
 using namespace riff;

@@ -24,8 +24,8 @@
 #include "TestFiles.h"
 #include "WorkedExample.h"
 #include "cli/TerminalProgress.h"
-#include "cli/WindowCommandLine.h"
-#include "structure/TextBytes.h"
+#include "decoders/TextBytes.h"
+#include "shell/WindowCommandLine.h"
 
 using namespace brisquen;
 

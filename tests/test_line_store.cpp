@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "outputbox/LineSearch.h"
+#include "outputbox/LineStore.h"
+#include "outputbox/LinesToFile.h"
 #include "platform/Charset1252.h"
-#include "platform/LineSearch.h"
-#include "platform/LineStore.h"
-#include "platform/LinesToFile.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "WhenModal.h"
+#include "outputbox/Memo.h"
 #include "platform/Charset1252.h"
-#include "platform/Memo.h"
 
 namespace {
 

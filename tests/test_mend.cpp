@@ -19,7 +19,7 @@
 #include "TestFiles.h"
 #include "decoders/ChunkIds.h"
 #include "decoders/LittleEndian.h"
-#include "structure/ChunkBodies.h"
+#include "tree/ChunkBodies.h"
 
 using namespace brisquen;
 

@@ -16,14 +16,14 @@
 #include "RiffBuilder.h"
 #include "StructureTestSupport.h"
 #include "TestFiles.h"
+#include "checks/StructureReading.h"
 #include "decoders/ChunkIds.h"
 #include "decoders/LittleEndian.h"
-#include "structure/MendKeyFrames.h"
-#include "structure/MendPlan.h"
-#include "structure/MendWriter.h"
-#include "structure/MendedCopy.h"
-#include "structure/StructureReading.h"
-#include "structure/TextBytes.h"
+#include "decoders/TextBytes.h"
+#include "mend/MendKeyFrames.h"
+#include "mend/MendPlan.h"
+#include "mend/MendWriter.h"
+#include "mend/MendedCopy.h"
 
 using namespace brisquen;
 using namespace riff;

@@ -16,8 +16,8 @@
 #include "GoldenFiles.h"
 #include "RiffBuilder.h"
 #include "WindowFixture.h"
+#include "checks/StructureReading.h"
 #include "shell/MendDialog.h"
-#include "structure/StructureReading.h"
 
 using namespace brisquen;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "structure/NodeFindings.h"
+#include "checks/NodeFindings.h"
 
 using namespace brisquen;
 

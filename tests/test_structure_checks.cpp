@@ -9,8 +9,8 @@
 #include "RiffBuilder.h"
 #include "StructureTestSupport.h"
 #include "WorkedExample.h"
-#include "structure/ChunkBodies.h"
-#include "structure/StructureChecks.h"
+#include "checks/StructureChecks.h"
+#include "tree/ChunkBodies.h"
 
 using namespace brisquen;
 using namespace riff;

@@ -8,9 +8,9 @@
 #include "AviFixtures.h"
 #include "RiffBuilder.h"
 #include "StructureTestSupport.h"
-#include "structure/ChunkBodies.h"
-#include "structure/JsonWriter.h"
-#include "structure/StructureJson.h"
+#include "reports/JsonWriter.h"
+#include "reports/StructureJson.h"
+#include "tree/ChunkBodies.h"
 
 using namespace brisquen;
 using namespace riff;
@@ -109,7 +109,7 @@ TEST(ChunkBodies, ReadsTheEntriesOfEveryKindOfIndex) {
 std::string JsonOf(Decoded& decoded, std::string_view name = "f.avi", size_t* pieces = nullptr,
                    bool oneLine = false) {
   std::string document;
-  EXPECT_TRUE(WriteStructureJson({name, "1.2.3", oneLine}, decoded.result, *decoded.bodies,
+  EXPECT_TRUE(WriteStructureJson({name, "1.2.3", oneLine}, decoded.result.View(), *decoded.bodies,
                                  [&](std::string_view piece) {
                                    document += piece;
                                    if (pieces != nullptr) ++*pieces;
@@ -200,7 +200,7 @@ TEST(StructureJson, StreamsLargeIndexesInPiecesAndStopsWhenTheOutputFails) {
   findings.Finish();
   large.result.findings = std::move(findings);
   size_t largest = 0;
-  EXPECT_TRUE(WriteStructureJson({"f.avi", "1.2.3"}, large.result, *large.bodies,
+  EXPECT_TRUE(WriteStructureJson({"f.avi", "1.2.3"}, large.result.View(), *large.bodies,
                                  [&](std::string_view piece) {
                                    largest = std::max(largest, piece.size());
                                    return true;
@@ -208,11 +208,11 @@ TEST(StructureJson, StreamsLargeIndexesInPiecesAndStopsWhenTheOutputFails) {
   EXPECT_LT(largest, 1024 * 1024u);
 
   int calls = 0;
-  EXPECT_FALSE(
-      WriteStructureJson({"f.avi", "1.2.3"}, large.result, *large.bodies, [&](std::string_view) {
-        ++calls;
-        return false;
-      }));
+  EXPECT_FALSE(WriteStructureJson({"f.avi", "1.2.3"}, large.result.View(), *large.bodies,
+                                  [&](std::string_view) {
+                                    ++calls;
+                                    return false;
+                                  }));
   EXPECT_EQ(calls, 1);
 }
 

@@ -9,7 +9,7 @@
 #include "AviFixtures.h"
 #include "RiffBuilder.h"
 #include "StructureTestSupport.h"
-#include "structure/WriterHabits.h"
+#include "tree/WriterHabits.h"
 
 using namespace brisquen;
 using namespace riff;

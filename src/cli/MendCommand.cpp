@@ -9,13 +9,13 @@
 #include <cstring>
 #include <vector>
 
-#include "cli/CheckReport.h"
+#include "checks/StructureReading.h"
+#include "decoders/TextBytes.h"
+#include "mend/MendPlan.h"
+#include "mend/MendedCopy.h"
 #include "platform/Format.h"
 #include "platform/SameFile.h"
-#include "structure/MendPlan.h"
-#include "structure/MendedCopy.h"
-#include "structure/StructureReading.h"
-#include "structure/TextBytes.h"
+#include "reports/CheckReport.h"
 
 namespace brisquen {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "decoders/TextBytes.h"
 #include "platform/Charset1252.h"
-#include "structure/TextBytes.h"
 
 namespace brisquen {
 

@@ -18,7 +18,7 @@ class StdoutListing : public ScanHost {
   struct Options {
     bool showJunk = false;
     bool showIndexTable = false;
-    // For a terminal: its controls are shown as escapes (see structure/TextBytes.h), and each line
+    // For a terminal: its controls are shown as escapes (see decoders/TextBytes.h), and each line
     // is written as soon as it is made.
     bool forTerminal = false;
   };

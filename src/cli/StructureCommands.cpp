@@ -6,10 +6,10 @@
 #include <new>
 #include <string_view>
 
-#include "cli/CheckReport.h"
-#include "structure/StructureJson.h"
-#include "structure/StructureReading.h"
-#include "structure/TextBytes.h"
+#include "checks/StructureReading.h"
+#include "decoders/TextBytes.h"
+#include "reports/CheckReport.h"
+#include "reports/StructureJson.h"
 
 namespace brisquen {
 
@@ -140,7 +140,7 @@ int WriteDocument(const std::string& name, const JsonHeading& heading, Output& o
     // The bodies are read again as the document is written, through the same file.
     SizedFile sized(file, result.fileSize);
     ChunkBodies bodies(sized);
-    if (!WriteStructureJson(heading, result, bodies, write)) return kCannotRead;
+    if (!WriteStructureJson(heading, result.View(), bodies, write)) return kCannotRead;
     if (sized.Failed()) {
       Say(err, "read", name, "reading a record or an index table failed while writing");
       return kCannotRead;

@@ -17,9 +17,9 @@
 #include "cli/MendCommand.h"
 #include "cli/StdoutListing.h"
 #include "cli/StructureCommands.h"
+#include "decoders/TextBytes.h"
 #include "platform/Errors.h"
 #include "scanner/ChunkScanner.h"
-#include "structure/TextBytes.h"
 
 using namespace brisquen;
 

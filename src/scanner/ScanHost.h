@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/LinePieces.h"
+#include "scanner/LinePieces.h"
 
 namespace brisquen {
 

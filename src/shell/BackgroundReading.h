@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "structure/StructureReading.h"
+#include "checks/StructureReading.h"
 
 namespace brisquen {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "BrisquenVersion.h"
-#include "cli/WindowCommandLine.h"
 #include "platform/Application.h"
 #include "shell/Unit1.h"
+#include "shell/WindowCommandLine.h"
 
 using brisquen::WindowCommandLine;
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "structure/ChunkTree.h"
+#include "tree/ChunkTree.h"
 
 namespace brisquen {
 

@@ -13,10 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "structure/BodyRowCache.h"
-#include "structure/ChunkTree.h"
-#include "structure/Findings.h"
-#include "structure/NodeFindings.h"
+#include "checks/Findings.h"
+#include "checks/NodeFindings.h"
+#include "tree/BodyRowCache.h"
+#include "tree/ChunkTree.h"
 
 namespace brisquen {
 

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "structure/Findings.h"
+#include "checks/Findings.h"
 
 namespace brisquen {
 

@@ -6,8 +6,8 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "decoders/TextBytes.h"
 #include "shell/NumberTexts.h"
-#include "structure/TextBytes.h"
 
 namespace brisquen {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "structure/Findings.h"
+#include "checks/Findings.h"
 
 namespace brisquen {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/LineStore.h"
+#include "outputbox/LineStore.h"
 
 namespace brisquen {
 

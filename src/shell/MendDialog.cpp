@@ -12,11 +12,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "mend/MendedCopy.h"
 #include "platform/ByteFile.h"
 #include "platform/SameFile.h"
 #include "platform/SaveDialog.h"
 #include "shell/NumberTexts.h"
-#include "structure/MendedCopy.h"
 
 namespace brisquen {
 

@@ -9,12 +9,12 @@
 #include <exception>
 #include <new>
 
-#include "cli/CheckReport.h"
+#include "checks/StructureReading.h"
+#include "mend/MendPlan.h"
+#include "mend/MendedCopy.h"
 #include "platform/ByteFile.h"
-#include "structure/MendPlan.h"
-#include "structure/MendedCopy.h"
-#include "structure/SizedFile.h"
-#include "structure/StructureReading.h"
+#include "reports/CheckReport.h"
+#include "tree/SizedFile.h"
 
 namespace brisquen {
 

@@ -5,8 +5,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "checks/Findings.h"
 #include "platform/Format.h"
-#include "structure/Findings.h"
 
 namespace brisquen {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "cli/CheckReport.h"
+#include "reports/CheckReport.h"
 
 namespace brisquen {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-#include "structure/Findings.h"
+#include "checks/Findings.h"
 
 class QAbstractItemModel;
 class QModelIndex;

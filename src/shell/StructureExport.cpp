@@ -1,59 +1,65 @@
 #include "shell/StructureExport.h"
 
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "BrisquenVersion.h"
-#include "cli/StructureCommands.h"
+#include "platform/NewFile.h"
 #include "platform/SameFile.h"
+#include "reports/CheckReport.h"
+#include "reports/StructureJson.h"
 
 namespace brisquen {
 
 namespace {
 
-// What the command said on its standard error, without the program's name before it.
-QString Said(char* text, size_t size) {
-  QString said = QString::fromUtf8(text, static_cast<qsizetype>(size)).trimmed();
-  said.remove(QStringLiteral("brisquen-list: "));
-  return said;
+// The temporary file, every write checked; the first failure ends the writing.
+class ExportOutput {
+ public:
+  explicit ExportOutput(int fd) : fd_(fd) {}
+  bool Write(std::string_view piece) {
+    while (error_ == 0 && !piece.empty()) {
+      const ssize_t written = ::write(fd_, piece.data(), piece.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) error_ = written < 0 ? errno : EIO;
+      if (written > 0) piece.remove_prefix(static_cast<size_t>(written));
+    }
+    return error_ == 0;
+  }
+  int Error() const { return error_; }
+
+ private:
+  int fd_;
+  int error_ = 0;
+};
+
+QString ErrorText(int error) {
+  return QString::fromLocal8Bit(std::strerror(error));
 }
 
 }  // namespace
 
-QString ExportStructure(ExportForm form, const std::string& examined, const std::string& target) {
+QString ExportStructure(ExportForm form, const std::string& examined, const ReadingView& reading,
+                        ChunkBodies& bodies, const std::string& target) {
   if (IsSameFile(examined, target))
     return QStringLiteral("The file shown is only ever read: choose another name to export to.");
-  const std::string part = target + ".part";
-  std::FILE* const out = std::fopen(part.c_str(), "wb");
-  if (out == nullptr) return QString::fromLocal8Bit(std::strerror(errno));
-  char* errText = nullptr;
-  size_t errSize = 0;
-  std::FILE* const err = open_memstream(&errText, &errSize);
-  if (err == nullptr) {
-    std::fclose(out);
-    std::remove(part.c_str());
-    return QString::fromLocal8Bit(std::strerror(errno));
-  }
-  const CommandEnd end = form == ExportForm::Findings
-                             ? CheckFiles({examined}, false, out, err)
-                             : WriteJson({examined}, BRISQUEN_VERSION, out, err);
-  std::fclose(err);
-  const QString said = Said(errText, errSize);
-  std::free(errText);
-  int writeError = end.writeError;
-  errno = 0;
-  if (std::fclose(out) != 0 && writeError == 0) writeError = errno != 0 ? errno : EIO;
-  QString problem;
-  if (end.status == kCannotRead)
-    problem = said;
-  else if (writeError != 0)
-    problem = QString::fromLocal8Bit(std::strerror(writeError));
-  else if (std::rename(part.c_str(), target.c_str()) != 0)
-    problem = QString::fromLocal8Bit(std::strerror(errno));
-  if (!problem.isEmpty()) std::remove(part.c_str());
-  return problem;
+  NewFile file;
+  // The save dialog has asked before a file of that name is replaced.
+  if (!file.Create(target, true)) return QString::fromStdString(file.Failure());
+  ExportOutput output(file.Fd());
+  const auto write = [&](std::string_view piece) { return output.Write(piece); };
+  const bool written =
+      form == ExportForm::Findings
+          ? WriteCheckReport(examined, false, reading.findings, false, write)
+          : WriteStructureJson({examined, BRISQUEN_VERSION, false}, reading, bodies, write);
+  if (!written) return ErrorText(output.Error() != 0 ? output.Error() : EIO);
+  if (bodies.ReadFailed())
+    return QStringLiteral("reading a record or an index table failed while writing");
+  if (!file.Commit()) return QString::fromStdString(file.Failure());
+  return {};
 }
 
 }  // namespace brisquen

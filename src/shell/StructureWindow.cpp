@@ -179,6 +179,7 @@ void StructureWindow::ShowFile(const std::string& path) {
   const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
   setWindowTitle(QStringLiteral("Structure - ") + name);
   model_.Reset();
+  findings_.reset();
   viewed_.Close();
   viewedOpened_ = false;
   expandedFirst_ = false;
@@ -267,6 +268,7 @@ void StructureWindow::ShowEnd(StructureResult& result, uint32_t chunks) {
       FindingsSummary->setText(QStringLiteral("Findings: ") + summary);
       Findings->Show(result.findings.Listed());
       saveMended_->setVisible(result.findings.Errors() > 0);
+      findings_ = std::move(result.findings);
       break;
     }
     case ReadEnd::Stopped:

@@ -134,6 +134,8 @@ class StructureWindow : public QWidget {
   void Export(bool json);
 
   ChunkTreeModel model_;
+  // The findings of a finished reading, which the exports write with the model's tree.
+  std::optional<FindingList> findings_;
   ViewedFile viewed_;
   bool viewedOpened_ = false;
   std::unique_ptr<BackgroundReading> reading_;

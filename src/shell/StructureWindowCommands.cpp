@@ -134,6 +134,11 @@ void StructureWindow::ExportJson() {
 
 void StructureWindow::Export(bool json) {
   if (path_.empty()) return;
+  if (!findings_ || viewed_.Bodies() == nullptr) {
+    Tell(this, QStringLiteral("ExportNotYet"), QStringLiteral("Export"),
+         QStringLiteral("The findings can be exported once the whole file is read."));
+    return;
+  }
   TSaveDialog dialog(this);
   dialog.Filter = json ? "JSON documents (*.json)|*.json|All files (*)|*"
                        : "Text files (*.txt)|*.txt|All files (*)|*";
@@ -144,8 +149,9 @@ void StructureWindow::Export(bool json) {
                                (json ? QStringLiteral(".json") : QStringLiteral("-findings.txt"))))
           .toStdString();
   if (!dialog.Execute()) return;
-  const QString problem =
-      ExportStructure(json ? ExportForm::Json : ExportForm::Findings, path_, dialog.FileName);
+  const ReadingView reading{viewed_.Size(), model_.Tree(), *findings_};
+  const QString problem = ExportStructure(json ? ExportForm::Json : ExportForm::Findings, path_,
+                                          reading, *viewed_.Bodies(), dialog.FileName);
   if (!problem.isEmpty())
     Application->ShowException("Could not export " +
                                std::string(json ? "the JSON document" : "the findings") + " to " +

@@ -3,7 +3,7 @@
 
 #include <QTreeView>
 
-#include "shell/FindingPlace.h"
+#include "checks/FindingPlace.h"
 #include "shell/FindingsList.h"
 #include "shell/HexPane.h"
 #include "shell/StructureWindow.h"

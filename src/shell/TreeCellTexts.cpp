@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <string_view>
 
-#include "structure/TextBytes.h"
+#include "decoders/TextBytes.h"
 
 namespace brisquen {
 

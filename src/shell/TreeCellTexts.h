@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 
+#include "checks/Findings.h"
 #include "decoders/RecordField.h"
-#include "structure/ChunkBodies.h"
-#include "structure/Findings.h"
+#include "tree/ChunkBodies.h"
 
 namespace brisquen {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "structure/BodyRowCache.h"
+#include "tree/BodyRowCache.h"
 
 namespace brisquen {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "outputbox/Memo.h"
 #include "platform/Controls.h"
 #include "platform/Form.h"
-#include "platform/Memo.h"
 #include "platform/OpenDialog.h"
 #include "platform/SaveDialog.h"
 #include "scanner/ChunkScanner.h"

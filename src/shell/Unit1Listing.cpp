@@ -7,8 +7,8 @@
 #include <climits>
 #include <memory>
 
+#include "outputbox/LinesToFile.h"
 #include "platform/Application.h"
-#include "platform/LinesToFile.h"
 #include "platform/SameFile.h"
 #include "shell/ListingOffsets.h"
 #include "shell/Unit1.h"

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/ByteFile.h"
-#include "structure/ChunkBodies.h"
-#include "structure/SizedFile.h"
+#include "tree/ChunkBodies.h"
+#include "tree/SizedFile.h"
 
 namespace brisquen {
 

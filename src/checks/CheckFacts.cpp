@@ -1,0 +1,225 @@
+// What several rules ask of the tree: the movi of a form, where a list's chunks must end,
+// whether the file is cut short or was never finished, and whether a list's layout is damaged.
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "checks/CheckRules.h"
+#include "decoders/AviRecords.h"
+#include "decoders/ChunkIds.h"
+#include "tree/WriterHabits.h"
+
+namespace brisquen {
+
+// Where the movi of each idx1 lies, for every node at once: the innermost movi list above it,
+// the chunk at the top level that holds it, the last form at or before each chunk of the top
+// level, and the movi of each form. Looking for them anew for every idx1 costs the square of
+// the depth, or of the number of chunks at the top level.
+struct MoviPlaces {
+  std::vector<uint32_t> moviAbove;       // by node
+  std::vector<uint32_t> topOf;           // by node
+  std::vector<uint32_t> lastFormByRow;   // by row at the top level
+  std::vector<uint32_t> moviOfTopByRow;  // by row at the top level: the form's first movi
+};
+
+struct CheckFacts {
+  std::optional<Cut> cut;
+  std::optional<MoviPlaces> movi;
+  // The chunks whose layout is damaged (a bad size, past their list) and the lists that leave
+  // bytes out: few or none in a file that plays.
+  std::optional<std::vector<uint32_t>> damaged;
+};
+
+namespace {
+
+CheckFacts& FactsOf(const Checking& checking) {
+  if (!checking.facts) checking.facts = std::make_shared<CheckFacts>();
+  return *checking.facts;
+}
+
+const std::vector<uint32_t>& DamagedNodes(const Checking& checking) {
+  CheckFacts& facts = FactsOf(checking);
+  if (facts.damaged) return *facts.damaged;
+  const ChunkTree& tree = checking.tree;
+  std::vector<uint32_t> damaged;
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    const ChunkNode& node = tree[i];
+    const bool pastParent = node.parent != kNoNode && !IsUnfilled(node) &&
+                            node.End() > ListEnd(tree, node.parent, checking.fileSize);
+    if (node.badSize || pastParent) damaged.push_back(i);
+  }
+  WalkSiblings(
+      tree, checking.fileSize, [](const MissingPad&) {},
+      [&](const Gap& found) {
+        if (found.holder != kNoNode) damaged.push_back(found.holder);
+      });
+  return *(facts.damaged = std::move(damaged));
+}
+
+const MoviPlaces& MoviPlacesOf(const Checking& checking) {
+  CheckFacts& facts = FactsOf(checking);
+  if (facts.movi) return *facts.movi;
+  const ChunkTree& tree = checking.tree;
+  MoviPlaces places;
+  places.moviAbove.resize(tree.Size(), kNoNode);
+  places.topOf.resize(tree.Size(), kNoNode);
+  // A node's parent comes before it.
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    const uint32_t parent = tree[i].parent;
+    if (parent == kNoNode) {
+      places.topOf[i] = i;
+      continue;
+    }
+    places.topOf[i] = places.topOf[parent];
+    places.moviAbove[i] = IsMoviList(tree, parent) ? parent : places.moviAbove[parent];
+  }
+  const uint32_t rows = tree.ChildCount(kNoNode);
+  places.lastFormByRow.resize(rows, kNoNode);
+  places.moviOfTopByRow.resize(rows, kNoNode);
+  for (uint32_t row = 0; row < rows; ++row) {
+    const uint32_t chunk = tree.ChildAt(kNoNode, row);
+    const bool form = tree[chunk].id == kRiffId && tree[chunk].IsList();
+    places.lastFormByRow[row] = form ? chunk : row > 0 ? places.lastFormByRow[row - 1] : kNoNode;
+    for (uint32_t child = 0; form && child < tree.ChildCount(chunk); ++child) {
+      const uint32_t held = tree.ChildAt(chunk, child);
+      if (!IsMoviList(tree, held)) continue;
+      places.moviOfTopByRow[row] = held;
+      break;
+    }
+  }
+  return *(facts.movi = std::move(places));
+}
+
+}  // namespace
+
+bool IsUnfilled(const ChunkNode& node) {
+  return node.IsList() && (node.size == 0 || node.size == kUnfilledSize) &&
+         ((node.id == kRiffId && node.depth == 0) ||
+          (node.id == kListId && node.type == kMoviType));
+}
+
+uint64_t ListEnd(const ChunkTree& tree, uint32_t list, uint64_t fileSize) {
+  for (uint32_t at = list; at != kNoNode; at = tree[at].parent)
+    if (!IsUnfilled(tree[at])) return tree[at].End();
+  return fileSize;
+}
+
+bool IsMoviList(const ChunkTree& tree, uint32_t index) {
+  const ChunkNode& node = tree[index];
+  if (!node.IsList() || node.id != kListId) return false;
+  if (node.type == kMoviType) return true;
+  if (!MayHoldPrivateBytes(node.type) || node.children == 0) return false;
+  if (node.parent != kNoNode && tree[node.parent].id != kRiffId) return false;
+  // The chunks inside a list follow it: its first is the next node.
+  const uint32_t first = tree[index + 1].id;
+  return StreamOfDataChunk(first) >= 0 || IsStandardIndexId(first);
+}
+
+std::optional<uint32_t> MoviOfForm(const Checking& checking, uint32_t idx1) {
+  const ChunkTree& tree = checking.tree;
+  const MoviPlaces& places = MoviPlacesOf(checking);
+  if (places.moviAbove[idx1] != kNoNode) return places.moviAbove[idx1];
+  uint32_t form = places.topOf[idx1];
+  // An idx1 that its form's size left outside belongs to the form before it.
+  if (form == idx1) {
+    const uint32_t row = tree[idx1].row;
+    form = row > 0 ? places.lastFormByRow[row - 1] : kNoNode;
+  }
+  if (form == kNoNode) return std::nullopt;
+  const uint32_t movi = places.moviOfTopByRow[tree[form].row];
+  if (movi == kNoNode) return std::nullopt;
+  return movi;
+}
+
+uint32_t StreamsOfFile(const ChunkTree& tree) {
+  constexpr uint32_t kAnyTwoDigits = 100;
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    if (!tree[i].IsList() || tree[i].type != kHdrlType) continue;
+    uint32_t streams = 0;
+    for (uint32_t row = 0; row < tree.ChildCount(i); ++row) {
+      const ChunkNode& chunk = tree[tree.ChildAt(i, row)];
+      if (chunk.IsList() && chunk.type == kStrlType) ++streams;
+    }
+    // An hdrl that lost its stream lists tells nothing of the streams.
+    return streams == 0 ? kAnyTwoDigits : streams;
+  }
+  return kAnyTwoDigits;
+}
+
+namespace {
+
+// Where the file ends, if it is cut short: FindCut keeps it.
+Cut CutOf(Checking& checking) {
+  const ChunkTree& tree = checking.tree;
+  Cut cut;
+  if (tree.Empty()) return cut;
+  // The reading takes a chunk past the end of the file only inside a list that also runs past
+  // it, and goes no further: the open chunks are the last one and those that hold it.
+  for (uint32_t at = tree.Size() - 1; at != kNoNode; at = tree[at].parent) {
+    const ChunkNode& node = tree[at];
+    if (node.End() <= checking.fileSize || node.badSize || IsUnfilled(node)) continue;
+    cut.open.push_back(at);
+    cut.expectedEnd = std::max(cut.expectedEnd, node.End());
+  }
+  std::reverse(cut.open.begin(), cut.open.end());  // outermost first
+  if (!cut.open.empty()) return cut;
+  // Cut where a form ends, an OpenDML file still shows it: its super index points past. Only
+  // the super index of a stream's header counts: a damaged standard index among the frames
+  // that reads as a super index points anywhere.
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    if (tree[i].body != BodyKind::OdmlIndex || tree[i].id != kIndxId) continue;
+    const IndexTable table = checking.bodies.Entries(tree[i]);
+    if (table.kind != IndexTable::Kind::SuperIndex) continue;
+    checking.bodies.ForEachEntry(
+        table, [] { return true; },
+        [&](uint64_t number, const IndexEntry& entry) {
+          const uint64_t end =
+              entry[SuperIndexEntryField::qwOffset] + entry[SuperIndexEntryField::dwSize];
+          if (entry[SuperIndexEntryField::qwOffset] < checking.fileSize || end <= cut.expectedEnd)
+            return;
+          if (cut.index == kNoNode) {
+            cut.index = i;
+            cut.entry = number;
+            cut.entryPosition = entry.position;
+            cut.target = entry[SuperIndexEntryField::qwOffset];
+          }
+          cut.expectedEnd = end;
+        });
+  }
+  return cut;
+}
+
+}  // namespace
+
+Cut FindCut(Checking& checking) {
+  CheckFacts& facts = FactsOf(checking);
+  if (!facts.cut) facts.cut = CutOf(checking);
+  return *facts.cut;
+}
+
+bool FileIsIncomplete(Checking& checking) {
+  for (uint32_t i = 0; i < checking.tree.Size(); ++i)
+    if (IsUnfilled(checking.tree[i])) return true;
+  return FindCut(checking).IsCut();
+}
+
+bool LayoutDamageIn(const Checking& checking, uint32_t listType) {
+  const std::vector<uint32_t>& damaged = DamagedNodes(checking);
+  if (damaged.empty()) return false;
+  const ChunkTree& tree = checking.tree;
+  // Whether each node is a list of the type or lies inside one, in one pass: a node's parent
+  // comes before it. Climbing from every damaged node instead costs the square of the depth.
+  std::vector<bool> within(tree.Size());
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    const ChunkNode& node = tree[i];
+    within[i] = (node.parent != kNoNode && within[node.parent]) ||
+                (node.IsList() &&
+                 (node.type == listType || (listType == kMoviType && IsMoviList(tree, i))));
+  }
+  return std::any_of(damaged.begin(), damaged.end(),
+                     [&](uint32_t node) { return bool{within[node]}; });
+}
+
+}  // namespace brisquen

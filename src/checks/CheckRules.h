@@ -1,0 +1,148 @@
+#pragma once
+// The rules behind StructureChecks.h, one function per kind of finding, what several of them
+// ask of the tree, and the words their messages share. Internal to src/checks.
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "checks/StructureChecks.h"
+
+namespace brisquen {
+
+// The layout of the chunks: LayoutRules.cpp.
+void CheckNotRiff(Checking& checking);
+void CheckNotAvi(Checking& checking);
+void CheckPastEndOfFile(Checking& checking);
+void CheckPastParent(Checking& checking);
+void CheckMissingPadByte(Checking& checking);
+void CheckSkippedBytes(Checking& checking);
+void CheckShortRecord(Checking& checking);
+void CheckBadSize(Checking& checking);
+// The index tables: IndexRules.cpp.
+void CheckIndexEntries(Checking& checking);
+void CheckOdmlIndexEntries(Checking& checking);
+// The headers against the chunks: HeaderRules.cpp.
+void CheckFrameCount(Checking& checking);
+void CheckStreamCount(Checking& checking);
+void CheckMissingIndex(Checking& checking);
+// The forms of the file: FormRules.cpp.
+void CheckUnfinished(Checking& checking);
+void CheckJoinedFile(Checking& checking);
+void CheckMissingMovi(Checking& checking);
+// What real writers do that players accept: HabitRules.cpp.
+void CheckWriterHabits(Checking& checking);
+
+// What several rules ask of the tree: CheckFacts.cpp.
+
+// A RIFF form or a movi list whose size was never filled in (the reader has read it to the
+// end of what holds it).
+bool IsUnfilled(const ChunkNode& node);
+// Where a list's chunks must end: its own end, or for one never filled in its holder's.
+uint64_t ListEnd(const ChunkTree& tree, uint32_t list, uint64_t fileSize);
+// The movi list: by its type, or, where the type is damaged, by its chunks (the data chunks
+// of the streams) in a list of a type the reading does not know.
+bool IsMoviList(const ChunkTree& tree, uint32_t index);
+// The movi of the form that holds an idx1, wherever the sizes of the form and of movi have
+// put the idx1: inside movi, or after its form.
+std::optional<uint32_t> MoviOfForm(const Checking& checking, uint32_t idx1);
+// The strl lists in the first hdrl: the streams of the file; 100 when there is no hdrl, or
+// none in it.
+uint32_t StreamsOfFile(const ChunkTree& tree);
+
+// Where the offsets of an idx1 count from: its movi's type, or the start of the file.
+uint64_t Idx1Base(Checking& checking, uint32_t idx1, const IndexTable& table);
+// An idx1 entry that stands for no chunk (WriterHabits.h) in a file of `streams` streams: it
+// points at no chunk of its id and size from `base`.
+bool IsPlaceholder(const ChunkTree& tree, const IndexEntry& entry, uint64_t base, uint32_t streams);
+
+// Where a file cut short ends: inside the chunks `open` (outermost first), or at a chunk
+// boundary with an OpenDML super index pointing past it.
+struct Cut {
+  std::vector<uint32_t> open;
+  uint64_t expectedEnd = 0;  // where the file should end at least
+  uint32_t index = kNoNode;  // the indx whose entry points past the end, when nothing is open
+  uint64_t entry = 0;
+  uint64_t entryPosition = 0;
+  uint64_t target = 0;
+  bool IsCut() const { return !open.empty() || index != kNoNode; }
+};
+Cut FindCut(Checking& checking);
+// A file cut short, or never finished: its headers count what the file does not hold.
+bool FileIsIncomplete(Checking& checking);
+// A fault of layout inside (or at) a list of the type given: a chunk of bad size, a chunk past
+// its list, bytes that form no chunk. The counts of the headers follow from such a fault.
+bool LayoutDamageIn(const Checking& checking, uint32_t listType);
+
+// Where the chunks of each list leave bytes out or lack a pad byte: WalkSiblings calls
+// onPad and onGap in one pass over the tree in file order.
+struct MissingPad {
+  uint32_t node;  // the chunk of odd size
+  uint64_t next;  // where the chunk after it begins
+};
+struct Gap {
+  uint64_t offset;
+  uint64_t length;
+  uint32_t holder;  // the list they lie in, kNoNode for the file
+  bool afterLastChunk;
+};
+template <typename OnPad, typename OnGap>
+void WalkSiblings(const ChunkTree& tree, uint64_t fileSize, OnPad&& onPad, OnGap&& onGap);
+// The depth of the tree: NestingRule.cpp.
+void CheckDeepNesting(Checking& checking);
+
+// "0x" and at least eight upper-case hexadecimal digits.
+std::string HexOffset(uint64_t offset);
+// An id as messages name it: "'00dc'", or its bytes in hexadecimal ("00 00 00 00") when they
+// are not printable.
+std::string IdLabel(uint32_t id);
+// A chunk as messages name it: "'00dc'", "LIST 'movi'", "RIFF 'AVI '".
+std::string ChunkLabel(const ChunkNode& node);
+// What the tree holds at an offset that something points at: "no chunk begins there",
+// "'00dc' of 496 bytes begins there" or "that lies past the end of the file".
+std::string WhatBeginsAt(const ChunkTree& tree, uint64_t fileSize, uint64_t offset);
+// "a", "a and b", "a, b and c".
+std::string JoinedList(const std::vector<std::string>& items);
+
+template <typename OnPad, typename OnGap>
+void WalkSiblings(const ChunkTree& tree, uint64_t fileSize, OnPad&& onPad, OnGap&& onGap) {
+  struct Level {
+    uint32_t node;
+    uint64_t end;    // of its body, or of the file
+    uint64_t reach;  // the furthest byte its chunks so far cover, pad bytes included
+    uint32_t last = kNoNode;
+  };
+  std::vector<Level> levels{{kNoNode, fileSize, 0}};
+  const auto close = [&] {
+    const Level level = levels.back();
+    levels.pop_back();
+    if (level.reach < level.end)
+      onGap(Gap{level.reach, level.end - level.reach, level.node, levels.empty()});
+    // A chunk inside that ran past the list's end carries the list's reach with it.
+    if (!levels.empty()) levels.back().reach = std::max(levels.back().reach, level.reach);
+  };
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    const ChunkNode& node = tree[i];
+    while (levels.back().node != node.parent) close();
+    Level& level = levels.back();
+    const ChunkNode* const last = level.last == kNoNode ? nullptr : &tree[level.last];
+    const bool noPad =
+        last != nullptr && !last->badSize && (last->size & 1) != 0 && node.offset == last->End();
+    if (noPad)
+      onPad(MissingPad{level.last, node.offset});
+    else if (node.offset > level.reach)
+      onGap(Gap{level.reach, node.offset - level.reach, level.node, false});
+    // The reading went on after a chunk of bad size at the next chunk it found: the bytes up
+    // to there are that chunk's.
+    level.reach = std::max(level.reach,
+                           node.badSize ? std::min(node.PaddedEnd(), level.end) : node.PaddedEnd());
+    level.last = i;
+    if (node.IsList())
+      levels.push_back({i, std::min(ListEnd(tree, i, fileSize), fileSize), node.offset + 12});
+  }
+  while (!levels.empty()) close();
+}
+
+}  // namespace brisquen

@@ -1,0 +1,50 @@
+// The words that the messages of the checks share.
+
+#include "checks/CheckRules.h"
+#include "decoders/ChunkIds.h"
+#include "decoders/TextBytes.h"
+#include "platform/Format.h"
+
+namespace brisquen {
+
+std::string HexOffset(uint64_t offset) {
+  char digits[16];
+  return "0x" + std::string(digits, WriteHexAtLeast8(digits, offset));
+}
+
+std::string IdLabel(uint32_t id) {
+  if (IsPrintableId(id)) return "'" + IdAsUtf8(id) + "'";
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string bytes;
+  for (int at = 0; at < 4; ++at) {
+    const auto byte = static_cast<unsigned char>(IdChar(id, at));
+    if (at > 0) bytes += ' ';
+    bytes += kDigits[byte >> 4];
+    bytes += kDigits[byte & 0xF];
+  }
+  return bytes;
+}
+
+std::string ChunkLabel(const ChunkNode& node) {
+  if (!node.IsList()) return IdLabel(node.id);
+  return IdAsUtf8(node.id) + " " + IdLabel(node.type);
+}
+
+std::string WhatBeginsAt(const ChunkTree& tree, uint64_t fileSize, uint64_t offset) {
+  if (offset >= fileSize) return "that lies past the end of the file";
+  const uint32_t index = tree.FindAt(offset);
+  if (index == kNoNode) return "no chunk begins there";
+  const ChunkNode& node = tree[index];
+  return ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") + " begins there";
+}
+
+std::string JoinedList(const std::vector<std::string>& items) {
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
+    text += items[i];
+  }
+  return text;
+}
+
+}  // namespace brisquen

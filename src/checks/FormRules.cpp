@@ -1,0 +1,105 @@
+// The rules about the RIFF forms of a file: a recording never finished, a second file joined
+// to the first, and a form whose movi list is missing.
+
+#include "checks/CheckRules.h"
+#include "decoders/ChunkIds.h"
+
+namespace brisquen {
+
+namespace {
+
+std::string SizeText(uint32_t size) {
+  return size == 0 ? "0" : HexOffset(size);
+}
+
+}  // namespace
+
+void CheckUnfinished(Checking& checking) {
+  const ChunkTree& tree = checking.tree;
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    const ChunkNode& node = tree[i];
+    // One finding for the outermost size never filled in, naming those inside it.
+    if (!IsUnfilled(node) || (node.parent != kNoNode && IsUnfilled(tree[node.parent]))) continue;
+    std::vector<std::string> labels{ChunkLabel(node)};
+    std::vector<std::string> sizes{SizeText(node.size)};
+    uint64_t whole = 0;
+    uint32_t inside = i + 1;
+    for (; inside < tree.Size() && tree[inside].depth > node.depth; ++inside) {
+      const ChunkNode& chunk = tree[inside];
+      if (IsUnfilled(chunk)) {
+        labels.push_back(ChunkLabel(chunk));
+        if (SizeText(chunk.size) != sizes.front()) sizes.push_back(SizeText(chunk.size));
+      }
+      if (!chunk.IsList() && !chunk.badSize && StreamOfDataChunk(chunk.id) >= 0 &&
+          chunk.End() <= checking.fileSize)
+        ++whole;
+    }
+    checking.Found(
+        FindingKind::Unfinished, Severity::Error, node.offset, i,
+        [&] {
+          return JoinedList(labels) + (labels.size() == 1 ? " still has " : " still have ") +
+                 (sizes.size() == 1 ? "the size " : "the sizes ") + JoinedList(sizes) +
+                 " that a writer leaves until it knows the size: the recording was never "
+                 "finished, or was written into a pipe; " +
+                 Count(whole, "whole data chunk follows", "whole data chunks follow");
+        },
+        {.found = whole});
+    i = inside - 1;
+  }
+}
+
+void CheckJoinedFile(Checking& checking) {
+  const ChunkTree& tree = checking.tree;
+  bool firstForm = true;
+  for (uint32_t row = 0; row < tree.ChildCount(kNoNode); ++row) {
+    const uint32_t form = tree.ChildAt(kNoNode, row);
+    const ChunkNode& node = tree[form];
+    if (node.id != kRiffId || !node.IsList()) continue;
+    if (firstForm) {
+      firstForm = false;
+      continue;
+    }
+    if (node.type == kAvixForm) continue;
+    checking.Found(FindingKind::JoinedFile, Severity::Error, node.offset, form, [&] {
+      if (node.type == kAviForm) return std::string("a second AVI file begins here");
+      return "a " + ChunkLabel(node) +
+             " form begins here, where only RIFF 'AVIX' forms may follow the first";
+    });
+  }
+}
+
+void CheckMissingMovi(Checking& checking) {
+  const ChunkTree& tree = checking.tree;
+  // A cut file has lost what lies past its end.
+  const bool incomplete = FileIsIncomplete(checking);
+  for (uint32_t row = 0; row < tree.ChildCount(kNoNode); ++row) {
+    const uint32_t form = tree.ChildAt(kNoNode, row);
+    if (tree[form].id != kRiffId || !tree[form].IsList()) continue;
+    bool hdrl = false;
+    uint32_t movi = kNoNode;
+    for (uint32_t inner = 0; inner < tree.ChildCount(form); ++inner) {
+      const uint32_t chunk = tree.ChildAt(form, inner);
+      hdrl = hdrl || (tree[chunk].IsList() && tree[chunk].type == kHdrlType);
+      if (movi == kNoNode && IsMoviList(tree, chunk)) movi = chunk;
+    }
+    // A form whose size is too small leaves its movi after it, at the top level.
+    for (uint32_t after = row + 1; movi == kNoNode && after < tree.ChildCount(kNoNode); ++after) {
+      const uint32_t chunk = tree.ChildAt(kNoNode, after);
+      if (tree[chunk].id == kRiffId) break;
+      if (IsMoviList(tree, chunk)) movi = chunk;
+    }
+    if (!hdrl) continue;
+    if (movi != kNoNode && tree[movi].type != kMoviType) {
+      checking.Found(FindingKind::MissingMovi, Severity::Error, tree[movi].offset + 8, movi, [&] {
+        return "LIST at " + HexOffset(tree[movi].offset) + " has the type " +
+               IdLabel(tree[movi].type) +
+               " where 'movi' belongs: the data chunks it holds make it the movi list";
+      });
+    } else if (movi == kNoNode && !incomplete) {
+      checking.Found(FindingKind::MissingMovi, Severity::Error, tree[form].offset, form,
+                     [&] { return ChunkLabel(tree[form]) + " holds hdrl but no movi list"; });
+    }
+  }
+}
+
+}  // namespace brisquen

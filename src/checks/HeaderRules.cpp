@@ -1,0 +1,228 @@
+// The rules that hold the headers to the chunks they describe: frame and stream counts, and
+// the index that the main header promises.
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "checks/CheckRules.h"
+#include "decoders/AviRecords.h"
+#include "decoders/ChunkIds.h"
+
+namespace brisquen {
+
+namespace {
+
+constexpr uint16_t kMpegAudio = 0x50;
+constexpr uint16_t kMpegLayer3 = 0x55;
+
+struct Stream {
+  uint32_t strh = kNoNode;
+  bool video = false;
+  std::optional<uint64_t> length;  // dwLength
+  bool mpegAudio = false;
+};
+
+// The main header, the stream lists beside it in hdrl, and the OpenDML header.
+struct Headers {
+  uint32_t avih = kNoNode;
+  std::vector<DecodedField> avihFields;
+  uint32_t streamLists = 0;
+  std::vector<Stream> streams;
+  uint32_t dmlh = kNoNode;
+};
+
+Headers FindHeaders(Checking& checking) {
+  const ChunkTree& tree = checking.tree;
+  Headers headers;
+  for (uint32_t i = 0; i < tree.Size() && (headers.avih == kNoNode || headers.dmlh == kNoNode);
+       ++i) {
+    if (tree[i].body == BodyKind::MainHeader && headers.avih == kNoNode) headers.avih = i;
+    if (tree[i].body == BodyKind::OdmlHeader && headers.dmlh == kNoNode) headers.dmlh = i;
+  }
+  if (headers.avih == kNoNode) return headers;
+  headers.avihFields = checking.bodies.Fields(tree[headers.avih]);
+  const uint32_t hdrl = tree[headers.avih].parent;
+  for (uint32_t row = 0; row < tree.ChildCount(hdrl); ++row) {
+    const uint32_t strl = tree.ChildAt(hdrl, row);
+    if (!tree[strl].IsList() || tree[strl].type != kStrlType) continue;
+    ++headers.streamLists;
+    Stream stream;
+    for (uint32_t inner = 0; inner < tree.ChildCount(strl); ++inner) {
+      const uint32_t chunk = tree.ChildAt(strl, inner);
+      if (tree[chunk].body == BodyKind::StreamHeader && stream.strh == kNoNode) {
+        stream.strh = chunk;
+        const std::vector<DecodedField> fields = checking.bodies.Fields(tree[chunk]);
+        const std::optional<uint64_t> type = FieldValue(fields, StreamHeaderField::fccType);
+        stream.video =
+            type && StreamFormatOf(static_cast<uint32_t>(*type)) == BodyKind::VideoFormat;
+        stream.length = FieldValue(fields, StreamHeaderField::dwLength);
+      }
+      if (tree[chunk].body == BodyKind::AudioFormat) {
+        const std::optional<uint64_t> tag =
+            FieldValue(checking.bodies.Fields(tree[chunk]), WaveFormatField::wFormatTag);
+        stream.mpegAudio = tag && (*tag == kMpegAudio || *tag == kMpegLayer3);
+      }
+    }
+    headers.streams.push_back(stream);
+  }
+  return headers;
+}
+
+// The data chunks of each stream in the 'movi' lists (and the 'rec ' lists inside them): in
+// the first RIFF form, and in all of them.
+struct ChunkCounts {
+  uint32_t forms = 0;
+  std::vector<uint64_t> framesInFirstForm;
+  std::vector<uint64_t> frames;
+  std::vector<uint64_t> audioChunks;
+};
+
+ChunkCounts CountChunks(const ChunkTree& tree, size_t streams) {
+  ChunkCounts counts;
+  counts.framesInFirstForm.assign(streams, 0);
+  counts.frames.assign(streams, 0);
+  counts.audioChunks.assign(streams, 0);
+  constexpr uint32_t kOutside = UINT32_MAX;
+  uint32_t moviDepth = kOutside;
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    const ChunkNode& node = tree[i];
+    if (node.depth == 0 && node.id == kRiffId) {
+      // The frames of a second file joined to the first are not the first file's.
+      if (counts.forms > 0 && node.type != kAvixForm) break;
+      ++counts.forms;
+    }
+    if (moviDepth != kOutside && node.depth <= moviDepth) moviDepth = kOutside;
+    if (node.IsList()) {
+      if (moviDepth == kOutside && IsMoviList(tree, i)) moviDepth = node.depth;
+      continue;
+    }
+    if (moviDepth == kOutside) continue;
+    const int stream = StreamOfDataChunk(node.id);
+    if (stream < 0 || static_cast<size_t>(stream) >= streams) continue;
+    if (IsVideoFrameId(node.id)) {
+      ++counts.frames[stream];
+      if (counts.forms <= 1) ++counts.framesInFirstForm[stream];
+    } else if (IsAudioDataId(node.id)) {
+      ++counts.audioChunks[stream];
+    }
+  }
+  return counts;
+}
+
+}  // namespace
+
+void CheckFrameCount(Checking& checking) {
+  // A file cut short or never finished has lost what its headers count, and damage inside
+  // movi loses frames: the findings about those say it already.
+  if (FileIsIncomplete(checking) || LayoutDamageIn(checking, kMoviType)) return;
+  // Without a movi list (missing-movi) there are no frames to count.
+  bool movi = false;
+  for (uint32_t i = 0; i < checking.tree.Size() && !movi; ++i) movi = IsMoviList(checking.tree, i);
+  if (!movi) return;
+  const Headers headers = FindHeaders(checking);
+  const bool anyVideo = std::any_of(headers.streams.begin(), headers.streams.end(),
+                                    [](const Stream& stream) { return stream.video; });
+  // Without a video stream there are no frames to count; writers fill the totals as they see fit.
+  if (!anyVideo) return;
+  const ChunkTree& tree = checking.tree;
+  const ChunkCounts counts = CountChunks(tree, headers.streams.size());
+  uint64_t firstForm = 0, all = 0, mpegAudio = 0;
+  for (size_t s = 0; s < headers.streams.size(); ++s) {
+    if (headers.streams[s].video) {
+      firstForm = std::max(firstForm, counts.framesInFirstForm[s]);
+      all = std::max(all, counts.frames[s]);
+    } else if (headers.streams[s].mpegAudio) {
+      mpegAudio += counts.audioChunks[s];
+    }
+  }
+  const bool openDml = headers.dmlh != kNoNode || counts.forms > 1;
+  const std::string forms =
+      counts.forms == 1 ? "the one RIFF form of the file holds "
+                        : "the " + std::to_string(counts.forms) + " RIFF forms of the file hold ";
+
+  if (const std::optional<uint64_t> total =
+          FieldValue(headers.avihFields, MainHeaderField::dwTotalFrames)) {
+    // In an OpenDML file the main header counts the frames of the first form. One writer counts
+    // the frame that opened the second form too, others count every frame of the file.
+    const bool fits =
+        *total == firstForm || (openDml && (*total == firstForm + 1 || *total == all));
+    if (!fits) {
+      checking.Found(FindingKind::FrameCount, Severity::Warning, tree[headers.avih].offset,
+                     headers.avih,
+                     [&] {
+                       return "avih says dwTotalFrames " + std::to_string(*total) + ", but " +
+                              (openDml ? "the first RIFF form holds " : "'movi' holds ") +
+                              Count(firstForm, "video frame", "video frames");
+                     },
+                     {.expected = firstForm, .found = *total});
+    }
+  }
+  if (headers.dmlh != kNoNode) {
+    const std::optional<uint64_t> total =
+        FieldValue(checking.bodies.Fields(tree[headers.dmlh]), OdmlHeaderField::dwTotalFrames);
+    // One writer adds the chunks of MPEG audio streams to the frames here.
+    if (total && *total != all && *total != all + mpegAudio) {
+      checking.Found(FindingKind::FrameCount, Severity::Warning, tree[headers.dmlh].offset,
+                     headers.dmlh,
+                     [&] {
+                       return "dmlh says dwTotalFrames " + std::to_string(*total) + ", but " +
+                              forms + Count(all, "video frame", "video frames");
+                     },
+                     {.expected = all, .found = *total});
+    }
+  }
+  for (size_t s = 0; s < headers.streams.size(); ++s) {
+    const Stream& stream = headers.streams[s];
+    if (!stream.video || !stream.length || *stream.length == counts.frames[s]) continue;
+    checking.Found(FindingKind::FrameCount, Severity::Warning, tree[stream.strh].offset,
+                   stream.strh,
+                   [&] {
+                     return "strh of video stream " + std::to_string(s) + " says dwLength " +
+                            std::to_string(*stream.length) + ", but the file holds " +
+                            Count(counts.frames[s], "frame", "frames") + " of that stream";
+                   },
+                   {.expected = counts.frames[s], .found = *stream.length});
+  }
+}
+
+void CheckStreamCount(Checking& checking) {
+  const Headers headers = FindHeaders(checking);
+  if (headers.avih == kNoNode) return;
+  const uint32_t hdrl = checking.tree[headers.avih].parent;
+  if (hdrl != kNoNode && checking.tree[hdrl].End() > checking.fileSize) return;
+  if (LayoutDamageIn(checking, kHdrlType)) return;
+  const std::optional<uint64_t> streams =
+      FieldValue(headers.avihFields, MainHeaderField::dwStreams);
+  if (!streams || *streams == headers.streamLists) return;
+  checking.Found(FindingKind::StreamCount, Severity::Warning, checking.tree[headers.avih].offset,
+                 headers.avih,
+                 [&] {
+                   return "avih says dwStreams " + std::to_string(static_cast<int32_t>(*streams)) +
+                          ", but hdrl holds " +
+                          Count(headers.streamLists, "stream list", "stream lists") + " (strl)";
+                 },
+                 {.expected = headers.streamLists, .found = *streams});
+}
+
+void CheckMissingIndex(Checking& checking) {
+  // An index lost with the bytes that form no chunk in the form is that finding's.
+  if (FileIsIncomplete(checking) || LayoutDamageIn(checking, kAviForm)) return;
+  const ChunkTree& tree = checking.tree;
+  uint32_t avih = kNoNode;
+  bool hasIndex = false;
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    if (tree[i].body == BodyKind::MainHeader && avih == kNoNode) avih = i;
+    if (tree[i].id == kIdx1Id || tree[i].id == kIndxId) hasIndex = true;
+  }
+  if (avih == kNoNode || hasIndex) return;
+  const std::optional<uint64_t> flags =
+      FieldValue(checking.bodies.Fields(tree[avih]), MainHeaderField::dwFlags);
+  if (!flags || (*flags & kHasIndexFlag) == 0) return;
+  checking.Found(FindingKind::MissingIndex, Severity::Warning, tree[avih].offset, avih, [] {
+    return std::string("avih sets AVIF_HASINDEX, but the file has neither idx1 nor indx");
+  });
+}
+
+}  // namespace brisquen

@@ -1,0 +1,248 @@
+// The rules about where chunks lie: the file's first chunk, chunks that run past their list or
+// the file, bytes between chunks that form none, pad bytes, and records shorter than their
+// layout.
+
+#include <algorithm>
+#include <vector>
+
+#include "checks/CheckRules.h"
+#include "decoders/AviRecords.h"
+#include "decoders/ChunkIds.h"
+#include "decoders/TextBytes.h"
+#include "tree/WriterHabits.h"
+
+namespace brisquen {
+
+void CheckNotRiff(Checking& checking) {
+  const ChunkTree& tree = checking.tree;
+  if (!tree.Empty() && tree[0].offset == 0 && tree[0].id == kRiffId) return;
+  const uint32_t first = !tree.Empty() && tree[0].offset == 0 ? 0 : kNoNode;
+  checking.Found(FindingKind::NotRiff, Severity::Error, 0, first, [&] {
+    if (checking.fileSize == 0) return std::string("the file is empty");
+    if (first != kNoNode)
+      return "the file begins with " + ChunkLabel(tree[0]) + ", not with a RIFF chunk";
+    if (checking.fileSize < 12)
+      return "the file holds " + Count(checking.fileSize, "byte", "bytes") +
+             ", too few for a RIFF chunk";
+    return std::string("the file does not begin with a RIFF chunk");
+  });
+}
+
+void CheckNotAvi(Checking& checking) {
+  const ChunkTree& tree = checking.tree;
+  if (tree.Empty() || tree[0].offset != 0 || tree[0].id != kRiffId || !tree[0].IsList()) return;
+  if (tree[0].type == kAviForm) return;
+  checking.Found(FindingKind::NotAvi, Severity::Warning, 8, 0,
+                 [&] { return "the RIFF form is '" + IdAsUtf8(tree[0].type) + "', not 'AVI '"; });
+}
+
+namespace {
+
+// The shortest body a record is read from: its whole record, but a stream header may lack its
+// frame rectangle and an audio format its sample size (writers of the shorter forms leave them
+// out), where those fields begin.
+size_t ShortestBody(BodyKind body, const RecordLayout& record) {
+  switch (body) {
+    case BodyKind::StreamHeader:
+      return FieldOf(StreamHeaderField::rcFrameLeft).offset;
+    case BodyKind::AudioFormat:
+      return FieldOf(WaveFormatField::wBitsPerSample).offset;
+    default:
+      return record.size;
+  }
+}
+
+}  // namespace
+
+void CheckPastEndOfFile(Checking& checking) {
+  const ChunkTree& tree = checking.tree;
+  const Cut cut = FindCut(checking);
+  if (!cut.IsCut()) return;
+  // One fault, one finding: at the innermost chunk the file ends inside, naming the others.
+  const uint32_t node = cut.open.empty() ? cut.index : cut.open.back();
+  const uint64_t offset = cut.open.empty() ? cut.entryPosition : tree[node].offset;
+  const FindingFields fields{.expected = cut.expectedEnd, .found = checking.fileSize};
+  checking.Found(
+      FindingKind::PastEndOfFile, Severity::Error, offset, node,
+      [&] {
+        const std::string missing =
+            Count(cut.expectedEnd - checking.fileSize, "byte is", "bytes are") + " missing";
+        if (cut.open.empty())
+          return ChunkLabel(tree[cut.index]) + " entry " + std::to_string(cut.entry) +
+                 " names an index at " + HexOffset(cut.target) + ", past the end of the file at " +
+                 HexOffset(checking.fileSize) + ": the file is cut short, and at least " + missing;
+        // A file nested thousands deep would name thousands of lists: the innermost few and
+        // the form say where, and a count stands for the rest.
+        constexpr size_t kNamedLists = 8;
+        std::vector<std::string> open{ChunkLabel(tree[node])};
+        const size_t outer = cut.open.size() - 1;
+        for (size_t i = 1; i <= outer; ++i) {
+          if (outer > kNamedLists && i == kNamedLists - 1) {
+            open.push_back(Count(outer - kNamedLists + 1, "more list", "more lists"));
+            i = outer;
+          }
+          const uint32_t at = cut.open[outer - i];
+          open.push_back(ChunkLabel(tree[at]) + " at " + HexOffset(tree[at].offset));
+        }
+        return "the file ends at " + HexOffset(checking.fileSize) + " inside " + JoinedList(open) +
+               ": " + missing;
+      },
+      fields);
+}
+
+void CheckPastParent(Checking& checking) {
+  const ChunkTree& tree = checking.tree;
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    const ChunkNode& node = tree[i];
+    // A size never filled in or found wrong, and a chunk cut off with the file, have findings
+    // of their own.
+    if (node.parent == kNoNode || node.badSize || IsUnfilled(node)) continue;
+    if (node.End() > checking.fileSize) continue;
+    const uint64_t parentEnd = ListEnd(tree, node.parent, checking.fileSize);
+    if (node.End() <= parentEnd) continue;
+    const ChunkNode& parent = tree[node.parent];
+    checking.Found(FindingKind::PastParent, Severity::Error, node.offset, i,
+                   [&] {
+                     return ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") +
+                            " ends " + Count(node.End() - parentEnd, "byte", "bytes") +
+                            " past the end of " + ChunkLabel(parent) + " at " +
+                            HexOffset(parent.offset) + " that holds it";
+                   },
+                   {.expected = parentEnd, .found = node.End()});
+  }
+}
+
+void CheckMissingPadByte(Checking& checking) {
+  const ChunkTree& tree = checking.tree;
+  WalkSiblings(
+      tree, checking.fileSize,
+      [&](const MissingPad& pad) {
+        checking.Found(FindingKind::MissingPadByte, Severity::Warning, pad.next, pad.node, [&] {
+          return ChunkLabel(tree[pad.node]) + " has the odd size " +
+                 std::to_string(tree[pad.node].size) +
+                 ", and the next chunk follows it without a pad byte";
+        });
+      },
+      [](const Gap&) {});
+}
+
+namespace {
+
+// Bytes that form no chunk, at the end of a list and on at the end of the lists that hold it
+// (a lost sector over the headers of several levels): one run, reported once.
+struct SkippedRun {
+  uint64_t offset = 0;
+  uint64_t length = 0;
+  std::vector<uint32_t> holders;    // innermost first; kNoNode for the file
+  bool afterLastChunk = false;      // all of them lie after the last chunk of the file
+  bool endsAfterLastChunk = false;  // the last of them do
+};
+
+void ReportSkipped(Checking& checking, const SkippedRun& run) {
+  const ChunkTree& tree = checking.tree;
+  // Bytes after the last chunk of the file harm no reader; inside the chunk sequence they
+  // stand where a chunk should be.
+  const Severity severity = run.afterLastChunk ? Severity::Warning : Severity::Error;
+  checking.Found(
+      FindingKind::SkippedBytes, severity, run.offset, run.holders.front(),
+      [&] {
+        // Zeros are what users recognise: a disk's lost sector, a pre-allocated tail.
+        const bool zeros =
+            checking.bodies.AllZero(run.offset, run.length, [&] { return !checking.Stopped(); });
+        const std::string bytes = zeros ? Count(run.length, "zero byte", "zero bytes")
+                                        : Count(run.length, "byte", "bytes");
+        const std::string form = run.length == 1 ? " forms no chunk" : " form no chunk";
+        std::vector<std::string> lists;
+        for (const uint32_t holder : run.holders)
+          if (holder != kNoNode) lists.push_back(ChunkLabel(tree[holder]));
+        const bool file = run.holders.back() == kNoNode;
+        const std::string where = !file                    ? ""
+                                  : run.endsAfterLastChunk ? "after the last chunk of the file"
+                                                           : "between the chunks of the file";
+        if (lists.empty()) return bytes + " " + where + form;
+        return bytes + " inside " + JoinedList(lists) + (file ? " and " + where : "") + form;
+      },
+      {.found = run.length});
+}
+
+}  // namespace
+
+void CheckSkippedBytes(Checking& checking) {
+  const ChunkTree& tree = checking.tree;
+  SkippedRun run;
+  WalkSiblings(
+      tree, checking.fileSize, [](const MissingPad&) {},
+      [&](const Gap& gap) {
+        // A writer's own bytes in a list of its own are a habit (HabitRules.cpp).
+        if (gap.holder != kNoNode && tree[gap.holder].children == 0 &&
+            tree[gap.holder].id == kListId && MayHoldPrivateBytes(tree[gap.holder].type))
+          return;
+        // A header that the file ends inside is part of the cut (past-end-of-file).
+        if (gap.length < 8 && gap.offset + gap.length == checking.fileSize &&
+            gap.holder != kNoNode &&
+            ListEnd(tree, gap.holder, checking.fileSize) > checking.fileSize)
+          return;
+        if (!run.holders.empty() && run.offset + run.length == gap.offset) {
+          run.length += gap.length;
+          run.holders.push_back(gap.holder);
+          run.afterLastChunk = run.afterLastChunk && gap.afterLastChunk;
+          run.endsAfterLastChunk = gap.afterLastChunk;
+          return;
+        }
+        if (!run.holders.empty()) ReportSkipped(checking, run);
+        run = {gap.offset, gap.length, {gap.holder}, gap.afterLastChunk, gap.afterLastChunk};
+      });
+  if (!run.holders.empty()) ReportSkipped(checking, run);
+}
+
+void CheckBadSize(Checking& checking) {
+  const ChunkTree& tree = checking.tree;
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    const ChunkNode& node = tree[i];
+    if (!node.badSize) continue;
+    const uint64_t listEnd =
+        std::min(ListEnd(tree, node.parent, checking.fileSize), checking.fileSize);
+    // The reading went on at the next chunk of the list: the room the chunk had.
+    const uint32_t next = tree.ChildAt(node.parent, node.row + 1);
+    const uint64_t room = (next != kNoNode ? tree[next].offset : listEnd) - node.BodyStart();
+    checking.Found(FindingKind::BadSize, Severity::Error, node.offset, i,
+                   [&] {
+                     const std::string size =
+                         ChunkLabel(node) + " gives the size " + std::to_string(node.size);
+                     const std::string after = Count(room, "byte", "bytes") + " after its header";
+                     if (node.End() <= listEnd)
+                       return size + ", but the next chunk begins " + after;
+                     return size + ", which passes the end of " + ChunkLabel(tree[node.parent]) +
+                            " at " + HexOffset(tree[node.parent].offset) + "; " +
+                            (next != kNoNode ? "the next chunk begins " : "the list ends ") + after;
+                   },
+                   {.expected = room, .found = node.size});
+  }
+}
+
+void CheckShortRecord(Checking& checking) {
+  ChunkTree& tree = checking.tree;
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    const ChunkNode& node = tree[i];
+    if ((node.id == kRiffId || node.id == kListId) && !node.IsList() && node.size < 4) {
+      checking.Found(FindingKind::ShortRecord, Severity::Error, node.offset, i, [&] {
+        return ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") +
+               " has no room for its four-byte type";
+      });
+      continue;
+    }
+    const RecordLayout* const record = checking.bodies.RecordOf(node);
+    if (record == nullptr) continue;
+    const size_t shortest = ShortestBody(node.body, *record);
+    if (node.size >= shortest) continue;
+    checking.Found(FindingKind::ShortRecord, Severity::Error, node.offset, i,
+                   [&] {
+                     return ChunkLabel(node) + " holds " + Count(node.size, "byte", "bytes") +
+                            ", " + std::to_string(shortest - node.size) +
+                            " fewer than its record of " + std::to_string(shortest);
+                   },
+                   {.expected = shortest, .found = node.size});
+  }
+}
+
+}  // namespace brisquen

@@ -1,0 +1,102 @@
+// The counts of a mended copy's headers, made true through the record layouts.
+
+#include <algorithm>
+
+#include "decoders/AviRecords.h"
+#include "decoders/ChunkIds.h"
+#include "mend/MendStreams.h"
+#include "tree/ChunkBodies.h"
+
+namespace brisquen {
+
+namespace {
+
+bool IsVideo(const MendStream& stream) {
+  return StreamFormatOf(stream.type) == BodyKind::VideoFormat;
+}
+
+// The length a stream header gives: frames of video; of other streams samples when its
+// samples are of one size, else blocks, one a chunk.
+uint64_t LengthOf(const MendStream& stream) {
+  if (!IsVideo(stream) && stream.sampleSize != 0) return stream.bytes / stream.sampleSize;
+  return stream.chunks;
+}
+
+class Corrector {
+ public:
+  Corrector(const MendInput& input, MendPlan& plan) : input_(input), plan_(plan) {}
+
+  // Writes `value` into the field when it differs from the stored one, and says so.
+  template <FieldHandle Handle>
+  void Set(uint32_t node, Handle handle, uint64_t value, const std::string& what) {
+    const RecordField& field = FieldOf(handle);
+    uint64_t stored = 0;
+    if (!ReadNodeField(input_, node, field, stored) || stored == value) return;
+    plan_.patches.push_back({node, &field, value});
+    plan_.actions.push_back({input_.tree[node].offset, MendActionKind::Corrected,
+                             what + " " + std::string(field.name) + " " + std::to_string(value) +
+                                 " (was " + std::to_string(stored) + ")"});
+  }
+
+  void SetIndexFlag(uint32_t avih) {
+    const RecordField& field = FieldOf(MainHeaderField::dwFlags);
+    uint64_t stored = 0;
+    if (!ReadNodeField(input_, avih, field, stored) || (stored & kHasIndexFlag) != 0) return;
+    plan_.patches.push_back({avih, &field, stored | kHasIndexFlag});
+    plan_.actions.push_back(
+        {input_.tree[avih].offset, MendActionKind::Corrected,
+         "avih " + std::string(field.name) + " sets AVIF_HASINDEX: the copy has idx1"});
+  }
+
+ private:
+  const MendInput& input_;
+  MendPlan& plan_;
+};
+
+// The frames of the copy's first form, of its video stream with the most: what the main header
+// counts in an OpenDML file.
+uint64_t FramesInFirstForm(const MendInput& input, const MendHeaders& headers,
+                           const MendPlan& plan) {
+  const size_t end = plan.formStarts.size() > 1 ? plan.formStarts[1] : plan.kept.size();
+  std::vector<uint64_t> frames(headers.streams.size(), 0);
+  for (size_t k = 0; k < end; ++k) {
+    const int stream = StreamOfDataChunk(input.tree[plan.kept[k]].id);
+    if (stream >= 0 && static_cast<size_t>(stream) < frames.size()) ++frames[stream];
+  }
+  uint64_t most = 0;
+  for (size_t s = 0; s < frames.size(); ++s)
+    if (IsVideo(headers.streams[s])) most = std::max(most, frames[s]);
+  return most;
+}
+
+}  // namespace
+
+bool ReadNodeField(const MendInput& input, uint32_t node, const RecordField& field,
+                   uint64_t& value) {
+  ChunkBodies bodies(input.file);
+  if (const std::optional<uint64_t> stored = FieldValue(bodies.Fields(input.tree[node]), field)) {
+    value = *stored;
+    return true;
+  }
+  return false;
+}
+
+void CorrectCounts(const MendInput& input, const MendHeaders& headers, MendPlan& plan) {
+  Corrector corrector(input, plan);
+  uint64_t frames = 0;
+  for (size_t s = 0; s < headers.streams.size(); ++s) {
+    const MendStream& stream = headers.streams[s];
+    if (IsVideo(stream)) frames = std::max(frames, stream.chunks);
+    if (stream.strh == kNoNode) continue;
+    corrector.Set(stream.strh, StreamHeaderField::dwLength, LengthOf(stream),
+                  "strh of stream " + std::to_string(s));
+  }
+  corrector.Set(headers.avih, MainHeaderField::dwTotalFrames,
+                FramesInFirstForm(input, headers, plan), "avih");
+  corrector.Set(headers.avih, MainHeaderField::dwStreams, headers.streams.size(), "avih");
+  corrector.SetIndexFlag(headers.avih);
+  if (headers.dmlh != kNoNode)
+    corrector.Set(headers.dmlh, OdmlHeaderField::dwTotalFrames, frames, "dmlh");
+}
+
+}  // namespace brisquen

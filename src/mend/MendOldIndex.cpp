@@ -1,0 +1,91 @@
+#include "mend/MendOldIndex.h"
+
+#include <algorithm>
+#include <array>
+
+#include "decoders/AviRecords.h"
+#include "decoders/ChunkIds.h"
+#include "tree/ChunkBodies.h"
+
+namespace brisquen {
+
+namespace {
+
+// How many of the first entries may be tried to tell which base the offsets count from.
+constexpr size_t kEntriesToFindBase = 64;
+
+bool Names(const ChunkTree& tree, const IndexEntry& entry, uint64_t base) {
+  const uint32_t index = tree.FindAt(base + entry[Idx1EntryField::dwChunkOffset]);
+  return index != kNoNode && tree[index].id == static_cast<uint32_t>(entry[Idx1EntryField::ckid]);
+}
+
+}  // namespace
+
+MendOldIndex::MendOldIndex(const MendInput& input, const MendPlan& plan) {
+  ReadIdx1(input, plan.form, plan.movi);
+  ReadStandardIndexes(input, plan.form);
+  for (const uint32_t extension : plan.extensions) ReadStandardIndexes(input, extension);
+  std::stable_sort(entries_.begin(), entries_.end(),
+                   [](const Entry& a, const Entry& b) { return a.offset < b.offset; });
+}
+
+void MendOldIndex::ReadStandardIndexes(const MendInput& input, uint32_t form) {
+  const ChunkTree& tree = input.tree;
+  ChunkBodies bodies(input.file);
+  for (uint32_t i = form + 1; i < tree.Size() && tree[i].depth > tree[form].depth; ++i) {
+    if (tree[i].body != BodyKind::OdmlIndex || tree[i].End() > input.file.Size()) continue;
+    const IndexTable table = bodies.Entries(tree[i]);
+    if (table.kind != IndexTable::Kind::StandardIndex) continue;
+    // An entry points at a chunk's body; its size word has bit 31 set for no key frame.
+    bodies.ForEachEntry(
+        table, [&] { return !input.Stopped(); },
+        [&](uint64_t, const IndexEntry& entry) {
+          const auto word = static_cast<uint32_t>(entry[StandardIndexEntryField::dwSize]);
+          const uint64_t body = table.base + entry[StandardIndexEntryField::dwOffset];
+          if (body < 8) return;
+          entries_.push_back({body - 8, word & ~kNotKeyFrame, (word & kNotKeyFrame) == 0});
+        });
+  }
+}
+
+void MendOldIndex::ReadIdx1(const MendInput& input, uint32_t form, uint32_t movi) {
+  const ChunkTree& tree = input.tree;
+  uint32_t idx1 = kNoNode;
+  for (uint32_t row = 0; row < tree.ChildCount(form) && idx1 == kNoNode; ++row) {
+    const uint32_t child = tree.ChildAt(form, row);
+    if (tree[child].id == kIdx1Id) idx1 = child;
+  }
+  if (idx1 == kNoNode) return;
+  ChunkBodies bodies(input.file);
+  const IndexTable table = bodies.Entries(tree[idx1]);
+  // Offsets count from the 'movi' type, or from the file's start as some writers have them.
+  uint64_t base = tree[movi].offset + 8;
+  std::array<IndexEntry, kEntriesToFindBase> probe;
+  const size_t probed = bodies.ReadEntries(table, 0, probe);
+  for (size_t i = 0; i < probed; ++i) {
+    if (Names(tree, probe[i], base)) break;
+    if (Names(tree, probe[i], 0)) {
+      base = 0;
+      break;
+    }
+  }
+  bodies.ForEachEntry(
+      table, [&] { return !input.Stopped(); },
+      [&](uint64_t, const IndexEntry& entry) {
+        const auto flags = static_cast<uint32_t>(entry[Idx1EntryField::dwFlags]);
+        if ((flags & kIdx1ListFlag) != 0) return;
+        entries_.push_back({base + entry[Idx1EntryField::dwChunkOffset],
+                            static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength]),
+                            (flags & kIdx1KeyFrameFlag) != 0});
+      });
+}
+
+std::optional<MendOldIndex::Entry> MendOldIndex::At(uint64_t offset) const {
+  const auto found =
+      std::lower_bound(entries_.begin(), entries_.end(), offset,
+                       [](const Entry& entry, uint64_t value) { return entry.offset < value; });
+  if (found == entries_.end() || found->offset != offset) return std::nullopt;
+  return *found;
+}
+
+}  // namespace brisquen

@@ -1,0 +1,38 @@
+#pragma once
+// The old indexes of a form and the forms that extend it, as the mending uses them: which chunk
+// each entry of idx1 or of an OpenDML standard index names (by its offset in the file), with the
+// size and the key-frame flag the index gives it. Kept sorted by offset, 16 bytes an entry,
+// while a plan is made.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "mend/MendPlan.h"
+
+namespace brisquen {
+
+class MendOldIndex {
+ public:
+  struct Entry {
+    uint64_t offset;  // of the chunk's header in the file
+    uint32_t size;
+    bool keyFrame;
+  };
+
+  // Reads the first idx1 that the plan's form holds beside its 'movi', and the standard indexes
+  // in it and its extensions.
+  MendOldIndex(const MendInput& input, const MendPlan& plan);
+
+  // The entry that names the chunk at `offset`, if any.
+  std::optional<Entry> At(uint64_t offset) const;
+  bool Empty() const { return entries_.empty(); }
+
+ private:
+  void ReadIdx1(const MendInput& input, uint32_t form, uint32_t movi);
+  void ReadStandardIndexes(const MendInput& input, uint32_t form);
+
+  std::vector<Entry> entries_;
+};
+
+}  // namespace brisquen

@@ -1,0 +1,520 @@
+#include "mend/MendPlan.h"
+
+#include <algorithm>
+#include <array>
+
+#include "checks/CheckRules.h"
+#include "decoders/ChunkIds.h"
+#include "mend/MendOldIndex.h"
+#include "mend/MendStreams.h"
+#include "tree/ChunkBodies.h"
+
+namespace brisquen {
+
+namespace {
+
+// The first bytes of a frame read to find its kind, and the most read when they do not tell.
+constexpr size_t kFirstFrameBytes = 4096;
+constexpr size_t kMostFrameBytes = 256 * 1024;
+constexpr size_t kZeroCheckBlock = 64 * 1024;
+
+// clang-format off
+constexpr std::string_view kActionNames[] = {
+  "dropped", "left-out", "corrected", "rebuilt", "replaced", "guessed",
+};
+// clang-format on
+
+bool IsVideoType(uint32_t type) {
+  return StreamFormatOf(type) == BodyKind::VideoFormat;
+}
+
+class Planner {
+ public:
+  Planner(const MendInput& input, uint32_t form) : input_(input), tree_(input.tree) {
+    plan_.form = form;
+  }
+
+  MendPlan Run() {
+    if (!FindHeaders()) return std::move(plan_);
+    FindExtensions();
+    FindBound();
+    ChooseFormChunks();
+    const MendOldIndex oldIndex(input_, plan_);
+    oldIndex_ = &oldIndex;
+    WalkMovi(plan_.movi);
+    LeaveOutAroundChunks(plan_.form);
+    for (const uint32_t extension : plan_.extensions) {
+      const uint32_t movi = MoviOf(extension);
+      if (movi != kNoNode) WalkMovi(movi);
+      LeaveOutAroundChunks(extension);
+    }
+    oldIndex_ = nullptr;
+    LeaveOutAfterForm();
+    LayOutForms(input_, plan_);
+    SaySuperIndexes();
+    if (input_.Stopped()) {
+      CannotMend("stopped");
+      return std::move(plan_);
+    }
+    SayGuesses();
+    CorrectCounts(input_, headers_, plan_);
+    std::stable_sort(plan_.actions.begin(), plan_.actions.end(),
+                     [](const MendAction& a, const MendAction& b) { return a.offset < b.offset; });
+    plan_.verdict = MendPlan::Verdict::Mend;
+    return std::move(plan_);
+  }
+
+ private:
+  void CannotMend(std::string why) {
+    plan_.verdict = MendPlan::Verdict::CannotMend;
+    plan_.whyNot = std::move(why);
+  }
+
+  void Say(uint64_t offset, MendActionKind kind, std::string message) {
+    plan_.actions.push_back({offset, kind, std::move(message)});
+  }
+
+  uint32_t FirstChild(uint32_t list, uint32_t type) const {
+    for (uint32_t row = 0; row < tree_.ChildCount(list); ++row) {
+      const uint32_t child = tree_.ChildAt(list, row);
+      if (tree_[child].IsList() && tree_[child].type == type) return child;
+    }
+    return kNoNode;
+  }
+
+  // The movi of a form, found by its chunks where its list type is damaged.
+  uint32_t MoviOf(uint32_t form) const {
+    for (uint32_t row = 0; row < tree_.ChildCount(form); ++row) {
+      const uint32_t child = tree_.ChildAt(form, row);
+      if (IsMoviList(tree_, child)) return child;
+    }
+    return kNoNode;
+  }
+
+  // Where a chunk ends: a list whose size was never filled in ends where its holder does.
+  uint64_t EndOf(uint32_t node) const {
+    return tree_[node].IsList() ? ListEnd(tree_, node, input_.file.Size()) : tree_[node].End();
+  }
+  bool Whole(uint32_t node) const { return EndOf(node) <= input_.file.Size(); }
+
+  // Where the bytes a chunk took end: a chunk whose size cannot be right ends where the
+  // reading found the next chunk of its list, or with the list.
+  uint64_t ExtentEnd(uint32_t list, uint32_t row) const {
+    const uint32_t index = tree_.ChildAt(list, row);
+    const ChunkNode& node = tree_[index];
+    if (!node.badSize) return node.IsList() ? EndOf(index) + (node.size & 1u) : node.PaddedEnd();
+    if (row + 1 < tree_.ChildCount(list)) return tree_[tree_.ChildAt(list, row + 1)].offset;
+    return std::min(ListEnd(tree_, list, input_.file.Size()), bound_);
+  }
+
+  // Where the bytes of the form and its extensions end at the latest: at the next chunk of the
+  // top level, which begins inside the form when a file cut short was joined to another.
+  void FindBound() {
+    bound_ = input_.file.Size();
+    const uint32_t last = plan_.extensions.empty() ? plan_.form : plan_.extensions.back();
+    if (tree_[last].row + 1 < tree_.ChildCount(kNoNode))
+      bound_ = std::min(bound_, tree_[tree_.ChildAt(kNoNode, tree_[last].row + 1)].offset);
+  }
+
+  bool FindHeaders() {
+    MendHeaders& headers = headers_;
+    headers.hdrl = FirstChild(plan_.form, kHdrlType);
+    if (headers.hdrl != kNoNode && Whole(headers.hdrl)) {
+      for (uint32_t row = 0; row < tree_.ChildCount(headers.hdrl); ++row) {
+        const uint32_t child = tree_.ChildAt(headers.hdrl, row);
+        if (tree_[child].body == BodyKind::MainHeader && headers.avih == kNoNode)
+          headers.avih = child;
+        if (tree_[child].IsList() && tree_[child].type == kStrlType) ReadStream(child);
+        if (tree_[child].IsList() && tree_[child].type == kOdmlType) FindDmlh(child);
+      }
+    }
+    if (headers.avih == kNoNode) {
+      CannotMend("hdrl is lost: no stream header describes the frames");
+      return false;
+    }
+    // Some writers put the OpenDML list after hdrl.
+    if (headers.dmlh == kNoNode) {
+      const uint32_t odml = FirstChild(plan_.form, kOdmlType);
+      if (odml != kNoNode && Whole(odml)) FindDmlh(odml);
+    }
+    plan_.movi = MoviOf(plan_.form);
+    if (plan_.movi == kNoNode) {
+      CannotMend("the form holds no 'movi' list: there are no frames to keep");
+      return false;
+    }
+    SayRestoredList(plan_.form);
+    SayRestoredList(plan_.movi);
+    return true;
+  }
+
+  // The copy writes every list's size and the movi's type anew; where the input's were never
+  // filled in or damaged, the user is told that they were.
+  void SayRestoredList(uint32_t list) {
+    const ChunkNode& node = tree_[list];
+    if (IsUnfilled(node)) {
+      Say(node.offset, MendActionKind::Corrected,
+          ChunkLabel(node) + " size " + (node.size == 0 ? "0" : "0xFFFFFFFF") +
+              " is written as the size of what the copy holds: the recording was never finished");
+    }
+    if (list == plan_.movi && node.type != kMoviType) {
+      Say(node.offset, MendActionKind::Corrected,
+          ChunkLabel(node) + " is written as LIST 'movi': the chunks it holds are frames");
+    }
+  }
+
+  void FindDmlh(uint32_t odml) {
+    for (uint32_t row = 0; row < tree_.ChildCount(odml); ++row) {
+      const uint32_t child = tree_.ChildAt(odml, row);
+      if (tree_[child].body == BodyKind::OdmlHeader && headers_.dmlh == kNoNode)
+        headers_.dmlh = child;
+    }
+  }
+
+  void ReadStream(uint32_t strl) {
+    MendStream stream;
+    for (uint32_t row = 0; row < tree_.ChildCount(strl); ++row) {
+      const uint32_t child = tree_.ChildAt(strl, row);
+      const ChunkNode& node = tree_[child];
+      if (node.body == BodyKind::StreamHeader && stream.strh == kNoNode) stream.strh = child;
+      if ((node.body == BodyKind::VideoFormat || node.body == BodyKind::AudioFormat) &&
+          stream.strf == kNoNode)
+        stream.strf = child;
+      if (node.id == kIndxId && stream.indx == kNoNode) stream.indx = child;
+      // The room a writer reserved for the super index.
+      if (node.id == kJunkId && stream.junk == kNoNode && stream.strf != kNoNode)
+        stream.junk = child;
+    }
+    uint64_t type = 0, handler = 0, compression = 0, sampleSize = 0;
+    if (stream.strh != kNoNode) {
+      ReadNodeField(input_, stream.strh, StreamHeaderField::fccType, type);
+      ReadNodeField(input_, stream.strh, StreamHeaderField::fccHandler, handler);
+      ReadNodeField(input_, stream.strh, StreamHeaderField::dwSampleSize, sampleSize);
+    }
+    // Without a video format, the handler alone names the codec.
+    if (stream.strf != kNoNode && tree_[stream.strf].body == BodyKind::VideoFormat)
+      ReadNodeField(input_, stream.strf, BitmapInfoField::biCompression, compression);
+    else
+      compression = handler;
+    stream.type = static_cast<uint32_t>(type);
+    stream.sampleSize = static_cast<uint32_t>(sampleSize);
+    stream.rule = KeyFrameRuleOf(stream.type, static_cast<uint32_t>(handler),
+                                 static_cast<uint32_t>(compression));
+    headers_.streams.push_back(stream);
+  }
+
+  void FindExtensions() {
+    for (uint32_t row = tree_[plan_.form].row + 1; row < tree_.ChildCount(kNoNode); ++row) {
+      const uint32_t index = tree_.ChildAt(kNoNode, row);
+      if (IsForm(index)) return;
+      if (tree_[index].id == kRiffId && tree_[index].IsList() && tree_[index].type == kAvixForm)
+        plan_.extensions.push_back(index);
+    }
+  }
+
+  void SaySuperIndexes() {
+    const bool openDml = plan_.formStarts.size() > 1;
+    for (size_t s = 0; s < headers_.streams.size(); ++s) {
+      const uint32_t indx = headers_.streams[s].indx;
+      if (openDml) {
+        const SuperIndexRoom& room = plan_.superIndexes[s];
+        const uint32_t at = room.node != kNoNode ? room.node : room.after;
+        Say(at != kNoNode ? tree_[at].offset : tree_[plan_.form].offset, MendActionKind::Rebuilt,
+            "indx of stream " + std::to_string(s) + " is written anew for the copy's " +
+                std::to_string(plan_.formStarts.size()) +
+                " RIFF forms, with a standard index in each");
+      } else if (indx != kNoNode) {
+        plan_.blanked.push_back(indx);
+        Say(tree_[indx].offset, MendActionKind::Replaced,
+            "indx of stream " + std::to_string(s) +
+                " becomes JUNK of the same size: the copy of one form is indexed by idx1");
+      }
+    }
+  }
+
+  // The chunks of the form that the copy holds: all whole ones but the old indexes, which
+  // are written anew.
+  void ChooseFormChunks() {
+    for (uint32_t row = 0; row < tree_.ChildCount(plan_.form); ++row) {
+      const uint32_t child = tree_.ChildAt(plan_.form, row);
+      const ChunkNode& node = tree_[child];
+      if (child == plan_.movi) {
+        plan_.formChunks.push_back(child);
+      } else if (node.badSize) {
+        DropBadSize(child, ExtentEnd(plan_.form, row));
+      } else if (node.id == kIdx1Id) {
+        Say(node.offset, MendActionKind::Rebuilt,
+            "idx1 is written anew from the chunks the copy holds");
+        indexSaid_ = true;
+      } else if (!Whole(child)) {
+        DropCut(child);
+      } else if (IsMoviList(tree_, child)) {
+        Say(node.offset, MendActionKind::Dropped,
+            "a second LIST 'movi' of " + Count(node.size, "byte", "bytes") +
+                " in the form is not copied");
+        ++plan_.chunksDropped;
+        plan_.bytesLeftOut += node.PaddedEnd() - node.offset;
+      } else {
+        plan_.formChunks.push_back(child);
+      }
+    }
+    if (!indexSaid_) {
+      Say(tree_[plan_.movi].offset, MendActionKind::Rebuilt,
+          "idx1 is written after 'movi' from the chunks the copy holds");
+    }
+    for (const MendStream& stream : headers_.streams)
+      plan_.superIndexes.push_back({stream.indx != kNoNode ? stream.indx : stream.junk,
+                                    stream.strf != kNoNode ? stream.strf : stream.strh,
+                                    IsVideoType(stream.type) ? 0 : stream.sampleSize});
+  }
+
+  void DropCut(uint32_t index) {
+    const ChunkNode& node = tree_[index];
+    Say(node.offset, MendActionKind::Dropped,
+        ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") +
+            " is cut short by the end of the file");
+    ++plan_.chunksDropped;
+    plan_.bytesLeftOut += input_.file.Size() - node.offset;
+  }
+
+  void Drop(uint32_t index, const std::string& why) {
+    const ChunkNode& node = tree_[index];
+    Say(node.offset, MendActionKind::Dropped,
+        ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") + " " + why);
+    ++plan_.chunksDropped;
+    plan_.bytesLeftOut += node.PaddedEnd() - node.offset;
+  }
+
+  // A chunk whose size passes its list: its end is unknown, so no copy of it can be whole.
+  // The old index may give a size that ends where the next chunk begins, but the copy keeps
+  // chunks byte for byte and would then carry the wrong size, so the chunk is dropped and
+  // the old index's word is said for the user to judge.
+  void DropBadSize(uint32_t index, uint64_t extentEnd) {
+    const ChunkNode& node = tree_[index];
+    std::string message = ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") +
+                          " has a size that cannot be right";
+    if (oldIndex_ != nullptr) {
+      if (const std::optional<MendOldIndex::Entry> old = oldIndex_->At(node.offset)) {
+        const uint64_t end = node.BodyStart() + old->size + (old->size & 1u);
+        message +=
+            "; the old index gives it " + Count(old->size, "byte", "bytes") +
+            (end == extentEnd ? ", which would end where the next chunk begins, but a copy keeps "
+                                "every chunk as it was found"
+                              : ", which do not end where the next chunk begins either");
+      }
+    }
+    Say(node.offset, MendActionKind::Dropped, message);
+    ++plan_.chunksDropped;
+    plan_.bytesLeftOut += extentEnd - node.offset;
+  }
+
+  // Bytes between chunks that the copy leaves out.
+  void LeaveOut(uint64_t from, uint64_t to) {
+    if (to <= from) return;
+    plan_.bytesLeftOut += to - from;
+    const uint64_t count = to - from;
+    Say(from, MendActionKind::LeftOut,
+        AllZeros(from, to)
+            ? "a run of " + Count(count, "zero byte", "zero bytes") + " is not copied"
+            : Count(count, "byte", "bytes") + " that form no chunk are not copied");
+  }
+
+  bool AllZeros(uint64_t from, uint64_t to) {
+    std::vector<unsigned char> block(
+        static_cast<size_t>(std::min<uint64_t>(kZeroCheckBlock, to - from)));
+    for (uint64_t at = from; at < to;) {
+      const auto length = static_cast<size_t>(std::min<uint64_t>(block.size(), to - at));
+      if (input_.Stopped() || !input_.file.ReadAt(at, block.data(), length)) return false;
+      if (std::any_of(block.begin(), block.begin() + static_cast<ptrdiff_t>(length),
+                      [](unsigned char byte) { return byte != 0; }))
+        return false;
+      at += length;
+    }
+    return true;
+  }
+
+  // The bytes of a list (or of the file, for kNoNode) between and after its chunks.
+  void LeaveOutAroundChunks(uint32_t list) {
+    const uint64_t fileSize = input_.file.Size();
+    uint64_t expected = tree_[list].offset + 12;
+    for (uint32_t row = 0; row < tree_.ChildCount(list); ++row) {
+      const ChunkNode& node = tree_[tree_.ChildAt(list, row)];
+      if (node.offset > expected) LeaveOut(expected, node.offset);
+      expected = std::max(expected, ExtentEnd(list, row));
+    }
+    const uint64_t end = std::min({EndOf(list), fileSize, bound_});
+    if (expected < end) LeaveOut(expected, end);
+  }
+
+  // What lies outside every form from this one's end to the next form or the end of the file,
+  // and for the first form what lies before it.
+  void LeaveOutAfterForm() {
+    const uint64_t fileSize = input_.file.Size();
+    const ChunkNode& form = tree_[plan_.form];
+    const ChunkNode& last = plan_.extensions.empty() ? form : tree_[plan_.extensions.back()];
+    uint64_t nextForm = fileSize;
+    bool first = true;
+    for (uint32_t row = 0; row < tree_.ChildCount(kNoNode); ++row) {
+      const uint32_t index = tree_.ChildAt(kNoNode, row);
+      if (!IsForm(index)) continue;
+      if (row < form.row) first = false;
+      if (row > form.row) {
+        nextForm = tree_[index].offset;
+        break;
+      }
+    }
+    if (first) LeaveOutTopLevel(0, form.offset);
+    const uint32_t lastForm = plan_.extensions.empty() ? plan_.form : plan_.extensions.back();
+    LeaveOutTopLevel(std::min(EndOf(lastForm) + (last.size & 1u), fileSize), nextForm);
+  }
+
+  void LeaveOutTopLevel(uint64_t from, uint64_t to) {
+    uint64_t expected = from;
+    for (uint32_t row = 0; row < tree_.ChildCount(kNoNode); ++row) {
+      const uint32_t index = tree_.ChildAt(kNoNode, row);
+      const ChunkNode& node = tree_[index];
+      if (node.offset < from || node.offset >= to ||
+          std::find(plan_.extensions.begin(), plan_.extensions.end(), index) !=
+              plan_.extensions.end())
+        continue;
+      if (node.offset > expected) LeaveOut(expected, node.offset);
+      const uint64_t end = std::min(node.PaddedEnd(), to);
+      Say(node.offset, MendActionKind::LeftOut,
+          ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") +
+              " lies outside the RIFF 'AVI ' form and is not copied");
+      plan_.bytesLeftOut += end - node.offset;
+      expected = std::max(expected, end);
+    }
+    if (expected < to) LeaveOut(expected, to);
+  }
+
+  bool IsForm(uint32_t index) const {
+    return tree_[index].id == kRiffId && tree_[index].IsList() && tree_[index].type == kAviForm;
+  }
+
+  void WalkMovi(uint32_t list) {
+    const ChunkNode& holder = tree_[list];
+    uint64_t expected = holder.offset + 12;
+    for (uint32_t row = 0; row < tree_.ChildCount(list); ++row) {
+      if (input_.Stopped()) return;
+      const uint32_t child = tree_.ChildAt(list, row);
+      const ChunkNode& node = tree_[child];
+      if (node.offset > expected) LeaveOut(expected, node.offset);
+      expected = std::max(expected, ExtentEnd(list, row));
+      if (node.badSize) {
+        DropBadSize(child, ExtentEnd(list, row));
+      } else if (!Whole(child)) {
+        DropCut(child);
+      } else if (node.IsList() && node.type == kRecType) {
+        WalkMovi(child);
+      } else if (node.IsList()) {
+        Drop(child, "is a list that 'movi' does not hold");
+      } else {
+        KeepOrDrop(child);
+      }
+    }
+    const uint64_t end = std::min(EndOf(list), bound_);
+    if (expected < end) LeaveOut(expected, end);
+  }
+
+  void KeepOrDrop(uint32_t index) {
+    const ChunkNode& node = tree_[index];
+    if (IsStandardIndexId(node.id)) {
+      Say(node.offset, MendActionKind::Replaced,
+          "the old standard index " + ChunkLabel(node) +
+              " is not copied: the copy's indexes are written anew");
+      return;
+    }
+    if (node.id == kJunkId) {
+      plan_.kept.push_back(index);
+      plan_.keyFrame.push_back(false);
+      return;
+    }
+    const int stream = StreamOfDataChunk(node.id);
+    if (stream < 0 || static_cast<size_t>(stream) >= headers_.streams.size()) {
+      Drop(index, "names no stream of the file");
+      return;
+    }
+    const std::optional<MendOldIndex::Entry> old = oldIndex_->At(node.offset);
+    if (old && old->size != node.size) {
+      Drop(index,
+           "has a damaged size: the old index gives it " + Count(old->size, "byte", "bytes"));
+      return;
+    }
+    MendStream& info = headers_.streams[static_cast<size_t>(stream)];
+    const bool first = info.chunks == 0;
+    plan_.kept.push_back(index);
+    plan_.keyFrame.push_back(old ? old->keyFrame : KeyFrameOf(node, info.rule, first));
+    ++info.chunks;
+    info.bytes += node.size;
+    ++plan_.dataChunksKept;
+  }
+
+  bool KeyFrameOf(const ChunkNode& node, KeyFrameRule rule, bool first) {
+    if (rule == KeyFrameRule::Every) return true;
+    if (rule == KeyFrameRule::FirstOnly) {
+      guessed_ = true;
+      return first;
+    }
+    // The headers of a frame come first; a frame that does not tell within its first bytes
+    // is read a little further.
+    for (size_t want = kFirstFrameBytes;; want *= 4) {
+      const size_t count = std::min<size_t>(std::min(want, kMostFrameBytes), node.size);
+      frameBytes_.resize(count);
+      if (!input_.file.ReadAt(node.BodyStart(), frameBytes_.data(), count)) break;
+      if (const std::optional<bool> key = KeyFrameFromBytes(rule, frameBytes_.data(), count))
+        return *key;
+      if (count == node.size || count >= kMostFrameBytes) break;
+    }
+    guessed_ = true;
+    return first;
+  }
+
+  void SayGuesses() {
+    plan_.keyFramesGuessed = guessed_;
+    if (!guessed_) return;
+    Say(tree_[plan_.movi].offset, MendActionKind::Guessed,
+        "the key-frame flags of frames the old index does not name are guesses: the codec "
+        "does not say which frames stand alone, so the first frame of a stream is the only "
+        "key frame");
+  }
+
+  const MendInput& input_;
+  const ChunkTree& tree_;
+  MendPlan plan_;
+  MendHeaders headers_;
+  const MendOldIndex* oldIndex_ = nullptr;
+  std::vector<unsigned char> frameBytes_;
+  uint64_t bound_ = 0;
+  bool indexSaid_ = false;
+  bool guessed_ = false;
+};
+
+}  // namespace
+
+std::string_view MendActionName(MendActionKind kind) {
+  return kActionNames[static_cast<size_t>(kind)];
+}
+
+std::vector<uint32_t> AviForms(const ChunkTree& tree) {
+  std::vector<uint32_t> forms;
+  for (uint32_t row = 0; row < tree.ChildCount(kNoNode); ++row) {
+    const uint32_t node = tree.ChildAt(kNoNode, row);
+    if (tree[node].id == kRiffId && tree[node].IsList() && tree[node].type == kAviForm)
+      forms.push_back(node);
+  }
+  return forms;
+}
+
+MendPlan PlanMend(const MendInput& input, uint32_t form) {
+  return Planner(input, form).Run();
+}
+
+std::string MendSummary(const MendPlan& plan) {
+  std::string text = Count(plan.dataChunksKept, "frame kept", "frames kept") + ", " +
+                     std::to_string(plan.chunksDropped) + " dropped, " +
+                     Count(plan.bytesLeftOut, "byte", "bytes") + " left out, index rebuilt";
+  if (plan.keyFramesGuessed) text += ", key frames guessed";
+  return text;
+}
+
+}  // namespace brisquen

@@ -1,0 +1,459 @@
+#include "mend/MendWriter.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "decoders/AviRecords.h"
+#include "decoders/ChunkIds.h"
+#include "decoders/LittleEndian.h"
+
+namespace brisquen {
+
+namespace {
+
+constexpr size_t kBufferSize = 1 << 20;
+// The largest record whose fields are patched: dmlh, 248 bytes.
+constexpr size_t kMostRecord = 256;
+// The largest body a RIFF form's 32-bit size can give.
+constexpr uint64_t kMostFormBody = std::numeric_limits<uint32_t>::max();
+
+class Writer {
+ public:
+  Writer(const MendInput& input, int inputFd, const MendPlan& plan, MendSink& sink,
+         const MendWriteOptions& options)
+      : input_(input),
+        tree_(input.tree),
+        inputFd_(inputFd),
+        plan_(plan),
+        sink_(sink),
+        options_(options) {}
+
+  MendWriteResult Run() {
+    MendWriteResult result;
+    LayOut();
+    result.size = total_;
+    for (const Form& form : forms_) {
+      if (form.body > kMostFormBody) {
+        result.end = MendWriteEnd::TooLarge;
+        result.problem = "a form of the copy would pass the 4 GiB that a RIFF form can hold";
+        return result;
+      }
+    }
+    buffer_.reserve(kBufferSize);
+    bool done = ListHeader(kRiffId, forms_[0].body, kAviForm) && FormChunks();
+    for (size_t f = 1; done && f < forms_.size(); ++f)
+      done = ListHeader(kRiffId, forms_[f].body, kAvixForm) && Movi(f);
+    done = done && Flush();
+    if (done) {
+      result.end = MendWriteEnd::Written;
+    } else if (stopped_) {
+      result.end = MendWriteEnd::Stopped;
+    } else {
+      result.end = MendWriteEnd::Failed;
+      result.problem = readFailed_ ? "reading the input failed" : sink_.Failure();
+    }
+    return result;
+  }
+
+ private:
+  static uint64_t Padded(uint32_t size) { return uint64_t{size} + (size & 1u); }
+
+  // One stream's chunks in one form of the copy, and their standard index.
+  struct StreamPart {
+    uint64_t count = 0;
+    uint64_t bytes = 0;
+    uint32_t chunkId = 0;
+    uint64_t indexAt = 0;  // where its standard index chunk begins in the copy
+  };
+  struct Form {
+    size_t first = 0, end = 0;  // its chunks in the plan's `kept`
+    uint64_t body = 0;          // its size field
+    uint64_t movi = 0;          // where its LIST 'movi' begins in the copy
+    uint64_t moviBody = 0;
+    uint64_t idx1Entries = 0;
+    std::vector<StreamPart> streams;
+  };
+
+  bool OpenDml() const { return forms_.size() > 1; }
+  size_t Streams() const { return plan_.superIndexes.size(); }
+
+  static uint64_t StandardIndexSize(const StreamPart& part) {
+    return 8 + kIndexHeaderSize + part.count * kStandardIndexEntrySize;
+  }
+  // The body of a stream's super index: an entry for each form that holds its chunks.
+  uint64_t SuperIndexBody(size_t stream) const {
+    uint64_t entries = 0;
+    for (const Form& form : forms_) entries += form.streams[stream].count > 0 ? 1 : 0;
+    return kIndexHeaderSize + entries * kSuperIndexEntrySize;
+  }
+  // The stream whose super index takes the place of a node, or -1.
+  int RoomOf(uint32_t index) const {
+    if (!OpenDml()) return -1;
+    for (size_t s = 0; s < Streams(); ++s)
+      if (plan_.superIndexes[s].node == index) return static_cast<int>(s);
+    return -1;
+  }
+  // The stream whose super index is added after a node, or -1.
+  int AddedAfter(uint32_t index) const {
+    if (!OpenDml()) return -1;
+    for (size_t s = 0; s < Streams(); ++s)
+      if (plan_.superIndexes[s].node == kNoNode && plan_.superIndexes[s].after == index)
+        return static_cast<int>(s);
+    return -1;
+  }
+  uint64_t SuperIndexChunkBody(size_t stream, uint32_t room) const {
+    const uint64_t need = SuperIndexBody(stream);
+    return room == kNoNode ? need : std::max(need, Padded(tree_[room].size));
+  }
+
+  // The bytes a header chunk takes in the copy, with its header and pad byte, and a super
+  // index added after it.
+  uint64_t HeaderChunkSize(uint32_t index) const {
+    const ChunkNode& node = tree_[index];
+    uint64_t size = 0;
+    if (const int room = RoomOf(index); room >= 0) {
+      size = 8 + SuperIndexChunkBody(static_cast<size_t>(room), index);
+    } else if (!node.IsList()) {
+      size = 8 + Padded(node.size);
+    } else {
+      size = 12;
+      for (uint32_t row = 0; row < tree_.ChildCount(index); ++row)
+        size += HeaderChunkSize(tree_.ChildAt(index, row));
+    }
+    if (const int added = AddedAfter(index); added >= 0)
+      size += 8 + SuperIndexChunkBody(static_cast<size_t>(added), kNoNode);
+    return size;
+  }
+
+  bool Indexed(uint32_t index) const { return StreamOfDataChunk(tree_[index].id) >= 0; }
+
+  int StreamOf(uint32_t index) const {
+    const int stream = StreamOfDataChunk(tree_[index].id);
+    return stream >= 0 && static_cast<size_t>(stream) < Streams() ? stream : -1;
+  }
+
+  // Where every form, 'movi' and standard index of the copy lies, before a byte is written:
+  // the super indexes in the first form's headers point at them.
+  void LayOut() {
+    const auto& starts = plan_.formStarts;
+    forms_.resize(starts.size());
+    for (size_t f = 0; f < forms_.size(); ++f) {
+      Form& form = forms_[f];
+      form.first = starts[f];
+      form.end = f + 1 < starts.size() ? starts[f + 1] : plan_.kept.size();
+      form.streams.assign(Streams(), {});
+      form.moviBody = 4;
+      for (size_t k = form.first; k < form.end; ++k) {
+        const uint32_t index = plan_.kept[k];
+        form.moviBody += 8 + Padded(tree_[index].size);
+        form.idx1Entries += Indexed(index) ? 1 : 0;
+        if (const int s = StreamOf(index); s >= 0) {
+          StreamPart& part = form.streams[static_cast<size_t>(s)];
+          if (part.count++ == 0) part.chunkId = tree_[index].id;
+          part.bytes += tree_[index].size;
+        }
+      }
+      if (OpenDml())
+        for (const StreamPart& part : form.streams)
+          form.moviBody += part.count > 0 ? StandardIndexSize(part) : 0;
+    }
+    // The first form: its header chunks around 'movi', then idx1 after it.
+    uint64_t at = 12;
+    Form& first = forms_[0];
+    for (const uint32_t index : plan_.formChunks) {
+      if (index == plan_.movi) {
+        first.movi = at;
+        at += 8 + first.moviBody + 8 + first.idx1Entries * kIdx1EntrySize;
+      } else {
+        at += HeaderChunkSize(index);
+      }
+    }
+    first.body = at - 8;
+    for (size_t f = 1; f < forms_.size(); ++f) {
+      forms_[f].movi = at + 12;
+      forms_[f].body = 4 + 8 + forms_[f].moviBody;
+      at += 8 + forms_[f].body;
+    }
+    total_ = at;
+    for (Form& form : forms_) {
+      uint64_t index = form.movi + 8 + form.moviBody;
+      for (StreamPart& part : form.streams) {
+        if (part.count == 0 || !OpenDml()) continue;
+        index -= StandardIndexSize(part);
+      }
+      for (StreamPart& part : form.streams) {
+        if (part.count == 0 || !OpenDml()) continue;
+        part.indexAt = index;
+        index += StandardIndexSize(part);
+      }
+    }
+  }
+
+  bool Stopped() {
+    stopped_ = options_.stop != nullptr && options_.stop->load(std::memory_order_relaxed);
+    return stopped_;
+  }
+
+  void Progress() {
+    if (options_.progress) options_.progress(written_, total_);
+  }
+
+  bool Flush() {
+    if (buffer_.empty()) return true;
+    if (!sink_.Write(buffer_.data(), buffer_.size())) return false;
+    written_ += buffer_.size();
+    buffer_.clear();
+    Progress();
+    return true;
+  }
+
+  bool Put(const unsigned char* bytes, size_t count) {
+    if (buffer_.size() + count > kBufferSize && !Flush()) return false;
+    if (count >= kBufferSize) {
+      if (!sink_.Write(bytes, count)) return false;
+      written_ += count;
+      return true;
+    }
+    buffer_.insert(buffer_.end(), bytes, bytes + count);
+    return true;
+  }
+
+  bool Put32(uint32_t value) {
+    unsigned char bytes[4];
+    PutLe(bytes, value, 4);
+    return Put(bytes, 4);
+  }
+
+  bool ListHeader(uint32_t id, uint64_t body, uint32_t type) {
+    return Put32(id) && Put32(static_cast<uint32_t>(body)) && Put32(type);
+  }
+
+  // Input bytes copied as they stand, side by side runs joined into one copy.
+  bool CopyFromInput(uint64_t offset, uint64_t count) {
+    if (runLength_ != 0 && runStart_ + runLength_ == offset) {
+      runLength_ += count;
+      return true;
+    }
+    if (!EndRun()) return false;
+    runStart_ = offset;
+    runLength_ = count;
+    return true;
+  }
+
+  bool EndRun() {
+    if (runLength_ == 0) return true;
+    if (!Flush() || !sink_.Copy(inputFd_, runStart_, runLength_)) return false;
+    written_ += runLength_;
+    runLength_ = 0;
+    Progress();
+    return true;
+  }
+
+  bool PutZeroPad() {
+    const unsigned char zero = 0;
+    return EndRun() && Put(&zero, 1);
+  }
+
+  // The input holds the pad byte after an odd chunk unless the file ends or another chunk
+  // begins right there.
+  bool InputHasPadByte(uint32_t index) const {
+    const ChunkNode& node = tree_[index];
+    if (node.End() >= input_.file.Size()) return false;
+    return index + 1 >= tree_.Size() || tree_[index + 1].offset != node.End();
+  }
+
+  // A chunk copied as it stands, header and body, with its pad byte.
+  bool CopyChunk(uint32_t index) {
+    const ChunkNode& node = tree_[index];
+    if ((node.size & 1u) == 0 || InputHasPadByte(index))
+      return CopyFromInput(node.offset, node.PaddedEnd() - node.offset);
+    return CopyFromInput(node.offset, node.End() - node.offset) && PutZeroPad();
+  }
+
+  bool Patched(uint32_t index) const {
+    for (const FieldPatch& patch : plan_.patches)
+      if (patch.node == index) return true;
+    return std::find(plan_.blanked.begin(), plan_.blanked.end(), index) != plan_.blanked.end();
+  }
+
+  // A header record with its counts made true, the rest of its body copied; or an old index
+  // written as JUNK. A damaged size that makes either huge costs no memory.
+  bool WritePatched(uint32_t index) {
+    const ChunkNode& node = tree_[index];
+    const bool blanked =
+        std::find(plan_.blanked.begin(), plan_.blanked.end(), index) != plan_.blanked.end();
+    if (!EndRun() || !Put32(blanked ? kJunkId : node.id) || !Put32(node.size)) return false;
+    if (blanked) return PutZeros(Padded(node.size));
+    std::vector<unsigned char> record(std::min<size_t>(node.size, kMostRecord));
+    if (!input_.file.ReadAt(node.BodyStart(), record.data(), record.size())) {
+      readFailed_ = true;
+      return false;
+    }
+    for (const FieldPatch& patch : plan_.patches)
+      if (patch.node == index &&
+          patch.field->offset + FieldWidth(patch.field->form) <= record.size())
+        StoreRaw(*patch.field, record.data(), patch.value);
+    if (!Put(record.data(), record.size())) return false;
+    if (node.size > record.size() &&
+        !CopyFromInput(node.BodyStart() + record.size(), node.size - record.size()))
+      return false;
+    return (node.size & 1u) == 0 || PutZeroPad();
+  }
+
+  bool PutZeros(uint64_t count) {
+    static constexpr unsigned char kZeros[4096] = {};
+    for (; count > 0; count -= std::min<uint64_t>(count, sizeof kZeros))
+      if (!Put(kZeros, static_cast<size_t>(std::min<uint64_t>(count, sizeof kZeros)))) return false;
+    return true;
+  }
+
+  bool HeaderChunk(uint32_t index) {
+    if (Stopped()) return false;
+    const ChunkNode& node = tree_[index];
+    bool done = true;
+    if (const int room = RoomOf(index); room >= 0) {
+      done = SuperIndex(static_cast<size_t>(room), index);
+    } else if (node.IsList()) {
+      done = EndRun() && ListHeader(node.id, HeaderChunkSize(index) - 8, node.type);
+      for (uint32_t row = 0; done && row < tree_.ChildCount(index); ++row)
+        done = HeaderChunk(tree_.ChildAt(index, row));
+    } else {
+      done = Patched(index) ? WritePatched(index) : CopyChunk(index);
+    }
+    if (const int added = AddedAfter(index); done && added >= 0)
+      done = SuperIndex(static_cast<size_t>(added), kNoNode);
+    return done;
+  }
+
+  // The super index of a stream: where its standard index of each form lies.
+  bool SuperIndex(size_t stream, uint32_t room) {
+    const uint64_t body = SuperIndexChunkBody(stream, room);
+    std::vector<unsigned char> bytes(body, 0);
+    uint32_t chunkId = 0, entries = 0;
+    for (const Form& form : forms_) {
+      const StreamPart& part = form.streams[stream];
+      if (part.count == 0) continue;
+      chunkId = part.chunkId;
+      unsigned char* entry = bytes.data() + kIndexHeaderSize + entries * kSuperIndexEntrySize;
+      StoreField(SuperIndexEntryField::qwOffset, entry, part.indexAt);
+      StoreField(SuperIndexEntryField::dwSize, entry, StandardIndexSize(part));
+      StoreField(SuperIndexEntryField::dwDuration, entry, Duration(stream, part));
+      ++entries;
+    }
+    StoreField(IndxHeaderField::wLongsPerEntry, bytes.data(), kSuperIndexEntrySize / 4);
+    StoreField(IndxHeaderField::bIndexType, bytes.data(), kIndexOfIndexes);
+    StoreField(IndxHeaderField::nEntriesInUse, bytes.data(), entries);
+    StoreField(IndxHeaderField::dwChunkId, bytes.data(), chunkId);
+    return EndRun() && Put32(kIndxId) && Put32(static_cast<uint32_t>(body)) &&
+           Put(bytes.data(), bytes.size());
+  }
+
+  // The samples of a stream of samples of one size, else its chunks (frames of video).
+  uint64_t Duration(size_t stream, const StreamPart& part) const {
+    const uint32_t sampleSize = plan_.superIndexes[stream].sampleSize;
+    return sampleSize != 0 ? part.bytes / sampleSize : part.count;
+  }
+
+  static uint32_t StandardIndexId(size_t stream) {
+    const char id[4] = {'i', 'x', static_cast<char>('0' + stream / 10 % 10),
+                        static_cast<char>('0' + stream % 10)};
+    return MakeId(std::string_view(id, 4));
+  }
+
+  // A standard index of the chunks of one stream in one form: offsets from the form's 'movi'.
+  bool StandardIndex(const Form& form, size_t stream) {
+    const StreamPart& part = form.streams[stream];
+    unsigned char header[kIndexHeaderSize] = {};
+    StoreField(StandardIndexHeaderField::wLongsPerEntry, header, kStandardIndexEntrySize / 4);
+    StoreField(StandardIndexHeaderField::bIndexType, header, kIndexOfChunks);
+    StoreField(StandardIndexHeaderField::nEntriesInUse, header, part.count);
+    StoreField(StandardIndexHeaderField::dwChunkId, header, part.chunkId);
+    StoreField(StandardIndexHeaderField::qwBaseOffset, header, form.movi);
+    if (!Put32(StandardIndexId(stream)) ||
+        !Put32(static_cast<uint32_t>(StandardIndexSize(part) - 8)) || !Put(header, sizeof header))
+      return false;
+    uint64_t at = form.movi + 12;
+    unsigned char entry[kStandardIndexEntrySize];
+    for (size_t k = form.first; k < form.end; ++k) {
+      const uint32_t index = plan_.kept[k];
+      const ChunkNode& node = tree_[index];
+      if (StreamOf(index) == static_cast<int>(stream)) {
+        StoreField(StandardIndexEntryField::dwOffset, entry, at + 8 - form.movi);
+        // The key-frame bit first: the size keeps it.
+        StoreField(StandardIndexEntryField::keyFrame, entry, plan_.keyFrame[k] ? 0 : kNotKeyFrame);
+        StoreField(StandardIndexEntryField::dwSize, entry, node.size);
+        if (!Put(entry, sizeof entry)) return false;
+      }
+      at += 8 + Padded(node.size);
+    }
+    return true;
+  }
+
+  bool Movi(size_t f) {
+    const Form& form = forms_[f];
+    if (!EndRun() || !ListHeader(kListId, form.moviBody, kMoviType)) return false;
+    for (size_t k = form.first; k < form.end; ++k)
+      if (Stopped() || !CopyChunk(plan_.kept[k])) return false;
+    if (!EndRun()) return false;
+    for (size_t s = 0; OpenDml() && s < Streams(); ++s)
+      if (form.streams[s].count > 0 && !StandardIndex(form, s)) return false;
+    return true;
+  }
+
+  bool Idx1() {
+    const Form& form = forms_[0];
+    if (!Put32(kIdx1Id) || !Put32(static_cast<uint32_t>(form.idx1Entries * kIdx1EntrySize)))
+      return false;
+    // Offsets count from the 'movi' type, as the published layout has it.
+    uint64_t at = 4;
+    unsigned char entry[kIdx1EntrySize];
+    for (size_t k = form.first; k < form.end; ++k) {
+      const ChunkNode& node = tree_[plan_.kept[k]];
+      if (Indexed(plan_.kept[k])) {
+        StoreField(Idx1EntryField::ckid, entry, node.id);
+        StoreField(Idx1EntryField::dwFlags, entry, plan_.keyFrame[k] ? kIdx1KeyFrameFlag : 0);
+        StoreField(Idx1EntryField::dwChunkOffset, entry, at);
+        StoreField(Idx1EntryField::dwChunkLength, entry, node.size);
+        if (!Put(entry, sizeof entry)) return false;
+      }
+      at += 8 + Padded(node.size);
+    }
+    return true;
+  }
+
+  bool FormChunks() {
+    for (const uint32_t index : plan_.formChunks) {
+      if (index == plan_.movi) {
+        if (!Movi(0) || !Idx1()) return false;
+      } else if (!HeaderChunk(index)) {
+        return false;
+      }
+    }
+    return EndRun();
+  }
+
+  const MendInput& input_;
+  const ChunkTree& tree_;
+  int inputFd_;
+  const MendPlan& plan_;
+  MendSink& sink_;
+  const MendWriteOptions& options_;
+  std::vector<Form> forms_;
+  std::vector<unsigned char> buffer_;
+  uint64_t runStart_ = 0;
+  uint64_t runLength_ = 0;
+  uint64_t written_ = 0;
+  uint64_t total_ = 0;
+  bool stopped_ = false;
+  bool readFailed_ = false;
+};
+
+}  // namespace
+
+MendWriteResult WriteMend(const MendInput& input, int inputFd, const MendPlan& plan, MendSink& sink,
+                          const MendWriteOptions& options) {
+  return Writer(input, inputFd, plan, sink, options).Run();
+}
+
+}  // namespace brisquen

@@ -1,0 +1,48 @@
+#pragma once
+// Writes a mended copy as its plan says, in one sequential pass: every RIFF and LIST with the
+// size of what it holds, header chunks copied with their patched fields, the kept chunks of
+// 'movi' copied byte for byte in runs as long as the input has them side by side, then the new
+// idx1. The bytes go to a sink, so that a file, a test's failing disk or a counter can take them.
+//
+// A window runs it on a worker thread: `stop` ends it at the next chunk or piece copied, and
+// `progress` is called on that thread after each piece. Memory does not grow with the copy.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "mend/MendPlan.h"
+
+namespace brisquen {
+
+// Where a copy's bytes go, in order. Each call is false when the bytes could not be written
+// (or, for Copy, read), and the writing ends there.
+class MendSink {
+ public:
+  virtual ~MendSink() = default;
+  virtual bool Write(const unsigned char* bytes, size_t count) = 0;
+  // The `count` bytes of the input file `inputFd` at `offset`.
+  virtual bool Copy(int inputFd, uint64_t offset, uint64_t count) = 0;
+  // What went wrong, in plain words, after a false.
+  virtual std::string Failure() const = 0;
+};
+
+struct MendWriteOptions {
+  const std::atomic<bool>* stop = nullptr;
+  std::function<void(uint64_t written, uint64_t total)> progress;
+};
+
+enum class MendWriteEnd { Written, Stopped, TooLarge, Failed };
+
+struct MendWriteResult {
+  MendWriteEnd end = MendWriteEnd::Failed;
+  std::string problem;  // for TooLarge and Failed
+  uint64_t size = 0;    // of the copy
+};
+
+// `inputFd` reads the same file as `input` (its own descriptor: the copies read at offsets).
+MendWriteResult WriteMend(const MendInput& input, int inputFd, const MendPlan& plan, MendSink& sink,
+                          const MendWriteOptions& options = {});
+
+}  // namespace brisquen

@@ -1,0 +1,359 @@
+#include "tree/StructureReader.h"
+
+#include <algorithm>
+
+#include "decoders/ChunkCatalogue.h"
+#include "decoders/ChunkIds.h"
+#include "tree/WriterHabits.h"
+
+namespace brisquen {
+
+namespace {
+
+constexpr size_t kResyncBlock = 16 * 1024;
+// The listener hears of new nodes at most this often, and the clock is read once per this
+// many steps.
+constexpr auto kReportInterval = std::chrono::milliseconds(30);
+constexpr unsigned kStepsPerClock = 256;
+
+bool IsContainer(uint32_t id) {
+  return id == kRiffId || id == kListId;
+}
+
+}  // namespace
+
+StructureReader::StructureReader(SizedFile& file, ChunkTree& tree, const ReadOptions& options)
+    : file_(file), tree_(tree), options_(options) {}
+
+bool StructureReader::Stopped() const {
+  return options_.stop != nullptr && options_.stop->load(std::memory_order_relaxed);
+}
+
+ReadEnd StructureReader::Read() {
+  lastReport_ = std::chrono::steady_clock::now();
+  open_.push_back({kNoNode, file_.Size()});
+  for (;;) {
+    if (file_.Failed()) {
+      failedAt_ = position_;
+      Report(true);
+      return ReadEnd::ReadFailed;
+    }
+    if (Stopped()) {
+      Report(true);
+      return ReadEnd::Stopped;
+    }
+    const uint64_t limit = std::min(open_.back().end, file_.Size());
+    // No room for a header: the list ends here (what lies between is for the checks).
+    if (position_ > limit || limit - position_ < 8) {
+      if (open_.size() == 1) break;
+      CloseList();
+      continue;
+    }
+    if (padPending_) {
+      padPending_ = false;
+      position_ = AfterPadByte(position_, open_.back(), limit);
+      continue;
+    }
+    Header header;
+    if (!ReadHeader(position_, header)) {
+      // A failed read ends the reading at the loop's top; a header the file no longer holds
+      // ends the list.
+      if (!file_.Failed()) position_ = limit;
+      continue;
+    }
+    if (header.id == kRiffId && InsideUnfinishedForm()) {
+      // The form that never got its size ends where the next one begins.
+      open_.resize(1);
+      padPending_ = false;
+      continue;
+    }
+    if (Plausible(position_, header, open_.back())) {
+      Accept(position_, header);
+    } else if (PrivateBytes(position_, open_.back())) {
+      position_ = limit;
+    } else if (const uint64_t second = FormInLastOnesBody(open_.back()); second != 0) {
+      // The chunk ends where the second file begins, not where its size says.
+      tree_.MarkBadSize(tree_.Size() - 1);
+      open_.resize(1);
+      padPending_ = false;
+      position_ = second;
+    } else if (IsPrintableId(header.id) && open_.back().node != kNoNode) {
+      AcceptBadSize(position_, header, limit);
+    } else if (const uint64_t next = ChunkInLastOnesEnd(open_.back()); next != 0) {
+      tree_.MarkBadSize(tree_.Size() - 1);
+      padPending_ = false;
+      position_ = next;
+    } else {
+      position_ = Resync(position_ + 1, open_.back(), limit);
+    }
+    Covered(position_);
+  }
+  Covered(file_.Size());
+  Report(true);
+  return ReadEnd::Finished;
+}
+
+bool StructureReader::ReadHeader(uint64_t at, Header& header) {
+  unsigned char bytes[kChunkHeaderSize];
+  if (!file_.ReadAt(at, bytes, sizeof bytes)) return false;
+  header.id = ChunkIdAt(bytes);
+  header.size = ChunkSizeAt(bytes);
+  return true;
+}
+
+bool StructureReader::IdAt(uint64_t at, uint32_t& id) {
+  unsigned char bytes[4];
+  if (at > file_.Size() || file_.Size() - at < 4 || !file_.ReadAt(at, bytes, 4)) return false;
+  id = ChunkIdAt(bytes);
+  return true;
+}
+
+bool StructureReader::ChunkFollows(uint64_t end, bool odd) {
+  const uint64_t next = end + (odd ? 1 : 0);
+  if (next >= file_.Size()) return true;
+  uint32_t id = 0;
+  if (FollowingIdAt(next, id) && IsPrintableId(id)) return true;
+  return odd && FollowingIdAt(end, id) && IsPrintableId(id);
+}
+
+bool StructureReader::FollowingIdAt(uint64_t at, uint32_t& id) {
+  // A search over garbage asks this of every byte that could begin a chunk; a read each would
+  // cost a call to the system a byte. What the search holds in memory, or what lies in a hole
+  // of the file (zeros, never an id), is answered without one.
+  if (at >= blockStart_ && at - blockStart_ + 4 <= blockLength_) {
+    id = ChunkIdAt(block_.data() + (at - blockStart_));
+    return true;
+  }
+  if (file_.KnownZeros(at, 4)) {
+    id = 0;
+    return true;
+  }
+  return IdAt(at, id);
+}
+
+bool StructureReader::Unfilled(uint64_t at, const Header& header, const OpenList& holder) {
+  if (header.size != 0 && header.size != kUnfilledSize) return false;
+  uint32_t type = 0;
+  if (!IdAt(at + 8, type) || !IsPrintableId(type)) return false;
+  return (header.id == kRiffId && holder.node == kNoNode) ||
+         (header.id == kListId && type == kMoviType);
+}
+
+bool StructureReader::InsideUnfinishedForm() const {
+  if (open_.size() < 2) return false;
+  const uint32_t size = tree_[open_[1].node].size;
+  return size == 0 || size == kUnfilledSize;
+}
+
+bool StructureReader::PrivateBytes(uint64_t at, const OpenList& holder) const {
+  if (holder.node == kNoNode) return false;
+  const ChunkNode& list = tree_[holder.node];
+  return list.id == kListId && at == list.BodyStart() + 4 && MayHoldPrivateBytes(list.type);
+}
+
+bool StructureReader::UnprintableIdFits(uint64_t at, const Header& header, const OpenList& holder) {
+  // Only among items (INFO, a writer's own list): in the lists of the file's structure the
+  // bytes are more likely a damaged header.
+  if (holder.node == kNoNode || header.size == 0) return false;
+  const ChunkNode& list = tree_[holder.node];
+  if (list.id != kListId || (list.type != kInfoType && !MayHoldPrivateBytes(list.type)))
+    return false;
+  const uint64_t end = at + 8 + header.size;
+  const uint64_t listEnd = std::min(holder.end, file_.Size());
+  if (end > listEnd) return false;
+  const uint64_t next = end + (header.size & 1);
+  if (end == listEnd || next == listEnd) return true;
+  // Fewer than a header's bytes left in the file: nothing follows that could vouch for it.
+  if (next > file_.Size() || file_.Size() - next < 8) return false;
+  Header after;
+  return ReadHeader(next, after) && IsPrintableId(after.id) && Plausible(next, after, holder);
+}
+
+bool StructureReader::Plausible(uint64_t at, const Header& header, const OpenList& holder) {
+  if (!IsPrintableId(header.id)) return UnprintableIdFits(at, header, holder);
+  if (Unfilled(at, header, holder)) return true;
+  const uint64_t end = at + 8 + header.size;
+  // At the top level a form may be cut short or unfinished; another chunk must fit the file.
+  if (holder.node == kNoNode) return end <= file_.Size() || IsContainer(header.id);
+  if (end <= holder.end) return true;
+  // The chunk passes the list that holds it. Past the end of the file too, it is taken only
+  // where the list also runs past it or was never given its size: a cut file, or an
+  // unfinished one whose last chunk the writer did not finish. Inside the file, only where
+  // another chunk begins right after it: a list that counts a few bytes too few, not a size
+  // damaged into a large number.
+  if (end > file_.Size()) return holder.end > file_.Size() || holder.unfilled;
+  return ChunkFollows(end, (header.size & 1) != 0);
+}
+
+uint64_t StructureReader::AfterPadByte(uint64_t end, const OpenList& holder, uint64_t limit) {
+  Header header;
+  if (limit - end >= 9 && ReadHeader(end + 1, header) && Plausible(end + 1, header, holder))
+    return end + 1;
+  if (ReadHeader(end, header) && Plausible(end, header, holder)) return end;
+  return end + 1;
+}
+
+bool StructureReader::ResyncCandidate(uint64_t at, const unsigned char* bytes,
+                                      const OpenList& holder) {
+  const uint32_t id = ChunkIdAt(bytes);
+  if (!IsPrintableId(id)) return false;
+  // Bytes that happen to spell four letters are common in frames; a chunk found by searching
+  // must also be followed by one (or end where its list or the file ends). At the top level
+  // only forms and lists count, with a printable type.
+  if (holder.node == kNoNode) return IsContainer(id) && IsPrintableId(ListTypeAt(bytes));
+  const uint32_t size = ChunkSizeAt(bytes);
+  const uint64_t end = at + 8 + size;
+  if (end > holder.end) return false;
+  const bool odd = (size & 1) != 0;
+  if (end + (odd ? 1 : 0) >= std::min(holder.end, file_.Size())) return true;
+  return ChunkFollows(end, odd);
+}
+
+uint64_t StructureReader::Resync(uint64_t from, const OpenList& holder, uint64_t limit) {
+  // The top level also reads the form type after the header.
+  const uint64_t need = holder.node == kNoNode ? 12 : 8;
+  if (block_.empty()) block_.resize(kResyncBlock + 12);
+  uint64_t at = from;
+  while (at <= limit && limit - at >= need) {
+    if (Stopped()) {
+      blockLength_ = 0;
+      return at;
+    }
+    const size_t length =
+        static_cast<size_t>(std::min<uint64_t>(kResyncBlock + need - 1, limit - at));
+    blockLength_ = 0;
+    if (!file_.ReadAt(at, block_.data(), length)) return at;
+    blockStart_ = at;
+    blockLength_ = length;
+    const size_t starts = length - need + 1;
+    for (size_t i = 0; i < starts; ++i) {
+      // Most bytes of a frame are no letter: one comparison turns them away.
+      if (block_[i] < 0x20 || block_[i] > 0x7E) continue;
+      if (ResyncCandidate(at + i, block_.data() + i, holder)) {
+        blockLength_ = 0;
+        return at + i;
+      }
+    }
+    at += starts;
+    Covered(at);
+    Report(false);
+  }
+  blockLength_ = 0;
+  return limit;
+}
+
+BodyKind StructureReader::BodyOf(uint64_t at, const Header& header, OpenList& holder) {
+  if (header.id == kStrfId) return StreamFormatOf(holder.streamType);
+  if (header.id == kStrhId) {
+    // The stream's type chooses how its format chunk is decoded.
+    uint32_t type = 0;
+    if (header.size >= 4) IdAt(at + 8, type);
+    holder.streamType = type;
+  }
+  if (const BodyKind known = BodyKindById(header.id); known != BodyKind::Plain) return known;
+  if (holder.node != kNoNode && tree_[holder.node].type == kInfoType) return BodyKind::Text;
+  return BodyKind::Plain;
+}
+
+void StructureReader::Accept(uint64_t at, const Header& header) {
+  OpenList& holder = open_.back();
+  uint32_t type = 0;
+  const bool unfilled = Unfilled(at, header, holder);
+  // A list too short for its type, or cut off before it, is a chunk like any other.
+  if (IsContainer(header.id) && (header.size >= 4 || unfilled) && IdAt(at + 8, type)) {
+    // A size never filled in says nothing: the list holds what its holder holds after it.
+    const uint64_t end = unfilled ? holder.end : at + 8 + header.size;
+    const uint32_t node =
+        tree_.Append(at, header.size, header.id, type, holder.node, BodyKind::List);
+    open_.push_back({node, end, 0, unfilled});
+    position_ = at + 12;
+    padPending_ = false;
+  } else {
+    const BodyKind body = BodyOf(at, header, holder);
+    tree_.Append(at, header.size, header.id, 0, holder.node, body);
+    position_ = at + 8 + header.size;
+    padPending_ = (header.size & 1) != 0;
+  }
+  Report(false);
+}
+
+uint64_t StructureReader::ChunkInLastOnesEnd(const OpenList& holder) {
+  if (holder.node == kNoNode || tree_.Size() == 0) return 0;
+  const uint32_t last = tree_.Size() - 1;
+  const ChunkNode& node = tree_[last];
+  if (node.parent != holder.node || node.IsList() || node.badSize ||
+      (node.End() != position_ && node.PaddedEnd() != position_))
+    return 0;
+  // A size a few bytes too large ends inside the header of the chunk after it: that chunk
+  // begins in the last bytes the size gave.
+  unsigned char bytes[7 + 12];
+  const uint64_t from = std::max(node.BodyStart(), position_ - 7);
+  const size_t length = static_cast<size_t>(std::min<uint64_t>(
+      sizeof bytes, std::min(holder.end, file_.Size()) - std::min(from, file_.Size())));
+  if (length < 8 || !file_.ReadAt(from, bytes, length)) return 0;
+  for (uint64_t at = from; at < position_ && at + 8 <= from + length; ++at)
+    if (ResyncCandidate(at, bytes + (at - from), holder)) return at;
+  return 0;
+}
+
+uint64_t StructureReader::FormInLastOnesBody(const OpenList& holder) {
+  // Only data chunks are searched, and no more than their last 16 MiB: a search after a
+  // damaged size must not read the whole file again.
+  constexpr uint64_t kMostSearched = 16 * 1024 * 1024;
+  if (holder.node == kNoNode || open_.size() < 2 || tree_.Size() == 0) return 0;
+  const ChunkNode& node = tree_[tree_.Size() - 1];
+  if (node.parent != holder.node || node.IsList() || node.badSize ||
+      StreamOfDataChunk(node.id) < 0 || (node.End() != position_ && node.PaddedEnd() != position_))
+    return 0;
+  if (block_.empty()) block_.resize(kResyncBlock + 12);
+  const uint64_t end = std::min(node.End(), file_.Size());
+  uint64_t at = std::max(node.BodyStart(), end > kMostSearched ? end - kMostSearched : 0);
+  while (end > at && end - at >= 12) {
+    const size_t length = static_cast<size_t>(std::min<uint64_t>(kResyncBlock + 11, end - at));
+    if (!file_.ReadAt(at, block_.data(), length)) return 0;
+    for (size_t i = 0; i + 12 <= length; ++i)
+      if (ChunkIdAt(block_.data() + i) == kRiffId && ListTypeAt(block_.data() + i) == kAviForm)
+        return at + i;
+    at += length - 11;
+  }
+  return 0;
+}
+
+void StructureReader::AcceptBadSize(uint64_t at, const Header& header, uint64_t limit) {
+  OpenList& holder = open_.back();
+  const BodyKind body = IsContainer(header.id) ? BodyKind::Plain : BodyOf(at, header, holder);
+  tree_.MarkBadSize(tree_.Append(at, header.size, header.id, 0, holder.node, body));
+  padPending_ = false;
+  position_ = Resync(at + 8, holder, limit);
+  Report(false);
+}
+
+void StructureReader::CloseList() {
+  const OpenList closed = open_.back();
+  open_.pop_back();
+  const ChunkNode& list = tree_[closed.node];
+  // A chunk inside that reached past the list's end (taken because another chunk follows it)
+  // decides where the reading goes on; otherwise the list's own end and pad byte do.
+  if (position_ <= closed.end) {
+    padPending_ = (list.size & 1) != 0 || (position_ == closed.end && padPending_);
+    position_ = closed.end;
+  }
+}
+
+void StructureReader::Covered(uint64_t position) {
+  covered_ = std::max(covered_, std::min(position, file_.Size()));
+}
+
+void StructureReader::Report(bool now) {
+  if (options_.listener == nullptr) return;
+  if (!now) {
+    if (++stepsSinceClock_ < kStepsPerClock) return;
+    stepsSinceClock_ = 0;
+    if (std::chrono::steady_clock::now() - lastReport_ < kReportInterval) return;
+  }
+  options_.listener->NodesRead(tree_, reported_, {covered_, file_.Size()});
+  reported_ = tree_.Size();
+  lastReport_ = std::chrono::steady_clock::now();
+}
+
+}  // namespace brisquen
