@@ -134,7 +134,8 @@ std::optional<uint32_t> MoviOfForm(const Checking& checking, uint32_t idx1) {
 }
 
 uint32_t StreamsOfFile(const ChunkTree& tree) {
-  constexpr uint32_t kAnyTwoDigits = 100;
+  // Without stream lists, every two-digit stream number may be one of the file's.
+  constexpr uint32_t kEveryStreamNumber = 100;
   for (uint32_t i = 0; i < tree.Size(); ++i) {
     if (!tree[i].IsList() || tree[i].type != kHdrlType) continue;
     uint32_t streams = 0;
@@ -143,9 +144,9 @@ uint32_t StreamsOfFile(const ChunkTree& tree) {
       if (chunk.IsList() && chunk.type == kStrlType) ++streams;
     }
     // An hdrl that lost its stream lists tells nothing of the streams.
-    return streams == 0 ? kAnyTwoDigits : streams;
+    return streams == 0 ? kEveryStreamNumber : streams;
   }
-  return kAnyTwoDigits;
+  return kEveryStreamNumber;
 }
 
 namespace {

@@ -14,13 +14,10 @@ std::string HexOffset(uint64_t offset) {
 
 std::string IdLabel(uint32_t id) {
   if (IsPrintableId(id)) return "'" + IdAsUtf8(id) + "'";
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   std::string bytes;
   for (int at = 0; at < 4; ++at) {
-    const auto byte = static_cast<unsigned char>(IdChar(id, at));
     if (at > 0) bytes += ' ';
-    bytes += kDigits[byte >> 4];
-    bytes += kDigits[byte & 0xF];
+    AppendHex(bytes, static_cast<unsigned char>(IdChar(id, at)), 2);
   }
   return bytes;
 }

@@ -2,6 +2,7 @@
 
 #include "decoders/FourCC.h"
 #include "platform/Charset1252.h"
+#include "platform/Format.h"
 #include "platform/Utf8.h"
 
 namespace brisquen {
@@ -9,10 +10,8 @@ namespace brisquen {
 namespace {
 
 void AppendEscape(std::string& out, unsigned code) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
   out += "\\x";
-  out += kDigits[(code >> 4) & 0xF];
-  out += kDigits[code & 0xF];
+  AppendHex(out, code, 2);
 }
 
 bool IsValidUtf8(std::string_view bytes) {

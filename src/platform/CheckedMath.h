@@ -21,7 +21,3 @@ inline int32_t CheckedAddI32(int32_t a, int32_t b) {
   return sum;
 }
 
-inline bool FitsInt32(int64_t value) {
-  return value >= std::numeric_limits<int32_t>::min() &&
-         value <= std::numeric_limits<int32_t>::max();
-}

@@ -6,8 +6,6 @@
 #include <cstring>
 
 namespace {
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 char AsciiUpper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
 }

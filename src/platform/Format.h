@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+// The digits of every hexadecimal number the program writes: upper case, as the listing has
+// them (JSON's escapes take the lower-case letters, each this letter with bit 5 set).
+inline constexpr char kHexDigits[] = "0123456789ABCDEF";
+
 // Exactly eight upper-case hexadecimal digits of the 32-bit value: -1 gives FFFFFFFF.
 void AppendHex8(std::string& out, uint32_t value);
 // The writers put their digits from `out` on and return the end of what they wrote; the

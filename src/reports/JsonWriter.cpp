@@ -4,6 +4,8 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
+#include "platform/Format.h"
+
 namespace brisquen {
 
 std::string JsonQuoted(std::string_view utf8) {
@@ -22,7 +24,9 @@ std::string JsonQuoted(std::string_view utf8) {
   while (i < quoted.size() && !needsEscape(quoted, i)) ++i;
   if (i == quoted.size()) return quoted;
   std::string escaped = quoted.substr(0, i);
-  constexpr char kDigits[] = "0123456789abcdef";
+  const auto lowerDigit = [](unsigned value) {
+    return static_cast<char>(kHexDigits[value] | 0x20);
+  };
   for (; i < quoted.size(); ++i) {
     if (!needsEscape(quoted, i)) {
       escaped += quoted[i];
@@ -31,8 +35,8 @@ std::string JsonQuoted(std::string_view utf8) {
     const unsigned code =
         quoted[i] == 0x7F ? 0x7Fu : 0x80u | (static_cast<unsigned char>(quoted[++i]) & 0x3Fu);
     escaped += "\\u00";
-    escaped += kDigits[code >> 4];
-    escaped += kDigits[code & 0xF];
+    escaped += lowerDigit(code >> 4);
+    escaped += lowerDigit(code & 0xF);
   }
   return escaped;
 }

@@ -17,10 +17,9 @@ struct DumpedByte {
   char shown;
 };
 constexpr auto kDumpedBytes = [] {
-  constexpr char digits[] = "0123456789ABCDEF";
   std::array<DumpedByte, 256> bytes{};
   for (int byte = 0; byte < 256; ++byte)
-    bytes[static_cast<size_t>(byte)] = {{' ', digits[byte >> 4], digits[byte & 0xF], ' '},
+    bytes[static_cast<size_t>(byte)] = {{' ', kHexDigits[byte >> 4], kHexDigits[byte & 0xF], ' '},
                                         byte < 32 ? '.' : static_cast<char>(byte)};
   return bytes;
 }();

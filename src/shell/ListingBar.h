@@ -20,7 +20,6 @@ class ListingBar : public QWidget {
   ListingBar();
   // Shows the bar in that mode with the text last typed for it, selected, and the focus in it.
   void Open(Mode mode);
-  Mode CurrentMode() const { return mode_; }
   // The text typed for finding, even while the bar is closed or going to an offset.
   QString FindText() const;
   QString OffsetText() const;

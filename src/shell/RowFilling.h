@@ -18,7 +18,6 @@ class RowFilling : public QObject {
   explicit RowFilling(QTreeView& tree);
   // Rows arrived from the reading: an open list that had shown all it held fills on.
   void Resume();
-  bool Filling() const { return timer_.isActive(); }
 
  private:
   void FetchOneBatch();

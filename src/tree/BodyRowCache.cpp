@@ -53,7 +53,7 @@ const BodyRows& BodyRowCache::Rows(uint32_t node) {
 
 const IndexEntry* BodyRowCache::Entry(uint32_t node, uint64_t entry) {
   for (EntryPage& page : pages_) {
-    if (page.Holds(node, entry)) {
+    if (page.HasEntry(node, entry)) {
       page.lastUse = ++pageUses_;
       return &page.entries[entry - page.first];
     }
@@ -69,7 +69,7 @@ const IndexEntry* BodyRowCache::Entry(uint32_t node, uint64_t entry) {
     page.first = first;
     page.entries.resize(kEntriesPerPage);
     page.entries.resize(bodies_->ReadEntries(table, first, page.entries));
-    if (page.Holds(node, entry)) return &page.entries[entry - page.first];
+    if (page.HasEntry(node, entry)) return &page.entries[entry - page.first];
   }
   page.node = kNoNode;
   return nullptr;

@@ -59,7 +59,7 @@ class BodyRowCache {
     uint64_t first = 0;
     std::vector<IndexEntry> entries;
     uint64_t lastUse = 0;
-    bool Holds(uint32_t n, uint64_t entry) const {
+    bool HasEntry(uint32_t n, uint64_t entry) const {
       return n == node && entry >= first && entry - first < entries.size();
     }
   };
