@@ -189,6 +189,32 @@ TEST(ChunkTreeModel, MarksTheChunkAFindingConcernsAndTellsTheFindingInItsTip) {
   }
 }
 
+// A file's controls reach a tip or a cell as escapes, as they reach every other view.
+TEST(ChunkTreeModel, ShowsTheControlsOfAFilesTextAsEscapes) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    uint64_t offset;
+    Column column;
+    int role;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"form type in a finding's tip", riff::Riff("AV\x1B ", ""), 0, Column::IdColumn,
+       Qt::ToolTipRole, "not-avi: the RIFF form is 'AV\\x1B ', not 'AVI '"},
+      {"INFO text in its cell",
+       riff::Riff("AVI ", riff::List("INFO", riff::Chunk("INAM", "\x1B]0;x\a"))), 24,
+       Column::ValueColumn, Qt::DisplayRole, "\\x1B]0;x\\x07"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestFiles files;
+    const ModelOf model(files, c.bytes);
+    const QModelIndex row = model.At(c.offset).siblingAtColumn(c.column);
+    EXPECT_EQ(model.model.data(row, c.role).toString().toStdString(), c.shown);
+  }
+}
+
 TEST(ChunkTreeModel, GrowsBatchByBatchAsAViewExpectsWhateverTheBatches) {
   // Batches that end inside a list, right after one, and before its first chunk; a model
   // tester checks every insertion against what a view was told.

@@ -59,6 +59,12 @@ void AppendVisible(std::string& out, std::string_view utf8, Tabs tabs) {
   }
 }
 
+std::string VisibleText(std::string_view utf8) {
+  std::string visible;
+  AppendVisible(visible, utf8);
+  return visible;
+}
+
 std::string VisibleBytes(std::string_view bytes) {
   std::string utf8;
   AppendBytesAsUtf8(utf8, bytes);

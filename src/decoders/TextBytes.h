@@ -33,6 +33,8 @@ enum class Tabs { Escaped, Kept };
 // well-formed UTF-8 is written the same way, as \x plus its value. Everything else, a
 // backslash included, is appended as it is.
 void AppendVisible(std::string& out, std::string_view utf8, Tabs tabs = Tabs::Escaped);
+// The same, as a text of its own.
+std::string VisibleText(std::string_view utf8);
 // Bytes shown as the listing shows them (Windows-1252), in UTF-8, controls as escapes.
 std::string VisibleBytes(std::string_view bytes);
 

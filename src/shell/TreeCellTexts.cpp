@@ -45,7 +45,7 @@ QString EntryText(const RecordLayout& layout, const IndexEntry& entry) {
 }
 
 QString BodyText(const std::string& utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  return QString::fromStdString(VisibleText(utf8));
 }
 
 QString FindingsTip(std::span<const Finding> findings) {
@@ -53,7 +53,7 @@ QString FindingsTip(std::span<const Finding> findings) {
   for (const Finding& finding : findings) {
     const std::string_view kind = KindName(finding.kind);
     lines << QString::fromLatin1(kind.data(), static_cast<qsizetype>(kind.size())) + ": " +
-                 QString::fromStdString(finding.message);
+                 QString::fromStdString(VisibleText(finding.message));
   }
   return lines.isEmpty() ? QStringLiteral("A finding concerns this chunk") : lines.join('\n');
 }
