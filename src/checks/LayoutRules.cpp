@@ -36,24 +36,6 @@ void CheckNotAvi(Checking& checking) {
                  [&] { return "the RIFF form is '" + IdAsUtf8(tree[0].type) + "', not 'AVI '"; });
 }
 
-namespace {
-
-// The shortest body a record is read from: its whole record, but a stream header may lack its
-// frame rectangle and an audio format its sample size (writers of the shorter forms leave them
-// out), where those fields begin.
-size_t ShortestBody(BodyKind body, const RecordLayout& record) {
-  switch (body) {
-    case BodyKind::StreamHeader:
-      return FieldOf(StreamHeaderField::rcFrameLeft).offset;
-    case BodyKind::AudioFormat:
-      return FieldOf(WaveFormatField::wBitsPerSample).offset;
-    default:
-      return record.size;
-  }
-}
-
-}  // namespace
-
 void CheckPastEndOfFile(Checking& checking) {
   const ChunkTree& tree = checking.tree;
   const Cut cut = FindCut(checking);
@@ -233,7 +215,7 @@ void CheckShortRecord(Checking& checking) {
     }
     const RecordLayout* const record = checking.bodies.RecordOf(node);
     if (record == nullptr) continue;
-    const size_t shortest = ShortestBody(node.body, *record);
+    const size_t shortest = record->shortest;
     if (node.size >= shortest) continue;
     checking.Found(FindingKind::ShortRecord, Severity::Error, node.offset, i,
                    [&] {

@@ -50,12 +50,15 @@ struct RecordField {
   std::span<const FlagName> flags = {};  // for a Signed32 flag word
 };
 
-// A record type: its name (the id of the chunk or table that holds it), its size in bytes, and
-// its fields. Bytes that no field names (reserved words) are read but not shown.
+// A record type: its name (the id of the chunk or table that holds it), its size in bytes, its
+// fields, and the shortest body it is read from without a finding (writers of an older, shorter
+// form leave its last fields out). Bytes that no field names (reserved words) are read but not
+// shown. Each is made from its table by MakeLayout (RecordTable.h).
 struct RecordLayout {
   std::string_view name;
   size_t size;
   std::span<const RecordField> fields;
+  size_t shortest;
 };
 
 constexpr size_t FieldWidth(FieldForm form) {
@@ -119,11 +122,6 @@ uint64_t ReadField(Handle handle, const unsigned char* record) {
 template <FieldHandle Handle>
 void StoreField(Handle handle, unsigned char* record, uint64_t value) {
   StoreRaw(FieldOf(handle), record, value);
-}
-// True when a record's handles number every row of its table: its last handle is the last row.
-template <FieldHandle Handle, size_t Rows>
-constexpr bool HandlesCover(Handle last, const RecordField (&)[Rows]) {
-  return FieldIndex(last) + 1 == Rows;
 }
 // True when the field lies wholly in the first `have` bytes of the record.
 template <FieldHandle Handle>

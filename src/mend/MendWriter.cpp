@@ -13,8 +13,6 @@ namespace brisquen {
 namespace {
 
 constexpr size_t kBufferSize = 1 << 20;
-// The largest record whose fields are patched: dmlh, 248 bytes.
-constexpr size_t kMostRecord = 256;
 // The largest body a RIFF form's 32-bit size can give.
 constexpr uint64_t kMostFormBody = std::numeric_limits<uint32_t>::max();
 
@@ -285,7 +283,7 @@ class Writer {
         std::find(plan_.blanked.begin(), plan_.blanked.end(), index) != plan_.blanked.end();
     if (!EndRun() || !Put32(blanked ? kJunkId : node.id) || !Put32(node.size)) return false;
     if (blanked) return PutZeros(Padded(node.size));
-    std::vector<unsigned char> record(std::min<size_t>(node.size, kMostRecord));
+    std::vector<unsigned char> record(std::min<size_t>(node.size, kLargestRecord));
     if (!input_.file.ReadAt(node.BodyStart(), record.data(), record.size())) {
       readFailed_ = true;
       return false;

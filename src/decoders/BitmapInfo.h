@@ -1,0 +1,33 @@
+#pragma once
+// "strf" of a video stream: BITMAPINFOHEADER, 40 bytes.
+
+#include <cstdint>
+
+#include "decoders/RecordTable.h"
+
+namespace brisquen {
+
+// clang-format off
+#define BRISQUEN_BITMAP_INFO_FIELDS(FIELD, SHOWN_AS) \
+  FIELD(biSize, 0, Signed32)                         \
+  FIELD(biWidth, 4, Signed32)                        \
+  FIELD(biHeight, 8, Signed32)                       \
+  FIELD(biPlanes, 12, Unsigned16)                    \
+  FIELD(biBitCount, 14, Unsigned16)                  \
+  FIELD(biCompression, 16, Compression)              \
+  FIELD(biSizeImage, 20, Signed32)                   \
+  FIELD(biXPelsPerMeter, 24, Signed32)               \
+  FIELD(biYPelsPerMeter, 28, Signed32)               \
+  FIELD(biClrUsed, 32, Signed32)                     \
+  FIELD(biClrImportant, 36, Signed32)
+// clang-format on
+
+enum class BitmapInfoField : uint8_t { BRISQUEN_FIELD_HANDLES(BRISQUEN_BITMAP_INFO_FIELDS) };
+inline constexpr RecordField kBitmapInfoFields[] = {
+    BRISQUEN_FIELD_ROWS(BRISQUEN_BITMAP_INFO_FIELDS)};
+inline constexpr RecordLayout kBitmapInfoHeader = MakeLayout("strf", kBitmapInfoFields);
+inline const RecordLayout& LayoutOf(BitmapInfoField) {
+  return kBitmapInfoHeader;
+}
+
+}  // namespace brisquen
