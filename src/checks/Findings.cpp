@@ -27,20 +27,23 @@ const char* FindingList::StoreText(std::string_view text) {
   return stored;
 }
 
-bool FindingList::Count(FindingKind kind, Severity severity, uint64_t offset, uint32_t node) {
+bool FindingList::Count(FindingKind kind, Severity severity, uint64_t offset, uint32_t node,
+                        const FindingPlace& place) {
   (severity == Severity::Error ? errors_ : warnings_) += 1;
   KindCount& count = kinds_[static_cast<size_t>(kind)];
   if (count.count == kListedPerKind) {
     count.firstUnlistedOffset = offset;
     count.firstUnlistedNode = node;
     count.firstUnlistedSeverity = severity;
+    count.firstUnlistedPlace = place;
   }
   return count.count++ < kListedPerKind;
 }
 
 void FindingList::Keep(FindingKind kind, Severity severity, uint64_t offset, uint32_t node,
-                       std::string message, const FindingFields& fields, bool listed) {
-  if (listed) listed_.push_back({kind, severity, offset, node, message, fields});
+                       std::string message, const FindingFields& fields, const FindingPlace& place,
+                       bool listed) {
+  if (listed) listed_.push_back({kind, severity, offset, node, message, fields, place});
   if (!everyOne_) return;
   // More than four thousand million findings are counted, not kept: 160 GB would not fit.
   if (stored_.size() == UINT32_MAX) return;
@@ -90,7 +93,8 @@ void FindingList::Finish() {
                        count.firstUnlistedNode,
                        std::to_string(more) + (more == 1 ? " more finding" : " more findings") +
                            " of this kind from here on, not listed one by one",
-                       {}});
+                       {},
+                       count.firstUnlistedPlace});
   }
   std::stable_sort(listed_.begin(), listed_.end(), [](const Finding& a, const Finding& b) {
     return a.offset != b.offset ? a.offset < b.offset : a.kind < b.kind;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "checks/FindingPlace.h"
 #include "tree/ChunkNode.h"
 
 namespace brisquen {
@@ -65,6 +66,7 @@ struct Finding {
   uint32_t node;    // the chunk it concerns, kNoNode for none
   std::string message;
   FindingFields fields{};
+  FindingPlace place{};
 };
 
 // A finding as the list holds it: its message is text that the list keeps.
@@ -94,9 +96,10 @@ class FindingList {
 
   template <typename MakeMessage>
   void Add(FindingKind kind, Severity severity, uint64_t offset, uint32_t node,
-           MakeMessage&& message, const FindingFields& fields = {}) {
-    const bool listed = Count(kind, severity, offset, node);
-    if (listed || everyOne_) Keep(kind, severity, offset, node, message(), fields, listed);
+           MakeMessage&& message, const FindingFields& fields = {},
+           const FindingPlace& place = {}) {
+    const bool listed = Count(kind, severity, offset, node, place);
+    if (listed || everyOne_) Keep(kind, severity, offset, node, message(), fields, place, listed);
   }
   // Adds the summaries of the kinds that had more findings than are listed, and sorts every
   // finding by offset (findings at one offset in the order of their kinds, then as added).
@@ -132,11 +135,14 @@ class FindingList {
     uint64_t firstUnlistedOffset = 0;
     uint32_t firstUnlistedNode = kNoNode;
     Severity firstUnlistedSeverity = Severity::Warning;
+    FindingPlace firstUnlistedPlace{};
   };
   // Counts a finding; true when it is one that Listed gives.
-  bool Count(FindingKind kind, Severity severity, uint64_t offset, uint32_t node);
+  bool Count(FindingKind kind, Severity severity, uint64_t offset, uint32_t node,
+             const FindingPlace& place);
   void Keep(FindingKind kind, Severity severity, uint64_t offset, uint32_t node,
-            std::string message, const FindingFields& fields, bool listed);
+            std::string message, const FindingFields& fields, const FindingPlace& place,
+            bool listed);
   const char* StoreText(std::string_view text);
 
   std::deque<Stored> stored_;

@@ -35,7 +35,7 @@ void CheckUnfinished(Checking& checking) {
         ++whole;
     }
     checking.Found(
-        FindingKind::Unfinished, Severity::Error, node.offset, i,
+        FindingKind::Unfinished, Severity::Error, node.offset, i, SizePlace(node.offset),
         [&] {
           return JoinedList(labels) + (labels.size() == 1 ? " still has " : " still have ") +
                  (sizes.size() == 1 ? "the size " : "the sizes ") + JoinedList(sizes) +
@@ -60,11 +60,12 @@ void CheckJoinedFile(Checking& checking) {
       continue;
     }
     if (node.type == kAvixForm) continue;
-    checking.Found(FindingKind::JoinedFile, Severity::Error, node.offset, form, [&] {
-      if (node.type == kAviForm) return std::string("a second AVI file begins here");
-      return "a " + ChunkLabel(node) +
-             " form begins here, where only RIFF 'AVIX' forms may follow the first";
-    });
+    checking.Found(FindingKind::JoinedFile, Severity::Error, node.offset, form,
+                   ListHeaderPlace(node.offset), [&] {
+                     if (node.type == kAviForm) return std::string("a second AVI file begins here");
+                     return "a " + ChunkLabel(node) +
+                            " form begins here, where only RIFF 'AVIX' forms may follow the first";
+                   });
   }
 }
 
@@ -90,13 +91,16 @@ void CheckMissingMovi(Checking& checking) {
     }
     if (!hdrl) continue;
     if (movi != kNoNode && tree[movi].type != kMoviType) {
-      checking.Found(FindingKind::MissingMovi, Severity::Error, tree[movi].offset + 8, movi, [&] {
-        return "LIST at " + HexOffset(tree[movi].offset) + " has the type " +
-               IdLabel(tree[movi].type) +
-               " where 'movi' belongs: the data chunks it holds make it the movi list";
-      });
+      checking.Found(
+          FindingKind::MissingMovi, Severity::Error, tree[movi].offset + 8, movi,
+          ListHeaderPlace(tree[movi].offset), [&] {
+            return "LIST at " + HexOffset(tree[movi].offset) + " has the type " +
+                   IdLabel(tree[movi].type) +
+                   " where 'movi' belongs: the data chunks it holds make it the movi list";
+          });
     } else if (movi == kNoNode && !incomplete) {
       checking.Found(FindingKind::MissingMovi, Severity::Error, tree[form].offset, form,
+                     ListHeaderPlace(tree[form].offset),
                      [&] { return ChunkLabel(tree[form]) + " holds hdrl but no movi list"; });
     }
   }

@@ -30,6 +30,7 @@ void PlaceholderEntries(Checking& checking, uint32_t idx1, uint32_t streams) {
   if (count == 0) return;
   checking.Found(
       FindingKind::WriterHabit, Severity::Warning, first.position, idx1,
+      BytesPlace(first.position, first.position + kIdx1EntrySize),
       [&] {
         return "idx1 holds " + Count(count, "entry that stands", "entries that stand") +
                " for no chunk (the first is entry " + std::to_string(firstNumber) + ", " +
@@ -53,21 +54,24 @@ void CheckWriterHabits(Checking& checking) {
     if (node.body == BodyKind::Idx1) PlaceholderEntries(checking, i, streams);
     if (node.IsList() && node.id == kListId && node.children == 0 && node.size > 4 &&
         MayHoldPrivateBytes(node.type)) {
-      checking.Found(FindingKind::WriterHabit, Severity::Warning, node.offset, i, [&] {
-        return ChunkLabel(node) + " holds " + Count(node.size - 4, "byte", "bytes") +
-               " of a writer's own data, not chunks";
-      });
+      checking.Found(FindingKind::WriterHabit, Severity::Warning, node.offset, i,
+                     HeaderPlace(node.offset), [&] {
+                       return ChunkLabel(node) + " holds " + Count(node.size - 4, "byte", "bytes") +
+                              " of a writer's own data, not chunks";
+                     });
     }
     if (!IsPrintableId(node.id) && node.parent != kNoNode) {
       bool seen = false;
       for (const uint32_t list : listsSeen) seen = seen || list == node.parent;
       if (seen) continue;
       listsSeen.push_back(node.parent);
-      checking.Found(FindingKind::WriterHabit, Severity::Warning, node.offset, i, [&] {
-        return "the chunk " + IdLabel(node.id) + " of " + Count(node.size, "byte", "bytes") +
-               " inside " + ChunkLabel(tree[node.parent]) +
-               " has an id that is not printable; its size fits, so it is read as a chunk";
-      });
+      checking.Found(
+          FindingKind::WriterHabit, Severity::Warning, node.offset, i, HeaderPlace(node.offset),
+          [&] {
+            return "the chunk " + IdLabel(node.id) + " of " + Count(node.size, "byte", "bytes") +
+                   " inside " + ChunkLabel(tree[node.parent]) +
+                   " has an id that is not printable; its size fits, so it is read as a chunk";
+          });
     }
   }
 }

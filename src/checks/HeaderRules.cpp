@@ -150,7 +150,7 @@ void CheckFrameCount(Checking& checking) {
         *total == firstForm || (openDml && (*total == firstForm + 1 || *total == all));
     if (!fits) {
       checking.Found(FindingKind::FrameCount, Severity::Warning, tree[headers.avih].offset,
-                     headers.avih,
+                     headers.avih, FieldPlace(MainHeaderField::dwTotalFrames),
                      [&] {
                        return "avih says dwTotalFrames " + std::to_string(*total) + ", but " +
                               (openDml ? "the first RIFF form holds " : "'movi' holds ") +
@@ -165,7 +165,7 @@ void CheckFrameCount(Checking& checking) {
     // One writer adds the chunks of MPEG audio streams to the frames here.
     if (total && *total != all && *total != all + mpegAudio) {
       checking.Found(FindingKind::FrameCount, Severity::Warning, tree[headers.dmlh].offset,
-                     headers.dmlh,
+                     headers.dmlh, FieldPlace(OdmlHeaderField::dwTotalFrames),
                      [&] {
                        return "dmlh says dwTotalFrames " + std::to_string(*total) + ", but " +
                               forms + Count(all, "video frame", "video frames");
@@ -177,7 +177,7 @@ void CheckFrameCount(Checking& checking) {
     const Stream& stream = headers.streams[s];
     if (!stream.video || !stream.length || *stream.length == counts.frames[s]) continue;
     checking.Found(FindingKind::FrameCount, Severity::Warning, tree[stream.strh].offset,
-                   stream.strh,
+                   stream.strh, FieldPlace(StreamHeaderField::dwLength),
                    [&] {
                      return "strh of video stream " + std::to_string(s) + " says dwLength " +
                             std::to_string(*stream.length) + ", but the file holds " +
@@ -197,7 +197,7 @@ void CheckStreamCount(Checking& checking) {
       FieldValue(headers.avihFields, MainHeaderField::dwStreams);
   if (!streams || *streams == headers.streamLists) return;
   checking.Found(FindingKind::StreamCount, Severity::Warning, checking.tree[headers.avih].offset,
-                 headers.avih,
+                 headers.avih, FieldPlace(MainHeaderField::dwStreams),
                  [&] {
                    return "avih says dwStreams " + std::to_string(static_cast<int32_t>(*streams)) +
                           ", but hdrl holds " +
@@ -220,9 +220,11 @@ void CheckMissingIndex(Checking& checking) {
   const std::optional<uint64_t> flags =
       FieldValue(checking.bodies.Fields(tree[avih]), MainHeaderField::dwFlags);
   if (!flags || (*flags & kHasIndexFlag) == 0) return;
-  checking.Found(FindingKind::MissingIndex, Severity::Warning, tree[avih].offset, avih, [] {
-    return std::string("avih sets AVIF_HASINDEX, but the file has neither idx1 nor indx");
-  });
+  checking.Found(
+      FindingKind::MissingIndex, Severity::Warning, tree[avih].offset, avih,
+      FieldPlace(MainHeaderField::dwFlags), [] {
+        return std::string("avih sets AVIF_HASINDEX, but the file has neither idx1 nor indx");
+      });
 }
 
 }  // namespace brisquen

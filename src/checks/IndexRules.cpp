@@ -128,7 +128,7 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
       fromStart = Idx1EntryMatches(tree, probe[i], 0);
     if (!fromStart) {
       checking.Found(
-          FindingKind::IndexEntry, Severity::Error, tree[idx1].offset, idx1,
+          FindingKind::IndexEntry, Severity::Error, tree[idx1].offset, idx1, EntryRowPlace(),
           [&] {
             return std::string(
                 "idx1 cannot be checked: its form has no movi list, and none of its entries points "
@@ -142,7 +142,7 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
   LostRun run;
   const auto flush = [&] {
     if (run.gap == kNoNode) return;
-    checking.Found(FindingKind::IndexEntry, Severity::Error, run.position, idx1,
+    checking.Found(FindingKind::IndexEntry, Severity::Error, run.position, idx1, EntryRowPlace(),
                    [&] {
                      if (run.first == run.last)
                        return "idx1 entry " + std::to_string(run.first) + " names a chunk at " +
@@ -175,7 +175,7 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
       run = {gap, number, number, entry.position, target, target};
       return;
     }
-    checking.Found(FindingKind::IndexEntry, Severity::Error, entry.position, idx1,
+    checking.Found(FindingKind::IndexEntry, Severity::Error, entry.position, idx1, EntryRowPlace(),
                    [&] {
                      const std::string relative =
                          from.empty()
@@ -210,18 +210,17 @@ void CheckSuperIndex(Checking& checking, uint32_t indx, const IndexTable& table,
         sized && checking.bodies.Entries(tree[index]).kind == IndexTable::Kind::StandardIndex;
     if (standard) return;
     if (offset >= checking.fileSize && cut.IsCut()) return;
-    checking.Found(FindingKind::OdmlIndexEntry, Severity::Error, entry.position, indx,
-                   [&] {
-                     const std::string named = ChunkLabel(tree[indx]) + " entry " +
-                                               std::to_string(number) + " names an index of " +
-                                               Count(size, "byte", "bytes") + " at " +
-                                               HexOffset(offset) + ", but ";
-                     if (!sized) return named + WhatBeginsAt(tree, checking.fileSize, offset);
-                     if (index == indx)
-                       return named + "that is this super index itself, not a standard index";
-                     return named + "that is a super index, not a standard index";
-                   },
-                   {.entry = number, .target = offset, .expected = size});
+    checking.Found(
+        FindingKind::OdmlIndexEntry, Severity::Error, entry.position, indx, EntryRowPlace(),
+        [&] {
+          const std::string named = ChunkLabel(tree[indx]) + " entry " + std::to_string(number) +
+                                    " names an index of " + Count(size, "byte", "bytes") + " at " +
+                                    HexOffset(offset) + ", but ";
+          if (!sized) return named + WhatBeginsAt(tree, checking.fileSize, offset);
+          if (index == indx) return named + "that is this super index itself, not a standard index";
+          return named + "that is a super index, not a standard index";
+        },
+        {.entry = number, .target = offset, .expected = size});
   });
 }
 
@@ -232,7 +231,7 @@ void CheckStandardIndex(Checking& checking, uint32_t ix, const IndexTable& table
     // would wrap round to any place the base is crafted to reach.
     if (entry[StandardIndexEntryField::dwOffset] > UINT64_MAX - table.base) {
       checking.Found(
-          FindingKind::OdmlIndexEntry, Severity::Error, entry.position, ix,
+          FindingKind::OdmlIndexEntry, Severity::Error, entry.position, ix, EntryRowPlace(),
           [&] {
             return ChunkLabel(tree[ix]) + " entry " + std::to_string(number) + " gives offset " +
                    HexOffset(entry[StandardIndexEntryField::dwOffset]) + " from the base " +
@@ -250,14 +249,14 @@ void CheckStandardIndex(Checking& checking, uint32_t ix, const IndexTable& table
       return;
     const uint64_t header = body >= 8 ? body - 8 : 0;
     if (header >= checking.fileSize && cut.IsCut()) return;
-    checking.Found(FindingKind::OdmlIndexEntry, Severity::Error, entry.position, ix,
-                   [&] {
-                     return ChunkLabel(tree[ix]) + " entry " + std::to_string(number) + " names " +
-                            IdLabel(table.chunkId) + " of " + Count(size, "byte", "bytes") +
-                            " at " + HexOffset(header) + ", but " +
-                            WhatBeginsAt(tree, checking.fileSize, header);
-                   },
-                   {.entry = number, .target = header, .expected = size});
+    checking.Found(
+        FindingKind::OdmlIndexEntry, Severity::Error, entry.position, ix, EntryRowPlace(),
+        [&] {
+          return ChunkLabel(tree[ix]) + " entry " + std::to_string(number) + " names " +
+                 IdLabel(table.chunkId) + " of " + Count(size, "byte", "bytes") + " at " +
+                 HexOffset(header) + ", but " + WhatBeginsAt(tree, checking.fileSize, header);
+        },
+        {.entry = number, .target = header, .expected = size});
   });
 }
 
@@ -278,7 +277,7 @@ void CheckOdmlIndexEntries(Checking& checking) {
     const IndexTable table = checking.bodies.Entries(tree[i]);
     if (table.inUse > table.room) {
       checking.Found(
-          FindingKind::OdmlIndexEntry, Severity::Error, tree[i].offset, i,
+          FindingKind::OdmlIndexEntry, Severity::Error, tree[i].offset, i, EntryRowPlace(),
           [&] {
             return ChunkLabel(tree[i]) + " says " + Count(table.inUse, "entry is", "entries are") +
                    " in use (nEntriesInUse), but it has room for " + std::to_string(table.room);

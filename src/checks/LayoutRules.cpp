@@ -17,7 +17,7 @@ void CheckNotRiff(Checking& checking) {
   const ChunkTree& tree = checking.tree;
   if (!tree.Empty() && tree[0].offset == 0 && tree[0].id == kRiffId) return;
   const uint32_t first = !tree.Empty() && tree[0].offset == 0 ? 0 : kNoNode;
-  checking.Found(FindingKind::NotRiff, Severity::Error, 0, first, [&] {
+  checking.Found(FindingKind::NotRiff, Severity::Error, 0, first, IdPlace(0), [&] {
     if (checking.fileSize == 0) return std::string("the file is empty");
     if (first != kNoNode)
       return "the file begins with " + ChunkLabel(tree[0]) + ", not with a RIFF chunk";
@@ -33,6 +33,7 @@ void CheckNotAvi(Checking& checking) {
   if (tree.Empty() || tree[0].offset != 0 || tree[0].id != kRiffId || !tree[0].IsList()) return;
   if (tree[0].type == kAviForm) return;
   checking.Found(FindingKind::NotAvi, Severity::Warning, 8, 0,
+                 BytesPlace(kChunkHeaderSize, kListHeaderSize),
                  [&] { return "the RIFF form is '" + IdAsUtf8(tree[0].type) + "', not 'AVI '"; });
 }
 
@@ -45,7 +46,7 @@ void CheckPastEndOfFile(Checking& checking) {
   const uint64_t offset = cut.open.empty() ? cut.entryPosition : tree[node].offset;
   const FindingFields fields{.expected = cut.expectedEnd, .found = checking.fileSize};
   checking.Found(
-      FindingKind::PastEndOfFile, Severity::Error, offset, node,
+      FindingKind::PastEndOfFile, Severity::Error, offset, node, SizePlace(offset),
       [&] {
         const std::string missing =
             Count(cut.expectedEnd - checking.fileSize, "byte is", "bytes are") + " missing";
@@ -83,7 +84,7 @@ void CheckPastParent(Checking& checking) {
     const uint64_t parentEnd = ListEnd(tree, node.parent, checking.fileSize);
     if (node.End() <= parentEnd) continue;
     const ChunkNode& parent = tree[node.parent];
-    checking.Found(FindingKind::PastParent, Severity::Error, node.offset, i,
+    checking.Found(FindingKind::PastParent, Severity::Error, node.offset, i, SizePlace(node.offset),
                    [&] {
                      return ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") +
                             " ends " + Count(node.End() - parentEnd, "byte", "bytes") +
@@ -99,11 +100,12 @@ void CheckMissingPadByte(Checking& checking) {
   WalkSiblings(
       tree, checking.fileSize,
       [&](const MissingPad& pad) {
-        checking.Found(FindingKind::MissingPadByte, Severity::Warning, pad.next, pad.node, [&] {
-          return ChunkLabel(tree[pad.node]) + " has the odd size " +
-                 std::to_string(tree[pad.node].size) +
-                 ", and the next chunk follows it without a pad byte";
-        });
+        checking.Found(FindingKind::MissingPadByte, Severity::Warning, pad.next, pad.node,
+                       SizePlace(tree[pad.node].offset), [&] {
+                         return ChunkLabel(tree[pad.node]) + " has the odd size " +
+                                std::to_string(tree[pad.node].size) +
+                                ", and the next chunk follows it without a pad byte";
+                       });
       },
       [](const Gap&) {});
 }
@@ -127,6 +129,7 @@ void ReportSkipped(Checking& checking, const SkippedRun& run) {
   const Severity severity = run.afterLastChunk ? Severity::Warning : Severity::Error;
   checking.Found(
       FindingKind::SkippedBytes, severity, run.offset, run.holders.front(),
+      BytesPlace(run.offset, run.offset + run.length),
       [&] {
         // Zeros are what users recognise: a disk's lost sector, a pre-allocated tail.
         const bool zeros =
@@ -187,7 +190,7 @@ void CheckBadSize(Checking& checking) {
     // The reading went on at the next chunk of the list: the room the chunk had.
     const uint32_t next = tree.ChildAt(node.parent, node.row + 1);
     const uint64_t room = (next != kNoNode ? tree[next].offset : listEnd) - node.BodyStart();
-    checking.Found(FindingKind::BadSize, Severity::Error, node.offset, i,
+    checking.Found(FindingKind::BadSize, Severity::Error, node.offset, i, SizePlace(node.offset),
                    [&] {
                      const std::string size =
                          ChunkLabel(node) + " gives the size " + std::to_string(node.size);
@@ -207,10 +210,11 @@ void CheckShortRecord(Checking& checking) {
   for (uint32_t i = 0; i < tree.Size(); ++i) {
     const ChunkNode& node = tree[i];
     if ((node.id == kRiffId || node.id == kListId) && !node.IsList() && node.size < 4) {
-      checking.Found(FindingKind::ShortRecord, Severity::Error, node.offset, i, [&] {
-        return ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") +
-               " has no room for its four-byte type";
-      });
+      checking.Found(FindingKind::ShortRecord, Severity::Error, node.offset, i,
+                     SizePlace(node.offset), [&] {
+                       return ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") +
+                              " has no room for its four-byte type";
+                     });
       continue;
     }
     const RecordLayout* const record = checking.bodies.RecordOf(node);
@@ -218,6 +222,7 @@ void CheckShortRecord(Checking& checking) {
     const size_t shortest = record->shortest;
     if (node.size >= shortest) continue;
     checking.Found(FindingKind::ShortRecord, Severity::Error, node.offset, i,
+                   SizePlace(node.offset),
                    [&] {
                      return ChunkLabel(node) + " holds " + Count(node.size, "byte", "bytes") +
                             ", " + std::to_string(shortest - node.size) +

@@ -21,6 +21,7 @@ void CheckDeepNesting(Checking& checking) {
   if (first == kNoNode) return;
   checking.Found(
       FindingKind::DeepNesting, Severity::Warning, tree[first].offset, first,
+      HeaderPlace(tree[first].offset),
       [&] {
         return ChunkLabel(tree[first]) + " lies inside " + std::to_string(tree[first].depth) +
                " lists, the deepest chunk of the file inside " + std::to_string(deepest) +

@@ -28,12 +28,12 @@ struct Checking {
 
   bool Stopped() const { return stop != nullptr && stop->load(std::memory_order_relaxed); }
 
-  // Reports a finding and marks the chunk it concerns.
+  // Reports a finding, with the bytes and field it concerns, and marks the chunk it concerns.
   template <typename MakeMessage>
   void Found(FindingKind kind, Severity severity, uint64_t offset, uint32_t node,
-             MakeMessage&& message, const FindingFields& fields = {}) {
+             const FindingPlace& place, MakeMessage&& message, const FindingFields& fields = {}) {
     if (node != kNoNode) tree.MarkFinding(node);
-    findings.Add(kind, severity, offset, node, message, fields);
+    findings.Add(kind, severity, offset, node, message, fields, place);
   }
 };
 

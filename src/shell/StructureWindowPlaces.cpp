@@ -3,7 +3,6 @@
 
 #include <QTreeView>
 
-#include "checks/FindingPlace.h"
 #include "shell/FindingsList.h"
 #include "shell/HexPane.h"
 #include "shell/StructureWindow.h"
@@ -11,7 +10,7 @@
 namespace brisquen {
 
 void StructureWindow::ShowFinding(const Finding& finding) {
-  const FindingPlace place = PlaceOfFinding(finding, model_.Tree(), viewed_.Size());
+  const FindingPlace& place = finding.place;
   QModelIndex fieldRow;
   if (place.field != nullptr && finding.node < model_.Tree().Size()) {
     // The field's row is the one that shows its bytes.
