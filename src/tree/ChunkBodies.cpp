@@ -20,6 +20,15 @@ size_t ChunkBodies::ReadBody(const ChunkNode& node, unsigned char* out, size_t c
   return got < 0 ? 0 : static_cast<size_t>(got);
 }
 
+ChunkBodies::OdmlIndexHead ChunkBodies::ReadOdmlIndexHead(const ChunkNode& node) {
+  OdmlIndexHead head;
+  head.have = ReadBody(node, head.bytes, sizeof head.bytes);
+  const bool ofChunks = FieldPresent(IndxHeaderField::bIndexType, head.have) &&
+                        ReadField(IndxHeaderField::bIndexType, head.bytes) == kIndexOfChunks;
+  head.layout = ofChunks ? &kStandardIndexHeader : &kIndxHeader;
+  return head;
+}
+
 size_t ChunkBodies::ZeroPrefix(uint64_t offset, uint64_t length) {
   buffer_.resize(static_cast<size_t>(std::min(length, kZeroBytesPerRead)));
   if (!file_.ReadAt(offset, buffer_.data(), buffer_.size())) return 0;
@@ -38,14 +47,8 @@ const RecordLayout* ChunkBodies::RecordOf(const ChunkNode& node) {
     case BodyKind::VideoFormat:
     case BodyKind::AudioFormat:
       return StreamFormatRecord(node.body);
-    case BodyKind::OdmlIndex: {
-      unsigned char header[kIndexHeaderSize];
-      const size_t have = ReadBody(node, header, sizeof header);
-      if (FieldPresent(IndxHeaderField::bIndexType, have) &&
-          ReadField(IndxHeaderField::bIndexType, header) == kIndexOfChunks)
-        return &kStandardIndexHeader;
-      return &kIndxHeader;
-    }
+    case BodyKind::OdmlIndex:
+      return ReadOdmlIndexHead(node).layout;
     default:
       return nullptr;
   }
@@ -81,12 +84,11 @@ IndexTable ChunkBodies::Entries(const ChunkNode& node) {
     return table;
   }
   if (node.body != BodyKind::OdmlIndex) return table;
-  unsigned char header[kIndexHeaderSize] = {};
-  const size_t have = ReadBody(node, header, sizeof header);
-  const bool ofChunks = FieldPresent(IndxHeaderField::bIndexType, have) &&
-                        ReadField(IndxHeaderField::bIndexType, header) == kIndexOfChunks;
-  const size_t headerSize = ofChunks ? kStandardIndexHeader.size : kIndxHeader.size;
-  if (have < headerSize) return table;
+  const OdmlIndexHead head = ReadOdmlIndexHead(node);
+  const unsigned char* const header = head.bytes;
+  const bool ofChunks = head.layout == &kStandardIndexHeader;
+  const size_t headerSize = head.layout->size;
+  if (head.have < headerSize) return table;
   table.kind = ofChunks ? IndexTable::Kind::StandardIndex : IndexTable::Kind::SuperIndex;
   table.entry = ofChunks ? &kStandardIndexEntry : &kSuperIndexEntry;
   table.first = node.BodyStart() + headerSize;

@@ -138,6 +138,14 @@ class ChunkBodies {
   size_t ZeroPrefix(uint64_t offset, uint64_t length);
   // The first bytes of a body, as many as it, the file and `count` allow.
   size_t ReadBody(const ChunkNode& node, unsigned char* out, size_t count);
+  // The 24 bytes that open an OpenDML index, and the header they are as bIndexType says: of an
+  // index of chunks, or of an index of indexes (also when the type cannot be read).
+  struct OdmlIndexHead {
+    unsigned char bytes[kIndexHeaderSize] = {};
+    size_t have = 0;
+    const RecordLayout* layout = nullptr;
+  };
+  OdmlIndexHead ReadOdmlIndexHead(const ChunkNode& node);
 
   SizedFile& file_;
   std::vector<unsigned char> buffer_;
