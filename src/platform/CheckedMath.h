@@ -20,4 +20,3 @@ inline int32_t CheckedAddI32(int32_t a, int32_t b) {
   if (__builtin_add_overflow(a, b, &sum)) throw EIntOverflow();
   return sum;
 }
-

@@ -41,7 +41,11 @@ MendDialog* MendDialog::ShowFor(QWidget* owner, const std::string& path,
       open->activateWindow();
       return open;
     }
-    delete open;  // of a file the structure window no longer shows; its work stops
+    // Of a file the structure window no longer shows. Deleted once control is back in the
+    // event loop, which may be inside one of its own handlers now; hidden at once, so that it
+    // is neither seen nor found again meanwhile.
+    open->hide();
+    open->deleteLater();
   }
   auto* const dialog = new MendDialog(owner, path);
   dialog->OnOpenCopy = std::move(openCopy);
