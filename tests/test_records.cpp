@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -143,6 +145,22 @@ TEST(ChunkCatalogue, EachReadingMatchesIdsItsOwnWay) {
     EXPECT_EQ(row == nullptr ? std::string_view() : row->pattern,
               c.listingRow == nullptr ? std::string_view() : c.listingRow);
   }
+}
+
+// Records are read whole into buffers of kLargestRecord bytes: a record that a row names but
+// kRecordLayouts lacks could be larger, and would lose its last fields.
+TEST(ChunkCatalogue, NamesOnlyRecordsThatTheBuffersHoldWhole) {
+  const auto known = [](const RecordLayout* record) {
+    return std::find(std::begin(kRecordLayouts), std::end(kRecordLayouts), record) !=
+           std::end(kRecordLayouts);
+  };
+  for (const CatalogueRow& row : ChunkCatalogue()) {
+    if (row.record == nullptr) continue;
+    EXPECT_TRUE(known(row.record)) << row.pattern;
+  }
+  for (const BodyKind format : {BodyKind::VideoFormat, BodyKind::AudioFormat})
+    EXPECT_TRUE(known(StreamFormatRecord(format)));
+  for (const RecordLayout* record : kRecordLayouts) EXPECT_LE(record->size, kLargestRecord);
 }
 
 TEST(ChunkCatalogue, AStreamFormatIsChosenByTheStreamTypeInEitherCase) {

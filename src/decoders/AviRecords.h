@@ -24,10 +24,17 @@ constexpr size_t kSuperIndexEntrySize = kSuperIndexEntry.size;
 constexpr size_t kStandardIndexEntrySize = kStandardIndexEntry.size;
 static_assert(kStandardIndexHeader.size == kIndexHeaderSize, "both kinds open with 24 bytes");
 
-// The largest record a chunk body holds: a buffer of this size holds any of them whole.
-constexpr size_t kLargestRecord =
-    std::max({kMainAVIHeader.size, kAVIStreamHeader.size, kBitmapInfoHeader.size,
-              kWaveFormatEx.size, kIndxHeader.size, kIdx1Entry.size, kOdmlHeader.size,
-              kStandardIndexHeader.size, kSuperIndexEntry.size, kStandardIndexEntry.size});
+// Every record that a chunk body holds. The chunk catalogue names only these (the tests hold
+// it to that), so that a buffer of kLargestRecord bytes holds any record whole.
+inline constexpr const RecordLayout* kRecordLayouts[] = {
+    &kMainAVIHeader,   &kAVIStreamHeader,    &kBitmapInfoHeader, &kWaveFormatEx,
+    &kIndxHeader,      &kIdx1Entry,          &kOdmlHeader,       &kStandardIndexHeader,
+    &kSuperIndexEntry, &kStandardIndexEntry,
+};
+constexpr size_t kLargestRecord = [] {
+  size_t largest = 0;
+  for (const RecordLayout* layout : kRecordLayouts) largest = std::max(largest, layout->size);
+  return largest;
+}();
 
 }  // namespace brisquen

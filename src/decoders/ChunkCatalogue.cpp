@@ -96,14 +96,6 @@ struct ExactPattern {
   }
 };
 
-// A record that a row names is read whole into buffers of kLargestRecord bytes: a larger one
-// that kLargestRecord does not know of would lose its last fields.
-static_assert([] {
-  for (const CatalogueRow& row : kRows)
-    if (row.record != nullptr && row.record->size > kLargestRecord) return false;
-  return true;
-}());
-
 // The structure reading asks for every chunk of a file, frames included, and only the rows that
 // say something of a body can answer it: the others give what no row gives.
 constexpr bool SaysOfTheBody(const CatalogueRow& row) {
