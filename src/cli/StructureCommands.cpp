@@ -57,7 +57,7 @@ void Say(std::FILE* err, const char* what, std::string_view name, std::string_vi
   std::string message = "brisquen-list: cannot ";
   message += what;
   message += " '";
-  AppendVisible(message, TextAsUtf8(name));
+  message += VisibleOnTerminal(name);
   message += "': ";
   message += reason;
   message += '\n';

@@ -13,6 +13,7 @@
 #include "cli/WindowCommandLine.h"
 #include "platform/Application.h"
 #include "shell/Unit1.h"
+#include "structure/TextBytes.h"
 
 using brisquen::WindowCommandLine;
 
@@ -39,7 +40,8 @@ std::optional<int> Answer(const WindowCommandLine& line) {
     case WindowCommandLine::Action::Version:
       return write("Brisquen " BRISQUEN_VERSION "\n");
     case WindowCommandLine::Action::Usage:
-      std::fprintf(stderr, "Brisquen: %s\n%s", line.problem.c_str(), brisquen::WindowUsageText());
+      std::fprintf(stderr, "Brisquen: %s\n%s", brisquen::VisibleOnTerminal(line.problem).c_str(),
+                   brisquen::WindowUsageText());
       return kUsage;
     case WindowCommandLine::Action::Open:
       break;

@@ -8,11 +8,21 @@ namespace brisquen {
 
 namespace {
 
-void AppendEscape(std::string& out, unsigned code) {
+// ESC as \x1B: a code below 0x100 in two digits; one above in four, U+202E as \u202E.
+void AppendEscape(std::string& out, char32_t code) {
   constexpr char kDigits[] = "0123456789ABCDEF";
-  out += "\\x";
-  out += kDigits[(code >> 4) & 0xF];
-  out += kDigits[code & 0xF];
+  const int digits = code < 0x100 ? 2 : 4;
+  out += digits == 2 ? "\\x" : "\\u";
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kDigits[(code >> shift) & 0xF];
+}
+
+// The code of a well-formed sequence of `length` bytes.
+char32_t CodeOf(std::string_view sequence, size_t length) {
+  constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t code = static_cast<unsigned char>(sequence[0]) & kLeadBits[length];
+  for (size_t i = 1; i < length; ++i)
+    code = (code << 6) | (static_cast<unsigned char>(sequence[i]) & 0x3Fu);
+  return code;
 }
 
 bool IsValidUtf8(std::string_view bytes) {
@@ -39,25 +49,28 @@ std::string TextAsUtf8(std::string_view bytes) {
   return text;
 }
 
-void AppendVisible(std::string& out, std::string_view utf8, Tabs tabs) {
+void AppendVisible(std::string& out, std::string_view utf8, Tabs tabs, ShownOn shownOn) {
   while (!utf8.empty()) {
     const size_t length = Utf8SequenceLength(utf8);
-    const auto lead = static_cast<unsigned char>(utf8[0]);
     if (length == 0) {
-      AppendEscape(out, lead);
+      AppendEscape(out, static_cast<unsigned char>(utf8[0]));
       utf8.remove_prefix(1);
       continue;
     }
-    // Every control is a single byte or, for the C1 controls, the two bytes C2 80 to C2 9F.
-    const unsigned code = length == 1    ? lead
-                          : lead == 0xC2 ? 0x80u | (static_cast<unsigned char>(utf8[1]) & 0x3Fu)
-                                         : 0x100u;
-    if (IsControl(code) && !(code == '\t' && tabs == Tabs::Kept))
+    const char32_t code = CodeOf(utf8, length);
+    if ((IsControl(code) && !(code == '\t' && tabs == Tabs::Kept)) ||
+        (IsDirectionControl(code) && shownOn == ShownOn::Terminal))
       AppendEscape(out, code);
     else
       out.append(utf8.substr(0, length));
     utf8.remove_prefix(length);
   }
+}
+
+std::string VisibleOnTerminal(std::string_view text) {
+  std::string visible;
+  AppendVisible(visible, TextAsUtf8(text), Tabs::Escaped, ShownOn::Terminal);
+  return visible;
 }
 
 std::string VisibleBytes(std::string_view bytes) {
