@@ -281,6 +281,35 @@ TEST(WindowCommandLine, AnswersHelpAndVersionAndRefusesOtherOptions) {
   EXPECT_EQ(ended.files, (std::vector<std::string>{"-dash.avi", "--help"}));
 }
 
+// Without a window system to reach, the window's program says so in one line and ends with
+// status 1, where Qt alone would abort.
+TEST(WindowCommandLine, WithoutADisplayEndsWithOneLine) {
+  struct Case {
+    const char* display;  // nullptr: not set
+    std::string says;
+  };
+  const Case cases[] = {
+      {nullptr,
+       "Brisquen: no window can be shown: could not connect to display (neither DISPLAY nor "
+       "WAYLAND_DISPLAY is set)\n"},
+      {":4321", "Brisquen: no window can be shown: could not connect to display :4321\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.display == nullptr ? "unset" : c.display);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+      environment.remove(name);
+    if (c.display != nullptr) environment.insert("DISPLAY", c.display);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(BRISQUEN_WINDOW, {"name.avi"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(process.readAllStandardError().toStdString(), c.says);
+  }
+}
+
 // The escapes of a terminal: one function, shared by everything that shows a file's text.
 TEST(VisibleText, EscapesWhatATerminalWouldActOn) {
   struct Case {
