@@ -16,15 +16,6 @@ void AppendEscape(std::string& out, char32_t code) {
   for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += kDigits[(code >> shift) & 0xF];
 }
 
-// The code of a well-formed sequence of `length` bytes.
-char32_t CodeOf(std::string_view sequence, size_t length) {
-  constexpr unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-  char32_t code = static_cast<unsigned char>(sequence[0]) & kLeadBits[length];
-  for (size_t i = 1; i < length; ++i)
-    code = (code << 6) | (static_cast<unsigned char>(sequence[i]) & 0x3Fu);
-  return code;
-}
-
 bool IsValidUtf8(std::string_view bytes) {
   while (!bytes.empty()) {
     const size_t length = Utf8SequenceLength(bytes);
@@ -57,7 +48,7 @@ void AppendVisible(std::string& out, std::string_view utf8, Tabs tabs, ShownOn s
       utf8.remove_prefix(1);
       continue;
     }
-    const char32_t code = CodeOf(utf8, length);
+    const char32_t code = Utf8CodeOf(utf8, length);
     if ((IsControl(code) && !(code == '\t' && tabs == Tabs::Kept)) ||
         (IsDirectionControl(code) && shownOn == ShownOn::Terminal))
       AppendEscape(out, code);

@@ -33,6 +33,11 @@ constexpr bool IsDirectionControl(char32_t c) {
          (c >= 0x2066 && c <= 0x2069);
 }
 
+// What a terminal would act on: on one, every such code is shown as an escape.
+constexpr bool EscapedOnTerminal(char32_t c) {
+  return IsControl(c) || IsDirectionControl(c);
+}
+
 // A tab is a control like any other, except in the listing, whose lines the Parts give byte
 // for byte: there it stays a tab.
 enum class Tabs { Escaped, Kept };
