@@ -271,6 +271,7 @@ struct QueryCase {
   const char* typed;
   std::optional<std::string> id;  // the four characters
   std::optional<uint64_t> offset;
+  friend void PrintTo(const QueryCase& c, std::ostream* os) { *os << '"' << c.typed << '"'; }
 };
 
 class ChunkQueries : public testing::TestWithParam<QueryCase> {};

@@ -50,9 +50,9 @@ struct Fd {
 // Starts brisquen-list with its standard output and error on the descriptors given. Every
 // other descriptor of the test is close-on-exec, so the child holds no end of a pipe open.
 // `pipeSignalOff`: the child inherits SIGPIPE ignored and blocked, as from some parents.
-pid_t Start(const std::vector<std::string>& arguments, int out, int err,
-            bool pipeSignalOff = false) {
-  std::vector<std::string> words{BRISQUEN_LIST};
+pid_t Start(const std::vector<std::string>& arguments, int out, int err, bool pipeSignalOff = false,
+            const char* program = BRISQUEN_LIST) {
+  std::vector<std::string> words{program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -75,7 +75,7 @@ pid_t Start(const std::vector<std::string>& arguments, int out, int err,
     ::sigaction(SIGPIPE, &ignore, &before);  // an ignored signal stays ignored through exec
   }
   pid_t pid = -1;
-  const int started = posix_spawn(&pid, BRISQUEN_LIST, &actions, &attributes, argv.data(), environ);
+  const int started = posix_spawn(&pid, program, &actions, &attributes, argv.data(), environ);
   if (pipeSignalOff) ::sigaction(SIGPIPE, &before, nullptr);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
@@ -101,6 +101,39 @@ int WaitFor(pid_t pid) {
   }
   return status;
 }
+
+// A pseudo-terminal in raw mode, so that what arrives is what the program wrote.
+struct Terminal {
+  Fd master, terminal;
+  std::string problem;  // why there is none, if there is none
+  Terminal() : master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
+    if (master.fd < 0 || ::grantpt(master.fd) != 0 || ::unlockpt(master.fd) != 0) {
+      problem = std::string("no pseudo-terminal to be had: ") + std::strerror(errno);
+      return;
+    }
+    terminal.fd = ::open(::ptsname(master.fd), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios mode;
+    if (terminal.fd < 0 || ::tcgetattr(terminal.fd, &mode) != 0) {
+      problem = std::string("the pseudo-terminal cannot be set up: ") + std::strerror(errno);
+      return;
+    }
+    ::cfmakeraw(&mode);
+    if (::tcsetattr(terminal.fd, TCSANOW, &mode) != 0 || !::isatty(terminal.fd))
+      problem = std::string("the pseudo-terminal cannot be made raw: ") + std::strerror(errno);
+  }
+  // Runs the program with its standard output and error on the terminal; its exit status.
+  int Run(const std::vector<std::string>& arguments, const char* program = BRISQUEN_LIST) {
+    const pid_t pid = Start(arguments, terminal.fd, terminal.fd, false, program);
+    EXPECT_GT(pid, 0);
+    const int status = WaitFor(pid);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // Everything written on it, once every program has ended.
+  std::string Shown() {
+    terminal.Close();
+    return ReadToEnd(master.fd);
+  }
+};
 
 struct Pipe {
   Fd read, write;
@@ -248,10 +281,40 @@ TEST(WindowCommandLine, AnswersHelpAndVersionAndRefusesOtherOptions) {
   EXPECT_EQ(ended.files, (std::vector<std::string>{"-dash.avi", "--help"}));
 }
 
+// Without a window system to reach, the window's program says so in one line and ends with
+// status 1, where Qt alone would abort.
+TEST(WindowCommandLine, WithoutADisplayEndsWithOneLine) {
+  struct Case {
+    const char* display;  // nullptr: not set
+    std::string says;
+  };
+  const Case cases[] = {
+      {nullptr,
+       "Brisquen: no window can be shown: could not connect to display (neither DISPLAY nor "
+       "WAYLAND_DISPLAY is set)\n"},
+      {":4321", "Brisquen: no window can be shown: could not connect to display :4321\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.display == nullptr ? "unset" : c.display);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+      environment.remove(name);
+    if (c.display != nullptr) environment.insert("DISPLAY", c.display);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(BRISQUEN_WINDOW, {"name.avi"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(process.readAllStandardError().toStdString(), c.says);
+  }
+}
+
 // The escapes of a terminal: one function, shared by everything that shows a file's text.
 TEST(VisibleText, EscapesWhatATerminalWouldActOn) {
   struct Case {
     std::string in, out;
+    std::string onTerminal = out;
   };
   const Case cases[] = {
       {"plain text, a\\backslash and a\ttab", "plain text, a\\backslash and a\\x09tab"},
@@ -270,11 +333,30 @@ TEST(VisibleText, EscapesWhatATerminalWouldActOn) {
       {"\xC0\x80\xC1\xBF", "\\xC0\\x80\\xC1\\xBF"},  // overlong
       {"\xED\xA0\x80", "\\xED\\xA0\\x80"},           // a surrogate
       {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // past U+10FFFF
+      // The direction controls: a window lays text out by them, a terminal sees escapes.
+      {"txt.\xE2\x80\xAE"
+       "exe",
+       "txt.\xE2\x80\xAE"
+       "exe",
+       "txt.\\u202Eexe"},
+      {"\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD"
+       "\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9",
+       "\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD"
+       "\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9",
+       "\\u061C\\u200E\\u200F\\u202A\\u202B\\u202C\\u202D\\u2066\\u2067\\u2068\\u2069"},
+      // Their neighbours stay, and so do right-to-left letters: U+061B, U+200D, U+2010,
+      // U+2029, U+202F, U+2065, U+206A, Alef and Alif.
+      {"\xD8\x9B\xE2\x80\x8D\xE2\x80\x90\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA"
+       "\xD7\x90\xD8\xA7",
+       "\xD8\x9B\xE2\x80\x8D\xE2\x80\x90\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA"
+       "\xD7\x90\xD8\xA7"},
   };
   for (const Case& c : cases) {
-    std::string out = "kept:";
-    AppendVisible(out, c.in);
-    EXPECT_EQ(out, "kept:" + c.out);
+    std::string inWindow = "kept:", onTerminal = "kept:";
+    AppendVisible(inWindow, c.in);
+    AppendVisible(onTerminal, c.in, Tabs::Escaped, ShownOn::Terminal);
+    EXPECT_EQ(inWindow, "kept:" + c.out);
+    EXPECT_EQ(onTerminal, "kept:" + c.onTerminal);
   }
   // The listing's lines keep their tabs.
   std::string listing;
@@ -302,33 +384,12 @@ TEST(CommandLineOutput, ATerminalSeesControlsAsEscapesAndAPipeGetsTheBytes) {
             "00000024:       \x1B[dc 0 .. video chunk - compressed DIB\n"
             "\n");
 
-  // A pseudo-terminal in raw mode, so that what arrives is what the program wrote.
-  Fd master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
-  if (master.fd < 0 || ::grantpt(master.fd) != 0 || ::unlockpt(master.fd) != 0)
-    GTEST_SKIP() << "no pseudo-terminal to be had: " << std::strerror(errno);
-  Fd terminal(::open(::ptsname(master.fd), O_RDWR | O_NOCTTY | O_CLOEXEC));
-  ASSERT_GE(terminal.fd, 0);
-  termios mode;
-  ASSERT_EQ(::tcgetattr(terminal.fd, &mode), 0);
-  ::cfmakeraw(&mode);
-  ASSERT_EQ(::tcsetattr(terminal.fd, TCSANOW, &mode), 0);
-  ASSERT_TRUE(::isatty(terminal.fd));
+  Terminal terminal;
+  if (!terminal.problem.empty()) GTEST_SKIP() << terminal.problem;
   // The listing, then a message on standard error naming a file that holds the same commands.
-  const std::string hostileName = files.PathOf("\x1B[2J.avi");
-  const auto onTerminal = [&](const std::string& name) {
-    const pid_t pid = Start({name}, terminal.fd, terminal.fd);
-    EXPECT_GT(pid, 0);
-    return pid;
-  };
-  const pid_t listing = onTerminal(path);
-  const int listingStatus = WaitFor(listing);
-  const pid_t missing = onTerminal(hostileName);
-  const int missingStatus = WaitFor(missing);
-  terminal.Close();
-  const std::string shown = ReadToEnd(master.fd);
-  EXPECT_TRUE(WIFEXITED(listingStatus) && WEXITSTATUS(listingStatus) == 0);
-  EXPECT_TRUE(WIFEXITED(missingStatus) && WEXITSTATUS(missingStatus) == 1);
-  EXPECT_EQ(shown,
+  EXPECT_EQ(terminal.Run({path}), 0);
+  EXPECT_EQ(terminal.Run({files.PathOf("\x1B[2J.avi")}), 1);
+  EXPECT_EQ(terminal.Shown(),
             "00000000:       ICMT 28\n"
             "                  \\x1B]0;owned\\x07red\\x1B[31m\\x01\ttab\\x7F\\x81\xC3\xA9\\x9D"
             "\xE2\x82\xAC\n"
@@ -337,6 +398,69 @@ TEST(CommandLineOutput, ATerminalSeesControlsAsEscapesAndAPipeGetsTheBytes) {
             "          File does not exist\n"
             "brisquen-list: cannot open '" +
                 files.PathOf("\\x1B[2J.avi") + "': No such file or directory\n");
+}
+
+// Whatever the command line writes on a terminal shows a name's or an argument's controls
+// as escapes, the direction controls among them: a usage error, a message that names a file,
+// the names in --check's report, and the mending's messages.
+TEST(CommandLineOutput, EveryTextOnATerminalGoesThroughTheEscapes) {
+  TestFiles files;
+  const std::string hostile =
+      "\x1B]0;owned\x07\xE2\x80\xAE"
+      "iva.exe";
+  const std::string shown = "\\x1B]0;owned\\x07\\u202Eiva.exe";
+  const std::string file = files.Write(hostile, WorkedExampleFile());
+  struct Case {
+    const char* name;
+    const char* program;
+    std::vector<std::string> arguments;
+    int status;
+    std::string says;  // a line of what the terminal shows
+  };
+  const Case cases[] = {
+      {"UnknownOption",
+       BRISQUEN_LIST,
+       {"-" + hostile},
+       64,
+       "brisquen-list: unknown option -" + shown + "\n"},
+      {"WindowsUnknownOption",
+       BRISQUEN_WINDOW,
+       {"-" + hostile},
+       64,
+       "Brisquen: unknown option -" + shown + "\n"},
+      {"ListingOfAMissingFile",
+       BRISQUEN_LIST,
+       {file + ".gone"},
+       1,
+       "brisquen-list: cannot open '" + files.PathOf(shown) +
+           ".gone': No such file or directory\n"},
+      {"NamesOfTheCheck", BRISQUEN_LIST, {"--check", file, file}, 0, files.PathOf(shown) + ":\n"},
+      {"CheckOfAMissingFile",
+       BRISQUEN_LIST,
+       {"--check", file + ".gone"},
+       2,
+       "brisquen-list: cannot open '" + files.PathOf(shown) + ".gone': "},
+      {"MendOfAMissingFile",
+       BRISQUEN_LIST,
+       {"--mend", file + ".gone"},
+       2,
+       "brisquen-list: cannot open '" + files.PathOf(shown) + ".gone': "},
+      {"MendOntoItself",
+       BRISQUEN_LIST,
+       {"--mend", file, file},
+       64,
+       "brisquen-list: will not write '" + files.PathOf(shown) + "'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Terminal terminal;
+    if (!terminal.problem.empty()) GTEST_SKIP() << terminal.problem;
+    EXPECT_EQ(terminal.Run(c.arguments, c.program), c.status);
+    const std::string text = terminal.Shown();
+    EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x1B'), std::string::npos) << text;
+    EXPECT_EQ(text.find("\xE2\x80\xAE"), std::string::npos) << text;
+  }
 }
 
 // A small file of list types one after another: each line is indented two spaces deeper than

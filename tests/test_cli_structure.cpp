@@ -41,6 +41,7 @@ struct CheckCase {
   int status;
   std::string out;
   std::string err;
+  QStringList options = {};  // after --check
   friend void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -48,7 +49,7 @@ class CheckCommand : public testing::TestWithParam<CheckCase> {};
 
 TEST_P(CheckCommand, WritesEachFilesFindingsAndEndsAsDocumented) {
   TestFiles files;
-  QStringList arguments{"--check"};
+  QStringList arguments = QStringList{"--check"} + GetParam().options;
   for (size_t i = 0; i < GetParam().files.size(); ++i) {
     const std::string name = "f" + std::to_string(i) + ".avi";
     if (GetParam().files[i] == "-")
@@ -104,6 +105,17 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "DIR/f0.avi:\n" + kCutFindings + "DIR/f2.avi:\nno findings\n",
                   "brisquen-list: cannot open 'DIR/f1.avi': No such file or directory\n"},
+        // As grep names files: -H even one, -h none of several, the last of them counting.
+        CheckCase{"OneFileNamed", {kCut}, 3, "DIR/f0.avi:\n" + kCutFindings, "", {"-H"}},
+        CheckCase{"OneFileNamedInFull",
+                  {kSound},
+                  0,
+                  "DIR/f0.avi:\nno findings\n",
+                  "",
+                  {"--with-filename"}},
+        CheckCase{
+            "SeveralFilesUnnamed", {kSound, kCut}, 3, "no findings\n" + kCutFindings, "", {"-h"}},
+        CheckCase{"TheLastChoiceCounts", {kSound}, 0, "no findings\n", "", {"-H", "--no-filename"}},
         // Control characters from the file are shown as escapes, wherever the output goes.
         CheckCase{"ControlsEscaped",
                   {Riff("\x1B[2J", "")},
@@ -182,6 +194,20 @@ TEST(JsonCommand, WritesOneDocumentALineForSeveralFiles) {
   EXPECT_EQ(documents[2]["error"], "No such file or directory");
   EXPECT_EQ(documents[3]["file"], files.PathOf("again.avi"));
   EXPECT_EQ(documents[3]["findings"].size(), 0u);
+}
+
+// Every document names its file; -H makes even one file's a line of JSON Lines.
+TEST(JsonCommand, NamesItsFileAndWithHTakesOneLine) {
+  TestFiles files;
+  const std::string path = files.Write("sound.avi", avi::SoundAvi());
+  for (const QStringList& options : {QStringList{}, QStringList{"-h"}, QStringList{"-H"}}) {
+    SCOPED_TRACE(options.join(' ').toStdString());
+    const ProgramRun run = ListWith(QStringList{"--json"} + options + QStringList{Q(path)});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(nlohmann::json::parse(run.out)["file"], path);
+    const bool oneLine = options == QStringList{"-H"};
+    EXPECT_EQ(run.out.find('\n') == run.out.size() - 1, oneLine) << run.out;
+  }
 }
 
 // A RIFF form holding `lists` LISTs, each inside the one before.
@@ -293,7 +319,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{
             "MendOfThreeFiles", {"--mend", "a", "b", "c"}, "--mend takes FILE and at most one OUT"},
         UsageCase{"ForceWithoutOut", {"--mend", "--force", "a"}, "--force needs an OUT to replace"},
-        UsageCase{"ForceWithoutMend", {"--force", "a"}, "--force goes with --mend"}),
+        UsageCase{"ForceWithoutMend", {"--force", "a"}, "--force goes with --mend"},
+        UsageCase{"NamesWithTheListing", {"-H", "a"}, "-H and -h go with --check and --json"},
+        UsageCase{"NoNamesWithMend",
+                  {"--mend", "--no-filename", "a"},
+                  "-H and -h go with --check and --json"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

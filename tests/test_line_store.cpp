@@ -244,6 +244,8 @@ struct SearchCase {
   std::optional<size_t> found;
   size_t from = 0;
   size_t to = SIZE_MAX;
+  // The case's name in the test's line, not a dump of its bytes.
+  friend void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class LineSearchTest : public testing::TestWithParam<SearchCase> {};

@@ -280,10 +280,16 @@ TEST(MendCommand, RefusesItsInputUnderAnyNameAndAnExistingOutWithoutForce) {
   const std::string path = files.Write("cut.avi", cut);
   const std::string other = files.Write("other.avi", "keep me");
   ASSERT_EQ(link(path.c_str(), files.PathOf("linked.avi").c_str()), 0);
-  for (const std::string& name : {path, files.PathOf("linked.avi")}) {
-    const ProgramRun run = ListWith({"--mend", "--force", Q(path), Q(name)});
-    EXPECT_EQ(run.status, 64);
-    EXPECT_NE(run.err.find("it is the file being mended"), std::string::npos) << run.err;
+  // A sound file has nothing to mend, and is not to be named as its own copy either.
+  const std::string sound = files.Write("sound.avi", ReadWhole(DataPath("video-pcm.avi")));
+  for (const auto& [input, name] :
+       {std::pair{path, path}, {path, files.PathOf("linked.avi")}, {sound, sound}}) {
+    for (const QStringList& force : {QStringList{}, QStringList{"--force"}}) {
+      const ProgramRun run =
+          ListWith(QStringList{"--mend"} + force + QStringList{Q(input), Q(name)});
+      EXPECT_EQ(run.status, 64) << name;
+      EXPECT_NE(run.err.find("it is the file being mended"), std::string::npos) << run.err;
+    }
   }
   const ProgramRun refused = ListWith({"--mend", Q(path), Q(other)});
   EXPECT_EQ(refused.status, 64);

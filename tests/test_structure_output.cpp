@@ -146,6 +146,13 @@ TEST(StructureJson, EscapesWhatTheFileHolds) {
   EXPECT_NE(document.find("\"\\u0081\xC3\xBC\""), std::string::npos);
   // A byte that is not UTF-8 would be a fault of ours: the document stays whole all the same.
   EXPECT_EQ(JsonQuoted("a\xFF"), "\"a\xEF\xBF\xBD\"");
+  // So does it on the controls of a text's direction, which turn round what follows them; the
+  // characters beside them stay.
+  const std::string turned =
+      "txt.\xE2\x80\xAE"
+      "exe \xD8\x9C\xE2\x81\xA9 \xE2\x80\x8D\xE2\x82\xAC";
+  EXPECT_EQ(JsonQuoted(turned), "\"txt.\\u202eexe \\u061c\\u2069 \xE2\x80\x8D\xE2\x82\xAC\"");
+  EXPECT_EQ(nlohmann::json::parse(JsonQuoted(turned)), turned);
 }
 
 TEST(StructureJson, CarriesEveryNodeFieldEntryAndFinding) {

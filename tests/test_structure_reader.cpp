@@ -9,6 +9,7 @@
 #include "AviFixtures.h"
 #include "RiffBuilder.h"
 #include "StructureTestSupport.h"
+#include "WithoutHoles.h"
 #include "decoders/ChunkIds.h"
 #include "platform/FileFaults.h"
 
@@ -192,8 +193,9 @@ TEST(StructureReading, HandsEveryNodeToTheListenerOnce) {
 
 TEST(StructureReading, EndsAtOnceWhenTheStopFlagIsSet) {
   TestFiles files;
-  // A gibibyte of zeros after a form: the reading steps over them looking for the next chunk,
-  // and tells the listener of its progress while it does.
+  // A gibibyte of zeros after a form, on a file system that keeps no holes: the reading steps
+  // over them looking for the next chunk, and tells the listener of its progress while it does.
+  const FileSystemWithoutHoles withoutHoles;
   const std::string form = Riff("AVI ", Chunk("JUNK", "abcd"));
   std::atomic<bool> stop = false;
   CopyingListener listener;

@@ -15,6 +15,7 @@
 #include "AviFixtures.h"
 #include "RiffBuilder.h"
 #include "StructureWindowFixture.h"
+#include "WithoutHoles.h"
 #include "shell/BackgroundReading.h"
 #include "shell/FindingsList.h"
 #include "shell/HexPane.h"
@@ -97,9 +98,10 @@ TEST_F(StructureWindowTest, ShowsEachNewScanAndKeepsTheChunkSelectedInTheSameFil
 }
 
 TEST_F(StructureWindowTest, ClosingTheWindowOrANewScanStopsTheReadingAtOnce) {
-  // A terabyte of nothing, which the reading steps over block by block for minutes. The main
-  // window's walk would step over it byte by byte for longer still, so the structure window is
-  // told to read it directly, as a scan tells it.
+  // A terabyte of nothing, which the reading steps over block by block for minutes on a file
+  // system that keeps no holes. The main window's walk would step over it byte by byte for
+  // longer still, so the structure window is told to read it directly, as a scan tells it.
+  const FileSystemWithoutHoles withoutHoles;
   const std::string endless = files.WriteSparse("endless.avi", int64_t{1} << 40, 0, "RIFF");
   const std::string sound = files.Write("sound.avi", kSound);
   for (const bool byClosing : {true, false}) {

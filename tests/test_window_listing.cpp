@@ -14,6 +14,7 @@
 #include "RiffBuilder.h"
 #include "ScanTestSupport.h"
 #include "WindowFixture.h"
+#include "WithoutHoles.h"
 
 using namespace brisquen;
 
@@ -247,7 +248,9 @@ TEST_F(WindowListingTest, ALineTheBoxHasNoMemoryForEndsTheScanAndTheWindowGoesOn
 }
 
 TEST_F(WindowListingTest, ALongScanShowsItsProgressInTheCornerUntilItEnds) {
-  // A gigabyte of zeros, stepped byte by byte: seconds of walking, all of it a hole.
+  // A gigabyte of zeros, stepped byte by byte: seconds of walking, all of it a hole, on a file
+  // system that keeps no holes.
+  const FileSystemWithoutHoles withoutHoles;
   const std::string path = files.WriteSparse("zeros.avi", int64_t{1} << 30, 0, "");
   QString seen;
   QTimer watch;

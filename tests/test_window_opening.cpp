@@ -156,6 +156,7 @@ struct FitCase {
   const char* what;
   TRect workArea;
   QRect frame;  // where the window's frame opens; the offscreen frame is 2 pixels wide
+  friend void PrintTo(const FitCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class WindowOnAScreen : public testing::TestWithParam<FitCase> {

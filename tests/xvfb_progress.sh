@@ -1,19 +1,24 @@
 #!/bin/sh
 # The real program on a long scan: a sparse file of a gigabyte of zeros, which the walk steps
-# over byte by byte for seconds. While it runs, the lower right corner of the output box shows
+# over byte by byte for seconds on a file system that keeps no holes (the library preloaded
+# makes it one). While it runs, the lower right corner of the output box shows
 # how far it has got (kept as a screenshot); Esc stops it, the listing ends with its closing
 # line, and the corner is plain again.
-# Usage: xvfb_progress.sh BRISQUEN ARTEFACT_DIR. Exits 77 without the X tools.
+# Usage: xvfb_progress.sh BRISQUEN ARTEFACT_DIR WITHOUT_HOLES_LIBRARY. Exits 77 without the X
+# tools.
 
 set -u
 exe=$1
 artefacts=$2
+without_holes=$3
 
 . "$(dirname "$0")/xvfb_session.sh"
 need_tools xclip truncate import convert
 make_work
 truncate -s 1G "$work/zeros.avi"
-start_session "$exe" "$work/zeros.avi"
+# (A program built with the address sanitizer would refuse a library loaded before its own.)
+start_session env LD_PRELOAD="$without_holes" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$exe" "$work/zeros.avi"
 
 # The corner of the output box, above its horizontal scroll bar and left of its vertical one,
 # in the window at its designed size.

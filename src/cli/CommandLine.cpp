@@ -8,6 +8,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   bool check = false;
   bool json = false;
   bool mend = false;
+  bool namesChosen = false;
   for (const std::string& argument : arguments) {
     if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
       if (argument == "--") {
@@ -26,7 +27,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         mend = true;
       } else if (argument == "--force") {
         line.force = true;
-      } else if (argument == "--help" || argument == "-h") {
+      } else if (argument == "-H" || argument == "--with-filename") {
+        line.fileNames = FileNames::Always;
+        namesChosen = true;
+      } else if (argument == "-h" || argument == "--no-filename") {
+        line.fileNames = FileNames::Never;
+        namesChosen = true;
+      } else if (argument == "--help") {
         line.action = CommandLine::Action::Help;
         return line;
       } else if (argument == "--version") {
@@ -58,6 +65,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   }
   if (line.force && !mend) {
     line.problem = "--force goes with --mend";
+    return line;
+  }
+  if (namesChosen && !check && !json) {
+    line.problem = "-H and -h go with --check and --json";
     return line;
   }
   if (line.allFindings && !check) {
@@ -98,8 +109,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
 const char* UsageText() {
   return "Usage: brisquen-list [--junk] [--index] FILE\n"
-         "       brisquen-list --check [--all] FILE...\n"
-         "       brisquen-list --json FILE...\n"
+         "       brisquen-list --check [--all] [-H|-h] FILE...\n"
+         "       brisquen-list --json [-H|-h] FILE...\n"
          "       brisquen-list --mend [--force] FILE [OUT]\n"
          "Writes the chunk listing of an AVI file, as the Brisquen window shows it; or reads\n"
          "the real chunk tree of files and reports what is wrong with them (--check), or\n"
@@ -114,8 +125,13 @@ const char* UsageText() {
          "             10 findings, and a line that counts the rest\n"
          "  --all      with --check: every finding, however many of a kind\n"
          "  --json     the chunk tree with the fields of its headers, its index entries and\n"
-         "             all its findings, as one JSON document; with several files, one\n"
-         "             document a line (JSON Lines)\n"
+         "             all its findings, as one JSON document that names its file; with\n"
+         "             several files, one document a line (JSON Lines)\n"
+         "  -H, --with-filename\n"
+         "             with --check, each file's lines after a line with its name, and with\n"
+         "             --json one document a line, however many files there are\n"
+         "  -h, --no-filename\n"
+         "             with --check, no name lines, however many files there are\n"
          "  --mend     a copy of FILE in OUT that keeps every whole chunk byte for byte,\n"
          "             with its counts made true and its index rebuilt; one line for each\n"
          "             thing done (offset, action, message), then a line that sums it up\n"
@@ -127,8 +143,10 @@ const char* UsageText() {
          "\n"
          "FILE is used exactly as given: blanks at its ends are part of the name.\n"
          "On a terminal, every control character of the listing but tab is shown as a\n"
-         "backslash, x and two hex digits (ESC as \\x1B, DEL as \\x7F, U+0081 as \\x81);\n"
-         "into a pipe or a file the listing is written unchanged.\n"
+         "backslash, x and two hex digits (ESC as \\x1B, DEL as \\x7F, U+0081 as \\x81),\n"
+         "and a control of the text's direction as \\u and four (U+202E as \\u202E); into a\n"
+         "pipe or a file the listing is written unchanged. Messages and the lines of --check\n"
+         "and --mend show them so wherever they go.\n"
          "\n"
          "Exit status of the listing: 0 when it reached its closing line; 1 when it ended\n"
          "at an error line (when the file could not be opened, the reason is on standard\n"

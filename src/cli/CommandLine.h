@@ -1,9 +1,11 @@
 #pragma once
-// The command line of brisquen-list: [--junk] [--index] FILE, --check [--all] FILE...,
-// --json FILE..., --mend [--force] FILE [OUT], or --help, or --version.
+// The command line of brisquen-list: [--junk] [--index] FILE, --check [--all] [-H|-h] FILE...,
+// --json [-H|-h] FILE..., --mend [--force] FILE [OUT], or --help, or --version.
 
 #include <string>
 #include <vector>
+
+#include "cli/StructureCommands.h"
 
 namespace brisquen {
 
@@ -12,9 +14,10 @@ struct CommandLine {
   Action action = Action::Usage;
   bool showJunk = false;
   bool showIndexTable = false;
-  bool allFindings = false;        // --all: --check lists every finding one by one
-  bool force = false;              // --mend may replace an existing OUT
-  std::string file;                // the first FILE: the one listed
+  bool allFindings = false;                      // --all: --check lists every finding one by one
+  bool force = false;                            // --mend may replace an existing OUT
+  FileNames fileNames = FileNames::WhenSeveral;  // the last of -H and -h given
+  std::string file;                              // the first FILE: the one listed
   std::vector<std::string> files;  // every FILE, in order: those checked or written as JSON;
                                    // FILE and OUT of --mend
   std::string problem;             // why the usage is wrong, for Action::Usage

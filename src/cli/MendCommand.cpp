@@ -26,12 +26,6 @@ constexpr int kNotRead = 2;
 constexpr int kStillWrong = 3;
 constexpr int kRefused = 64;
 
-std::string Visible(std::string_view text) {
-  std::string visible;
-  AppendVisible(visible, TextAsUtf8(text));
-  return visible;
-}
-
 void Say(std::FILE* err, const std::string& text) {
   std::fputs(("brisquen-list: " + text + "\n").c_str(), err);
 }
@@ -47,8 +41,9 @@ std::string Refusal(const std::string& name, const std::string& input, bool repl
   struct stat existing {};
   if (stat(name.c_str(), &existing) != 0) return {};
   if (IsSameFile(name, input))
-    return "will not write '" + Visible(name) + "': it is the file being mended";
-  if (!replace) return "will not write '" + Visible(name) + "': it exists (--force replaces it)";
+    return "will not write '" + VisibleOnTerminal(name) + "': it is the file being mended";
+  if (!replace)
+    return "will not write '" + VisibleOnTerminal(name) + "': it exists (--force replaces it)";
   return {};
 }
 
@@ -61,13 +56,18 @@ class Mending {
     TByteFile file;
     std::string why;
     if (!FileExists(request_.input, &why) || !file.Open(request_.input)) {
-      Say(err_, "cannot open '" + Visible(request_.input) +
+      Say(err_, "cannot open '" + VisibleOnTerminal(request_.input) +
                     "': " + (why.empty() ? file.OpenFailure() : why));
       return kNotRead;
     }
+    // OUT = FILE is wrong usage whatever FILE holds, a file with nothing to mend included.
+    if (!request_.output.empty() && IsSameFile(request_.output, request_.input)) {
+      Say(err_, Refusal(request_.output, request_.input, true));
+      return kRefused;
+    }
     const StructureResult reading = ReadStructure(file);
     if (reading.end != ReadEnd::Finished) {
-      Say(err_, "cannot read '" + Visible(request_.input) + "': " + reading.problem);
+      Say(err_, "cannot read '" + VisibleOnTerminal(request_.input) + "': " + reading.problem);
       return kNotRead;
     }
     if (reading.findings.Total() == 0) {
@@ -82,7 +82,7 @@ class Mending {
     if (!request_.output.empty() && !Refused(forms.size())) return kRefused;
     inputFd_ = open(request_.input.c_str(), O_RDONLY | O_CLOEXEC);
     if (inputFd_ < 0) {
-      Say(err_, "cannot open '" + Visible(request_.input) + "': " + std::strerror(errno));
+      Say(err_, "cannot open '" + VisibleOnTerminal(request_.input) + "': " + std::strerror(errno));
       return kNotRead;
     }
     SizedFile sized(file, reading.fileSize);
@@ -132,7 +132,7 @@ class Mending {
     const std::string name = MendedCopyName(request_.output, number);
     const MendWriteResult written = WriteMendedCopy(input, inputFd_, plan, name, request_.replace);
     if (written.end != MendWriteEnd::Written) {
-      Say(err_, "cannot write '" + Visible(name) + "': " + written.problem);
+      Say(err_, "cannot write '" + VisibleOnTerminal(name) + "': " + written.problem);
       return kNotRead;
     }
     return Verify(name, plan);
@@ -142,11 +142,12 @@ class Mending {
   int Verify(const std::string& name, const MendPlan& plan) {
     const StructureResult check = ReadStructure(name);
     if (check.end != ReadEnd::Finished) {
-      Print("the copy '" + Visible(name) + "' cannot be read back: " + check.problem + "\n");
+      Print("the copy '" + VisibleOnTerminal(name) + "' cannot be read back: " + check.problem +
+            "\n");
       return kStillWrong;
     }
     if (check.findings.Errors() > 0) {
-      Print("the copy '" + Visible(name) + "' still has errors:\n");
+      Print("the copy '" + VisibleOnTerminal(name) + "' still has errors:\n");
       for (const Finding& finding : check.findings.Listed())
         if (finding.severity == Severity::Error)
           Print(Line(finding.offset, KindName(finding.kind), finding.message));

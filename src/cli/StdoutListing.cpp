@@ -86,7 +86,7 @@ void StdoutListing::WriteVisibleText(std::string_view text) {
   utf8_.clear();
   AppendLineAsUtf8(utf8_, text);
   visible_.clear();
-  AppendVisible(visible_, utf8_, Tabs::Kept);
+  AppendVisible(visible_, utf8_, Tabs::Kept, ShownOn::Terminal);
   WriteBytes(visible_);
 }
 

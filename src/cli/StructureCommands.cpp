@@ -57,7 +57,7 @@ void Say(std::FILE* err, const char* what, std::string_view name, std::string_vi
   std::string message = "brisquen-list: cannot ";
   message += what;
   message += " '";
-  AppendVisible(message, TextAsUtf8(name));
+  message += VisibleOnTerminal(name);
   message += "': ";
   message += reason;
   message += '\n';
@@ -79,7 +79,7 @@ bool Open(TByteFile& file, const std::string& name, std::FILE* err, std::string&
 }  // namespace
 
 CommandEnd CheckFiles(const std::vector<std::string>& names, bool all, std::FILE* out,
-                      std::FILE* err) {
+                      std::FILE* err, FileNames fileNames) {
   Output output(out);
   CommandEnd end;
   for (const std::string& name : names) {
@@ -99,7 +99,7 @@ CommandEnd CheckFiles(const std::vector<std::string>& names, bool all, std::FILE
         end.status = kCannotRead;
         continue;
       }
-      written = WriteCheckReport(name, names.size() > 1, result.findings, all,
+      written = WriteCheckReport(name, NamesFiles(fileNames, names.size()), result.findings, all,
                                  [&](std::string_view piece) { return output.Write(piece); });
       errorFound = result.findings.Errors() > 0;
     } catch (const std::bad_alloc&) {
@@ -160,11 +160,12 @@ int WriteDocument(const std::string& name, const JsonHeading& heading, Output& o
 }  // namespace
 
 CommandEnd WriteJson(const std::vector<std::string>& names, std::string_view version,
-                     std::FILE* out, std::FILE* err) {
+                     std::FILE* out, std::FILE* err, FileNames fileNames) {
   Output output(out);
   CommandEnd end;
   for (const std::string& name : names) {
-    const JsonHeading heading{name, version, names.size() > 1};
+    // Every document names its file: -h leaves several documents a line each.
+    const JsonHeading heading{name, version, names.size() > 1 || fileNames == FileNames::Always};
     const int status = WriteDocument(name, heading, output, err);
     if (output.Error() != 0) {
       end.writeError = output.Error();

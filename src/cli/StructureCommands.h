@@ -21,15 +21,27 @@ constexpr int kNoErrorFound = 0;
 constexpr int kCannotRead = 2;
 constexpr int kErrorFound = 3;
 
+// Whether each file's report opens with its name, and each document takes one line: as grep
+// names the files it searches, so that a batch of one file reads like any other batch
+// (xargs -n 16 makes some).
+enum class FileNames {
+  WhenSeveral,  // more than one file given
+  Always,       // -H, --with-filename
+  Never,        // -h, --no-filename
+};
+constexpr bool NamesFiles(FileNames names, size_t files) {
+  return names == FileNames::Always || (names == FileNames::WhenSeveral && files > 1);
+}
+
 // Checks each file in turn and writes its report (CheckReport.h) to `out` with one write (up
 // to a megabyte), so that the reports of processes run side by side (xargs -P) do not
 // interleave. `all` lists every finding, not the first few of each kind.
 CommandEnd CheckFiles(const std::vector<std::string>& names, bool all, std::FILE* out,
-                      std::FILE* err);
-// Writes the JSON document of each file (StructureJson.h) to `out` as it is made: of one file
-// a member a line, of several one document a line (JSON Lines). A file that cannot be read
-// gets a document that says why. `version` is the program's.
+                      std::FILE* err, FileNames fileNames = FileNames::WhenSeveral);
+// Writes the JSON document of each file (StructureJson.h) to `out` as it is made: one document
+// a line (JSON Lines) for several files or with FileNames::Always, else a member a line. Every
+// document names its file; one that cannot be read says why. `version` is the program's.
 CommandEnd WriteJson(const std::vector<std::string>& names, std::string_view version,
-                     std::FILE* out, std::FILE* err);
+                     std::FILE* out, std::FILE* err, FileNames fileNames = FileNames::WhenSeveral);
 
 }  // namespace brisquen

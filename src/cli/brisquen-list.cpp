@@ -44,10 +44,7 @@ void LetAClosedPipeEndTheProgram() {
 // text from the file system, and may hold controls as well as any file's bytes.
 std::string Quoted(std::string_view name) {
   std::string quoted = "'";
-  if (isatty(STDERR_FILENO))
-    AppendVisible(quoted, name, Tabs::Kept);
-  else
-    quoted += name;
+  quoted += isatty(STDERR_FILENO) == 1 ? VisibleOnTerminal(name) : name;
   return quoted + "'";
 }
 
@@ -101,12 +98,16 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Version:
       return WriteText("brisquen-list " BRISQUEN_VERSION "\n");
     case CommandLine::Action::Usage:
-      std::fprintf(stderr, "brisquen-list: %s\n%s", line.problem.c_str(), UsageText());
+      // The problem may quote an argument, which is as much outside text as a file's name.
+      std::fprintf(stderr, "brisquen-list: %s\n%s", VisibleOnTerminal(line.problem).c_str(),
+                   UsageText());
       return kUsage;
     case CommandLine::Action::Check:
-      return EndCommand(CheckFiles(line.files, line.allFindings, stdout, stderr), "the findings");
+      return EndCommand(CheckFiles(line.files, line.allFindings, stdout, stderr, line.fileNames),
+                        "the findings");
     case CommandLine::Action::Json:
-      return EndCommand(WriteJson(line.files, BRISQUEN_VERSION, stdout, stderr), "the document");
+      return EndCommand(WriteJson(line.files, BRISQUEN_VERSION, stdout, stderr, line.fileNames),
+                        "the document");
     case CommandLine::Action::Mend:
       return FinishOutput(
           MendFile({line.file, line.files.size() > 1 ? line.files[1] : std::string(), line.force},

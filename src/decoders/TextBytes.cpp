@@ -9,9 +9,11 @@ namespace brisquen {
 
 namespace {
 
-void AppendEscape(std::string& out, unsigned code) {
-  out += "\\x";
-  AppendHex(out, code, 2);
+// ESC as \x1B: a code below 0x100 in two digits; one above in four, U+202E as \u202E.
+void AppendEscape(std::string& out, char32_t code) {
+  const int digits = code < 0x100 ? 2 : 4;
+  out += digits == 2 ? "\\x" : "\\u";
+  AppendHex(out, code, digits);
 }
 
 bool IsValidUtf8(std::string_view bytes) {
@@ -38,20 +40,17 @@ std::string TextAsUtf8(std::string_view bytes) {
   return text;
 }
 
-void AppendVisible(std::string& out, std::string_view utf8, Tabs tabs) {
+void AppendVisible(std::string& out, std::string_view utf8, Tabs tabs, ShownOn shownOn) {
   while (!utf8.empty()) {
     const size_t length = Utf8SequenceLength(utf8);
-    const auto lead = static_cast<unsigned char>(utf8[0]);
     if (length == 0) {
-      AppendEscape(out, lead);
+      AppendEscape(out, static_cast<unsigned char>(utf8[0]));
       utf8.remove_prefix(1);
       continue;
     }
-    // Every control is a single byte or, for the C1 controls, the two bytes C2 80 to C2 9F.
-    const unsigned code = length == 1    ? lead
-                          : lead == 0xC2 ? 0x80u | (static_cast<unsigned char>(utf8[1]) & 0x3Fu)
-                                         : 0x100u;
-    if (IsControl(code) && !(code == '\t' && tabs == Tabs::Kept))
+    const char32_t code = Utf8CodeOf(utf8, length);
+    if ((IsControl(code) && !(code == '\t' && tabs == Tabs::Kept)) ||
+        (IsDirectionControl(code) && shownOn == ShownOn::Terminal))
       AppendEscape(out, code);
     else
       out.append(utf8.substr(0, length));
@@ -62,6 +61,12 @@ void AppendVisible(std::string& out, std::string_view utf8, Tabs tabs) {
 std::string VisibleText(std::string_view utf8) {
   std::string visible;
   AppendVisible(visible, utf8);
+  return visible;
+}
+
+std::string VisibleOnTerminal(std::string_view text) {
+  std::string visible;
+  AppendVisible(visible, TextAsUtf8(text), Tabs::Escaped, ShownOn::Terminal);
   return visible;
 }
 

@@ -322,6 +322,11 @@ class Planner {
     std::vector<unsigned char> block(
         static_cast<size_t>(std::min<uint64_t>(kZeroCheckBlock, to - from)));
     for (uint64_t at = from; at < to;) {
+      // A hole is zeros without a read.
+      if (const uint64_t zerosEnd = input_.file.ZerosEnd(at); zerosEnd > at) {
+        at = std::min(zerosEnd, to);
+        continue;
+      }
       const auto length = static_cast<size_t>(std::min<uint64_t>(block.size(), to - at));
       if (input_.Stopped() || !input_.file.ReadAt(at, block.data(), length)) return false;
       if (std::any_of(block.begin(), block.begin() + static_cast<ptrdiff_t>(length),

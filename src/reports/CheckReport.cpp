@@ -12,7 +12,7 @@ void AppendReportLine(std::string& report, uint64_t offset, std::string_view kin
   report += ' ';
   report += kind;
   report += ": ";
-  AppendVisible(report, message);
+  AppendVisible(report, message, Tabs::Escaped, ShownOn::Terminal);
   report += '\n';
 }
 
@@ -26,7 +26,7 @@ bool WriteCheckReport(std::string_view name, bool withName, const FindingList& f
   std::string report;
   if (withName) {
     // A name is bytes of the file system: UTF-8 where it is, else read as Windows-1252.
-    AppendVisible(report, TextAsUtf8(name));
+    report += VisibleOnTerminal(name);
     report += ":\n";
   }
   if (all) {

@@ -4,7 +4,9 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
+#include "decoders/TextBytes.h"
 #include "platform/Format.h"
+#include "platform/Utf8.h"
 
 namespace brisquen {
 
@@ -13,30 +15,34 @@ std::string JsonQuoted(std::string_view utf8) {
   // it becomes U+FFFD rather than an exception that would end the program.
   std::string quoted =
       nlohmann::json(utf8).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  // nlohmann escapes the C0 controls; DEL and the C1 controls (C2 80 to C2 9F in UTF-8) would
-  // reach a terminal as they are, and CSI (U+009B) acts there as ESC [ does.
-  const auto needsEscape = [](std::string_view text, size_t i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    return byte == 0x7F ||
-           (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F);
+  // nlohmann escapes the C0 controls; the other codes a terminal acts on (DEL, the C1 controls,
+  // the controls of a text's direction) would reach it as they are: CSI (U+009B) acts there as
+  // ESC [ does, and U+202E turns round what follows it.
+  const auto escapedLength = [](std::string_view text, size_t i) -> size_t {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead != 0x7F && lead != 0xC2 && lead != 0xD8 && lead != 0xE2) return 0;
+    text.remove_prefix(i);
+    const size_t length = Utf8SequenceLength(text);
+    return length != 0 && EscapedOnTerminal(Utf8CodeOf(text, length)) ? length : 0;
   };
   size_t i = 0;
-  while (i < quoted.size() && !needsEscape(quoted, i)) ++i;
+  while (i < quoted.size() && escapedLength(quoted, i) == 0) ++i;
   if (i == quoted.size()) return quoted;
   std::string escaped = quoted.substr(0, i);
+  // JSON's escapes are written with lower-case letters.
   const auto lowerDigit = [](unsigned value) {
-    return static_cast<char>(kHexDigits[value] | 0x20);
+    return static_cast<char>(kHexDigits[value & 0xF] | 0x20);
   };
-  for (; i < quoted.size(); ++i) {
-    if (!needsEscape(quoted, i)) {
-      escaped += quoted[i];
+  while (i < quoted.size()) {
+    const size_t length = escapedLength(quoted, i);
+    if (length == 0) {
+      escaped += quoted[i++];
       continue;
     }
-    const unsigned code =
-        quoted[i] == 0x7F ? 0x7Fu : 0x80u | (static_cast<unsigned char>(quoted[++i]) & 0x3Fu);
-    escaped += "\\u00";
-    escaped += lowerDigit(code >> 4);
-    escaped += lowerDigit(code & 0xF);
+    const char32_t code = Utf8CodeOf(std::string_view(quoted).substr(i), length);
+    escaped += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4) escaped += lowerDigit(code >> shift);
+    i += length;
   }
   return escaped;
 }

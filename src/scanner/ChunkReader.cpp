@@ -38,6 +38,24 @@ bool ChunkReader::FailWalkPosition(uint64_t position) {
   return false;
 }
 
+bool ChunkReader::StepOverHole() {
+  if (position_ < extentBegin_ || position_ >= extentEnd_) {
+    TByteFile::Extent extent;
+    // Where the file system cannot tell, the whole file counts as data, and it is not asked
+    // again.
+    if (!file_.ExtentAt(position_, extent)) extent = {std::numeric_limits<int64_t>::max(), false};
+    extentBegin_ = position_;
+    extentEnd_ = extent.end;
+    extentHole_ = extent.hole;
+  }
+  if (!extentHole_) return true;
+  // Every id read in the hole holds a zero byte and is stepped over without a line; so is
+  // every id that begins in it and ends in the data after it.
+  const int64_t size = file_.Size();
+  const int64_t to = std::min(extentEnd_, size - 4);
+  return to <= position_ || SeekTo(to);
+}
+
 uint64_t ChunkReader::CheckedEnd(uint64_t position, uint64_t size) const {
   if (smallFileLimits_)
     return CheckedAddU32(static_cast<uint32_t>(position), static_cast<uint32_t>(size));

@@ -43,7 +43,10 @@ class ChunkReader {
   bool StepPastId() {
     const int64_t position = file_.Position();
     if (position < 0) return FailWalkPosition(static_cast<uint64_t>(position_));
-    return SeekTo(position - 3);
+    if (!SeekTo(position - 3)) return false;
+    // Four zero bytes may be the start of a hole, which is stepped over at once.
+    const bool zeros = (chunkId_[0] | chunkId_[1] | chunkId_[2] | chunkId_[3]) == 0;
+    return !zeros || StepOverHole();
   }
   bool ReadChunkSize();
   // To the end of the body of the chunk just read and its pad byte.
@@ -96,6 +99,10 @@ class ChunkReader {
   bool FailRead();
   bool FailWalkPosition(uint64_t position);
   bool FailStartPosition();
+  // Where the position lies in a hole of the file (zeros, stored nowhere), moves to where the
+  // steps over its zeros would end, without reading them: its end, or the last four bytes of
+  // the file, which the walk reads as it always does.
+  bool StepOverHole();
   // Records a position reported by the file; a failed query (-1) gives the "FilePos error"
   // line and false.
   bool RecordPosition(int64_t position, int64_t& into) {
@@ -118,6 +125,11 @@ class ChunkReader {
   uint64_t chunkSize_ = 0;
   uint64_t bodyStart_ = 0;
   std::vector<unsigned char> dumpBuffer_;
+  // The stretch of the file the file system last described, [extentBegin_, extentEnd_):
+  // runs of zeros in data ask it once, not at every step.
+  int64_t extentBegin_ = 0;
+  int64_t extentEnd_ = 0;
+  bool extentHole_ = false;
 };
 
 }  // namespace brisquen

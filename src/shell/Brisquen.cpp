@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "BrisquenVersion.h"
+#include "decoders/TextBytes.h"
 #include "platform/Application.h"
 #include "shell/Unit1.h"
 #include "shell/WindowCommandLine.h"
+#include "shell/WindowSystemStart.h"
 
 using brisquen::WindowCommandLine;
 
@@ -39,7 +41,8 @@ std::optional<int> Answer(const WindowCommandLine& line) {
     case WindowCommandLine::Action::Version:
       return write("Brisquen " BRISQUEN_VERSION "\n");
     case WindowCommandLine::Action::Usage:
-      std::fprintf(stderr, "Brisquen: %s\n%s", line.problem.c_str(), brisquen::WindowUsageText());
+      std::fprintf(stderr, "Brisquen: %s\n%s", brisquen::VisibleOnTerminal(line.problem).c_str(),
+                   brisquen::WindowUsageText());
       return kUsage;
     case WindowCommandLine::Action::Open:
       break;
@@ -56,8 +59,11 @@ int main(int argc, char** argv) {
       early.action == WindowCommandLine::Action::Version)
     return *Answer(early);
 
-  // Qt takes its own options (-platform, -display, ...) out of the arguments here.
+  // Qt takes its own options (-platform, -display, ...) out of the arguments here, and reaches
+  // the window system.
+  std::optional<WindowSystemStart> starting(std::in_place);
   TApplication application(argc, argv);
+  starting.reset();
   const WindowCommandLine line = brisquen::ParseWindowCommandLine(Arguments(argc, argv));
   if (const std::optional<int> status = Answer(line)) return *status;
 
@@ -68,6 +74,7 @@ int main(int argc, char** argv) {
   Application->CreateForm(brisquen::Form1);
   if (!line.files.empty()) brisquen::Form1->OpenAtStart(line.files.front());
   for (size_t i = 1; i < line.files.size(); ++i)
-    std::fprintf(stderr, "Brisquen: one file at a time; %s is not opened\n", line.files[i].c_str());
+    std::fprintf(stderr, "Brisquen: one file at a time; %s is not opened\n",
+                 brisquen::VisibleOnTerminal(line.files[i]).c_str());
   return Application->Run();
 }

@@ -30,6 +30,9 @@ ChunkBodies::OdmlIndexHead ChunkBodies::ReadOdmlIndexHead(const ChunkNode& node)
 }
 
 size_t ChunkBodies::ZeroPrefix(uint64_t offset, uint64_t length) {
+  // A hole of the file is zeros, however long, and is not read.
+  if (const uint64_t zerosEnd = file_.ZerosEnd(offset); zerosEnd > offset)
+    return static_cast<size_t>(std::min(zerosEnd - offset, length));
   buffer_.resize(static_cast<size_t>(std::min(length, kZeroBytesPerRead)));
   if (!file_.ReadAt(offset, buffer_.data(), buffer_.size())) return 0;
   const bool zero =

@@ -134,7 +134,7 @@ class ChunkBodies {
 
  private:
   // Reads up to a block of the `length` bytes at `offset`: how many of them it read, all zero,
-  // and 0 when one is not zero or the read fails.
+  // and 0 when one is not zero or the read fails; or how many lie in a hole, unread.
   size_t ZeroPrefix(uint64_t offset, uint64_t length);
   // The first bytes of a body, as many as it, the file and `count` allow.
   size_t ReadBody(const ChunkNode& node, unsigned char* out, size_t count);

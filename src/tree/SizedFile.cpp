@@ -36,6 +36,11 @@ int64_t SizedFile::ReadUpTo(uint64_t position, void* out, size_t count) {
 
 bool SizedFile::KnownZeros(uint64_t position, size_t count) {
   if (position > size_ || count > size_ - position) return false;
+  return count <= ZerosEnd(position) - position;
+}
+
+uint64_t SizedFile::ZerosEnd(uint64_t position) {
+  if (position >= size_) return position;
   if (position < extentBegin_ || position >= extentEnd_) {
     TByteFile::Extent extent;
     if (!file_.ExtentAt(static_cast<int64_t>(position), extent)) {
@@ -46,7 +51,7 @@ bool SizedFile::KnownZeros(uint64_t position, size_t count) {
     extentEnd_ = static_cast<uint64_t>(extent.end);
     extentHole_ = extent.hole;
   }
-  return extentHole_ && count <= extentEnd_ - position;
+  return extentHole_ ? std::min(extentEnd_, size_) : position;
 }
 
 }  // namespace brisquen

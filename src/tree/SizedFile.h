@@ -27,6 +27,9 @@ class SizedFile {
   // of a sparse file. The last stretch asked about is kept, so a search that asks of many places
   // in one gigabyte-long hole asks the file system once.
   bool KnownZeros(uint64_t position, size_t count);
+  // Where the hole that `position` lies in ends, cut at the size: `position` itself where it
+  // lies in data, past the size, or where the file system cannot tell.
+  uint64_t ZerosEnd(uint64_t position);
 
   uint64_t ReadsPastEnd() const { return readsPastEnd_; }
   bool Failed() const { return failed_; }

@@ -222,6 +222,13 @@ uint64_t StructureReader::Resync(uint64_t from, const OpenList& holder, uint64_t
     const size_t length =
         static_cast<size_t>(std::min<uint64_t>(kResyncBlock + need - 1, limit - at));
     blockLength_ = 0;
+    // A hole reads as zeros, and no chunk begins with a zero byte: it is stepped over unread.
+    if (const uint64_t zerosEnd = file_.ZerosEnd(at); zerosEnd > at) {
+      at = std::min(zerosEnd, limit);
+      Covered(at);
+      Report(false);
+      continue;
+    }
     if (!file_.ReadAt(at, block_.data(), length)) return at;
     blockStart_ = at;
     blockLength_ = length;
