@@ -61,6 +61,9 @@ void BackgroundReading::Run(const std::string& path) {
     ReadOptions options;
     options.stop = &stop_;
     options.listener = &listener;
+    // The window shows the findings a report lists; every one of a file whose index is wrong
+    // millions of times would cost more than its tree.
+    options.everyFinding = false;
     *result = ReadStructure(path, options);
   } catch (const std::bad_alloc&) {
     result->end = ReadEnd::ReadFailed;
