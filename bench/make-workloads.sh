@@ -17,7 +17,7 @@ if [ ! -s "$dir/hour.avi" ]; then
   mv "$dir/hour.tmp.avi" "$dir/hour.avi"
 fi
 [ -s "$dir/noise.bin" ] && [ -s "$dir/junk.avi" ] && [ -s "$dir/capture.avi" ] &&
-  [ -s "$dir/hdrl-256k.avi" ] && [ -s "$dir/tiny-26m.avi" ] || "$make_workloads" "$dir"
+  [ -s "$dir/hdrl-256k.avi" ] && [ -s "$dir/tiny-26m.avi" ] && [ -s "$dir/idx1-10m-lost.avi" ] || "$make_workloads" "$dir"
 
 if [ ! -s "$dir/opendml.avi" ]; then
   # Raw video past 1 GiB: ffmpeg goes on in RIFF AVIX forms, each with its own standard index.
@@ -33,3 +33,12 @@ if [ ! -s "$dir/opendml-cut.avi" ]; then
   head -c $((size - 5000000)) "$dir/opendml.avi" > "$dir/opendml-cut.tmp.avi"
   mv "$dir/opendml-cut.tmp.avi" "$dir/opendml-cut.avi"
 fi
+
+for name in c1m c16m; do
+  if [ ! -s "$dir/$name-cut.avi" ]; then
+    # Cut inside its idx1: the mending keeps every chunk and writes the index anew.
+    size=$(stat -c %s "$dir/$name.avi")
+    head -c $((size - 1000)) "$dir/$name.avi" > "$dir/$name-cut.tmp.avi"
+    mv "$dir/$name-cut.tmp.avi" "$dir/$name-cut.avi"
+  fi
+done

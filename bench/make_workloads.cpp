@@ -4,7 +4,8 @@
 // 256 KiB long, whose listings indent each line two spaces deeper than the one before; and the
 // hostile shapes of the structure reading: lists nested 40,000 deep, 200,000 deep with an idx1
 // at each level, 16 MiB of printable garbage in a sparse list of 1.2 GiB, and 26 million tiny
-// chunks. All seeded or fixed, so every run sees the same.
+// chunks; a million small chunks with their idx1 (and 16 million), and an idx1 of 10 million
+// entries that point at nothing. All seeded or fixed, so every run sees the same.
 // Usage: make_workloads DIR
 
 #include <fcntl.h>
@@ -204,6 +205,59 @@ bool WriteOdmlCapture(const std::string& path) {
   return file.Finish();
 }
 
+// A file of many small chunks, as long captures of small frames and audio in small packets
+// make them: the headers of an MJPEG and a PCM stream, then `chunks` chunks in movi (frames of
+// 24 bytes and audio of 16, in turn) and an idx1 of an entry for each. With `lostChunks`, the
+// idx1 is the same but the movi is empty: every entry points at nothing.
+bool WriteSmallChunks(const std::string& path, uint32_t chunks, bool lostChunks) {
+  SparseRiffWriter file(path);
+  file.Begin("RIFF", "AVI ");
+  file.Begin("LIST", "hdrl");
+  file.Chunk("avih", U32(40000) + U32(100000) + U32(0) + U32(0x10) + U32(chunks / 2) + U32(0) +
+                         U32(2) + U32(24) + U32(160) + U32(120) + std::string(16, '\0'));
+  file.Begin("LIST", "strl");
+  file.Chunk("strh", std::string("vidsMJPG") + U32(0) + U16(0) + U16(0) + U32(0) + U32(1) +
+                         U32(25) + U32(0) + U32(chunks / 2) + U32(24) + U32(0xFFFFFFFF) + U32(0) +
+                         U16(0) + U16(0) + U16(160) + U16(120));
+  file.Chunk("strf", U32(40) + U32(160) + U32(120) + U16(1) + U16(24) + "MJPG" +
+                         U32(160 * 120 * 3) + U32(0) + U32(0) + U32(0) + U32(0));
+  file.End();
+  file.Begin("LIST", "strl");
+  file.Chunk("strh", std::string("auds") + U32(0) + U32(0) + U16(0) + U16(0) + U32(0) + U32(1) +
+                         U32(8000) + U32(0) + U32(chunks / 2 * 16) + U32(16) + U32(0xFFFFFFFF) +
+                         U32(1) + std::string(8, '\0'));
+  file.Chunk("strf", U16(1) + U16(1) + U32(8000) + U32(8000) + U16(1) + U16(8) + U16(0));
+  file.End();
+  file.End();
+  file.Begin("LIST", "movi");
+  const int64_t movi = file.Position() - 4;
+  std::string body;
+  std::string idx1;
+  idx1.reserve(16 * size_t{chunks});
+  int64_t at = file.Position();
+  uint32_t state = 5;
+  for (uint32_t i = 0; i < chunks; ++i) {
+    const bool video = i % 2 == 0;
+    const uint32_t size = video ? 24 : 16;
+    const char* const id = video ? "00dc" : "01wb";
+    idx1 += std::string(id) + U32(video && i % 50 == 0 ? 0x10 : 0) +
+            U32(static_cast<uint32_t>(at - movi)) + U32(size);
+    at += 8 + size;
+    if (lostChunks) continue;
+    body += id + U32(size);
+    for (uint32_t k = 0; k < size; ++k) body += static_cast<char>(Next(state) >> 24);
+    if (body.size() >= 1 << 20) {
+      file.Bytes(body);
+      body.clear();
+    }
+  }
+  file.Bytes(body);
+  file.End();
+  file.Chunk("idx1", idx1);
+  file.End();
+  return file.Finish();
+}
+
 // "RIFF", the size of the rest, then "hdrl" to the end: every id a list type one level deeper.
 bool WriteRepeatedHdrl(const std::string& path, uint32_t bytes) {
   std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -279,7 +333,10 @@ int main(int argc, char** argv) {
                  WriteNested(dir + "/deep-40k.avi", 40000, false) &&
                  WriteNested(dir + "/deep-200k-idx1.avi", 200000, true) &&
                  WritePrintableGarbage(dir + "/garbage-16m.avi") &&
-                 WriteTinyChunks(dir + "/tiny-26m.avi")
+                 WriteTinyChunks(dir + "/tiny-26m.avi") &&
+                 WriteSmallChunks(dir + "/c1m.avi", 1000000, false) &&
+                 WriteSmallChunks(dir + "/c16m.avi", 16000000, false) &&
+                 WriteSmallChunks(dir + "/idx1-10m-lost.avi", 10000000, true)
              ? 0
              : 1;
 }

@@ -208,4 +208,32 @@ TEST(FindingList, ListsTheFirstTenOfAKindAndSumsUpTheRestWhereTheyBegin) {
   EXPECT_EQ(sum.message, "2 more findings of this kind from here on, not listed one by one");
 }
 
+// Enough messages to fill many blocks of kept text, among them one longer than a block and
+// an empty one, read back in their order, from the last to the first, and leaping between
+// blocks: each is what was added.
+TEST(FindingList, GivesBackEveryMessageAsAddedInAnyOrder) {
+  FindingList findings;
+  std::vector<std::string> messages;
+  for (uint64_t i = 0; i < 40000; ++i) {
+    std::string message = "idx1 entry " + std::to_string(i) + " names '00dc' at 0x" +
+                          std::to_string(i * 24) + ", but no chunk begins there";
+    if (i == 20000) message = std::string(300000, 'x') + "end";
+    if (i == 20001) message.clear();
+    messages.push_back(message);
+    findings.Add(FindingKind::IndexEntry, Severity::Error, i, kNoNode, [&] { return message; },
+                 {.entry = i});
+  }
+  findings.Finish();
+  ASSERT_EQ(findings.Size(), messages.size());
+  std::vector<size_t> order;
+  for (size_t i = 0; i < messages.size(); ++i) order.push_back(i);
+  for (size_t i = messages.size(); i-- > 0;) order.push_back(i);
+  for (size_t i = 0; i < messages.size(); i += 7919) order.push_back(messages.size() - 1 - i);
+  for (const size_t i : order) {
+    const FindingView finding = findings.At(i);
+    ASSERT_EQ(finding.message, messages[i]) << i;
+    EXPECT_EQ(finding.fields.entry, i);
+  }
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "WithoutHoles.h"
 #include "decoders/ChunkIds.h"
 #include "platform/FileFaults.h"
+#include "tree/IndexMatch.h"
 
 using namespace brisquen;
 using namespace riff;
@@ -156,6 +157,33 @@ TEST(ChunkTree, FindsEveryNodeByRowAndByOffset) {
     EXPECT_EQ(tree.FindAtOrBefore(0), 0u);
   }
   EXPECT_EQ(result.tree.ChildCount(kNoNode), 3u);
+}
+
+// The search that goes on from where the last one ended finds what a search of the whole tree
+// finds, whatever the order of the offsets asked: forward by one node, by leaps, standing
+// still, backwards, before the first node and past the last.
+TEST(IndexMatch, FindsWhatTheTreeFindsInAnyOrder) {
+  const ChunkTree tree = DeepTreeWithIndexes();
+  std::vector<uint64_t> forward;
+  for (uint32_t i = 0; i < tree.Size(); ++i)
+    for (const uint64_t offset : {tree[i].offset, tree[i].offset + 1}) forward.push_back(offset);
+  std::vector<uint64_t> leaps;
+  for (size_t i = 0; i < forward.size(); i += 1 + i % 97) leaps.push_back(forward[i]);
+  const uint64_t last = tree[tree.Size() - 1].offset;
+  std::vector<uint64_t> backAndForth = {last + 100, 0, last, 13, 13, 12, 500, 499, 0};
+  for (const std::vector<uint64_t>* offsets : {&forward, &leaps, &backAndForth}) {
+    IndexMatch match(tree);
+    for (const uint64_t offset : *offsets) {
+      EXPECT_EQ(match.FindAtOrBefore(offset), tree.FindAtOrBefore(offset)) << offset;
+      EXPECT_EQ(match.FindAt(offset), tree.FindAt(offset)) << offset;
+    }
+  }
+  ChunkTree oneLater;
+  oneLater.Append(8, 0, MakeId("JUNK"), 0, kNoNode, BodyKind::Plain);
+  IndexMatch match(oneLater);
+  EXPECT_EQ(match.FindAtOrBefore(7), kNoNode);
+  EXPECT_EQ(match.FindAtOrBefore(9), 0u);
+  EXPECT_EQ(match.FindAtOrBefore(7), kNoNode);
 }
 
 // Copies the nodes it is told about into a tree of its own, as the structure window's model

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "checks/StructureChecks.h"
+#include "tree/IndexMatch.h"
 
 namespace brisquen {
 
@@ -56,7 +57,8 @@ uint32_t StreamsOfFile(const ChunkTree& tree);
 uint64_t Idx1Base(Checking& checking, uint32_t idx1, const IndexTable& table);
 // An idx1 entry that stands for no chunk (WriterHabits.h) in a file of `streams` streams: it
 // points at no chunk of its id and size from `base`.
-bool IsPlaceholder(const ChunkTree& tree, const IndexEntry& entry, uint64_t base, uint32_t streams);
+// `match` is the table's own, used for its entries in their order.
+bool IsPlaceholder(IndexMatch& match, const IndexEntry& entry, uint64_t base, uint32_t streams);
 
 // Where a file cut short ends: inside the chunks `open` (outermost first), or at a chunk
 // boundary with an OpenDML super index pointing past it.

@@ -1,6 +1,9 @@
 #include "checks/Findings.h"
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace brisquen {
@@ -13,18 +16,56 @@ std::string Count(uint64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-const char* FindingList::StoreText(std::string_view text) {
+void FindingList::Compress(TextBlock& block) {
+  uLongf size = compressBound(static_cast<uLong>(block.size));
+  auto compressed = std::make_unique_for_overwrite<char[]>(size);
+  // The fastest level: messages of one kind compress about tenfold even so.
+  if (compress2(reinterpret_cast<Bytef*>(compressed.get()), &size,
+                reinterpret_cast<const Bytef*>(block.bytes.get()), static_cast<uLong>(block.size),
+                Z_BEST_SPEED) != Z_OK)
+    return;  // kept as it is
+  block.bytes = std::make_unique_for_overwrite<char[]>(size);
+  std::memcpy(block.bytes.get(), compressed.get(), size);
+  block.size = size;
+  block.compressed = true;
+}
+
+std::pair<uint32_t, uint32_t> FindingList::StoreText(std::string_view text) {
   constexpr size_t kBlockSize = 256 * 1024;
-  if (text.size() > freeSize_) {
-    freeSize_ = std::max(kBlockSize, text.size());
-    blocks_.push_back(std::make_unique<char[]>(freeSize_));
-    free_ = blocks_.back().get();
+  if (blocks_.empty() || text.size() > blockRoom_ - blocks_.back().size) {
+    if (!blocks_.empty()) Compress(blocks_.back());
+    blockRoom_ = std::max(kBlockSize, text.size());
+    blocks_.push_back({std::make_unique_for_overwrite<char[]>(blockRoom_), 0, 0, false});
   }
-  char* stored = free_;
-  std::copy(text.begin(), text.end(), stored);
-  free_ += text.size();
-  freeSize_ -= text.size();
-  return stored;
+  TextBlock& block = blocks_.back();
+  std::copy(text.begin(), text.end(), block.bytes.get() + block.size);
+  const auto at = static_cast<uint32_t>(block.size);
+  block.size += text.size();
+  block.plainSize = block.size;
+  return {static_cast<uint32_t>(blocks_.size() - 1), at};
+}
+
+const char* FindingList::PlainText(uint32_t index) const {
+  const TextBlock& block = blocks_[index];
+  if (!block.compressed) return block.bytes.get();
+  for (const Uncompressed& slot : recent_)
+    if (slot.block == index) return slot.text.get();
+  Uncompressed& slot = recent_[nextRecent_];
+  nextRecent_ = (nextRecent_ + 1) % recent_.size();
+  if (slot.room < block.plainSize) {
+    slot.text = std::make_unique_for_overwrite<char[]>(block.plainSize);
+    slot.room = block.plainSize;
+  }
+  uLongf size = static_cast<uLongf>(block.plainSize);
+  const bool whole = uncompress(reinterpret_cast<Bytef*>(slot.text.get()), &size,
+                                reinterpret_cast<const Bytef*>(block.bytes.get()),
+                                static_cast<uLong>(block.size)) == Z_OK &&
+                     size == block.plainSize;
+  // It was compressed in this process from these bytes: only memory can fail it, and a
+  // message of zeros is then shown rather than bytes of another.
+  if (!whole) std::fill_n(slot.text.get(), block.plainSize, '\0');
+  slot.block = index;
+  return slot.text.get();
 }
 
 bool FindingList::Count(FindingKind kind, Severity severity, uint64_t offset, uint32_t node,
@@ -47,8 +88,10 @@ void FindingList::Keep(FindingKind kind, Severity severity, uint64_t offset, uin
   if (!everyOne_) return;
   // More than four thousand million findings are counted, not kept: 160 GB would not fit.
   if (stored_.size() == UINT32_MAX) return;
+  const auto [block, at] = StoreText(message);
   Stored stored{offset,
-                StoreText(message),
+                block,
+                at,
                 numbers_.size(),
                 node,
                 static_cast<uint32_t>(message.size()),
@@ -72,7 +115,7 @@ FindingView FindingList::At(size_t i) const {
                    stored.severity,
                    stored.offset,
                    stored.node,
-                   std::string_view(stored.text, stored.length),
+                   std::string_view(PlainText(stored.block) + stored.at, stored.length),
                    {}};
   std::optional<uint64_t>* numbers[] = {&view.fields.entry, &view.fields.target,
                                         &view.fields.expected, &view.fields.found};

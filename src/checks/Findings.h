@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "checks/FindingPlace.h"
@@ -108,7 +109,8 @@ class FindingList {
   // The first kListedPerKind findings of each kind, and after Finish the summaries.
   const std::vector<Finding>& Listed() const { return listed_; }
   // Every finding, in the order of Finish (as added before it); none unless made to keep every
-  // one.
+  // one. The view's message lasts until the next call of At, which is not for two threads at
+  // once.
   size_t Size() const { return stored_.size(); }
   FindingView At(size_t i) const;
   uint32_t NodeAt(size_t i) const { return stored_[i].node; }
@@ -120,7 +122,8 @@ class FindingList {
   // 40 bytes: the message lives in blocks_, the numbers that are set in numbers_.
   struct Stored {
     uint64_t offset;
-    const char* text;
+    uint32_t block;    // of blocks_
+    uint32_t at;       // where the message starts in the block's plain text
     uint64_t numbers;  // index of its first number in numbers_
     uint32_t node;
     uint32_t length;
@@ -143,13 +146,33 @@ class FindingList {
   void Keep(FindingKind kind, Severity severity, uint64_t offset, uint32_t node,
             std::string message, const FindingFields& fields, const FindingPlace& place,
             bool listed);
-  const char* StoreText(std::string_view text);
+  // Where a message is kept: its block and its place in the block's plain text.
+  std::pair<uint32_t, uint32_t> StoreText(std::string_view text);
+  // The plain text of a block, uncompressed into a slot of recent_ when it is not the last.
+  const char* PlainText(uint32_t block) const;
+
+  // The messages, in blocks of text one after the other. Messages of one kind differ in their
+  // numbers only, so every block but the last is compressed, to about a tenth.
+  struct TextBlock {
+    std::unique_ptr<char[]> bytes;
+    size_t size = 0;       // bytes used in `bytes`
+    size_t plainSize = 0;  // the size of its plain text
+    bool compressed = false;
+  };
+  // The last blocks uncompressed: the findings are read in order, a block at a time.
+  struct Uncompressed {
+    uint32_t block = UINT32_MAX;
+    std::unique_ptr<char[]> text;
+    size_t room = 0;
+  };
+  void Compress(TextBlock& block);
 
   std::deque<Stored> stored_;
   std::deque<uint64_t> numbers_;
-  std::vector<std::unique_ptr<char[]>> blocks_;
-  char* free_ = nullptr;  // the room left in the last block
-  size_t freeSize_ = 0;
+  std::vector<TextBlock> blocks_;
+  size_t blockRoom_ = 0;  // the size of the last block's buffer
+  mutable std::array<Uncompressed, 2> recent_;
+  mutable size_t nextRecent_ = 0;
   std::vector<Finding> listed_;
   std::array<KindCount, kFindingKinds> kinds_{};
   uint64_t errors_ = 0;

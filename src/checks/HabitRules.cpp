@@ -18,10 +18,11 @@ void PlaceholderEntries(Checking& checking, uint32_t idx1, uint32_t streams) {
   uint64_t count = 0;
   IndexEntry first;
   uint64_t firstNumber = 0;
+  IndexMatch match(tree);
   checking.bodies.ForEachEntry(
       table, [&] { return !checking.Stopped(); },
       [&](uint64_t number, const IndexEntry& entry) {
-        if (!IsPlaceholder(tree, entry, base, streams)) return;
+        if (!IsPlaceholder(match, entry, base, streams)) return;
         if (count++ == 0) {
           first = entry;
           firstNumber = number;

@@ -9,6 +9,7 @@
 #include "decoders/AviRecords.h"
 #include "decoders/ChunkIds.h"
 #include "decoders/TextBytes.h"
+#include "tree/IndexMatch.h"
 #include "tree/WriterHabits.h"
 
 namespace brisquen {
@@ -42,12 +43,12 @@ std::optional<uint32_t> MoviOf(const ChunkTree& tree, uint32_t idx1) {
 
 // An idx1 entry and the chunk it names: its id (or a list's type, for an entry flagged as a
 // list) and its size; a chunk whose size the reading found wrong is named by its id alone.
-bool Idx1EntryMatches(const ChunkTree& tree, const IndexEntry& entry, uint64_t base) {
+bool Idx1EntryMatches(IndexMatch& match, const IndexEntry& entry, uint64_t base) {
   const auto ckid = static_cast<uint32_t>(entry[Idx1EntryField::ckid]);
   const auto flags = static_cast<uint32_t>(entry[Idx1EntryField::dwFlags]);
-  const uint32_t index = tree.FindAt(base + entry[Idx1EntryField::dwChunkOffset]);
+  const uint32_t index = match.FindAt(base + entry[Idx1EntryField::dwChunkOffset]);
   if (index == kNoNode) return false;
-  const ChunkNode& chunk = tree[index];
+  const ChunkNode& chunk = match.Tree()[index];
   if ((flags & kIdx1ListFlag) != 0)
     return chunk.IsList() && (chunk.type == ckid || chunk.id == ckid);
   return SameChunkId(ckid, chunk.id) &&
@@ -57,10 +58,10 @@ bool Idx1EntryMatches(const ChunkTree& tree, const IndexEntry& entry, uint64_t b
 
 // The bytes that form no chunk where an entry points, named by the chunk before them; kNoNode
 // when the entry points at a chunk's header or into its body.
-uint32_t GapAt(const ChunkTree& tree, uint64_t target) {
-  const uint32_t before = tree.FindAtOrBefore(target);
+uint32_t GapAt(IndexMatch& match, uint64_t target) {
+  const uint32_t before = match.FindAtOrBefore(target);
   if (before == kNoNode) return kNoNode;
-  const ChunkNode& node = tree[before];
+  const ChunkNode& node = match.Tree()[before];
   if (node.offset == target || node.badSize) return kNoNode;
   const uint64_t covered = node.IsList() ? node.BodyStart() + 4 : node.PaddedEnd();
   return target >= covered ? before : kNoNode;
@@ -93,21 +94,22 @@ uint64_t Idx1Base(Checking& checking, uint32_t idx1, const IndexTable& table) {
   const uint64_t moviBase = movi ? tree[*movi].offset + 8 : 0;
   std::array<IndexEntry, kEntriesToFindBase> probe;
   const size_t probed = checking.bodies.ReadEntries(table, 0, probe);
+  IndexMatch fromMovi(tree);
+  IndexMatch fromStart(tree);
   for (size_t i = 0; i < probed; ++i) {
-    if (Idx1EntryMatches(tree, probe[i], moviBase)) return moviBase;
-    if (Idx1EntryMatches(tree, probe[i], 0)) return 0;
+    if (Idx1EntryMatches(fromMovi, probe[i], moviBase)) return moviBase;
+    if (Idx1EntryMatches(fromStart, probe[i], 0)) return 0;
   }
   return moviBase;
 }
 
-bool IsPlaceholder(const ChunkTree& tree, const IndexEntry& entry, uint64_t base,
-                   uint32_t streams) {
+bool IsPlaceholder(IndexMatch& match, const IndexEntry& entry, uint64_t base, uint32_t streams) {
   if ((static_cast<uint32_t>(entry[Idx1EntryField::dwFlags]) & kIdx1ListFlag) != 0) return false;
   if (!IsPlaceholderEntry(static_cast<uint32_t>(entry[Idx1EntryField::ckid]),
                           static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength]), streams))
     return false;
   // An entry of size 0 that points at a chunk of size 0 (a frame a writer dropped) is none.
-  return !Idx1EntryMatches(tree, entry, base);
+  return !Idx1EntryMatches(match, entry, base);
 }
 
 namespace {
@@ -123,9 +125,10 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
   if (!MoviOfIdx1(checking, idx1)) {
     std::array<IndexEntry, kEntriesToFindBase> probe;
     const size_t probed = checking.bodies.ReadEntries(table, 0, probe);
+    IndexMatch match(tree);
     bool fromStart = false;
     for (size_t i = 0; i < probed && !fromStart; ++i)
-      fromStart = Idx1EntryMatches(tree, probe[i], 0);
+      fromStart = Idx1EntryMatches(match, probe[i], 0);
     if (!fromStart) {
       checking.Found(
           FindingKind::IndexEntry, Severity::Error, tree[idx1].offset, idx1, EntryRowPlace(),
@@ -140,6 +143,7 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
   }
   const std::string from = base != 0 ? " from 'movi' at " + HexOffset(base) : "";
   LostRun run;
+  IndexMatch match(tree);
   const auto flush = [&] {
     if (run.gap == kNoNode) return;
     checking.Found(FindingKind::IndexEntry, Severity::Error, run.position, idx1, EntryRowPlace(),
@@ -158,13 +162,13 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
     run = LostRun{};
   };
   ForEachEntry(checking, table, [&](uint64_t number, const IndexEntry& entry) {
-    if (Idx1EntryMatches(tree, entry, base)) return;
+    if (Idx1EntryMatches(match, entry, base)) return;
     // Entries that stand for no chunk are a habit (HabitRules.cpp); those past the end of a
     // file cut short lost their chunks with it.
-    if (IsPlaceholder(tree, entry, base, streams)) return;
+    if (IsPlaceholder(match, entry, base, streams)) return;
     const uint64_t target = base + entry[Idx1EntryField::dwChunkOffset];
     if (target >= checking.fileSize && cut.IsCut()) return;
-    const uint32_t gap = target < checking.fileSize ? GapAt(tree, target) : kNoNode;
+    const uint32_t gap = target < checking.fileSize ? GapAt(match, target) : kNoNode;
     if (gap != kNoNode && gap == run.gap) {
       run.last = number;
       run.to = target;
@@ -197,10 +201,11 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
 
 void CheckSuperIndex(Checking& checking, uint32_t indx, const IndexTable& table, const Cut& cut) {
   const ChunkTree& tree = checking.tree;
+  IndexMatch match(tree);
   ForEachEntry(checking, table, [&](uint64_t number, const IndexEntry& entry) {
     const uint64_t offset = entry[SuperIndexEntryField::qwOffset];
     const uint64_t size = entry[SuperIndexEntryField::dwSize];
-    const uint32_t index = tree.FindAt(offset);
+    const uint32_t index = match.FindAt(offset);
     // Writers give the size of the index chunk with its header or without it.
     const bool sized = index != kNoNode && tree[index].body == BodyKind::OdmlIndex &&
                        (size == tree[index].size || size == uint64_t{tree[index].size} + 8);
@@ -226,6 +231,7 @@ void CheckSuperIndex(Checking& checking, uint32_t indx, const IndexTable& table,
 
 void CheckStandardIndex(Checking& checking, uint32_t ix, const IndexTable& table, const Cut& cut) {
   const ChunkTree& tree = checking.tree;
+  IndexMatch match(tree);
   ForEachEntry(checking, table, [&](uint64_t number, const IndexEntry& entry) {
     // An entry gives where the chunk's body begins, after its 8-byte header. A sum past 2^64
     // would wrap round to any place the base is crafted to reach.
@@ -243,7 +249,7 @@ void CheckStandardIndex(Checking& checking, uint32_t ix, const IndexTable& table
     }
     const uint64_t body = table.base + entry[StandardIndexEntryField::dwOffset];
     const auto size = static_cast<uint32_t>(entry[StandardIndexEntryField::dwSize] & ~kNotKeyFrame);
-    const uint32_t index = body >= 8 ? tree.FindAt(body - 8) : kNoNode;
+    const uint32_t index = body >= 8 ? match.FindAt(body - 8) : kNoNode;
     if (index != kNoNode && SameChunkId(table.chunkId, tree[index].id) &&
         (tree[index].badSize || tree[index].size == size))
       return;

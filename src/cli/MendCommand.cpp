@@ -65,7 +65,9 @@ class Mending {
       Say(err_, Refusal(request_.output, request_.input, true));
       return kRefused;
     }
-    const StructureResult reading = ReadStructure(file);
+    // The mending needs the tree, the counts and the findings a report lists, not every one
+    // of a file whose index is wrong a million times over.
+    StructureResult reading = ReadStructure(file, {.everyFinding = false});
     if (reading.end != ReadEnd::Finished) {
       Say(err_, "cannot read '" + VisibleOnTerminal(request_.input) + "': " + reading.problem);
       return kNotRead;
@@ -93,7 +95,11 @@ class Mending {
         Print(Line(
             reading.tree[forms[number]].offset, "form",
             "RIFF 'AVI ' " + std::to_string(number + 1) + " of " + std::to_string(forms.size())));
-      const int status = MendForm(input, forms[number], number);
+      // The copy of the last form is read back without the input's tree beside it.
+      const bool last = number + 1 == forms.size();
+      const int status = MendForm(input, forms[number], number, [&] {
+        if (last) reading.tree = ChunkTree();
+      });
       notWritten = notWritten || status == kNotRead;
       stillWrong = stillWrong || status == kStillWrong;
     }
@@ -117,7 +123,9 @@ class Mending {
     return true;
   }
 
-  int MendForm(const MendInput& input, uint32_t form, size_t number) {
+  // releaseInput() is called once the input is no longer read, before the copy is read back.
+  template <typename ReleaseInput>
+  int MendForm(const MendInput& input, uint32_t form, size_t number, ReleaseInput&& releaseInput) {
     MendPlan plan = PlanMend(input, form);
     for (const MendAction& action : plan.actions)
       Print(Line(action.offset, MendActionName(action.kind), action.message));
@@ -135,12 +143,13 @@ class Mending {
       Say(err_, "cannot write '" + VisibleOnTerminal(name) + "': " + written.problem);
       return kNotRead;
     }
+    releaseInput();
     return Verify(name, plan);
   }
 
   // The copy read back as --check reads it.
   int Verify(const std::string& name, const MendPlan& plan) {
-    const StructureResult check = ReadStructure(name);
+    const StructureResult check = ReadStructure(name, {.everyFinding = false});
     if (check.end != ReadEnd::Finished) {
       Print("the copy '" + VisibleOnTerminal(name) + "' cannot be read back: " + check.problem +
             "\n");

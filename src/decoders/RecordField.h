@@ -80,10 +80,9 @@ constexpr size_t FieldWidth(FieldForm form) {
 inline bool FieldPresent(const RecordField& field, size_t have) {
   return field.offset + FieldWidth(field.form) <= have;
 }
-// The field's bits as stored, widened without sign.
-inline uint64_t RawValue(const RecordField& field, const unsigned char* record) {
-  const unsigned char* at = record + field.offset;
-  switch (FieldWidth(field.form)) {
+// The bits of a field `width` bytes wide at `at`, widened without sign.
+inline uint64_t RawBits(size_t width, const unsigned char* at) {
+  switch (width) {
     case 1:
       return at[0];
     case 2:
@@ -93,6 +92,10 @@ inline uint64_t RawValue(const RecordField& field, const unsigned char* record) 
     default:
       return Le32At(at);
   }
+}
+// The field's bits as stored, widened without sign.
+inline uint64_t RawValue(const RecordField& field, const unsigned char* record) {
+  return RawBits(FieldWidth(field.form), record + field.offset);
 }
 // Writes a value into the field's bits, as RawValue reads them back; the bits of other fields
 // that share its word (a flag in bit 31) are kept.

@@ -6,6 +6,7 @@
 #include "decoders/AviRecords.h"
 #include "decoders/ChunkIds.h"
 #include "tree/ChunkBodies.h"
+#include "tree/IndexMatch.h"
 
 namespace brisquen {
 
@@ -25,8 +26,10 @@ MendOldIndex::MendOldIndex(const MendInput& input, const MendPlan& plan) {
   ReadIdx1(input, plan.form, plan.movi);
   ReadStandardIndexes(input, plan.form);
   for (const uint32_t extension : plan.extensions) ReadStandardIndexes(input, extension);
-  std::stable_sort(entries_.begin(), entries_.end(),
-                   [](const Entry& a, const Entry& b) { return a.offset < b.offset; });
+  const auto byOffset = [](const Entry& a, const Entry& b) { return a.offset < b.offset; };
+  // Writers put their entries in the order of the chunks: most tables need no sorting.
+  if (!std::is_sorted(entries_.begin(), entries_.end(), byOffset))
+    std::stable_sort(entries_.begin(), entries_.end(), byOffset);
 }
 
 void MendOldIndex::ReadStandardIndexes(const MendInput& input, uint32_t form) {
@@ -81,11 +84,12 @@ void MendOldIndex::ReadIdx1(const MendInput& input, uint32_t form, uint32_t movi
 }
 
 std::optional<MendOldIndex::Entry> MendOldIndex::At(uint64_t offset) const {
-  const auto found =
-      std::lower_bound(entries_.begin(), entries_.end(), offset,
-                       [](const Entry& entry, uint64_t value) { return entry.offset < value; });
-  if (found == entries_.end() || found->offset != offset) return std::nullopt;
-  return *found;
+  const auto atOrPast = [&](size_t place) { return entries_[place].offset >= offset; };
+  // Before the place the last search ended, the search starts from the first entry.
+  const size_t from = next_ > 0 && next_ <= entries_.size() && atOrPast(next_ - 1) ? 0 : next_;
+  next_ = GallopTo(from, entries_.size(), atOrPast);
+  if (next_ == entries_.size() || entries_[next_].offset != offset) return std::nullopt;
+  return entries_[next_];
 }
 
 }  // namespace brisquen

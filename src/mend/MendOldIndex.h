@@ -24,7 +24,8 @@ class MendOldIndex {
   // in it and its extensions.
   MendOldIndex(const MendInput& input, const MendPlan& plan);
 
-  // The entry that names the chunk at `offset`, if any.
+  // The entry that names the chunk at `offset`, if any. The plan asks in the order of the
+  // chunks, so each search goes on from where the last one ended.
   std::optional<Entry> At(uint64_t offset) const;
   bool Empty() const { return entries_.empty(); }
 
@@ -33,6 +34,7 @@ class MendOldIndex {
   void ReadStandardIndexes(const MendInput& input, uint32_t form);
 
   std::vector<Entry> entries_;
+  mutable size_t next_ = 0;  // where the last search ended
 };
 
 }  // namespace brisquen

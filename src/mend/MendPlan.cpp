@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "checks/CheckRules.h"
 #include "decoders/ChunkIds.h"
@@ -100,10 +101,14 @@ class Planner {
   // Where the bytes a chunk took end: a chunk whose size cannot be right ends where the
   // reading found the next chunk of its list, or with the list.
   uint64_t ExtentEnd(uint32_t list, uint32_t row) const {
-    const uint32_t index = tree_.ChildAt(list, row);
+    return ExtentEnd(list, tree_.Children(list), row);
+  }
+  // The same in a walk through the list's chunks, `children`.
+  uint64_t ExtentEnd(uint32_t list, std::span<const uint32_t> children, uint32_t row) const {
+    const uint32_t index = children[row];
     const ChunkNode& node = tree_[index];
     if (!node.badSize) return node.IsList() ? EndOf(index) + (node.size & 1u) : node.PaddedEnd();
-    if (row + 1 < tree_.ChildCount(list)) return tree_[tree_.ChildAt(list, row + 1)].offset;
+    if (row + 1 < children.size()) return tree_[children[row + 1]].offset;
     return std::min(ListEnd(tree_, list, input_.file.Size()), bound_);
   }
 
@@ -399,14 +404,16 @@ class Planner {
   void WalkMovi(uint32_t list) {
     const ChunkNode& holder = tree_[list];
     uint64_t expected = holder.offset + 12;
-    for (uint32_t row = 0; row < tree_.ChildCount(list); ++row) {
+    const std::span<const uint32_t> children = tree_.Children(list);
+    for (uint32_t row = 0; row < children.size(); ++row) {
       if (input_.Stopped()) return;
-      const uint32_t child = tree_.ChildAt(list, row);
+      const uint32_t child = children[row];
       const ChunkNode& node = tree_[child];
       if (node.offset > expected) LeaveOut(expected, node.offset);
-      expected = std::max(expected, ExtentEnd(list, row));
+      const uint64_t extentEnd = ExtentEnd(list, children, row);
+      expected = std::max(expected, extentEnd);
       if (node.badSize) {
-        DropBadSize(child, ExtentEnd(list, row));
+        DropBadSize(child, extentEnd);
       } else if (!Whole(child)) {
         DropCut(child);
       } else if (node.IsList() && node.type == kRecType) {

@@ -19,26 +19,29 @@ struct Utf8Sequence {
 };
 static_assert(sizeof(Utf8Sequence) == 4);
 
-const std::array<Utf8Sequence, 256>& Utf8Table() {
-  static const std::array<Utf8Sequence, 256> table = [] {
-    std::array<Utf8Sequence, 256> t{};
-    for (int byte = 0; byte < 256; ++byte) {
-      const char16_t c = Cp1252ToUnicode(static_cast<unsigned char>(byte));
-      Utf8Sequence& s = t[static_cast<size_t>(byte)];
-      if (c < 0x80) {
-        s = {{static_cast<char>(c), 0, 0}, 1};
-      } else if (c < 0x800) {
-        s = {{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0}, 2};
-      } else {
-        s = {{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-              static_cast<char>(0x80 | (c & 0x3F))},
-             3};
-      }
-    }
-    return t;
-  }();
-  return table;
+constexpr char16_t CodePointOf(unsigned char byte) {
+  return (byte >= 0x80 && byte < 0xA0) ? kHighControls[byte - 0x80] : char16_t{byte};
 }
+
+// Made when the program is compiled: a table behind a guard would be asked for it on every
+// line of a listing.
+constexpr std::array<Utf8Sequence, 256> kUtf8Table = [] {
+  std::array<Utf8Sequence, 256> t{};
+  for (int byte = 0; byte < 256; ++byte) {
+    const char16_t c = CodePointOf(static_cast<unsigned char>(byte));
+    Utf8Sequence& s = t[static_cast<size_t>(byte)];
+    if (c < 0x80) {
+      s = {{static_cast<char>(c), 0, 0}, 1};
+    } else if (c < 0x800) {
+      s = {{static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F)), 0}, 2};
+    } else {
+      s = {{static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (c & 0x3F))},
+           3};
+    }
+  }
+  return t;
+}();
 
 const std::array<unsigned char, 256>& FoldTable() {
   static const std::array<unsigned char, 256> table = [] {
@@ -75,7 +78,7 @@ unsigned char FoldCase1252(unsigned char byte) {
 }
 
 char16_t Cp1252ToUnicode(unsigned char byte) {
-  return (byte >= 0x80 && byte < 0xA0) ? kHighControls[byte - 0x80] : char16_t{byte};
+  return CodePointOf(byte);
 }
 
 QChar* WriteAsQChars(QChar* out, std::string_view bytes) {
@@ -107,7 +110,7 @@ char* WriteLineAsUtf8(char* out, std::string_view line) {
   // A byte of 0 or of 128 and above ends a run of plain ASCII; the lowest bit of this mask
   // marks the first such byte of a word (the lowest byte is the first in memory).
   const auto notPlain = [](uint64_t word) { return (((word - kOnes) & ~word) | word) & kHighBits; };
-  const auto& table = Utf8Table();
+  const auto& table = kUtf8Table;
   const char* at = line.data();
   const char* const end = at + line.size();
   // The room for three bytes a byte lets a word be stored before it is known to be plain.
@@ -145,7 +148,7 @@ char* WriteLineAsUtf8(char* out, std::string_view line) {
 }
 
 void AppendBytesAsUtf8(std::string& out, std::string_view bytes) {
-  const auto& table = Utf8Table();
+  const auto& table = kUtf8Table;
   for (const char byte : bytes) {
     const Utf8Sequence& s = table[static_cast<unsigned char>(byte)];
     out.append(s.bytes, s.length);

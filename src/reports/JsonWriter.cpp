@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "decoders/TextBytes.h"
@@ -59,26 +60,53 @@ size_t Indent(size_t levels) {
 
 }  // namespace
 
-void JsonWriter::Separate() {
+char* JsonWriter::Room(size_t bytes) {
+  if (capacity_ - size_ < bytes) {
+    const size_t capacity = std::max(2 * capacity_, size_ + bytes + 4096);
+    auto grown = std::make_unique<char[]>(capacity);
+    if (size_ > 0) std::memcpy(grown.get(), text_.get(), size_);
+    text_ = std::move(grown);
+    capacity_ = capacity;
+  }
+  return text_.get() + size_;
+}
+
+void JsonWriter::Append(std::string_view text) {
+  std::memcpy(Room(text.size()), text.data(), text.size());
+  size_ += text.size();
+}
+
+size_t JsonWriter::Separator(char* out) {
+  static_assert(2 + 2 * kDeepestIndent <= kSeparatorRoom);
   if (afterKey_) {
     afterKey_ = false;
-    return;
+    return 0;
   }
-  if (levels_.empty()) return;
+  if (levels_.empty()) return 0;
   Level& level = levels_.back();
-  if (!level.empty) out_ += ',';
+  size_t length = 0;
+  if (!level.empty) out[length++] = ',';
   if (level.layout == Layout::Lines) {
-    out_ += '\n';
-    out_.append(Indent(levels_.size()), ' ');
+    out[length++] = '\n';
+    const size_t indent = Indent(levels_.size());
+    std::memset(out + length, ' ', indent);
+    length += indent;
   } else if (!level.empty) {
-    out_ += ' ';
+    out[length++] = ' ';
   }
   level.empty = false;
+  return length;
+}
+
+void JsonWriter::Separate() {
+  size_ += Separator(Room(kSeparatorRoom));
 }
 
 void JsonWriter::Open(char bracket, Layout layout) {
-  Separate();
-  out_ += bracket;
+  char* at = Room(kSeparatorRoom + 1);
+  const size_t length = Separator(at);
+  at[length] = bracket;
+  size_ += length + 1;
   // Inside a container on one line, everything stays on that line.
   if (!levels_.empty() && levels_.back().layout == Layout::Inline) layout = Layout::Inline;
   levels_.push_back({layout});
@@ -87,58 +115,105 @@ void JsonWriter::Open(char bracket, Layout layout) {
 void JsonWriter::Close(char bracket) {
   const Level level = levels_.back();
   levels_.pop_back();
+  char* const start = Room(kSeparatorRoom + 2);
+  char* at = start;
   if (level.layout == Layout::Lines && !level.empty) {
-    out_ += '\n';
-    out_.append(Indent(levels_.size()), ' ');
+    *at++ = '\n';
+    const size_t indent = Indent(levels_.size());
+    std::memset(at, ' ', indent);
+    at += indent;
   }
-  out_ += bracket;
-  if (levels_.empty()) out_ += '\n';
+  *at++ = bracket;
+  if (levels_.empty()) *at++ = '\n';
+  size_ += static_cast<size_t>(at - start);
 }
 
 void JsonWriter::Key(std::string_view key) {
-  Separate();
-  auto found = keys_.find(std::string(key));
-  if (found == keys_.end()) found = keys_.emplace(std::string(key), JsonQuoted(key)).first;
-  out_ += found->second;
-  out_ += ": ";
+  // Every name the documents use is a plain word, which JSON quotes as it is: the separator,
+  // the name and the colon are written in one go, the name checked as it is copied.
+  char* const start = Room(kSeparatorRoom + key.size() + 4);
+  const size_t separator = Separator(start);
+  char* at = start + separator;
+  *at++ = '"';
+  for (const char c : key) {
+    if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') {
+      size_ += separator;
+      Append(JsonQuoted(key));
+      Append(": ");
+      afterKey_ = true;
+      return;
+    }
+    *at++ = c;
+  }
+  *at++ = '"';
+  *at++ = ':';
+  *at++ = ' ';
+  size_ += static_cast<size_t>(at - start);
+  afterKey_ = true;
+}
+
+std::string JsonWriter::KeyText(std::string_view key) {
+  JsonWriter alone;
+  alone.Key(key);
+  return std::string(alone.Text());
+}
+
+void JsonWriter::KeyOfText(std::string_view keyText) {
+  char* const start = Room(kSeparatorRoom + keyText.size());
+  const size_t separator = Separator(start);
+  std::memcpy(start + separator, keyText.data(), keyText.size());
+  size_ += separator + keyText.size();
   afterKey_ = true;
 }
 
 void JsonWriter::String(std::string_view utf8) {
   Separate();
-  out_ += JsonQuoted(utf8);
+  Append(JsonQuoted(utf8));
 }
 
-void JsonWriter::CachedString(uint32_t number, std::string_view utf8) {
+void JsonWriter::CachedString(uint32_t number, std::string (*text)(uint32_t)) {
   Separate();
-  auto found = cached_.find(number);
-  if (found != cached_.end()) {
-    out_ += found->second;
-    return;
+  // Ids come in runs of a few (a frame, its sound, a frame): the last few are kept at hand.
+  for (const Cached& each : recent_) {
+    if (each.quoted != nullptr && each.number == number) {
+      Append(*each.quoted);
+      return;
+    }
   }
-  // A file of a million different ids must not grow the cache a million entries.
-  constexpr size_t kMostCached = 4096;
-  if (cached_.size() < kMostCached)
-    out_ += cached_.emplace(number, JsonQuoted(utf8)).first->second;
-  else
-    out_ += JsonQuoted(utf8);
+  auto found = cached_.find(number);
+  if (found == cached_.end()) {
+    // A file of a million different ids must not grow the cache a million entries.
+    constexpr size_t kMostCached = 4096;
+    if (cached_.size() >= kMostCached) {
+      Append(JsonQuoted(text(number)));
+      return;
+    }
+    found = cached_.emplace(number, JsonQuoted(text(number))).first;
+  }
+  recent_[nextRecent_] = {number, &found->second};
+  nextRecent_ = (nextRecent_ + 1) % recent_.size();
+  Append(found->second);
+}
+
+template <typename Value>
+void JsonWriter::Number(Value value) {
+  constexpr size_t kDigits = 24;
+  char* const start = Room(kSeparatorRoom + kDigits);
+  char* const digits = start + Separator(start);
+  size_ += static_cast<size_t>(std::to_chars(digits, digits + kDigits, value).ptr - start);
 }
 
 void JsonWriter::Signed(int64_t value) {
-  Separate();
-  char digits[24];
-  out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  Number(value);
 }
 
 void JsonWriter::Unsigned(uint64_t value) {
-  Separate();
-  char digits[24];
-  out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  Number(value);
 }
 
 void JsonWriter::Bool(bool value) {
   Separate();
-  out_ += value ? "true" : "false";
+  Append(value ? "true" : "false");
 }
 
 }  // namespace brisquen

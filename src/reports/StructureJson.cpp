@@ -1,6 +1,7 @@
 #include "reports/StructureJson.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <vector>
 
@@ -21,16 +22,15 @@ struct Document {
 
   // Hands the text written so far on once it has grown (or now); false once the output failed.
   bool Flush(bool now) {
-    if (failed || (!now && text.size() < kFlushAt)) return !failed;
-    if (!text.empty() && !output(text)) failed = true;
-    text.clear();
+    if (failed || (!now && json.Text().size() < kFlushAt)) return !failed;
+    if (!json.Text().empty() && !output(json.Text())) failed = true;
+    json.Clear();
     return !failed;
   }
   bool Failed() const { return failed; }
 
   const JsonOutput& output;
-  std::string text;
-  JsonWriter json{text};
+  JsonWriter json;
   bool failed = false;
 };
 
@@ -52,7 +52,7 @@ void WriteFieldValue(JsonWriter& json, const RecordField& field, uint64_t raw) {
       json.Bool((bits32 & kBit31) == 0);
       break;
     case FieldForm::FourCC:
-      json.CachedString(bits32, IdAsUtf8(bits32));
+      json.CachedString(bits32, IdAsUtf8);
       break;
     case FieldForm::Compression: {
       std::string shown;
@@ -157,7 +157,7 @@ class NodeWriter {
     json_.Key("offset");
     json_.Unsigned(node.offset);
     json_.Key("id");
-    json_.CachedString(node.id, IdAsUtf8(node.id));
+    json_.CachedString(node.id, IdAsUtf8);
     json_.Key("size");
     json_.Unsigned(node.size);
     if (node.depth > kJsonNestedLists) {
@@ -168,7 +168,7 @@ class NodeWriter {
     }
     if (node.IsList()) {
       json_.Key("type");
-      json_.CachedString(node.type, IdAsUtf8(node.type));
+      json_.CachedString(node.type, IdAsUtf8);
     }
     const std::vector<DecodedField> fields = bodies_.Fields(node);
     if (!fields.empty()) {
@@ -203,12 +203,15 @@ class NodeWriter {
     json_.Key("entries");
     json_.BeginArray();
     const std::span<const RecordField> fields = table.entry->fields;
+    std::array<std::string, kMaxEntryFields> keys;
+    for (size_t k = 0; k < fields.size() && k < kMaxEntryFields; ++k)
+      keys[k] = JsonWriter::KeyText(fields[k].name);
     bodies_.ForEachEntry(
         table, [&] { return document_.Flush(false); },
         [&](uint64_t, const IndexEntry& entry) {
           json_.BeginObject(JsonWriter::Layout::Inline);
           for (size_t k = 0; k < fields.size() && k < kMaxEntryFields; ++k) {
-            json_.Key(fields[k].name);
+            json_.KeyOfText(keys[k]);
             WriteFieldValue(json_, fields[k], entry.raw[k]);
           }
           json_.EndObject();

@@ -61,6 +61,9 @@ void BackgroundReading::Run(const std::string& path) {
     ReadOptions options;
     options.stop = &stop_;
     options.listener = &listener;
+    // Every finding is kept, as the JSON document that the window exports lists them all; their
+    // messages are kept compressed, so that a file whose index is wrong millions of times costs
+    // tens of bytes a finding.
     *result = ReadStructure(path, options);
   } catch (const std::bad_alloc&) {
     result->end = ReadEnd::ReadFailed;

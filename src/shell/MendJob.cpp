@@ -60,7 +60,7 @@ MendJob::MendJob(std::string path, PlannedHandler onPlanned)
         planned->problem =
             "cannot open the file: " + (why.empty() ? state.file.OpenFailure() : why);
       } else {
-        state.reading = ReadStructure(state.file, {&stop_, nullptr, true});
+        state.reading = ReadStructure(state.file, {.stop = &stop_, .everyFinding = false});
         if (state.reading.end == ReadEnd::Stopped) {
           planned->stopped = true;
         } else if (state.reading.end != ReadEnd::Finished) {
@@ -185,7 +185,7 @@ void MendJob::WriteCopies(const std::string& output, bool replace, int inputFd, 
     }
     written.names.push_back(name);
     // Read back as the check reads it: what the mending could not make right is said.
-    const StructureResult check = ReadStructure(name, {&stop_, nullptr, true});
+    const StructureResult check = ReadStructure(name, {.stop = &stop_, .everyFinding = false});
     if (check.end == ReadEnd::Stopped) {
       written.stopped = true;
       return;

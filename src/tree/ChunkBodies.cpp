@@ -123,13 +123,22 @@ size_t ChunkBodies::ReadEntries(const IndexTable& table, uint64_t first,
   buffer_.resize(count * table.stride);
   const int64_t got = file_.ReadUpTo(start, buffer_.data(), buffer_.size());
   const size_t whole = got < 0 ? 0 : static_cast<size_t>(got) / table.stride;
+  // Every entry has the same fields: where each lies and how wide it is is looked up once.
+  const size_t fieldCount = std::min(table.entry->fields.size(), kMaxEntryFields);
+  std::array<size_t, kMaxEntryFields> offsets{};
+  std::array<size_t, kMaxEntryFields> widths{};
+  bool allWords = true;  // every field 32 bits wide, as in idx1 and standard index entries
+  for (size_t k = 0; k < fieldCount; ++k) {
+    offsets[k] = table.entry->fields[k].offset;
+    widths[k] = FieldWidth(table.entry->fields[k].form);
+    allWords = allWords && widths[k] == 4;
+  }
   for (size_t i = 0; i < whole; ++i) {
     const unsigned char* bytes = buffer_.data() + i * table.stride;
     IndexEntry& entry = out[i];
     entry.position = start + i * table.stride;
-    const std::span<const RecordField> fields = table.entry->fields;
-    for (size_t k = 0; k < fields.size() && k < kMaxEntryFields; ++k)
-      entry.raw[k] = RawValue(fields[k], bytes);
+    for (size_t k = 0; k < fieldCount; ++k)
+      entry.raw[k] = allWords ? Le32At(bytes + offsets[k]) : RawBits(widths[k], bytes + offsets[k]);
   }
   return whole;
 }

@@ -33,12 +33,18 @@ uint32_t ChunkTree::Append(uint64_t offset, uint32_t size, uint32_t id, uint32_t
 }
 
 uint32_t ChunkTree::ChildAt(uint32_t parent, uint32_t row) const {
-  if (row >= ChildCount(parent)) return kNoNode;
+  const std::span<const uint32_t> children = Children(parent);
+  return row < children.size() ? children[row] : kNoNode;
+}
+
+std::span<const uint32_t> ChunkTree::Children(uint32_t parent) const {
+  const uint32_t count = ChildCount(parent);
+  if (count == 0) return {};
   // A list's first chunk is the node right after it; the others follow it at its depth.
   const uint32_t first = parent == kNoNode ? 0 : parent + 1;
   const std::vector<uint32_t>& level = levels_[(*this)[first].depth];
   const auto at = std::lower_bound(level.begin(), level.end(), first);
-  return level[static_cast<size_t>(at - level.begin()) + row];
+  return {&*at, count};
 }
 
 uint32_t ChunkTree::FindAtOrBefore(uint64_t offset) const {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "tree/ChunkNode.h"
@@ -49,6 +50,9 @@ class ChunkTree {
   }
   // The index of the row-th chunk of a list (of the file for kNoNode); kNoNode past the end.
   uint32_t ChildAt(uint32_t parent, uint32_t row) const;
+  // The indexes of all the chunks of a list (of the file for kNoNode), in order: for a walk
+  // through them, one search and not one a chunk.
+  std::span<const uint32_t> Children(uint32_t parent) const;
   // The node whose header starts at `offset`, or kNoNode.
   uint32_t FindAt(uint64_t offset) const;
   // The last node whose header starts at or before `offset` (kNoNode when none does).
