@@ -26,6 +26,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         mend = true;
       } else if (argument == "--force") {
         line.force = true;
+      } else if (argument == "--frames") {
+        line.frames = true;
       } else if (argument == "--help" || argument == "-h") {
         line.action = CommandLine::Action::Help;
         return line;
@@ -40,6 +42,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     line.files.push_back(argument);
   }
+  if (line.frames && mend) {
+    line.problem = "--frames goes with --check or --json, not with --mend";
+    return line;
+  }
+  // The frames are checked as findings unless the document is asked for.
+  if (line.frames && !json) check = true;
   if (check && json) {
     line.problem = "--check and --json cannot be given together";
     return line;
@@ -100,6 +108,7 @@ const char* UsageText() {
   return "Usage: brisquen-list [--junk] [--index] FILE\n"
          "       brisquen-list --check [--all] FILE...\n"
          "       brisquen-list --json FILE...\n"
+         "       brisquen-list [--check [--all] | --json] --frames FILE...\n"
          "       brisquen-list --mend [--force] FILE [OUT]\n"
          "Writes the chunk listing of an AVI file, as the Brisquen window shows it; or reads\n"
          "the real chunk tree of files and reports what is wrong with them (--check), or\n"
@@ -113,6 +122,10 @@ const char* UsageText() {
          "             control characters always shown as escapes; of each kind the first\n"
          "             10 findings, and a line that counts the rest\n"
          "  --all      with --check: every finding, however many of a kind\n"
+         "  --frames   with --check or --json (alone: --check): every frame decoded by its\n"
+         "             codec; frames that do not decode, key-frame flags against the codec,\n"
+         "             stream formats against the frames, as findings; --json adds a\n"
+         "             record a frame\n"
          "  --json     the chunk tree with the fields of its headers, its index entries and\n"
          "             all its findings, as one JSON document; with several files, one\n"
          "             document a line (JSON Lines)\n"

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of brisquen-list: [--junk] [--index] FILE, --check [--all] FILE...,
-// --json FILE..., --mend [--force] FILE [OUT], or --help, or --version.
+// --json FILE..., --mend [--force] FILE [OUT], or --help, or --version; --frames with --check
+// or --json, or alone for --check --frames.
 
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ struct CommandLine {
   bool showIndexTable = false;
   bool allFindings = false;        // --all: --check lists every finding one by one
   bool force = false;              // --mend may replace an existing OUT
+  bool frames = false;             // --check and --json decode every frame too
   std::string file;                // the first FILE: the one listed
   std::vector<std::string> files;  // every FILE, in order: those checked or written as JSON;
                                    // FILE and OUT of --mend

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "cli/CheckReport.h"
+#include "frames/FrameCheck.h"
+#include "reports/FrameJson.h"
 #include "structure/StructureJson.h"
 #include "structure/StructureReading.h"
 #include "structure/TextBytes.h"
@@ -78,7 +80,7 @@ bool Open(TByteFile& file, const std::string& name, std::FILE* err, std::string&
 
 }  // namespace
 
-CommandEnd CheckFiles(const std::vector<std::string>& names, bool all, std::FILE* out,
+CommandEnd CheckFiles(const std::vector<std::string>& names, bool all, bool frames, std::FILE* out,
                       std::FILE* err) {
   Output output(out);
   CommandEnd end;
@@ -93,7 +95,9 @@ CommandEnd CheckFiles(const std::vector<std::string>& names, bool all, std::FILE
     bool errorFound = false;
     // A file too large for the memory there is costs its report, not those of the others.
     try {
-      const StructureResult result = ReadStructure(file, {.everyFinding = all});
+      ReadOptions options{.everyFinding = all};
+      if (frames) options.alsoCheck = [](Checking& checking) { CheckFrames(checking); };
+      const StructureResult result = ReadStructure(file, options);
       if (result.end != ReadEnd::Finished) {
         Say(err, "read", name, result.problem);
         end.status = kCannotRead;
@@ -120,7 +124,7 @@ namespace {
 
 // Writes the document of one file; the status it gives, or kCannotRead with no error of the
 // output when the output failed.
-int WriteDocument(const std::string& name, const JsonHeading& heading, Output& output,
+int WriteDocument(const std::string& name, const JsonHeading& heading, bool frames, Output& output,
                   std::FILE* err) {
   const JsonOutput write = [&](std::string_view piece) { return output.Write(piece); };
   TByteFile file;
@@ -131,7 +135,11 @@ int WriteDocument(const std::string& name, const JsonHeading& heading, Output& o
   }
   const uint64_t before = output.Written();
   try {
-    const StructureResult result = ReadStructure(file);
+    std::vector<FrameRecord> records;
+    ReadOptions options;
+    if (frames)
+      options.alsoCheck = [&records](Checking& checking) { CheckFrames(checking, &records); };
+    const StructureResult result = ReadStructure(file, options);
     if (result.end != ReadEnd::Finished) {
       Say(err, "read", name, result.problem);
       WriteJsonError(heading, result.problem, write);
@@ -140,7 +148,9 @@ int WriteDocument(const std::string& name, const JsonHeading& heading, Output& o
     // The bodies are read again as the document is written, through the same file.
     SizedFile sized(file, result.fileSize);
     ChunkBodies bodies(sized);
-    if (!WriteStructureJson(heading, result, bodies, write)) return kCannotRead;
+    if (!WriteStructureJson(heading, result, bodies, write,
+                            frames ? FrameMembers(records) : JsonMoreMembers{}))
+      return kCannotRead;
     if (sized.Failed()) {
       Say(err, "read", name, "reading a record or an index table failed while writing");
       return kCannotRead;
@@ -159,13 +169,13 @@ int WriteDocument(const std::string& name, const JsonHeading& heading, Output& o
 
 }  // namespace
 
-CommandEnd WriteJson(const std::vector<std::string>& names, std::string_view version,
+CommandEnd WriteJson(const std::vector<std::string>& names, std::string_view version, bool frames,
                      std::FILE* out, std::FILE* err) {
   Output output(out);
   CommandEnd end;
   for (const std::string& name : names) {
     const JsonHeading heading{name, version, names.size() > 1};
-    const int status = WriteDocument(name, heading, output, err);
+    const int status = WriteDocument(name, heading, frames, output, err);
     if (output.Error() != 0) {
       end.writeError = output.Error();
       return end;

@@ -23,13 +23,15 @@ constexpr int kErrorFound = 3;
 
 // Checks each file in turn and writes its report (CheckReport.h) to `out` with one write (up
 // to a megabyte), so that the reports of processes run side by side (xargs -P) do not
-// interleave. `all` lists every finding, not the first few of each kind.
-CommandEnd CheckFiles(const std::vector<std::string>& names, bool all, std::FILE* out,
+// interleave. `all` lists every finding, not the first few of each kind; `frames` adds the
+// frame check's (FrameCheck.h).
+CommandEnd CheckFiles(const std::vector<std::string>& names, bool all, bool frames, std::FILE* out,
                       std::FILE* err);
 // Writes the JSON document of each file (StructureJson.h) to `out` as it is made: of one file
 // a member a line, of several one document a line (JSON Lines). A file that cannot be read
-// gets a document that says why. `version` is the program's.
-CommandEnd WriteJson(const std::vector<std::string>& names, std::string_view version,
+// gets a document that says why. `version` is the program's. `frames` adds the frame check's
+// findings and a record a frame (FrameJson.h).
+CommandEnd WriteJson(const std::vector<std::string>& names, std::string_view version, bool frames,
                      std::FILE* out, std::FILE* err);
 
 }  // namespace brisquen

@@ -104,9 +104,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "brisquen-list: %s\n%s", line.problem.c_str(), UsageText());
       return kUsage;
     case CommandLine::Action::Check:
-      return EndCommand(CheckFiles(line.files, line.allFindings, stdout, stderr), "the findings");
+      return EndCommand(CheckFiles(line.files, line.allFindings, line.frames, stdout, stderr),
+                        "the findings");
     case CommandLine::Action::Json:
-      return EndCommand(WriteJson(line.files, BRISQUEN_VERSION, stdout, stderr), "the document");
+      return EndCommand(WriteJson(line.files, BRISQUEN_VERSION, line.frames, stdout, stderr),
+                        "the document");
     case CommandLine::Action::Mend:
       return FinishOutput(
           MendFile({line.file, line.files.size() > 1 ? line.files[1] : std::string(), line.force},

@@ -75,6 +75,13 @@ FindingPlace PlaceOfFinding(const Finding& finding, const ChunkTree& tree, uint6
     case FindingKind::DeepNesting:
       // The header of the chunk or list it names: where a habit is met, or the nesting cut.
       return HeaderBytes(at, kChunkIdAt, kChunkHeaderSize);
+    case FindingKind::FrameDamaged:
+    case FindingKind::KeyFrame:
+    case FindingKind::FrameFormat:
+    case FindingKind::FrameUnchecked:
+      // The first eight bytes of what it is about: the frame's chunk header, the stream's strh
+      // or strf, or an index entry with its flags word.
+      return HeaderBytes(at, kChunkIdAt, kChunkHeaderSize);
   }
   return {};
 }

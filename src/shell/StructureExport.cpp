@@ -37,8 +37,8 @@ QString ExportStructure(ExportForm form, const std::string& examined, const std:
     return QString::fromLocal8Bit(std::strerror(errno));
   }
   const CommandEnd end = form == ExportForm::Findings
-                             ? CheckFiles({examined}, false, out, err)
-                             : WriteJson({examined}, BRISQUEN_VERSION, out, err);
+                             ? CheckFiles({examined}, false, false, out, err)
+                             : WriteJson({examined}, BRISQUEN_VERSION, false, out, err);
   std::fclose(err);
   const QString said = Said(errText, errSize);
   std::free(errText);

@@ -126,6 +126,19 @@ void JsonWriter::Unsigned(uint64_t value) {
   out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
+void JsonWriter::Thousandths(double value) {
+  Separate();
+  char digits[40];
+  out_.append(
+      digits,
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 3).ptr);
+}
+
+void JsonWriter::Null() {
+  Separate();
+  out_ += "null";
+}
+
 void JsonWriter::Bool(bool value) {
   Separate();
   out_ += value ? "true" : "false";

@@ -33,7 +33,10 @@ class JsonWriter {
   void CachedString(uint32_t number, std::string_view utf8);
   void Signed(int64_t value);
   void Unsigned(uint64_t value);
+  // A number with a fraction, to the thousandth (a time in seconds).
+  void Thousandths(double value);
   void Bool(bool value);
+  void Null();
 
  private:
   struct Level {

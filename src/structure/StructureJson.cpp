@@ -238,7 +238,8 @@ class NodeWriter {
 }  // namespace
 
 bool WriteStructureJson(const JsonHeading& heading, const StructureResult& result,
-                        ChunkBodies& bodies, const JsonOutput& output) {
+                        ChunkBodies& bodies, const JsonOutput& output,
+                        const JsonMoreMembers& more) {
   Document document(output);
   JsonWriter& json = document.json;
   WriteHeading(json, heading);
@@ -273,6 +274,7 @@ bool WriteStructureJson(const JsonHeading& heading, const StructureResult& resul
     document.Flush(false);
   }
   json.EndArray();
+  if (more && !document.Failed()) more(json, [&] { return document.Flush(false); });
   json.EndObject();
   return document.Flush(true);
 }
