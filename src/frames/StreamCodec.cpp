@@ -1,5 +1,7 @@
 #include "frames/StreamCodec.h"
 
+#include "frames/StreamFormats.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "frames/StreamFormats.h"
-
 namespace brisquen {
+
+struct StreamFormat;  // StreamFormats.h
 
 // The library's codec id (an AVCodecID), 0 for none it knows.
 int CodecOfStream(const StreamFormat& stream);

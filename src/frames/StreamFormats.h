@@ -4,6 +4,7 @@
 // own bytes after it).
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "structure/ChunkBodies.h"
