@@ -289,7 +289,26 @@ TEST(FrameCheck, TheCommandLineReportsFramesAndWithoutThemStaysStructural) {
                           R"("decoded": false})"),
             std::string::npos)
       << json.out;
-  EXPECT_EQ(ListWith({"--mend", "--frames", Q(path)}).status, 64);
+}
+
+TEST(FrameCheck, TheMendingKeepsFramesThatDoNotDecodeAndSaysWhichTheyAre) {
+  TestFiles files;
+  // The sound AVI cut inside its idx1: the mending rebuilds the index, and with --frames
+  // decodes the copy's frames, which hold no picture.
+  const std::string bytes = avi::SoundAvi();
+  const std::string path = files.Write("cut.avi", bytes.substr(0, 260));
+  const std::string out = files.PathOf("out.avi");
+  const ProgramRun mended = ListWith({"--mend", "--frames", Q(path), Q(out)});
+  EXPECT_EQ(mended.status, 3);
+  EXPECT_NE(mended.out.find("keeps frames that do not decode:\n000000E0 frame-damaged: frames 0 "
+                            "to 1 of stream 0"),
+            std::string::npos)
+      << mended.out;
+  const Checked copy = CheckWithFrames(out);
+  EXPECT_EQ(FindingLines(copy.result.findings), std::vector<std::string>{"frame-damaged@224"});
+  // Without --frames the mending reads no frame.
+  const ProgramRun structural = ListWith({"--mend", "--force", Q(path), Q(out)});
+  EXPECT_EQ(structural.status, 0) << structural.out;
 }
 
 }  // namespace

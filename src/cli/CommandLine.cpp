@@ -42,12 +42,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     line.files.push_back(argument);
   }
-  if (line.frames && mend) {
-    line.problem = "--frames goes with --check or --json, not with --mend";
-    return line;
-  }
-  // The frames are checked as findings unless the document is asked for.
-  if (line.frames && !json) check = true;
+  // The frames are checked as findings unless the document or a mended copy is asked for.
+  if (line.frames && !json && !mend) check = true;
   if (check && json) {
     line.problem = "--check and --json cannot be given together";
     return line;
@@ -109,7 +105,7 @@ const char* UsageText() {
          "       brisquen-list --check [--all] FILE...\n"
          "       brisquen-list --json FILE...\n"
          "       brisquen-list [--check [--all] | --json] --frames FILE...\n"
-         "       brisquen-list --mend [--force] FILE [OUT]\n"
+         "       brisquen-list --mend [--force] [--frames] FILE [OUT]\n"
          "Writes the chunk listing of an AVI file, as the Brisquen window shows it; or reads\n"
          "the real chunk tree of files and reports what is wrong with them (--check), or\n"
          "writes it as JSON (--json), or writes a mended copy of a damaged file (--mend).\n"
@@ -125,7 +121,8 @@ const char* UsageText() {
          "  --frames   with --check or --json (alone: --check): every frame decoded by its\n"
          "             codec; frames that do not decode, key-frame flags against the codec,\n"
          "             stream formats against the frames, as findings; --json adds a\n"
-         "             record a frame\n"
+         "             record a frame; with --mend: the copy's frames decoded, and\n"
+         "             those kept that do not decode said\n"
          "  --json     the chunk tree with the fields of its headers, its index entries and\n"
          "             all its findings, as one JSON document; with several files, one\n"
          "             document a line (JSON Lines)\n"

@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
                         "the document");
     case CommandLine::Action::Mend:
       return FinishOutput(
-          MendFile({line.file, line.files.size() > 1 ? line.files[1] : std::string(), line.force},
+          MendFile({line.file, line.files.size() > 1 ? line.files[1] : std::string(), line.force,
+                    line.frames},
                    stdout, stderr),
           "the report");
     case CommandLine::Action::List:
