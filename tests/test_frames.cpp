@@ -56,33 +56,37 @@ class FfmpegFiles {
     static FfmpegFiles files;
     return files;
   }
-  bool Made() const { return made_; }
+  bool Made() const { return problem_.empty(); }
+  const std::string& Problem() const { return problem_; }
   std::string Path(const std::string& name) const { return files_.PathOf(name + ".avi"); }
 
  private:
   FfmpegFiles() {
     const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
-    if (ffmpeg.isEmpty()) return;
-    const QStringList video = {"-f",  "lavfi",
-                               "-i",  "testsrc2=size=160x120:rate=25:duration=1",
-                               "-vf", "noise=alls=40:allf=t"};
+    if (ffmpeg.isEmpty()) {
+      problem_ = "ffmpeg is not installed (scripts/setup installs it)";
+      return;
+    }
+    const QStringList video = {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25:duration=1"};
     const QStringList audio = {"-f", "lavfi", "-i",
                                "sine=frequency=440:sample_rate=44100:duration=1"};
+    const QStringList noise = {"-vf", "noise=alls=40:allf=t"};
     const std::map<std::string, QStringList> made = {
-        {"mpeg4", video + QStringList{"-c:v", "mpeg4", "-q:v", "2", "-g", "12", "-bf", "2"}},
-        {"h264", video + QStringList{"-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "12"}},
-        {"mjpeg-pcm", video + audio + QStringList{"-c:v", "mjpeg", "-c:a", "pcm_s16le"}},
-        {"mpeg4-mp3", video + audio + QStringList{"-c:v", "mpeg4", "-c:a", "libmp3lame"}},
+        {"mpeg4",
+         video + noise + QStringList{"-c:v", "mpeg4", "-q:v", "2", "-g", "12", "-bf", "2"}},
+        {"h264", video + noise + QStringList{"-c:v", "libx264", "-pix_fmt", "yuv420p", "-g", "12"}},
+        {"mjpeg-pcm", video + audio + noise + QStringList{"-c:v", "mjpeg", "-c:a", "pcm_s16le"}},
+        {"mpeg4-mp3", video + audio + noise + QStringList{"-c:v", "mpeg4", "-c:a", "libmp3lame"}},
     };
-    made_ = true;
     for (const auto& [name, arguments] : made) {
       const ProgramRun run = RunProgram(ffmpeg, QStringList{"-nostdin", "-v", "error", "-y"} +
                                                     arguments + QStringList{Q(Path(name))});
-      made_ = made_ && run.status == 0;
+      if (run.status != 0 && problem_.empty())
+        problem_ = "ffmpeg cannot make " + name + ": " + run.err;
     }
   }
   TestFiles files_;
-  bool made_ = false;
+  std::string problem_;
 };
 
 // A file to damage: its bytes, and where its frames and its first idx1 lie.
@@ -97,6 +101,13 @@ struct Original {
   uint32_t Size(size_t frame) const {
     return Le32At(reinterpret_cast<const unsigned char*>(bytes.data()) + video[frame].offset +
                   kChunkSizeAt);
+  }
+  // The first key frame after frame 0, as the codec says (its place in file order, which
+  // B frames make differ from the order the pictures are shown in).
+  size_t SecondKeyFrame() const {
+    for (size_t frame = 1; frame < video.size(); ++frame)
+      if (video[frame].codecKey.value_or(false)) return frame;
+    return 0;
   }
   // The idx1 entry of a frame of a file of one stream, whose entries are its frames in order.
   uint64_t Entry(size_t frame) const { return idx1Entries + frame * kIdx1Entry.size; }
@@ -143,7 +154,8 @@ std::string At(const char* kind, uint64_t offset) {
   return std::string(kind) + "@" + std::to_string(offset);
 }
 
-// Frame 5 is a P frame after the key frame 0; frames 0 and 12 are key frames.
+// Frame 5 lies between the key frames 0 and 11 or 12 (with B frames, the second key frame
+// comes first in the file).
 const DamageCase kDamageCases[] = {
     {"ZerosInsideAnMpeg4Frame", "mpeg4",
      [](Original& f) {
@@ -189,8 +201,9 @@ const DamageCase kDamageCases[] = {
      "needs the frames before it"},
     {"AKeyFrameNotFlagged", "h264",
      [](Original& f) {
-       SetFlags(f, 12, 0);
-       return std::vector{At("key-frame", f.Entry(12))};
+       const size_t key = f.SecondKeyFrame();
+       SetFlags(f, key, 0);
+       return std::vector{At("key-frame", f.Entry(key))};
      },
      "does not flag"},
     {"StrfWiderThanTheFrames", "mjpeg-pcm",
@@ -206,7 +219,7 @@ class FrameDamage : public testing::TestWithParam<DamageCase> {};
 
 TEST_P(FrameDamage, IsFoundWhereItLies) {
   FfmpegFiles& made = FfmpegFiles::Get();
-  if (!made.Made()) GTEST_SKIP() << "ffmpeg with libx264 is not installed (scripts/setup)";
+  if (!made.Made()) GTEST_SKIP() << made.Problem();
   Original original = Open(made.Path(GetParam().file));
   ASSERT_GT(original.video.size(), 12u);
   const std::vector<std::string> expected = GetParam().damage(original);
@@ -226,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(CopiesOfFfmpegFiles, FrameDamage, testing::ValuesIn(kDa
 
 TEST(FrameCheck, SoundFilesOfEveryCodecHaveNoFindingAndEveryFrameDecodes) {
   FfmpegFiles& made = FfmpegFiles::Get();
-  if (!made.Made()) GTEST_SKIP() << "ffmpeg with libx264 is not installed (scripts/setup)";
+  if (!made.Made()) GTEST_SKIP() << made.Problem();
   for (const char* name : {"mpeg4", "h264", "mjpeg-pcm", "mpeg4-mp3"}) {
     SCOPED_TRACE(name);
     const Checked checked = CheckWithFrames(made.Path(name));
