@@ -1,9 +1,14 @@
 #include "frames/FrameCheck.h"
 
 #include <algorithm>
+#include <deque>
+#include <functional>
+#include <limits>
 
 #include "decoders/ChunkIds.h"
+#include "frames/DecodePool.h"
 #include "frames/FrameFindings.h"
+#include "frames/FrameRuns.h"
 #include "frames/StreamCodec.h"
 #include "structure/CheckRules.h"
 
@@ -28,114 +33,228 @@ void Unchecked(Checking& checking, const StreamFormat& stream, const std::string
                  });
 }
 
-// Reads each frame and hands it to the decoder, or for PCM checks its size.
-class StreamDecode {
+// One stream as the check goes through it. The runs of its frames are decoded on the pool's
+// threads, each writing the facts of its own frames only.
+struct StreamWork {
+  const StreamFormat& format;
+  const StreamFrames& frames;
+  int codec;
+  std::vector<FrameFacts> facts;
+  DecodedForm form;  // from the first run
+  std::vector<FrameRun> runs;
+};
+
+// The frame's bytes, for the frames [first, end) of a run: empty for one not to decode.
+using FrameBytes = std::function<std::span<const unsigned char>(size_t frame)>;
+
+// Decodes the frames [first, end) of a stream with a decoder of its own; their facts go to
+// `out` (the first frame's first).
+void DecodeRange(const StreamWork& work, size_t first, size_t end, const FrameBytes& bytesOf,
+                 const std::atomic<bool>* stop, std::span<FrameFacts> out, DecodedForm* form) {
+  std::string why;
+  const std::unique_ptr<FrameDecoder> decoder = FrameDecoder::Open(work.format, work.codec, why);
+  if (!decoder) return;
+  std::vector<FrameAnswer> answers(end - first);
+  for (size_t k = 0; k < answers.size(); ++k) {
+    if (stop != nullptr && stop->load(std::memory_order_relaxed)) break;
+    const std::span<const unsigned char> bytes = bytesOf(first + k);
+    if (bytes.empty()) continue;
+    const FrameChunk& frame = work.frames.frames[first + k];
+    out[k].checked = true;
+    decoder->Decode(k, bytes, frame.index == kNoNode || frame.indexKey, answers);
+    // The zeros are looked for while the bytes are at hand: whether the frame is damaged may
+    // only come out later, with a picture held back.
+    out[k].zeros = FindZeroRun(bytes, frame.offset + kChunkHeaderSize);
+  }
+  decoder->Finish(answers.size() - 1, answers);
+  for (size_t k = 0; k < answers.size(); ++k) {
+    out[k].answer = std::move(answers[k]);
+    if (!out[k].answer.Damaged()) out[k].zeros.reset();
+  }
+  if (form != nullptr) *form = decoder->Form();
+}
+
+// Reads frames on the checking's thread, the one that reads the file.
+class FrameReader {
  public:
-  StreamDecode(Checking& checking, const StreamFormat& format, const StreamFrames& frames,
-               int codec)
-      : checking_(checking),
-        format_(format),
-        frames_(frames),
-        codec_(codec),
-        facts_(frames.frames.size()) {}
-
-  // False when the stream could not be checked (said as a finding).
-  bool Run(DecodedForm& form) {
-    if (IsPcm(codec_)) {
-      for (size_t i = 0; i < facts_.size(); ++i) CheckBlocks(i);
-      return true;
-    }
-    std::string why;
-    decoder_ = FrameDecoder::Open(format_, codec_, why);
-    if (!decoder_) {
-      Unchecked(checking_, format_, why);
-      return false;
-    }
-    std::vector<FrameAnswer> answers(facts_.size());
-    for (size_t i = 0; i < facts_.size() && !checking_.Stopped(); ++i) DecodeFrame(i, answers);
-    decoder_->Finish(answers);
-    for (size_t i = 0; i < facts_.size(); ++i) {
-      facts_[i].answer = std::move(answers[i]);
-      if (!facts_[i].answer.Damaged()) facts_[i].zeros.reset();
-    }
-    form = decoder_->Form();
-    return true;
-  }
-  const std::vector<FrameFacts>& Facts() const { return facts_; }
-
- private:
-  void CheckBlocks(size_t i) {
-    const FrameChunk& frame = frames_.frames[i];
-    facts_[i].checked = Readable(frame);
-    facts_[i].wholeBlocks = format_.blockAlign == 0 || frame.size % format_.blockAlign == 0;
-  }
+  explicit FrameReader(Checking& checking) : checking_(checking) {}
 
   // A chunk the structure reading found whole, of a size that can be read.
   bool Readable(const FrameChunk& frame) const {
     const ChunkNode& node = checking_.tree[frame.node];
-    return !node.badSize && node.End() <= checking_.fileSize && frame.size <= kMaxFrame;
+    return frame.size > 0 && !node.badSize && node.End() <= checking_.fileSize &&
+           frame.size <= kMaxFrame;
+  }
+  // The bytes of one frame followed by kFramePadding zeros, at the end of `buffer`: where they
+  // begin, or npos when it is not to be decoded (a frame the writer dropped, or one unread).
+  size_t Read(const FrameChunk& frame, std::vector<unsigned char>& buffer) {
+    if (!Readable(frame)) return kNone;
+    const size_t at = buffer.size();
+    buffer.resize(at + frame.size + kFramePadding, 0);
+    if (checking_.bodies.File().ReadAt(frame.offset + kChunkHeaderSize, buffer.data() + at,
+                                       frame.size))
+      return at;
+    buffer.resize(at);
+    return kNone;
+  }
+  static constexpr size_t kNone = std::numeric_limits<size_t>::max();
+
+ private:
+  Checking& checking_;
+};
+
+// The bytes of a run's frames, read at once to be decoded on another thread.
+struct RunBytes {
+  std::vector<unsigned char> bytes;
+  std::vector<size_t> at;  // by frame from the run's first, FrameReader::kNone for none
+  size_t first = 0;
+
+  FrameBytes View(const StreamWork& work) const {
+    return [this, &work](size_t frame) -> std::span<const unsigned char> {
+      const size_t at = this->at[frame - first];
+      if (at == FrameReader::kNone) return {};
+      return {bytes.data() + at, work.frames.frames[frame].size};
+    };
+  }
+};
+
+RunBytes ReadRun(FrameReader& reader, const StreamWork& work, size_t first, size_t end) {
+  RunBytes run;
+  run.first = first;
+  for (size_t i = first; i < end; ++i)
+    run.at.push_back(reader.Read(work.frames.frames[i], run.bytes));
+  return run;
+}
+
+// A run whose answers may not be those of a decoder that came from the frames before: its
+// first frame is no key frame, or the decoder found damage where a reference may have been
+// missing.
+bool NeedsFramesBefore(const StreamWork& work, const FrameRun& run) {
+  if (work.facts[run.first].answer.key == false) return true;
+  for (size_t i = run.first; i < run.end; ++i)
+    if (work.facts[i].answer.Damaged()) return true;
+  return false;
+}
+
+class FrameChecking {
+ public:
+  FrameChecking(Checking& checking, const std::vector<StreamFormat>& formats,
+                const std::vector<StreamFrames>& frames)
+      : checking_(checking), reader_(checking) {
+    for (size_t s = 0; s < formats.size(); ++s) Prepare(formats[s], frames[s]);
   }
 
-  void DecodeFrame(size_t i, std::vector<FrameAnswer>& answers) {
-    const FrameChunk& frame = frames_.frames[i];
-    // A chunk of no bytes is a frame the writer dropped: the one before it is shown again.
-    if (frame.size == 0 || !Readable(frame)) return;
-    buffer_.assign(frame.size + kFramePadding, 0);
-    const uint64_t body = frame.offset + kChunkHeaderSize;
-    if (!checking_.bodies.File().ReadAt(body, buffer_.data(), frame.size)) return;
-    const std::span<const unsigned char> bytes(buffer_.data(), frame.size);
-    facts_[i].checked = true;
-    decoder_->Decode(i, bytes, frame.index == kNoNode || frame.indexKey, answers);
-    // The zeros are looked for while the bytes are at hand: whether the frame is damaged may
-    // only come out later, with a picture held back.
-    facts_[i].zeros = FindZeroRun(bytes, body);
+  void Run(std::vector<FrameRecord>* records) {
+    DecodeEveryRun();
+    for (StreamWork& work : works_) DecodeAgainAfterTheirKeyFrames(work);
+    for (StreamWork& work : works_) {
+      const StreamCheck check{work.format, work.frames, work.facts, work.codec, work.form};
+      if (!checking_.Stopped() && !work.runs.empty()) {
+        FindDamagedFrames(checking_, check);
+        FindKeyFrameFlags(checking_, check);
+        FindFormatFaults(checking_, check);
+      }
+      if (records != nullptr) Record(check, *records);
+    }
+  }
+
+ private:
+  void Prepare(const StreamFormat& format, const StreamFrames& frames) {
+    if (!format.video && !format.audio) return;
+    const int codec = CodecOfStream(format);
+    std::string why = "no decoder";
+    if (codec == 0 || (!IsPcm(codec) && !FrameDecoder::Open(format, codec, why))) {
+      Unchecked(checking_, format, why);
+      works_.push_back(
+          {format, frames, codec, std::vector<FrameFacts>(frames.frames.size()), {}, {}});
+      return;
+    }
+    StreamWork& work = works_.emplace_back(
+        StreamWork{format, frames, codec, std::vector<FrameFacts>(frames.frames.size()), {}, {}});
+    if (IsPcm(codec)) {
+      for (size_t i = 0; i < frames.frames.size(); ++i) {
+        const FrameChunk& frame = frames.frames[i];
+        work.facts[i].checked = reader_.Readable(frame);
+        work.facts[i].wholeBlocks = format.blockAlign == 0 || frame.size % format.blockAlign == 0;
+      }
+      work.runs.push_back({0, 0, 0});  // checked, with nothing to decode
+      return;
+    }
+    work.runs = SplitIntoRuns(frames, format.video);
+  }
+
+  void DecodeEveryRun() {
+    DecodePool pool;
+    const std::atomic<bool>* stop = checking_.stop;
+    for (StreamWork& work : works_) {
+      if (IsPcm(work.codec)) continue;
+      for (size_t r = 0; r < work.runs.size() && !checking_.Stopped(); ++r) {
+        const FrameRun run = work.runs[r];
+        DecodedForm* const form = r == 0 ? &work.form : nullptr;
+        const std::span<FrameFacts> out(work.facts.data() + run.first, run.end - run.first);
+        if (run.bytes > DecodePool::kBudget) {
+          // A run too large to hold is decoded here, a frame at a time.
+          DecodeRange(work, run.first, run.end, OneAtATime(work), stop, out, form);
+          continue;
+        }
+        auto bytes = std::make_shared<RunBytes>(ReadRun(reader_, work, run.first, run.end));
+        pool.Add(
+            [&work, run, bytes, stop, out, form] {
+              DecodeRange(work, run.first, run.end, bytes->View(work), stop, out, form);
+            },
+            run.bytes);
+      }
+    }
+    pool.Wait();
+  }
+
+  FrameBytes OneAtATime(const StreamWork& work) {
+    return [this, &work](size_t frame) -> std::span<const unsigned char> {
+      buffer_.clear();
+      const size_t at = reader_.Read(work.frames.frames[frame], buffer_);
+      if (at == FrameReader::kNone) return {};
+      return {buffer_.data(), work.frames.frames[frame].size};
+    };
+  }
+
+  // Each run that needs them is decoded again with the run before it, as one decoder going
+  // through the stream would have it.
+  void DecodeAgainAfterTheirKeyFrames(StreamWork& work) {
+    for (size_t r = 1; r < work.runs.size() && !checking_.Stopped(); ++r) {
+      const FrameRun before = work.runs[r - 1], run = work.runs[r];
+      if (!NeedsFramesBefore(work, run)) continue;
+      std::vector<FrameFacts> again(run.end - before.first);
+      DecodeRange(work, before.first, run.end, OneAtATime(work), checking_.stop, again, nullptr);
+      std::move(again.begin() + static_cast<std::ptrdiff_t>(run.first - before.first), again.end(),
+                work.facts.begin() + static_cast<std::ptrdiff_t>(run.first));
+    }
+  }
+
+  static void Record(const StreamCheck& check, std::vector<FrameRecord>& records) {
+    for (size_t i = 0; i < check.facts.size(); ++i) {
+      const FrameChunk& frame = check.frames.frames[i];
+      const FrameFacts& facts = check.facts[i];
+      records.push_back(
+          {frame.offset, i, StreamTime(check.format, i, frame.bytesBefore), check.format.number,
+           frame.index != kNoNode ? std::optional<bool>(frame.indexKey) : std::nullopt,
+           facts.answer.key, facts.checked,
+           facts.checked && !facts.answer.Damaged() && facts.wholeBlocks});
+    }
   }
 
   Checking& checking_;
-  const StreamFormat& format_;
-  const StreamFrames& frames_;
-  int codec_;
-  std::vector<FrameFacts> facts_;
-  std::unique_ptr<FrameDecoder> decoder_;
+  FrameReader reader_;
   std::vector<unsigned char> buffer_;
+  // A deque: the pool's jobs hold references to the streams.
+  std::deque<StreamWork> works_;
 };
-
-void Record(const StreamCheck& check, std::vector<FrameRecord>& records) {
-  for (size_t i = 0; i < check.facts.size(); ++i) {
-    const FrameChunk& frame = check.frames.frames[i];
-    const FrameFacts& facts = check.facts[i];
-    records.push_back({frame.offset, i, StreamTime(check.format, i, frame.bytesBefore),
-                       check.format.number,
-                       frame.index != kNoNode ? std::optional<bool>(frame.indexKey) : std::nullopt,
-                       facts.answer.key, facts.checked,
-                       facts.checked && !facts.answer.Damaged() && facts.wholeBlocks});
-  }
-}
 
 }  // namespace
 
 void CheckFrames(Checking& checking, std::vector<FrameRecord>* records) {
   const std::vector<StreamFormat> formats = ReadStreamFormats(checking.tree, checking.bodies);
   const std::vector<StreamFrames> frames = FindStreamFrames(checking, formats);
-  for (size_t s = 0; s < formats.size() && !checking.Stopped(); ++s) {
-    const StreamFormat& format = formats[s];
-    if (!format.video && !format.audio) continue;
-    const int codec = CodecOfStream(format);
-    if (codec == 0) {
-      Unchecked(checking, format, "no decoder");
-      continue;
-    }
-    StreamDecode decode(checking, format, frames[s], codec);
-    DecodedForm form;
-    const bool decoded = decode.Run(form);
-    const StreamCheck check{format, frames[s], decode.Facts(), codec, form};
-    if (decoded) {
-      FindDamagedFrames(checking, check);
-      FindKeyFrameFlags(checking, check);
-      FindFormatFaults(checking, check);
-    }
-    if (records != nullptr) Record(check, *records);
-  }
+  FrameChecking(checking, formats, frames).Run(records);
   if (records != nullptr)
     std::stable_sort(
         records->begin(), records->end(),

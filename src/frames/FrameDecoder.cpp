@@ -190,9 +190,8 @@ void FrameDecoder::Decode(uint64_t number, std::span<const unsigned char> bytes,
   Heard(number, answers);
 }
 
-void FrameDecoder::Finish(std::vector<FrameAnswer>& answers) {
-  if (answers.empty()) return;
-  const uint64_t last = answers.size() - 1;
+void FrameDecoder::Finish(uint64_t last, std::vector<FrameAnswer>& answers) {
+  if (last >= answers.size()) return;
   {
     WordsOfFrame capture(words_);
     if (library_->parser != nullptr) {

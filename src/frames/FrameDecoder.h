@@ -55,8 +55,8 @@ class FrameDecoder {
   // when they do: `answers` holds one for every frame of the stream.
   void Decode(uint64_t number, std::span<const unsigned char> bytes, bool key,
               std::vector<FrameAnswer>& answers);
-  // Gives out what is still held back.
-  void Finish(std::vector<FrameAnswer>& answers);
+  // Gives out what is still held back; what the decoder says then is said of frame `last`.
+  void Finish(uint64_t last, std::vector<FrameAnswer>& answers);
   const DecodedForm& Form() const { return form_; }
 
  private:
