@@ -16,7 +16,7 @@ namespace brisquen {
 class DecodePool {
  public:
   // The bytes of runs handed over and not yet decoded, at most (a larger run alone may pass).
-  static constexpr uint64_t kBudget = 96 * 1024 * 1024;
+  static constexpr uint64_t kBudget = 64 * 1024 * 1024;
 
   explicit DecodePool(unsigned threads = std::thread::hardware_concurrency());
   ~DecodePool();

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "decoders/ChunkIds.h"
+#include "frames/ByteBlocks.h"
 #include "frames/DecodePool.h"
 #include "frames/FrameFindings.h"
 #include "frames/FrameRuns.h"
@@ -49,8 +50,10 @@ using FrameBytes = std::function<std::span<const unsigned char>(size_t frame)>;
 
 // Decodes the frames [first, end) of a stream with a decoder of its own; their facts go to
 // `out` (the first frame's first).
+// `lasting`: the bytes outlive the decoder, which may then hold on to them rather than copy.
 void DecodeRange(const StreamWork& work, size_t first, size_t end, const FrameBytes& bytesOf,
-                 const std::atomic<bool>* stop, std::span<FrameFacts> out, DecodedForm* form) {
+                 bool lasting, const std::atomic<bool>* stop, std::span<FrameFacts> out,
+                 DecodedForm* form) {
   std::string why;
   const std::unique_ptr<FrameDecoder> decoder = FrameDecoder::Open(work.format, work.codec, why);
   if (!decoder) return;
@@ -61,16 +64,10 @@ void DecodeRange(const StreamWork& work, size_t first, size_t end, const FrameBy
     if (bytes.empty()) continue;
     const FrameChunk& frame = work.frames.frames[first + k];
     out[k].checked = true;
-    decoder->Decode(k, bytes, frame.index == kNoNode || frame.indexKey, answers);
-    // The zeros are looked for while the bytes are at hand: whether the frame is damaged may
-    // only come out later, with a picture held back.
-    out[k].zeros = FindZeroRun(bytes, frame.offset + kChunkHeaderSize);
+    decoder->Decode(k, bytes, frame.index == kNoNode || frame.indexKey, lasting, answers);
   }
   decoder->Finish(answers.size() - 1, answers);
-  for (size_t k = 0; k < answers.size(); ++k) {
-    out[k].answer = std::move(answers[k]);
-    if (!out[k].answer.Damaged()) out[k].zeros.reset();
-  }
+  for (size_t k = 0; k < answers.size(); ++k) out[k].answer = std::move(answers[k]);
   if (form != nullptr) *form = decoder->Form();
 }
 
@@ -85,45 +82,49 @@ class FrameReader {
     return frame.size > 0 && !node.badSize && node.End() <= checking_.fileSize &&
            frame.size <= kMaxFrame;
   }
-  // The bytes of one frame followed by kFramePadding zeros, at the end of `buffer`: where they
-  // begin, or npos when it is not to be decoded (a frame the writer dropped, or one unread).
-  size_t Read(const FrameChunk& frame, std::vector<unsigned char>& buffer) {
-    if (!Readable(frame)) return kNone;
-    const size_t at = buffer.size();
-    buffer.resize(at + frame.size + kFramePadding, 0);
-    if (checking_.bodies.File().ReadAt(frame.offset + kChunkHeaderSize, buffer.data() + at,
-                                       frame.size))
-      return at;
-    buffer.resize(at);
-    return kNone;
+  // Reads a frame's bytes to `out`, and kFramePadding zeros after them; false when it is not
+  // to be decoded (a frame the writer dropped, or one that cannot be read).
+  bool Read(const FrameChunk& frame, unsigned char* out) {
+    if (!checking_.bodies.File().ReadAt(frame.offset + kChunkHeaderSize, out, frame.size))
+      return false;
+    std::fill_n(out + frame.size, kFramePadding, 0);
+    return true;
   }
-  static constexpr size_t kNone = std::numeric_limits<size_t>::max();
 
  private:
   Checking& checking_;
 };
 
-// The bytes of a run's frames, read at once to be decoded on another thread.
+// The bytes of a run's frames, read at once to be decoded on another thread. They are not
+// set to zero before they are read: a gigabyte of raw video would be written twice.
 struct RunBytes {
-  std::vector<unsigned char> bytes;
-  std::vector<size_t> at;  // by frame from the run's first, FrameReader::kNone for none
+  static constexpr size_t kNone = std::numeric_limits<size_t>::max();
+  ByteBlocks::Block block;
+  std::vector<size_t> at;  // by frame from the run's first, kNone for none
   size_t first = 0;
 
   FrameBytes View(const StreamWork& work) const {
     return [this, &work](size_t frame) -> std::span<const unsigned char> {
       const size_t at = this->at[frame - first];
-      if (at == FrameReader::kNone) return {};
-      return {bytes.data() + at, work.frames.frames[frame].size};
+      if (at == kNone) return {};
+      return {block.bytes.get() + at, work.frames.frames[frame].size};
     };
   }
 };
 
-RunBytes ReadRun(FrameReader& reader, const StreamWork& work, size_t first, size_t end) {
-  RunBytes run;
-  run.first = first;
-  for (size_t i = first; i < end; ++i)
-    run.at.push_back(reader.Read(work.frames.frames[i], run.bytes));
-  return run;
+RunBytes ReadRun(FrameReader& reader, ByteBlocks& blocks, const StreamWork& work,
+                 const FrameRun& run) {
+  RunBytes read;
+  read.first = run.first;
+  read.block = blocks.Take(run.bytes + (run.end - run.first) * kFramePadding);
+  size_t used = 0;
+  for (size_t i = run.first; i < run.end; ++i) {
+    const FrameChunk& frame = work.frames.frames[i];
+    const bool got = reader.Readable(frame) && reader.Read(frame, read.block.bytes.get() + used);
+    read.at.push_back(got ? used : RunBytes::kNone);
+    if (got) used += frame.size + kFramePadding;
+  }
+  return read;
 }
 
 // A run whose answers may not be those of a decoder that came from the frames before: its
@@ -146,7 +147,10 @@ class FrameChecking {
 
   void Run(std::vector<FrameRecord>* records) {
     DecodeEveryRun();
-    for (StreamWork& work : works_) DecodeAgainAfterTheirKeyFrames(work);
+    for (StreamWork& work : works_) {
+      DecodeAgainAfterTheirKeyFrames(work);
+      FindZeros(work);
+    }
     for (StreamWork& work : works_) {
       const StreamCheck check{work.format, work.frames, work.facts, work.codec, work.form};
       if (!checking_.Stopped() && !work.runs.empty()) {
@@ -194,13 +198,14 @@ class FrameChecking {
         const std::span<FrameFacts> out(work.facts.data() + run.first, run.end - run.first);
         if (run.bytes > DecodePool::kBudget) {
           // A run too large to hold is decoded here, a frame at a time.
-          DecodeRange(work, run.first, run.end, OneAtATime(work), stop, out, form);
+          DecodeRange(work, run.first, run.end, OneAtATime(work), false, stop, out, form);
           continue;
         }
-        auto bytes = std::make_shared<RunBytes>(ReadRun(reader_, work, run.first, run.end));
+        auto bytes = std::make_shared<RunBytes>(ReadRun(reader_, blocks_, work, run));
         pool.Add(
-            [&work, run, bytes, stop, out, form] {
-              DecodeRange(work, run.first, run.end, bytes->View(work), stop, out, form);
+            [this, &work, run, bytes, stop, out, form] {
+              DecodeRange(work, run.first, run.end, bytes->View(work), true, stop, out, form);
+              blocks_.Give(std::move(bytes->block));
             },
             run.bytes);
       }
@@ -210,10 +215,11 @@ class FrameChecking {
 
   FrameBytes OneAtATime(const StreamWork& work) {
     return [this, &work](size_t frame) -> std::span<const unsigned char> {
-      buffer_.clear();
-      const size_t at = reader_.Read(work.frames.frames[frame], buffer_);
-      if (at == FrameReader::kNone) return {};
-      return {buffer_.data(), work.frames.frames[frame].size};
+      const FrameChunk& chunk = work.frames.frames[frame];
+      if (!reader_.Readable(chunk)) return {};
+      buffer_.resize(chunk.size + kFramePadding);
+      if (!reader_.Read(chunk, buffer_.data())) return {};
+      return {buffer_.data(), chunk.size};
     };
   }
 
@@ -224,9 +230,22 @@ class FrameChecking {
       const FrameRun before = work.runs[r - 1], run = work.runs[r];
       if (!NeedsFramesBefore(work, run)) continue;
       std::vector<FrameFacts> again(run.end - before.first);
-      DecodeRange(work, before.first, run.end, OneAtATime(work), checking_.stop, again, nullptr);
+      DecodeRange(work, before.first, run.end, OneAtATime(work), false, checking_.stop, again,
+                  nullptr);
       std::move(again.begin() + static_cast<std::ptrdiff_t>(run.first - before.first), again.end(),
                 work.facts.begin() + static_cast<std::ptrdiff_t>(run.first));
+    }
+  }
+
+  // The zeros of the damaged frames, read again: few frames are, and looking through every
+  // frame's bytes for zeros would cost as much as reading them.
+  void FindZeros(StreamWork& work) {
+    const FrameBytes bytesOf = OneAtATime(work);
+    for (size_t i = 0; i < work.facts.size() && !checking_.Stopped(); ++i) {
+      if (!work.facts[i].answer.Damaged()) continue;
+      const std::span<const unsigned char> bytes = bytesOf(i);
+      if (!bytes.empty())
+        work.facts[i].zeros = FindZeroRun(bytes, work.frames.frames[i].offset + kChunkHeaderSize);
     }
   }
 
@@ -244,6 +263,7 @@ class FrameChecking {
 
   Checking& checking_;
   FrameReader reader_;
+  ByteBlocks blocks_;
   std::vector<unsigned char> buffer_;
   // A deque: the pool's jobs hold references to the streams.
   std::deque<StreamWork> works_;

@@ -146,9 +146,14 @@ void FrameDecoder::Receive(uint64_t number, std::vector<FrameAnswer>& answers) {
 }
 
 void FrameDecoder::Send(const unsigned char* data, size_t size, uint64_t number, bool key,
-                        std::vector<FrameAnswer>& answers) {
+                        bool lasting, std::vector<FrameAnswer>& answers) {
   AVPacket& packet = *library_->packet;
   packet.data = const_cast<uint8_t*>(data);
+  // A buffer that frees nothing: the bytes are the frame check's, and outlive the decoder.
+  if (lasting)
+    packet.buf = av_buffer_create(
+        packet.data, static_cast<int>(size + AV_INPUT_BUFFER_PADDING_SIZE), [](void*, uint8_t*) {},
+        nullptr, AV_BUFFER_FLAG_READONLY);
   packet.size = static_cast<int>(size);
   packet.pts = packet.dts = static_cast<int64_t>(number);
   packet.flags = key ? AV_PKT_FLAG_KEY : 0;
@@ -161,15 +166,16 @@ void FrameDecoder::Send(const unsigned char* data, size_t size, uint64_t number,
     answers[number].refused = true;
     if (words_.lines.empty() && words_.pending.empty()) words_.lines.push_back(ErrorText(sent));
   }
+  av_buffer_unref(&packet.buf);
   Receive(number, answers);
 }
 
 void FrameDecoder::Decode(uint64_t number, std::span<const unsigned char> bytes, bool key,
-                          std::vector<FrameAnswer>& answers) {
+                          bool lasting, std::vector<FrameAnswer>& answers) {
   {
     WordsOfFrame capture(words_);
     if (library_->parser == nullptr) {
-      Send(bytes.data(), bytes.size(), number, key, answers);
+      Send(bytes.data(), bytes.size(), number, key, lasting, answers);
     } else {
       const unsigned char* data = bytes.data();
       int left = static_cast<int>(bytes.size());
@@ -182,7 +188,7 @@ void FrameDecoder::Decode(uint64_t number, std::span<const unsigned char> bytes,
         if (used < 0) break;
         data += used;
         left -= used;
-        if (outSize > 0) Send(out, static_cast<size_t>(outSize), number, key, answers);
+        if (outSize > 0) Send(out, static_cast<size_t>(outSize), number, key, false, answers);
         if (used == 0 && outSize == 0) break;
       }
     }
@@ -199,7 +205,7 @@ void FrameDecoder::Finish(uint64_t last, std::vector<FrameAnswer>& answers) {
       int outSize = 0;
       av_parser_parse2(library_->parser, library_->context, &out, &outSize, nullptr, 0,
                        AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
-      if (outSize > 0) Send(out, static_cast<size_t>(outSize), last, false, answers);
+      if (outSize > 0) Send(out, static_cast<size_t>(outSize), last, false, false, answers);
     }
     avcodec_send_packet(library_->context, nullptr);
     Receive(last, answers);

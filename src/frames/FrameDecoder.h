@@ -51,9 +51,11 @@ class FrameDecoder {
   FrameDecoder& operator=(const FrameDecoder&) = delete;
 
   // Decodes frame `number` of the stream; `bytes` is followed by kFramePadding zero bytes.
+  // Bytes `lasting` as long as the decoder are handed to it as they are (a raw picture is then
+  // never copied); others are copied where it keeps them.
   // The answers of frames that come out later (pictures held back for reordering) are set
   // when they do: `answers` holds one for every frame of the stream.
-  void Decode(uint64_t number, std::span<const unsigned char> bytes, bool key,
+  void Decode(uint64_t number, std::span<const unsigned char> bytes, bool key, bool lasting,
               std::vector<FrameAnswer>& answers);
   // Gives out what is still held back; what the decoder says then is said of frame `last`.
   void Finish(uint64_t last, std::vector<FrameAnswer>& answers);
@@ -62,7 +64,7 @@ class FrameDecoder {
  private:
   struct Library;
   explicit FrameDecoder(std::unique_ptr<Library> library);
-  void Send(const unsigned char* data, size_t size, uint64_t number, bool key,
+  void Send(const unsigned char* data, size_t size, uint64_t number, bool key, bool lasting,
             std::vector<FrameAnswer>& answers);
   void Receive(uint64_t number, std::vector<FrameAnswer>& answers);
   void Heard(uint64_t number, std::vector<FrameAnswer>& answers);
