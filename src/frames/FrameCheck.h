@@ -1,13 +1,15 @@
 #pragma once
 // The frame check (brisquen-list --frames): every frame of every stream that movi holds is
-// handed to its codec's decoder from the codec library, in file order a stream at a time, and
+// handed to its codec's decoder from the codec library, in file order for each stream, and
 // what the decoder says becomes findings: frames that do not decode (frame-damaged), key-frame
 // flags of the index against the codec's word (key-frame), the stream formats against what the
 // frames carry (frame-format), and streams that no decoder here can check (frame-unchecked).
 //
-// It runs after the checks of the structure (ReadOptions::alsoCheck), on the reading's thread,
-// through the reading's file. Memory: one frame's bytes at a time, and a few bytes a frame for
-// the answers of the stream being checked.
+// It runs after the checks of the structure (ReadOptions::alsoCheck). The reading's thread
+// reads the frames through the reading's file, a run from key frame to key frame at a time
+// (FrameRuns.h); the runs are decoded on a pool of threads, one a core (DecodePool.h), and the
+// findings are made on the reading's thread, in file order. Memory: the bytes of the runs in
+// flight, within the pool's budget, and some 80 bytes a frame for the answers.
 
 #include <cstdint>
 #include <optional>
