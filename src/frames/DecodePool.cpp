@@ -13,28 +13,28 @@ DecodePool::~DecodePool() {
     const std::lock_guard lock(mutex_);
     closing_ = true;
   }
-  changed_.notify_all();
+  jobsCame_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
 void DecodePool::Add(std::function<void()> job, uint64_t bytes) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return held_ == 0 || held_ + bytes <= kBudget; });
+  jobDone_.wait(lock, [&] { return held_ == 0 || held_ + bytes <= kBudget; });
   held_ += bytes;
   jobs_.push_back({std::move(job), bytes});
   lock.unlock();
-  changed_.notify_all();
+  jobsCame_.notify_one();
 }
 
 void DecodePool::Wait() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return jobs_.empty() && running_ == 0; });
+  jobDone_.wait(lock, [&] { return jobs_.empty() && running_ == 0; });
 }
 
 void DecodePool::Work() {
   for (;;) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return closing_ || !jobs_.empty(); });
+    jobsCame_.wait(lock, [&] { return closing_ || !jobs_.empty(); });
     if (jobs_.empty()) return;
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
@@ -46,7 +46,7 @@ void DecodePool::Work() {
     --running_;
     held_ -= job.bytes;
     lock.unlock();
-    changed_.notify_all();
+    jobDone_.notify_all();
   }
 }
 

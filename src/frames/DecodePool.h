@@ -36,7 +36,8 @@ class DecodePool {
   void Work();
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable jobsCame_;  // the workers wait on it
+  std::condition_variable jobDone_;   // the reader waits on it, for room or for the end
   std::deque<Job> jobs_;
   uint64_t held_ = 0;
   size_t running_ = 0;
