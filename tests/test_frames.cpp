@@ -154,38 +154,34 @@ std::string At(const char* kind, uint64_t offset) {
   return std::string(kind) + "@" + std::to_string(offset);
 }
 
+// Damage to a frame's bytes, found at its chunk.
+using Damage = void (*)(Original& file, size_t frame);
+void ZerosInside(Original& f, size_t frame) {
+  Zero(f.bytes, BlockInside(f, frame), 1024);
+}
+void TailZeroed(Original& f, size_t frame) {
+  Zero(f.bytes, f.Body(frame) + f.Size(frame) - 700, 700);
+}
+// A block of another file's bytes written over the frame's.
+void ForeignBlock(Original& f, size_t frame) {
+  f.bytes.replace(BlockInside(f, frame), 512, riff::NoIdBytes(512));
+}
+std::function<std::vector<std::string>(Original&)> DamagedFrame(size_t frame, Damage damage) {
+  return [frame, damage](Original& f) {
+    damage(f, frame);
+    return std::vector{At("frame-damaged", f.video[frame].offset)};
+  };
+}
+
 // Frame 5 lies between the key frames 0 and 11 or 12 (with B frames, the second key frame
 // comes first in the file).
 const DamageCase kDamageCases[] = {
-    {"ZerosInsideAnMpeg4Frame", "mpeg4",
-     [](Original& f) {
-       Zero(f.bytes, BlockInside(f, 5), 1024);
-       return std::vector{At("frame-damaged", f.video[5].offset)};
-     },
-     "1024 bytes of '00dc'"},
-    {"AnMpeg4FramesTailZeroed", "mpeg4",
-     [](Original& f) {
-       Zero(f.bytes, f.Body(5) + f.Size(5) - 700, 700);
-       return std::vector{At("frame-damaged", f.video[5].offset)};
-     },
+    {"ZerosInsideAnMpeg4Frame", "mpeg4", DamagedFrame(5, ZerosInside), "1024 bytes of '00dc'"},
+    {"AnMpeg4FramesTailZeroed", "mpeg4", DamagedFrame(5, TailZeroed),
      "the last 700 bytes of '00dc'"},
-    {"AForeignBlockInsideAnH264Frame", "h264",
-     [](Original& f) {
-       f.bytes.replace(BlockInside(f, 5), 512, riff::NoIdBytes(512));
-       return std::vector{At("frame-damaged", f.video[5].offset)};
-     },
-     "the decoder says"},
-    {"AnH264FramesTailZeroed", "h264",
-     [](Original& f) {
-       Zero(f.bytes, f.Body(5) + f.Size(5) - 700, 700);
-       return std::vector{At("frame-damaged", f.video[5].offset)};
-     },
-     "the last 700 bytes"},
-    {"ZerosInsideAnMjpegFrame", "mjpeg-pcm",
-     [](Original& f) {
-       Zero(f.bytes, BlockInside(f, 3), 1024);
-       return std::vector{At("frame-damaged", f.video[3].offset)};
-     },
+    {"AForeignBlockInsideAnH264Frame", "h264", DamagedFrame(5, ForeignBlock), "the decoder says"},
+    {"AnH264FramesTailZeroed", "h264", DamagedFrame(5, TailZeroed), "the last 700 bytes"},
+    {"ZerosInsideAnMjpegFrame", "mjpeg-pcm", DamagedFrame(3, ZerosInside),
      "frame 3 of stream 0 (at 0:00.120)"},
     {"NoKeyFrameFlagged", "mpeg4",
      [](Original& f) {
