@@ -93,8 +93,9 @@ class FfmpegFiles {
 struct Original {
   std::string bytes;
   std::vector<FrameRecord> video;  // the frames of stream 0
-  uint64_t strh = 0;
+  uint64_t strh = 0;               // of the video stream
   uint64_t strf = 0;
+  uint64_t soundStrf = 0;    // of the second stream
   uint64_t idx1Entries = 0;  // the first entry
 
   uint64_t Body(size_t frame) const { return video[frame].offset + kChunkHeaderSize; }
@@ -122,7 +123,8 @@ Original Open(const std::string& path) {
   const ChunkTree& tree = checked.result.tree;
   for (uint32_t i = 0; i < tree.Size(); ++i) {
     if (tree[i].id == kStrhId && original.strh == 0) original.strh = tree[i].offset;
-    if (tree[i].id == kStrfId && original.strf == 0) original.strf = tree[i].offset;
+    if (tree[i].id == kStrfId)
+      (original.strf == 0 ? original.strf : original.soundStrf) = tree[i].offset;
     if (tree[i].id == kIdx1Id) original.idx1Entries = tree[i].BodyStart();
   }
   return original;
@@ -209,6 +211,21 @@ const DamageCase kDamageCases[] = {
        return std::vector{At("frame-format", f.strf)};
      },
      "gives 320x120, but its frames decode to 160x120"},
+    {"AHandlerOfAnotherCodec", "mjpeg-pcm",
+     [](Original& f) {
+       f.bytes.replace(f.strh + kChunkHeaderSize + FieldOf(StreamHeaderField::fccHandler).offset, 4,
+                       "H264");
+       return std::vector{At("frame-format", f.strh)};
+     },
+     "names the handler 'H264' (H.264"},
+    {"ASampleRateTheMp3FramesDoNotHave", "mpeg4-mp3",
+     [](Original& f) {
+       f.bytes.replace(
+           f.soundStrf + kChunkHeaderSize + FieldOf(WaveFormatField::nSamplesPerSec).offset, 4,
+           riff::Le32(22050));
+       return std::vector{At("frame-format", f.soundStrf)};
+     },
+     "gives 1 channel at 22050 samples a second, but its frames decode to 1 channel at 44100"},
 };
 
 class FrameDamage : public testing::TestWithParam<DamageCase> {};

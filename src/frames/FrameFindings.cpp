@@ -155,10 +155,12 @@ void FindFormatFaults(Checking& checking, const StreamCheck& stream) {
     if (format.audio && (uint32_t(form.sampleRate) != format.samplesPerSec ||
                          uint32_t(form.channels) != format.channels))
       checking.Found(FindingKind::FrameFormat, Severity::Error, at, strf, [&] {
-        return "strf of " + StreamName(stream) + " gives " + std::to_string(format.channels) +
-               " channels at " + std::to_string(format.samplesPerSec) +
-               " samples a second, but its frames decode to " + std::to_string(form.channels) +
-               " at " + std::to_string(form.sampleRate);
+        return "strf of " + StreamName(stream) + " gives " +
+               Count(format.channels, "channel", "channels") + " at " +
+               std::to_string(format.samplesPerSec) +
+               " samples a second, but its frames decode to " +
+               Count(static_cast<uint64_t>(form.channels), "channel", "channels") + " at " +
+               std::to_string(form.sampleRate);
       });
   }
   // The handler names a codec of its own that the frames are not in.
