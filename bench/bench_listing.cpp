@@ -67,4 +67,15 @@ LISTING_BENCHMARK(opendml_cut_mend_brisquen_list, BRISQUEN_LIST, "--mend", "--fo
                   "work:opendml-cut.avi", "work:opendml-mended.avi");
 LISTING_BENCHMARK(opendml_cut_cp, "/bin/cp", "work:opendml-cut.avi", "work:opendml-cp.avi");
 
+// The frame check against ffmpeg decoding every frame to nothing with its default threads:
+// ten minutes of MPEG-4 Part 2 and of H.264 at 640 x 360 with MP3 audio, and 1.2 GiB of raw
+// video. Exit status 0 for both: the files are sound.
+#define FRAMES_BENCHMARK(name, file)                                                            \
+  LISTING_BENCHMARK(name##_frames_brisquen_list, BRISQUEN_LIST, "--frames", "work:" file);      \
+  LISTING_BENCHMARK(name##_ffmpeg, FFMPEG, "-nostdin", "-v", "error", "-i", "work:" file, "-f", \
+                    "null", "-")
+FRAMES_BENCHMARK(mpeg4_10min, "mpeg4-10min.avi");
+FRAMES_BENCHMARK(h264_10min, "h264-10min.avi");
+FRAMES_BENCHMARK(raw_1g, "raw-1g.avi");
+
 BENCHMARK_MAIN();

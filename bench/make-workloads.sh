@@ -27,6 +27,26 @@ if [ ! -s "$dir/opendml.avi" ]; then
   mv "$dir/opendml.tmp.avi" "$dir/opendml.avi"
 fi
 
+# The frame check's workloads: ten minutes of MPEG-4 Part 2 (with B frames) and of H.264, at
+# 640 x 360 with MP3 audio, and 56 s of raw 640 x 480 video (1.2 GiB, one RIFF form and AVIX).
+frames_video=(-f lavfi -i "testsrc2=size=640x360:rate=25" -f lavfi -i "sine=frequency=440:sample_rate=44100"
+              -t 600)
+if [ ! -s "$dir/mpeg4-10min.avi" ]; then
+  ffmpeg -nostdin -loglevel error -y "${frames_video[@]}" -c:v mpeg4 -q:v 4 -bf 2 \
+    -c:a libmp3lame "$dir/mpeg4-10min.tmp.avi"
+  mv "$dir/mpeg4-10min.tmp.avi" "$dir/mpeg4-10min.avi"
+fi
+if [ ! -s "$dir/h264-10min.avi" ]; then
+  ffmpeg -nostdin -loglevel error -y "${frames_video[@]}" -c:v libx264 -preset veryfast \
+    -pix_fmt yuv420p -c:a libmp3lame "$dir/h264-10min.tmp.avi"
+  mv "$dir/h264-10min.tmp.avi" "$dir/h264-10min.avi"
+fi
+if [ ! -s "$dir/raw-1g.avi" ]; then
+  ffmpeg -nostdin -loglevel error -y -f lavfi -i "testsrc=size=640x480:rate=25" -t 56 \
+    -c:v rawvideo -pix_fmt bgr24 "$dir/raw-1g.tmp.avi"
+  mv "$dir/raw-1g.tmp.avi" "$dir/raw-1g.avi"
+fi
+
 if [ ! -s "$dir/opendml-cut.avi" ]; then
   # A damaged copy for mending: cut 5 MB before its end, inside its last form.
   size=$(stat -c %s "$dir/opendml.avi")

@@ -109,6 +109,10 @@ const std::string kPredictedVop("\0\0\1\xB6\x50\x20", 6);
 // An H.264 frame with its parameter sets before the IDR slice, and one with a plain slice.
 const std::string kIdrFrame("\0\0\0\1\x67\x42\0\0\0\1\x68\xCE\0\0\1\x65\x88", 17);
 const std::string kSliceFrame("\0\0\0\1\x41\x9A", 6);
+// MPEG-2 pictures, intra and predicted (picture_coding_type 1 and 2), which only the codec
+// library's parser tells apart here.
+const std::string kIntraPicture("\0\0\1\0\x00\x0F\xFF\xF8", 8);
+const std::string kPredictedPicture("\0\0\1\0\x00\x17\xFF\xF8", 8);
 
 // clang-format off
 const KeyFrameCase kKeyFrameCases[] = {
@@ -117,6 +121,7 @@ const KeyFrameCase kKeyFrameCases[] = {
   {"Mpeg4VopType", "XVID", kIntraVop, kPredictedVop, false, {0x10, 0}, false},
   {"Mpeg4PredictedFirst", "DX50", kPredictedVop, kIntraVop, false, {0, 0x10}, false},
   {"H264IdrSlice", "H264", kIdrFrame, kSliceFrame, false, {0x10, 0}, false},
+  {"Mpeg2PictureType", "MPG2", kPredictedPicture, kIntraPicture, false, {0, 0x10}, false},
   {"UnknownCodecGuessed", "ABCD", "ab", "cd", false, {0x10, 0}, true},
 };
 // clang-format on
@@ -147,15 +152,18 @@ INSTANTIATE_TEST_SUITE_P(Codecs, MendKeyFrames, testing::ValuesIn(kKeyFrameCases
                          });
 
 TEST(MendKeyFrames, BytesThatDoNotTellDecideNothing) {
+  const KeyFrameRule mpeg4 = KeyFrameRuleOf(MakeId("vids"), MakeId("XVID"), MakeId("XVID"));
+  const KeyFrameRule h264 = KeyFrameRuleOf(MakeId("vids"), MakeId("H264"), MakeId("H264"));
+  ASSERT_EQ(mpeg4, KeyFrameRule::Parsed);
+  ASSERT_EQ(h264, KeyFrameRule::Parsed);
   const auto* bytes = reinterpret_cast<const unsigned char*>("\0\0\1\xB3 header only");
-  EXPECT_EQ(KeyFrameFromBytes(KeyFrameRule::VopType, bytes, 16), std::nullopt);
+  EXPECT_EQ(KeyFrameFromBytes(mpeg4, bytes, 16), std::nullopt);
   // Lengths of four bytes in place of start codes: a sequence parameter set, then an IDR slice.
   const std::string lengths("\0\0\0\2\x67\x42\0\0\0\2\x65\x88", 12);
-  EXPECT_EQ(KeyFrameFromBytes(KeyFrameRule::IdrSlice,
-                              reinterpret_cast<const unsigned char*>(lengths.data()), 12),
+  EXPECT_EQ(KeyFrameFromBytes(h264, reinterpret_cast<const unsigned char*>(lengths.data()), 12),
             true);
   // A VOP start code cut off after its code: the coding type is not there to read.
-  EXPECT_EQ(KeyFrameFromBytes(KeyFrameRule::VopType, bytes, 3), std::nullopt);
+  EXPECT_EQ(KeyFrameFromBytes(mpeg4, bytes, 3), std::nullopt);
 }
 
 TEST(MendWriter, AFailingSinkOrAStopEndsTheWriting) {

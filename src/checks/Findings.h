@@ -38,9 +38,14 @@ enum class FindingKind : uint8_t {
   MissingMovi,
   BadSize,
   WriterHabit,
-  DeepNesting,  // the last: kFindingKinds counts up to it
+  DeepNesting,
+  // What the codecs say of the frames: made only when asked for (src/frames).
+  FrameDamaged,
+  KeyFrame,
+  FrameFormat,
+  FrameUnchecked,  // the last: kFindingKinds counts up to it
 };
-constexpr size_t kFindingKinds = static_cast<size_t>(FindingKind::DeepNesting) + 1;
+constexpr size_t kFindingKinds = static_cast<size_t>(FindingKind::FrameUnchecked) + 1;
 
 enum class Severity : uint8_t { Warning, Error };
 

@@ -35,7 +35,8 @@ StructureResult ReadStructure(TByteFile& file, const ReadOptions& options) {
     result.findings = FindingList(options.everyFinding);
     ChunkBodies bodies(sized);
     Checking checking{result.tree, result.fileSize, bodies, result.findings, options.stop};
-    if (!RunChecks(checking)) {
+    if (!RunChecks(checking) ||
+        (options.alsoCheck && (options.alsoCheck(checking), checking.Stopped()))) {
       result.end = ReadEnd::Stopped;
       result.findings = FindingList{};
     } else if (sized.Failed()) {

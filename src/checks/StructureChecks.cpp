@@ -38,6 +38,11 @@ constexpr CheckRule kRules[] = {
   {FindingKind::BadSize,        "bad-size",         CheckBadSize},
   {FindingKind::WriterHabit,    "writer-habit",     CheckWriterHabits},
   {FindingKind::DeepNesting,    "deep-nesting",     CheckDeepNesting},
+  // The frame check makes these when asked to (src/frames): reading the tree never decodes.
+  {FindingKind::FrameDamaged,   "frame-damaged",    nullptr},
+  {FindingKind::KeyFrame,       "key-frame",        nullptr},
+  {FindingKind::FrameFormat,    "frame-format",     nullptr},
+  {FindingKind::FrameUnchecked, "frame-unchecked",  nullptr},
 };
 // clang-format on
 
@@ -57,14 +62,14 @@ std::string_view KindName(FindingKind kind) {
 bool RunChecks(Checking& checking) {
   for (const CheckRule& rule : kRules) {
     if (checking.Stopped()) return false;
-    rule.run(checking);
+    if (rule.run != nullptr) rule.run(checking);
   }
   return !checking.Stopped();
 }
 
 bool RunCheck(FindingKind kind, Checking& checking) {
   for (const CheckRule& rule : kRules)
-    if (rule.kind == kind) rule.run(checking);
+    if (rule.kind == kind && rule.run != nullptr) rule.run(checking);
   return !checking.Stopped();
 }
 

@@ -33,6 +33,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       } else if (argument == "-h" || argument == "--no-filename") {
         line.fileNames = FileNames::Never;
         namesChosen = true;
+      } else if (argument == "--frames") {
+        line.frames = true;
       } else if (argument == "--help") {
         line.action = CommandLine::Action::Help;
         return line;
@@ -47,6 +49,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     line.files.push_back(argument);
   }
+  // The frames are checked as findings unless the document or a mended copy is asked for.
+  if (line.frames && !json && !mend) check = true;
   if (check && json) {
     line.problem = "--check and --json cannot be given together";
     return line;
@@ -111,7 +115,8 @@ const char* UsageText() {
   return "Usage: brisquen-list [--junk] [--index] FILE\n"
          "       brisquen-list --check [--all] [-H|-h] FILE...\n"
          "       brisquen-list --json [-H|-h] FILE...\n"
-         "       brisquen-list --mend [--force] FILE [OUT]\n"
+         "       brisquen-list [--check [--all] | --json] [-H|-h] --frames FILE...\n"
+         "       brisquen-list --mend [--force] [--frames] FILE [OUT]\n"
          "Writes the chunk listing of an AVI file, as the Brisquen window shows it; or reads\n"
          "the real chunk tree of files and reports what is wrong with them (--check), or\n"
          "writes it as JSON (--json), or writes a mended copy of a damaged file (--mend).\n"
@@ -124,6 +129,11 @@ const char* UsageText() {
          "             control characters always shown as escapes; of each kind the first\n"
          "             10 findings, and a line that counts the rest\n"
          "  --all      with --check: every finding, however many of a kind\n"
+         "  --frames   with --check or --json (alone: --check): every frame decoded by its\n"
+         "             codec; frames that do not decode, key-frame flags against the codec,\n"
+         "             stream formats against the frames, as findings; --json adds a\n"
+         "             record a frame; with --mend: the copy's frames decoded, and\n"
+         "             those kept that do not decode said\n"
          "  --json     the chunk tree with the fields of its headers, its index entries and\n"
          "             all its findings, as one JSON document that names its file; with\n"
          "             several files, one document a line (JSON Lines)\n"

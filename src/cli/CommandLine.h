@@ -1,6 +1,7 @@
 #pragma once
 // The command line of brisquen-list: [--junk] [--index] FILE, --check [--all] [-H|-h] FILE...,
-// --json [-H|-h] FILE..., --mend [--force] FILE [OUT], or --help, or --version.
+// --json [-H|-h] FILE..., --mend [--force] FILE [OUT], or --help, or --version; --frames with
+// --check or --json, or alone for --check --frames.
 
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ struct CommandLine {
   bool showIndexTable = false;
   bool allFindings = false;                      // --all: --check lists every finding one by one
   bool force = false;                            // --mend may replace an existing OUT
+  bool frames = false;                           // --check and --json decode every frame too
   FileNames fileNames = FileNames::WhenSeveral;  // the last of -H and -h given
   std::string file;                              // the first FILE: the one listed
   std::vector<std::string> files;  // every FILE, in order: those checked or written as JSON;

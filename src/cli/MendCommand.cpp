@@ -11,6 +11,7 @@
 
 #include "checks/StructureReading.h"
 #include "decoders/TextBytes.h"
+#include "frames/FrameCheck.h"
 #include "mend/MendPlan.h"
 #include "mend/MendedCopy.h"
 #include "platform/Format.h"
@@ -147,23 +148,48 @@ class Mending {
     return Verify(name, plan);
   }
 
-  // The copy read back as --check reads it.
+  // The copy read back as --check reads it, with --frames as --check --frames does.
   int Verify(const std::string& name, const MendPlan& plan) {
-    const StructureResult check = ReadStructure(name, {.everyFinding = false});
+    ReadOptions options;
+    options.everyFinding = false;
+    if (request_.frames) options.alsoCheck = [](Checking& checking) { CheckFrames(checking); };
+    const StructureResult check = ReadStructure(name, options);
     if (check.end != ReadEnd::Finished) {
       Print("the copy '" + VisibleOnTerminal(name) + "' cannot be read back: " + check.problem +
             "\n");
       return kStillWrong;
     }
+    if (FrameErrorsOnly(check.findings)) {
+      // The user's frames are kept as they are, whether they decode or not: the copy is what
+      // the mending makes of the file, and says which of them a player will stumble on.
+      Print("mended: " + MendSummary(plan) + "\n");
+      Print("the copy '" + VisibleOnTerminal(name) + "' keeps frames that do not decode:\n");
+      PrintErrors(check.findings);
+      return kStillWrong;
+    }
     if (check.findings.Errors() > 0) {
       Print("the copy '" + VisibleOnTerminal(name) + "' still has errors:\n");
-      for (const Finding& finding : check.findings.Listed())
-        if (finding.severity == Severity::Error)
-          Print(Line(finding.offset, KindName(finding.kind), finding.message));
+      PrintErrors(check.findings);
       return kStillWrong;
     }
     Print("mended: " + MendSummary(plan) + "\n");
     return kMended;
+  }
+
+  void PrintErrors(const FindingList& findings) {
+    for (const Finding& finding : findings.Listed())
+      if (finding.severity == Severity::Error)
+        Print(Line(finding.offset, KindName(finding.kind), finding.message));
+  }
+
+  static bool FrameErrorsOnly(const FindingList& findings) {
+    bool any = false;
+    for (const Finding& finding : findings.Listed()) {
+      if (finding.severity != Severity::Error) continue;
+      if (finding.kind != FindingKind::FrameDamaged) return false;
+      any = true;
+    }
+    return any;
   }
 
   const MendRequest& request_;

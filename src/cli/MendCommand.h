@@ -1,5 +1,6 @@
 #pragma once
-// brisquen-list --mend FILE [OUT] [--force]: a mended copy of a damaged file, or its plan.
+// brisquen-list --mend [--frames] FILE [OUT] [--force]: a mended copy of a damaged file, or its
+// plan.
 
 #include <cstdio>
 #include <string>
@@ -10,6 +11,7 @@ struct MendRequest {
   std::string input;
   std::string output;  // empty: print the plan and write nothing
   bool replace = false;
+  bool frames = false;  // the copy's frames are decoded too, and those that do not are said
 };
 
 // The exit status: 0 when every copy has no error or there is nothing to mend; 3 when a copy

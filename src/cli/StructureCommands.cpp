@@ -8,7 +8,9 @@
 
 #include "checks/StructureReading.h"
 #include "decoders/TextBytes.h"
+#include "frames/FrameCheck.h"
 #include "reports/CheckReport.h"
+#include "reports/FrameJson.h"
 #include "reports/StructureJson.h"
 
 namespace brisquen {
@@ -78,7 +80,7 @@ bool Open(TByteFile& file, const std::string& name, std::FILE* err, std::string&
 
 }  // namespace
 
-CommandEnd CheckFiles(const std::vector<std::string>& names, bool all, std::FILE* out,
+CommandEnd CheckFiles(const std::vector<std::string>& names, bool all, bool frames, std::FILE* out,
                       std::FILE* err, FileNames fileNames) {
   Output output(out);
   CommandEnd end;
@@ -93,7 +95,9 @@ CommandEnd CheckFiles(const std::vector<std::string>& names, bool all, std::FILE
     bool errorFound = false;
     // A file too large for the memory there is costs its report, not those of the others.
     try {
-      const StructureResult result = ReadStructure(file, {.everyFinding = all});
+      ReadOptions options{.everyFinding = all};
+      if (frames) options.alsoCheck = [](Checking& checking) { CheckFrames(checking); };
+      const StructureResult result = ReadStructure(file, options);
       if (result.end != ReadEnd::Finished) {
         Say(err, "read", name, result.problem);
         end.status = kCannotRead;
@@ -120,7 +124,7 @@ namespace {
 
 // Writes the document of one file; the status it gives, or kCannotRead with no error of the
 // output when the output failed.
-int WriteDocument(const std::string& name, const JsonHeading& heading, Output& output,
+int WriteDocument(const std::string& name, const JsonHeading& heading, bool frames, Output& output,
                   std::FILE* err) {
   const JsonOutput write = [&](std::string_view piece) { return output.Write(piece); };
   TByteFile file;
@@ -131,7 +135,11 @@ int WriteDocument(const std::string& name, const JsonHeading& heading, Output& o
   }
   const uint64_t before = output.Written();
   try {
-    const StructureResult result = ReadStructure(file);
+    std::vector<FrameRecord> records;
+    ReadOptions options;
+    if (frames)
+      options.alsoCheck = [&records](Checking& checking) { CheckFrames(checking, &records); };
+    const StructureResult result = ReadStructure(file, options);
     if (result.end != ReadEnd::Finished) {
       Say(err, "read", name, result.problem);
       WriteJsonError(heading, result.problem, write);
@@ -140,7 +148,9 @@ int WriteDocument(const std::string& name, const JsonHeading& heading, Output& o
     // The bodies are read again as the document is written, through the same file.
     SizedFile sized(file, result.fileSize);
     ChunkBodies bodies(sized);
-    if (!WriteStructureJson(heading, result.View(), bodies, write)) return kCannotRead;
+    if (!WriteStructureJson(heading, result.View(), bodies, write,
+                            frames ? FrameMembers(records) : JsonMoreMembers{}))
+      return kCannotRead;
     if (sized.Failed()) {
       Say(err, "read", name, "reading a record or an index table failed while writing");
       return kCannotRead;
@@ -159,14 +169,14 @@ int WriteDocument(const std::string& name, const JsonHeading& heading, Output& o
 
 }  // namespace
 
-CommandEnd WriteJson(const std::vector<std::string>& names, std::string_view version,
+CommandEnd WriteJson(const std::vector<std::string>& names, std::string_view version, bool frames,
                      std::FILE* out, std::FILE* err, FileNames fileNames) {
   Output output(out);
   CommandEnd end;
   for (const std::string& name : names) {
     // Every document names its file: -h leaves several documents a line each.
     const JsonHeading heading{name, version, names.size() > 1 || fileNames == FileNames::Always};
-    const int status = WriteDocument(name, heading, output, err);
+    const int status = WriteDocument(name, heading, frames, output, err);
     if (output.Error() != 0) {
       end.writeError = output.Error();
       return end;

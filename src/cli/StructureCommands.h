@@ -35,13 +35,15 @@ constexpr bool NamesFiles(FileNames names, size_t files) {
 
 // Checks each file in turn and writes its report (CheckReport.h) to `out` with one write (up
 // to a megabyte), so that the reports of processes run side by side (xargs -P) do not
-// interleave. `all` lists every finding, not the first few of each kind.
-CommandEnd CheckFiles(const std::vector<std::string>& names, bool all, std::FILE* out,
+// interleave. `all` lists every finding, not the first few of each kind; `frames` adds the
+// frame check's (FrameCheck.h).
+CommandEnd CheckFiles(const std::vector<std::string>& names, bool all, bool frames, std::FILE* out,
                       std::FILE* err, FileNames fileNames = FileNames::WhenSeveral);
 // Writes the JSON document of each file (StructureJson.h) to `out` as it is made: one document
 // a line (JSON Lines) for several files or with FileNames::Always, else a member a line. Every
 // document names its file; one that cannot be read says why. `version` is the program's.
-CommandEnd WriteJson(const std::vector<std::string>& names, std::string_view version,
+// `frames` adds the frame check's findings and a record a frame (FrameJson.h).
+CommandEnd WriteJson(const std::vector<std::string>& names, std::string_view version, bool frames,
                      std::FILE* out, std::FILE* err, FileNames fileNames = FileNames::WhenSeveral);
 
 }  // namespace brisquen

@@ -103,14 +103,17 @@ int main(int argc, char** argv) {
                    UsageText());
       return kUsage;
     case CommandLine::Action::Check:
-      return EndCommand(CheckFiles(line.files, line.allFindings, stdout, stderr, line.fileNames),
-                        "the findings");
+      return EndCommand(
+          CheckFiles(line.files, line.allFindings, line.frames, stdout, stderr, line.fileNames),
+          "the findings");
     case CommandLine::Action::Json:
-      return EndCommand(WriteJson(line.files, BRISQUEN_VERSION, stdout, stderr, line.fileNames),
-                        "the document");
+      return EndCommand(
+          WriteJson(line.files, BRISQUEN_VERSION, line.frames, stdout, stderr, line.fileNames),
+          "the document");
     case CommandLine::Action::Mend:
       return FinishOutput(
-          MendFile({line.file, line.files.size() > 1 ? line.files[1] : std::string(), line.force},
+          MendFile({line.file, line.files.size() > 1 ? line.files[1] : std::string(), line.force,
+                    line.frames},
                    stdout, stderr),
           "the report");
     case CommandLine::Action::List:

@@ -211,9 +211,22 @@ void JsonWriter::Unsigned(uint64_t value) {
   Number(value);
 }
 
+void JsonWriter::Thousandths(double value) {
+  constexpr size_t kDigits = 40;
+  char* const start = Room(kSeparatorRoom + kDigits);
+  char* const digits = start + Separator(start);
+  size_ += static_cast<size_t>(
+      std::to_chars(digits, digits + kDigits, value, std::chars_format::fixed, 3).ptr - start);
+}
+
 void JsonWriter::Bool(bool value) {
   Separate();
   Append(value ? "true" : "false");
+}
+
+void JsonWriter::Null() {
+  Separate();
+  Append("null");
 }
 
 }  // namespace brisquen

@@ -42,7 +42,10 @@ class JsonWriter {
   void CachedString(uint32_t number, std::string (*text)(uint32_t));
   void Signed(int64_t value);
   void Unsigned(uint64_t value);
+  // A number with a fraction, to the thousandth (a time in seconds).
+  void Thousandths(double value);
   void Bool(bool value);
+  void Null();
 
  private:
   struct Level {

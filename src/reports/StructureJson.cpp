@@ -241,7 +241,7 @@ class NodeWriter {
 }  // namespace
 
 bool WriteStructureJson(const JsonHeading& heading, const ReadingView& result, ChunkBodies& bodies,
-                        const JsonOutput& output) {
+                        const JsonOutput& output, const JsonMoreMembers& more) {
   Document document(output);
   JsonWriter& json = document.json;
   WriteHeading(json, heading);
@@ -276,6 +276,7 @@ bool WriteStructureJson(const JsonHeading& heading, const ReadingView& result, C
     document.Flush(false);
   }
   json.EndArray();
+  if (more && !document.Failed()) more(json, [&] { return document.Flush(false); });
   json.EndObject();
   return document.Flush(true);
 }

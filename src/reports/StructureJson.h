@@ -34,6 +34,7 @@
 
 #include "checks/NestingLimit.h"
 #include "checks/StructureReading.h"
+#include "reports/JsonWriter.h"
 #include "tree/ChunkBodies.h"
 
 namespace brisquen {
@@ -54,9 +55,13 @@ struct JsonHeading {
   bool oneLine = false;
 };
 
+// Members that another reading adds at the document's end (the frame check's "frames"): it
+// writes them with `json` and calls `flush` after each few hundred bytes or so.
+using JsonMoreMembers = std::function<void(JsonWriter& json, const std::function<bool()>& flush)>;
+
 // Writes the document of a finished reading; false when the output failed.
 bool WriteStructureJson(const JsonHeading& heading, const ReadingView& result, ChunkBodies& bodies,
-                        const JsonOutput& output);
+                        const JsonOutput& output, const JsonMoreMembers& more = nullptr);
 // Writes the document of a file that could not be read: `error` says why.
 bool WriteJsonError(const JsonHeading& heading, std::string_view error, const JsonOutput& output);
 

@@ -92,6 +92,9 @@ class ChunkBodies {
   // Whether a read of the file failed: what was decoded since may be wrong.
   bool ReadFailed() const { return file_.Failed(); }
 
+  // The file the bodies are read from, for a reader of what no record describes (a frame).
+  SizedFile& File() { return file_; }
+
   // The record that a node's body holds, nullptr for none. An OpenDML index has the header of
   // an index of indexes or of an index of chunks, as its bIndexType says.
   const RecordLayout* RecordOf(const ChunkNode& node);

@@ -1,0 +1,115 @@
+#include "frames/StreamFormats.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "decoders/AviRecords.h"
+#include "decoders/ChunkIds.h"
+
+namespace brisquen {
+
+namespace {
+
+constexpr uint32_t kVidsType = MakeId("vids");
+constexpr uint32_t kAudsType = MakeId("auds");
+// The most codec bytes a strf is read for: no codec's configuration comes near it.
+constexpr size_t kMaxExtra = 1024 * 1024;
+
+uint32_t FirstHdrl(const ChunkTree& tree) {
+  for (uint32_t i = 0; i < tree.Size(); ++i)
+    if (tree[i].IsList() && tree[i].id == kListId && tree[i].type == kHdrlType) return i;
+  return kNoNode;
+}
+
+template <FieldHandle Handle>
+uint64_t Field(const std::vector<DecodedField>& fields, Handle handle) {
+  return FieldValue(fields, handle).value_or(0);
+}
+
+void ReadExtra(const ChunkNode& strf, size_t recordSize, ChunkBodies& bodies,
+               std::vector<unsigned char>& extra) {
+  if (strf.size <= recordSize) return;
+  extra.resize(std::min<size_t>(strf.size - recordSize, kMaxExtra));
+  const int64_t got =
+      bodies.File().ReadUpTo(strf.BodyStart() + recordSize, extra.data(), extra.size());
+  extra.resize(got < 0 ? 0 : static_cast<size_t>(got));
+}
+
+void ReadFormat(StreamFormat& stream, const ChunkTree& tree, ChunkBodies& bodies) {
+  const ChunkNode& strf = tree[stream.strf];
+  const std::vector<DecodedField> fields = bodies.Fields(strf);
+  if (strf.body == BodyKind::VideoFormat) {
+    stream.compression = static_cast<uint32_t>(Field(fields, BitmapInfoField::biCompression));
+    stream.width = static_cast<int32_t>(Field(fields, BitmapInfoField::biWidth));
+    stream.height = static_cast<int32_t>(Field(fields, BitmapInfoField::biHeight));
+    stream.bitCount = static_cast<uint32_t>(Field(fields, BitmapInfoField::biBitCount));
+    ReadExtra(strf, kBitmapInfoHeader.size, bodies, stream.extra);
+  } else if (strf.body == BodyKind::AudioFormat) {
+    stream.formatTag = static_cast<uint32_t>(Field(fields, WaveFormatField::wFormatTag));
+    stream.channels = static_cast<uint32_t>(Field(fields, WaveFormatField::nChannels));
+    stream.samplesPerSec = static_cast<uint32_t>(Field(fields, WaveFormatField::nSamplesPerSec));
+    stream.avgBytesPerSec = static_cast<uint32_t>(Field(fields, WaveFormatField::nAvgBytesPerSec));
+    stream.blockAlign = static_cast<uint32_t>(Field(fields, WaveFormatField::nBlockAlign));
+    stream.bitsPerSample = static_cast<uint32_t>(Field(fields, WaveFormatField::wBitsPerSample));
+    const uint64_t extraSize = Field(fields, WaveFormatField::cbSize);
+    ReadExtra(strf, kWaveFormatEx.size, bodies, stream.extra);
+    if (stream.extra.size() > extraSize) stream.extra.resize(extraSize);
+  }
+}
+
+}  // namespace
+
+std::vector<StreamFormat> ReadStreamFormats(const ChunkTree& tree, ChunkBodies& bodies) {
+  std::vector<StreamFormat> streams;
+  const uint32_t hdrl = FirstHdrl(tree);
+  if (hdrl == kNoNode) return streams;
+  for (uint32_t row = 0; row < tree.ChildCount(hdrl); ++row) {
+    const uint32_t strl = tree.ChildAt(hdrl, row);
+    if (!tree[strl].IsList() || tree[strl].type != kStrlType) continue;
+    StreamFormat stream;
+    stream.number = static_cast<uint32_t>(streams.size());
+    for (uint32_t at = 0; at < tree.ChildCount(strl); ++at) {
+      const uint32_t child = tree.ChildAt(strl, at);
+      if (tree[child].id == kStrhId && stream.strh == kNoNode) stream.strh = child;
+      if (tree[child].id == kStrfId && stream.strf == kNoNode) stream.strf = child;
+    }
+    if (stream.strh != kNoNode) {
+      const std::vector<DecodedField> fields = bodies.Fields(tree[stream.strh]);
+      stream.type = static_cast<uint32_t>(Field(fields, StreamHeaderField::fccType));
+      stream.handler = static_cast<uint32_t>(Field(fields, StreamHeaderField::fccHandler));
+      stream.scale = Field(fields, StreamHeaderField::dwScale);
+      stream.rate = Field(fields, StreamHeaderField::dwRate);
+      stream.sampleSize = Field(fields, StreamHeaderField::dwSampleSize);
+    }
+    stream.video = stream.type == kVidsType;
+    stream.audio = stream.type == kAudsType;
+    if (stream.strf != kNoNode) ReadFormat(stream, tree, bodies);
+    streams.push_back(std::move(stream));
+  }
+  return streams;
+}
+
+double StreamTime(const StreamFormat& stream, uint64_t number, uint64_t bytesBefore) {
+  if (stream.rate == 0) return 0;
+  const double units = stream.sampleSize > 0 ? static_cast<double>(bytesBefore) /
+                                                   static_cast<double>(stream.sampleSize)
+                                             : static_cast<double>(number);
+  return units * static_cast<double>(stream.scale) / static_cast<double>(stream.rate);
+}
+
+std::string TimeText(double seconds) {
+  const auto millis = static_cast<uint64_t>(std::llround(std::max(seconds, 0.0) * 1000));
+  const uint64_t hours = millis / 3'600'000, minutes = millis / 60'000 % 60;
+  const uint64_t secs = millis / 1000 % 60, rest = millis % 1000;
+  char text[64];
+  if (hours > 0)
+    std::snprintf(text, sizeof text, "%llu:%02llu:%02llu.%03llu",
+                  static_cast<unsigned long long>(hours), static_cast<unsigned long long>(minutes),
+                  static_cast<unsigned long long>(secs), static_cast<unsigned long long>(rest));
+  else
+    std::snprintf(text, sizeof text, "%llu:%02llu.%03llu", static_cast<unsigned long long>(minutes),
+                  static_cast<unsigned long long>(secs), static_cast<unsigned long long>(rest));
+  return text;
+}
+
+}  // namespace brisquen

@@ -1,0 +1,28 @@
+#pragma once
+// Zeros where a frame's bytes should be: what a lost block of a disk, or a recorder that never
+// wrote its buffer, leaves behind. Said of a frame that does not decode, as its likely cause.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace brisquen {
+
+// A run of zeros at least this long ends a frame's bytes as damage does: the stuffing that
+// some codecs end a frame with is a byte or two.
+constexpr size_t kZeroTail = 16;
+// A run inside a frame counts when it holds a whole block of the disk's, aligned in the file.
+constexpr size_t kDiskBlock = 512;
+
+struct ZeroRun {
+  uint64_t begin;  // in the file
+  uint64_t length;
+  bool atEnd;  // it ends the frame's bytes
+};
+
+// The zeros that end a frame's bytes (`body` is where they begin in the file), or else the
+// longest run inside them that holds an aligned block of kDiskBlock bytes.
+std::optional<ZeroRun> FindZeroRun(std::span<const unsigned char> bytes, uint64_t body);
+
+}  // namespace brisquen
