@@ -30,6 +30,8 @@ class FramePane : public QWidget {
   void Clear();
   // True while a chunk is being decoded or waits to be.
   bool Busy() const;
+  // What the pane shows now.
+  const ChunkPicture& Shown() const { return shown_; }
   QSize sizeHint() const override { return {320, 240}; }
 
  protected:
