@@ -142,6 +142,7 @@ TEST_F(StructureWindowTest, MenusShowEachCommandWithItsKeysAndHelpShowsTheKeysAn
                        "&Edit > Find &Next F3",
                        "&Edit > Find &Previous Shift+F3",
                        "&Edit > &Copy Ctrl+C",
+                       "F&rames > &Check Frames Ctrl+Shift+F",
                        "&Help > &Keys F1",
                        "&Help > &About Brisquen ",
                    }));

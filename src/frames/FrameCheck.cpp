@@ -53,7 +53,7 @@ using FrameBytes = std::function<std::span<const unsigned char>(size_t frame)>;
 // `lasting`: the bytes outlive the decoder, which may then hold on to them rather than copy.
 void DecodeRange(const StreamWork& work, size_t first, size_t end, const FrameBytes& bytesOf,
                  bool lasting, const std::atomic<bool>* stop, std::span<FrameFacts> out,
-                 DecodedForm* form) {
+                 DecodedForm* form, FrameProgress* progress = nullptr) {
   std::string why;
   const std::unique_ptr<FrameDecoder> decoder = FrameDecoder::Open(work.format, work.codec, why);
   if (!decoder) return;
@@ -65,6 +65,7 @@ void DecodeRange(const StreamWork& work, size_t first, size_t end, const FrameBy
     const FrameChunk& frame = work.frames.frames[first + k];
     out[k].checked = true;
     decoder->Decode(k, bytes, frame.index == kNoNode || frame.indexKey, lasting, answers);
+    if (progress != nullptr) progress->decoded.fetch_add(1, std::memory_order_relaxed);
   }
   decoder->Finish(answers.size() - 1, answers);
   for (size_t k = 0; k < answers.size(); ++k) out[k].answer = std::move(answers[k]);
@@ -140,9 +141,13 @@ bool NeedsFramesBefore(const StreamWork& work, const FrameRun& run) {
 class FrameChecking {
  public:
   FrameChecking(Checking& checking, const std::vector<StreamFormat>& formats,
-                const std::vector<StreamFrames>& frames)
-      : checking_(checking), reader_(checking) {
+                const std::vector<StreamFrames>& frames, FrameProgress* progress)
+      : checking_(checking), reader_(checking), progress_(progress) {
     for (size_t s = 0; s < formats.size(); ++s) Prepare(formats[s], frames[s]);
+    uint64_t total = 0;
+    for (const StreamWork& work : works_)
+      if (!IsPcm(work.codec) && !work.runs.empty()) total += work.facts.size();
+    if (progress_ != nullptr) progress_->total = total;
   }
 
   void Run(std::vector<FrameRecord>* records) {
@@ -198,13 +203,15 @@ class FrameChecking {
         const std::span<FrameFacts> out(work.facts.data() + run.first, run.end - run.first);
         if (run.bytes > DecodePool::kBudget) {
           // A run too large to hold is decoded here, a frame at a time.
-          DecodeRange(work, run.first, run.end, OneAtATime(work), false, stop, out, form);
+          DecodeRange(work, run.first, run.end, OneAtATime(work), false, stop, out, form,
+                      progress_);
           continue;
         }
         auto bytes = std::make_shared<RunBytes>(ReadRun(reader_, blocks_, work, run));
         pool.Add(
             [this, &work, run, bytes, stop, out, form] {
-              DecodeRange(work, run.first, run.end, bytes->View(work), true, stop, out, form);
+              DecodeRange(work, run.first, run.end, bytes->View(work), true, stop, out, form,
+                          progress_);
               blocks_.Give(std::move(bytes->block));
             },
             run.bytes);
@@ -263,6 +270,7 @@ class FrameChecking {
 
   Checking& checking_;
   FrameReader reader_;
+  FrameProgress* progress_;
   ByteBlocks blocks_;
   std::vector<unsigned char> buffer_;
   // A deque: the pool's jobs hold references to the streams.
@@ -271,10 +279,10 @@ class FrameChecking {
 
 }  // namespace
 
-void CheckFrames(Checking& checking, std::vector<FrameRecord>* records) {
+void CheckFrames(Checking& checking, std::vector<FrameRecord>* records, FrameProgress* progress) {
   const std::vector<StreamFormat> formats = ReadStreamFormats(checking.tree, checking.bodies);
   const std::vector<StreamFrames> frames = FindStreamFrames(checking, formats);
-  FrameChecking(checking, formats, frames).Run(records);
+  FrameChecking(checking, formats, frames, progress).Run(records);
   if (records != nullptr)
     std::stable_sort(
         records->begin(), records->end(),

@@ -11,6 +11,7 @@
 // findings are made on the reading's thread, in file order. Memory: the bytes of the runs in
 // flight, within the pool's budget, and some 80 bytes a frame for the answers.
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -31,7 +32,14 @@ struct FrameRecord {
   bool decoded;                  // it decoded without a word of complaint
 };
 
+// How far a check has got, for a window that shows it from another thread.
+struct FrameProgress {
+  std::atomic<uint64_t> total{0};    // the frames to decode, once they are counted
+  std::atomic<uint64_t> decoded{0};  // so far
+};
+
 // Adds the findings of the frames; their records go to `records` when it is given.
-void CheckFrames(Checking& checking, std::vector<FrameRecord>* records = nullptr);
+void CheckFrames(Checking& checking, std::vector<FrameRecord>* records = nullptr,
+                 FrameProgress* progress = nullptr);
 
 }  // namespace brisquen

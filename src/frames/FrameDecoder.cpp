@@ -138,6 +138,7 @@ void FrameDecoder::Receive(uint64_t number, std::vector<FrameAnswer>& answers) {
         answer.errors = true;
       if (library_->video) answer.key = frame.key_frame != 0;
     }
+    if (onOutput_ && of >= 0) onOutput_(static_cast<uint64_t>(of), frame);
     if (!form_.any) {
       form_ = {true, frame.width, frame.height, frame.sample_rate, frame.ch_layout.nb_channels};
     }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -13,6 +14,8 @@
 
 #include "frames/DecoderWords.h"
 #include "frames/StreamFormats.h"
+
+struct AVFrame;
 
 namespace brisquen {
 
@@ -60,6 +63,11 @@ class FrameDecoder {
   // Gives out what is still held back; what the decoder says then is said of frame `last`.
   void Finish(uint64_t last, std::vector<FrameAnswer>& answers);
   const DecodedForm& Form() const { return form_; }
+  // Called with every picture or block of samples as it comes out, and the number of the
+  // frame it was decoded from; the frame is the library's until the call returns.
+  void OnOutput(std::function<void(uint64_t number, const AVFrame& frame)> onOutput) {
+    onOutput_ = std::move(onOutput);
+  }
 
  private:
   struct Library;
@@ -72,6 +80,7 @@ class FrameDecoder {
   std::unique_ptr<Library> library_;
   DecoderWords words_;
   DecodedForm form_;
+  std::function<void(uint64_t, const AVFrame&)> onOutput_;
 };
 
 }  // namespace brisquen

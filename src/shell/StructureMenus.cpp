@@ -29,6 +29,7 @@ const MenuItem kMenuItems[] = {
     {"&Edit", "Find &Next", "F3", &StructureCommands::findNext},
     {"&Edit", "Find &Previous", "Shift+F3", &StructureCommands::findPrevious},
     {"&Edit", "&Copy", "Ctrl+C", &StructureCommands::copy},
+    {"F&rames", "&Check Frames", "Ctrl+Shift+F", &StructureCommands::checkFrames},
     {"&Help", "&Keys", "F1", &StructureCommands::showKeys},
     {"&Help", "&About Brisquen", "", &StructureCommands::about},
 };

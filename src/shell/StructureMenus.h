@@ -20,6 +20,7 @@ struct StructureCommands {
   std::function<void()> findNext;
   std::function<void()> findPrevious;
   std::function<void()> copy;
+  std::function<void()> checkFrames;
   std::function<void()> showKeys;
   std::function<void()> about;
 };

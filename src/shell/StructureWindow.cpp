@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <new>
@@ -22,6 +23,8 @@
 #include "platform/Format.h"
 #include "shell/ChunkSearch.h"
 #include "shell/FindingsList.h"
+#include "shell/FramePane.h"
+#include "shell/FrameTimeline.h"
 #include "shell/HexPane.h"
 #include "shell/MendDialog.h"
 #include "shell/NumberTexts.h"
@@ -75,6 +78,16 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   Bytes->SetReader([this](uint64_t position, unsigned char* out, size_t count) {
     return viewed_.Read(position, out, count);
   });
+  Picture = new FramePane();
+  Timeline = new FrameTimeline();
+  Timeline->OnChosen = [this](uint64_t offset) { SelectOffset(offset); };
+  cancelFrames_ = new QPushButton(QStringLiteral("Cancel"));
+  cancelFrames_->setObjectName("CancelFrameCheck");
+  cancelFrames_->hide();
+  frameTimer_ = new QTimer(this);
+  frameTimer_->setInterval(100);
+  connect(frameTimer_, &QTimer::timeout, this, [this] { ShowFrameProgress(); });
+  connect(cancelFrames_, &QPushButton::clicked, this, [this] { CancelFrameCheck(); });
   Status = new QLabel();
   Status->setObjectName("StructureStatus");
   Progress = new QProgressBar();
@@ -103,7 +116,14 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   auto* const sides = new QSplitter(Qt::Horizontal);
   sides->setObjectName("TreeAndBytes");
   sides->addWidget(left);
-  sides->addWidget(Bytes);
+  // The picture of the chunk selected below its bytes, which keep most of the height.
+  auto* const bytesAndPicture = new QSplitter(Qt::Vertical);
+  bytesAndPicture->setObjectName("BytesAndPicture");
+  bytesAndPicture->addWidget(Bytes);
+  bytesAndPicture->addWidget(Picture);
+  bytesAndPicture->setStretchFactor(0, 3);
+  bytesAndPicture->setStretchFactor(1, 1);
+  sides->addWidget(bytesAndPicture);
   // The tree takes what the window gains; the bytes keep the width of a row.
   sides->setStretchFactor(0, 1);
   sides->setStretchFactor(1, 0);
@@ -115,10 +135,12 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   auto* const statusRow = new QHBoxLayout();
   statusRow->addWidget(Status, 1);
   statusRow->addWidget(Progress);
+  statusRow->addWidget(cancelFrames_);
   auto* const layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
   layout->addLayout(searchRow);
   layout->addWidget(sides, 1);
+  layout->addWidget(Timeline);
   layout->addLayout(statusRow);
 
   filling_ = new RowFilling(*Tree);
@@ -171,6 +193,9 @@ bool StructureWindow::Reading() const {
 void StructureWindow::ShowFile(const std::string& path) {
   // The reading of the file before ends here, before anything of this one is shown.
   reading_.reset();
+  CancelFrameCheck();
+  Picture->Clear();
+  Timeline->Clear();
   if (path == path_ && !pendingOffset_) {
     const uint32_t node = CurrentNode();
     if (node != kNoNode) pendingOffset_ = model_.Tree()[node].offset;
@@ -268,6 +293,8 @@ void StructureWindow::ShowEnd(StructureResult& result, uint32_t chunks) {
       FindingsSummary->setText(QStringLiteral("Findings: ") + summary);
       Findings->Show(result.findings.Listed());
       saveMended_->setVisible(result.findings.Errors() > 0);
+      Picture->SetFile(path_, model_.Tree());
+      Timeline->SetTree(model_.Tree(), result.fileSize, result.findings.Listed());
       findings_ = std::move(result.findings);
       break;
     }
@@ -377,6 +404,8 @@ void StructureWindow::CurrentChanged(const QModelIndex& current) {
   range.markBegin = target.begin;
   range.markEnd = target.end;
   Bytes->Show(range);
+  Picture->ShowChunk(target.node);
+  Timeline->SetSelection(node.offset);
 }
 
 void StructureWindow::Search(bool next, bool backward) {

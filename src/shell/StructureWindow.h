@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/BackgroundFrameCheck.h"
 #include "shell/BackgroundReading.h"
 #include "shell/ChunkTreeModel.h"
 #include "shell/ViewedFile.h"
@@ -24,6 +25,7 @@ class QMenu;
 class QMenuBar;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 class QTreeView;
 
 namespace brisquen {
@@ -31,6 +33,8 @@ namespace brisquen {
 class RowFilling;
 
 class FindingsList;
+class FramePane;
+class FrameTimeline;
 class HexPane;
 class WindowSettings;
 
@@ -80,6 +84,12 @@ class StructureWindow : public QWidget {
   // Selects the row of a finding (the deepest at its offset: the index entry, or the field it
   // is about) and marks the bytes it concerns (StructureWindowPlaces.cpp).
   void ShowFinding(const Finding& finding);
+  // Frames > Check Frames: the file checked again with every frame decoded, on a thread of its
+  // own, its progress shown with a Cancel; its findings replace the list's, and the strip
+  // shows the frames that do not decode (StructureWindowFrames.cpp).
+  void CheckFrames();
+  void CancelFrameCheck();
+  bool CheckingFrames() const { return frameCheck_ != nullptr; }
 
   // The context menus of the tree (for the row at `index`) and of the findings list.
   void FillTreeMenu(QMenu& menu, const QModelIndex& index);
@@ -95,6 +105,8 @@ class StructureWindow : public QWidget {
   FindingsList* Findings;
   QLabel* FindingsSummary;
   HexPane* Bytes;
+  FramePane* Picture;
+  FrameTimeline* Timeline;
   QLabel* Status;
   QProgressBar* Progress;
   QMenuBar* Menus;
@@ -132,6 +144,8 @@ class StructureWindow : public QWidget {
   void MakeMenus();
   void MakeContextMenus();
   void Export(bool json);
+  void ShowFrameCheck(BackgroundFrameCheck::End& end);
+  void ShowFrameProgress();
 
   ChunkTreeModel model_;
   // The findings of a finished reading, which the exports write with the model's tree.
@@ -150,6 +164,10 @@ class StructureWindow : public QWidget {
   bool shownShallower_ = false;
   QPushButton* saveMended_;
   RowFilling* filling_;
+  std::unique_ptr<BackgroundFrameCheck> frameCheck_;
+  uint64_t frameChecks_ = 0;  // the checks begun: an end of one superseded is dropped
+  QPushButton* cancelFrames_;
+  QTimer* frameTimer_;
 };
 
 }  // namespace brisquen

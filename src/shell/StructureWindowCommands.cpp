@@ -60,6 +60,7 @@ void StructureWindow::MakeMenus() {
   commands.findNext = [this] { FindForwards(); };
   commands.findPrevious = [this] { FindBackwards(); };
   commands.copy = [this] { CopySelection(); };
+  commands.checkFrames = [this] { CheckFrames(); };
   commands.showKeys = [this] { ShowKeys(); };
   commands.about = [this] { ShowAbout(); };
   Menus = MakeStructureMenus(this, commands);

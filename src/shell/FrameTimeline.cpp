@@ -1,0 +1,131 @@
+#include "shell/FrameTimeline.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+#include "decoders/ChunkIds.h"
+
+namespace brisquen {
+
+namespace {
+
+const QColor kRed(220, 0, 0);
+
+}  // namespace
+
+FrameTimeline::FrameTimeline(QWidget* parent) : QWidget(parent) {
+  setObjectName("FrameTimeline");
+  setMinimumHeight(28);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setToolTip(
+      QStringLiteral("Every frame at its place in the file; red: findings and frames "
+                     "that do not decode. Click or drag to select a chunk."));
+}
+
+void FrameTimeline::Clear() {
+  marks_.clear();
+  red_.clear();
+  fileSize_ = 0;
+  selection_ = UINT64_MAX;
+  update();
+}
+
+void FrameTimeline::SetTree(const ChunkTree& tree, uint64_t fileSize,
+                            const std::vector<Finding>& findings) {
+  Clear();
+  fileSize_ = fileSize;
+  largest_ = 1;
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    const ChunkNode& node = tree[i];
+    if (node.IsList() || !(IsVideoFrameId(node.id) || IsAudioDataId(node.id))) continue;
+    marks_.push_back({node.offset, node.size});
+    largest_ = std::max(largest_, node.size);
+  }
+  for (const Finding& finding : findings) red_.push_back(finding.offset);
+  update();
+}
+
+void FrameTimeline::SetFrames(const std::vector<FrameRecord>& frames, const FindingList& findings) {
+  for (const FrameRecord& frame : frames) {
+    const auto mark =
+        std::lower_bound(marks_.begin(), marks_.end(), frame.offset,
+                         [](const Mark& mark, uint64_t offset) { return mark.offset < offset; });
+    if (mark == marks_.end() || mark->offset != frame.offset) continue;
+    mark->key = frame.codecKey.value_or(false);
+    mark->red = frame.checked && !frame.decoded;
+  }
+  red_.clear();
+  for (const Finding& finding : findings.Listed()) red_.push_back(finding.offset);
+  update();
+}
+
+void FrameTimeline::SetSelection(uint64_t offset) {
+  selection_ = offset;
+  update();
+}
+
+int FrameTimeline::X(uint64_t offset) const {
+  if (fileSize_ == 0) return 0;
+  return static_cast<int>(static_cast<double>(offset) / static_cast<double>(fileSize_) *
+                          (width() - 1));
+}
+
+void FrameTimeline::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().base());
+  if (fileSize_ == 0) return;
+  // The tallest mark of each column, and whether one of them is red or a key frame.
+  std::vector<int> tallest(static_cast<size_t>(width()), 0);
+  std::vector<char> red(tallest.size(), 0), key(tallest.size(), 0);
+  const int room = height() - 6;
+  for (const Mark& mark : marks_) {
+    const auto x = static_cast<size_t>(std::clamp(X(mark.offset), 0, width() - 1));
+    tallest[x] =
+        std::max(tallest[x], 2 + static_cast<int>(uint64_t{mark.size} * (room - 2) / largest_));
+    red[x] = static_cast<char>(red[x] || mark.red);
+    key[x] = static_cast<char>(key[x] || mark.key);
+  }
+  for (const uint64_t offset : red_)
+    red[static_cast<size_t>(std::clamp(X(offset), 0, width() - 1))] = 1;
+  const QColor frame = palette().text().color();
+  const QColor keyColour = palette().highlight().color();
+  for (size_t x = 0; x < tallest.size(); ++x) {
+    const int column = static_cast<int>(x);
+    if (red[x] != 0) {
+      painter.fillRect(column, 0, 1, height(), kRed);
+      continue;
+    }
+    if (tallest[x] > 0)
+      painter.fillRect(column, height() - tallest[x], 1, tallest[x], key[x] ? keyColour : frame);
+    if (key[x] != 0) painter.fillRect(column, 0, 1, 3, keyColour);
+  }
+  if (selection_ != UINT64_MAX) {
+    painter.setPen(palette().highlight().color());
+    painter.drawRect(X(selection_) - 1, 0, 2, height() - 1);
+  }
+}
+
+void FrameTimeline::Choose(int x) {
+  if (fileSize_ == 0 || !OnChosen || marks_.empty()) return;
+  const auto offset = static_cast<uint64_t>(std::clamp(x, 0, width() - 1) /
+                                            static_cast<double>(std::max(width() - 1, 1)) *
+                                            static_cast<double>(fileSize_));
+  // The frame that begins nearest, so that a click between two takes the one it is nearer to.
+  auto next = std::lower_bound(marks_.begin(), marks_.end(), offset,
+                               [](const Mark& mark, uint64_t at) { return mark.offset < at; });
+  if (next == marks_.end() ||
+      (next != marks_.begin() && offset - (next - 1)->offset < next->offset - offset))
+    --next;
+  OnChosen(next->offset);
+}
+
+void FrameTimeline::mousePressEvent(QMouseEvent* event) {
+  Choose(static_cast<int>(event->position().x()));
+}
+
+void FrameTimeline::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() & Qt::LeftButton) Choose(static_cast<int>(event->position().x()));
+}
+
+}  // namespace brisquen

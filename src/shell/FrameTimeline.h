@@ -1,0 +1,54 @@
+#pragma once
+// A strip across the structure window: every frame of each stream as a mark of its size at its
+// place in the file, key frames marked, the places of findings and damaged frames in red, the
+// selection as a line. Drawn from the tree at once; the frame check's answers are added when
+// it ends. A click or a drag on it selects the chunk there.
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "checks/Findings.h"
+#include "frames/FrameCheck.h"
+#include "tree/ChunkTree.h"
+
+namespace brisquen {
+
+class FrameTimeline : public QWidget {
+ public:
+  explicit FrameTimeline(QWidget* parent = nullptr);
+
+  void SetTree(const ChunkTree& tree, uint64_t fileSize, const std::vector<Finding>& findings);
+  // The frame check's answers: key frames, and the frames that do not decode in red.
+  void SetFrames(const std::vector<FrameRecord>& frames, const FindingList& findings);
+  void SetSelection(uint64_t offset);
+  void Clear();
+  // Called with the offset under the pointer as it is clicked or dragged.
+  std::function<void(uint64_t offset)> OnChosen;
+
+  QSize sizeHint() const override { return {600, 36}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  struct Mark {
+    uint64_t offset;
+    uint32_t size;
+    bool key = false;
+    bool red = false;
+  };
+  void Choose(int x);
+  int X(uint64_t offset) const;
+
+  std::vector<Mark> marks_;    // in file order
+  std::vector<uint64_t> red_;  // places of findings that lie outside any frame
+  uint64_t fileSize_ = 0;
+  uint32_t largest_ = 1;
+  uint64_t selection_ = UINT64_MAX;
+};
+
+}  // namespace brisquen
