@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "TestFiles.h"
 #include "WhenModal.h"
 #include "platform/Application.h"
+#include "shell/SaveTarget.h"
 #include "shell/Unit1.h"
 
 class WindowTest : public testing::Test {
@@ -49,8 +51,11 @@ class WindowTest : public testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   }
   // The next file dialog that opens gets the name typed into its name box, and is confirmed;
-  // where it asks whether to replace the file, the answer is yes.
+  // where the save then asks whether to replace the file, the answer is yes. A save refused
+  // asks nothing: its answer waits no longer than the next file dialog.
   static void AnswerFileDialog(const std::string& name) {
+    static QPointer<QTimer> replaceAnswer;
+    delete replaceAnswer.data();
     WhenModal([name](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       ASSERT_NE(dialog, nullptr);
@@ -59,9 +64,9 @@ class WindowTest : public testing::Test {
       nameBox->setText(QString::fromStdString(name));
       if (dialog->acceptMode() == QFileDialog::AcceptSave &&
           QFileInfo::exists(QString::fromStdString(name))) {
-        WhenModal(
+        replaceAnswer = WhenModal(
             [](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); },
-            [](QWidget* box) { return qobject_cast<QMessageBox*>(box) != nullptr; });
+            [](QWidget* box) { return box->objectName() == brisquen::kReplaceQuestionName; });
       }
       QMetaObject::invokeMethod(dialog, "accept");
     });

@@ -6,16 +6,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/ByteFile.h"
 #include "platform/SameFile.h"
 #include "platform/SaveDialog.h"
+#include "shell/FilesInUse.h"
 #include "shell/NumberTexts.h"
+#include "shell/SaveTarget.h"
 #include "structure/MendedCopy.h"
 
 namespace brisquen {
@@ -160,27 +160,24 @@ void MendDialog::Save() {
   TSaveDialog dialog(this);
   dialog.Filter = "AVI files (*.avi)|*.avi|All files (*)|*";
   dialog.FileName = ProposedName(path_);
-  if (!dialog.Execute()) return;
-  const std::string output = dialog.FileName;
-  // The file dialog has asked before replacing the first name; the names of a joined file's
-  // further copies are asked about here.
-  QStringList others;
-  for (size_t n = 0; n < copyCount_; ++n) {
-    const std::string name = MendedCopyName(output, n);
-    if (IsSameFile(name, path_)) {
-      Status->setText(QStringLiteral("Will not write %1: it is the file being mended, which is "
-                                     "never written. Choose another name.")
-                          .arg(FileName(name)));
-      return;
-    }
-    if (n > 0 && FileExists(name)) others << FileName(name);
+  const auto refuse = [this](const std::string& name) {
+    Status->setText(IsSameFile(name, path_)
+                        ? QStringLiteral("Will not write %1: it is the file being mended, which "
+                                         "is never written. Choose another name.")
+                              .arg(FileName(name))
+                        : QStringLiteral("Will not write %1: %2. Choose another name.")
+                              .arg(FileName(name), QString::fromLatin1(kSameFileRefusal)));
+  };
+  const std::optional<std::string> output = AskSaveTarget(dialog, refuse);
+  if (!output) return;
+  // The names of a joined file's further copies were not chosen in the dialog: each is
+  // refused or asked about here, before anything is written.
+  for (size_t n = 1; n < copyCount_; ++n) {
+    const std::string name = MendedCopyName(*output, n);
+    if (IsFileInUse(name)) return refuse(name);
+    if (!MayReplace(this, name)) return;
   }
-  if (!others.isEmpty() &&
-      QMessageBox::question(this, windowTitle(),
-                            QStringLiteral("%1 already exist. Replace them?")
-                                .arg(others.join(QStringLiteral(", ")))) != QMessageBox::Yes)
-    return;
-  Start(output, true);
+  Start(*output, true);
 }
 
 void MendDialog::Start(const std::string& output, bool replace) {

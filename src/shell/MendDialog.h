@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "shell/FilesInUse.h"
 #include "shell/MendJob.h"
 
 class QLabel;
@@ -53,6 +54,7 @@ class MendDialog : public QDialog {
   void Idle();
 
   std::string path_;
+  FileInUse pathInUse_{[this] { return path_; }};
   size_t copyCount_ = 0;  // one a RIFF 'AVI ' form, written or not
   std::string copy_;      // the first copy written
   std::unique_ptr<MendJob> job_;

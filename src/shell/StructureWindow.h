@@ -16,6 +16,7 @@
 
 #include "shell/BackgroundReading.h"
 #include "shell/ChunkTreeModel.h"
+#include "shell/FilesInUse.h"
 #include "shell/ViewedFile.h"
 
 class QLabel;
@@ -138,6 +139,7 @@ class StructureWindow : public QWidget {
   bool viewedOpened_ = false;
   std::unique_ptr<BackgroundReading> reading_;
   std::string path_;
+  FileInUse pathInUse_{[this] { return path_; }};
   std::optional<uint64_t> pendingOffset_;
   bool expandedFirst_ = false;
   std::unique_ptr<WindowSettings> settings_;

@@ -14,10 +14,12 @@
 #include <QTreeView>
 
 #include "platform/Application.h"
+#include "platform/SameFile.h"
 #include "platform/SaveDialog.h"
 #include "shell/CutTextTips.h"
 #include "shell/FindingsList.h"
 #include "shell/HexPane.h"
+#include "shell/SaveTarget.h"
 #include "shell/StructureCopy.h"
 #include "shell/StructureExport.h"
 #include "shell/StructureMenus.h"
@@ -143,13 +145,16 @@ void StructureWindow::Export(bool json) {
           shown.dir().filePath(shown.completeBaseName() +
                                (json ? QStringLiteral(".json") : QStringLiteral("-findings.txt"))))
           .toStdString();
-  if (!dialog.Execute()) return;
+  const std::string what = json ? "the JSON document" : "the findings";
+  const auto fail = [&what](const std::string& target, const std::string& problem) {
+    Application->ShowException("Could not export " + what + " to " + target + ": " + problem);
+  };
+  const std::optional<std::string> target = AskSaveTarget(
+      dialog, [&fail](const std::string& refused) { fail(refused, kSameFileRefusal); });
+  if (!target) return;
   const QString problem =
-      ExportStructure(json ? ExportForm::Json : ExportForm::Findings, path_, dialog.FileName);
-  if (!problem.isEmpty())
-    Application->ShowException("Could not export " +
-                               std::string(json ? "the JSON document" : "the findings") + " to " +
-                               dialog.FileName + ": " + problem.toStdString());
+      ExportStructure(json ? ExportForm::Json : ExportForm::Findings, path_, *target);
+  if (!problem.isEmpty()) fail(*target, problem.toStdString());
 }
 
 void StructureWindow::ShowKeys() {

@@ -15,6 +15,7 @@
 #include "platform/OpenDialog.h"
 #include "platform/SaveDialog.h"
 #include "scanner/ChunkScanner.h"
+#include "shell/FilesInUse.h"
 #include "shell/ListingBar.h"
 #include "shell/StructureWindow.h"
 
@@ -116,6 +117,7 @@ class TForm1 : public TForm, private ScanHost {
   QTimer progressTimer_;
   // The name of the file the last scan began on, as the scanner opened it.
   std::string scannedName_;
+  FileInUse scannedInUse_{[this] { return scannedName_; }};
   QPointer<StructureWindow> structure_;
   std::unique_ptr<BackgroundReading> damageCheck_;
   // The last scan found its file: there is something to check.
