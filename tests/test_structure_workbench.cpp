@@ -373,9 +373,11 @@ TEST_F(StructureWindowTest, TheMainWindowSaysInACornerWhenTheFileScannedIsDamage
     const char* note;
   };
   const DamageCase cases[] = {
-      {"truncated", kSound.substr(0, 280), "1 error: Ctrl+T shows them"},
+      {"truncated", kSound.substr(0, 280), "1 error: Ctrl+T shows it"},
       {"sound", kSound, ""},
       {"wrong index", kTwoFindings, "2 errors: Ctrl+T shows them"},
+      {"not an AVI form", riff::Riff("WAVE", riff::Chunk("data", "ab")),
+       "1 warning: Ctrl+T shows it"},
   };
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.what);

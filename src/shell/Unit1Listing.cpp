@@ -62,10 +62,10 @@ void TForm1::GoToOffset() {
 
 void TForm1::SaveListing(bool selectionOnly) {
   if (selectionOnly && !Memo1->HasSelection()) return;
-  // The scanned file's name with .txt, until the person has chosen another.
-  const std::string scanned = Edit1->Text();
-  if (!scanned.empty()) {
-    const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(scanned)));
+  // The listed file's name with .txt, until the person has chosen another; not the name box's,
+  // which after a scan of a missing file names a file that was never listed.
+  if (!scannedName_.empty()) {
+    const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(scannedName_)));
     SaveDialog1->FileName =
         QFile::encodeName(file.dir().filePath(file.completeBaseName() + ".txt")).toStdString();
   }
