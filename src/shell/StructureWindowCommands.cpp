@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QShortcut>
 #include <QTreeView>
 
@@ -19,6 +18,7 @@
 #include "shell/CutTextTips.h"
 #include "shell/FindingsList.h"
 #include "shell/HexPane.h"
+#include "shell/InfoBox.h"
 #include "shell/SaveTarget.h"
 #include "shell/StructureCopy.h"
 #include "shell/StructureExport.h"
@@ -35,16 +35,6 @@ void CopyText(const QString& text) {
 
 bool Holds(const QWidget* widget, const QWidget* focus) {
   return focus != nullptr && (focus == widget || widget->isAncestorOf(focus));
-}
-
-// A box that tells and does not block the window; it goes when closed.
-void Tell(QWidget* window, const QString& name, const QString& title, const QString& text) {
-  auto* const box =
-      new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Close, window);
-  box->setObjectName(name);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowModality(Qt::NonModal);
-  box->show();
 }
 
 }  // namespace
@@ -158,11 +148,12 @@ void StructureWindow::Export(bool json) {
 }
 
 void StructureWindow::ShowKeys() {
-  Tell(this, QStringLiteral("StructureKeys"), QStringLiteral("Keys"), StructureKeysText());
+  ShowInfoBox(this, QStringLiteral("StructureKeys"), QStringLiteral("Keys"), StructureKeysText());
 }
 
 void StructureWindow::ShowAbout() {
-  Tell(this, QStringLiteral("StructureAbout"), QStringLiteral("About Brisquen"), AboutText());
+  ShowInfoBox(this, QStringLiteral("StructureAbout"), QStringLiteral("About Brisquen"),
+              AboutText());
 }
 
 }  // namespace brisquen
