@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSettings>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -26,6 +27,8 @@ class WindowTest : public testing::Test {
   using Lines = std::vector<std::string>;
 
   void SetUp() override {
+    // Each test opens the window as on a first run.
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "Brisquen", "Brisquen").clear();
     form = std::make_unique<brisquen::TForm1>();
     form->show();
     Application->ErrorBoxHook = [this](const std::string& caption, const std::string& text) {

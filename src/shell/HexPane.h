@@ -66,10 +66,11 @@ class HexPane : public QAbstractScrollArea {
   // How many bytes the pane has read from the file since it was made: the rows in view, no more.
   uint64_t BytesRead() const { return bytesRead_; }
 
- protected:
   // Wide enough for a row of a file under 4 GiB with its scroll bar, so that a window opens
   // with every column in view.
   QSize sizeHint() const override;
+
+ protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

@@ -34,6 +34,8 @@ namespace brisquen {
 namespace {
 // More rows than this in the first list, opened while it held few, close it again.
 constexpr int kMostRowsOpenedUnasked = 100000;
+// The tree's id and type columns and the start of its offsets.
+constexpr int kLeastTreeBesideBytes = 240;
 }  // namespace
 
 StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
@@ -70,6 +72,9 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   Tree->setColumnWidth(ChunkTreeModel::SizeColumn, 80);
 
   FindingsSummary = new QLabel(QStringLiteral("Findings"));
+  // A long summary beside the mend button would make the tree's side too wide to leave the
+  // bytes their row on a small screen: it wraps instead.
+  FindingsSummary->setWordWrap(true);
   Findings = new FindingsList();
   Bytes = new HexPane();
   Bytes->SetReader([this](uint64_t position, unsigned char* out, size_t count) {
@@ -157,8 +162,18 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     FitWindowIntoWorkArea(this);
   } else {
     PlaceWindowInWorkArea(this, kDesignedWidth, kDesignedHeight);
-    // On a small screen the bytes would leave the tree no room for its values; they scroll.
-    if (width() < kDesignedWidth) sides->setSizes({width() * 3 / 5, width() * 2 / 5});
+    // On a small screen the bytes keep the width of a whole row, text and all, where the tree
+    // keeps its id and type columns beside them; where not even that, the tree keeps room for
+    // its values and the bytes scroll.
+    if (width() < kDesignedWidth) {
+      const int room = width() - layout->contentsMargins().left() -
+                       layout->contentsMargins().right() - sides->handleWidth();
+      const int row = Bytes->sizeHint().width();
+      if (room - row >= kLeastTreeBesideBytes)
+        sides->setSizes({room - row, row});
+      else
+        sides->setSizes({room * 3 / 5, room * 2 / 5});
+    }
   }
 }
 

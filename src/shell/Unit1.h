@@ -18,6 +18,7 @@
 #include "shell/FilesInUse.h"
 #include "shell/ListingBar.h"
 #include "shell/StructureWindow.h"
+#include "shell/WindowSettings.h"
 
 namespace brisquen {
 
@@ -129,6 +130,9 @@ class TForm1 : public TForm, private ScanHost {
   FileInUse scannedInUse_{[this] { return scannedName_; }};
   QPointer<StructureWindow> structure_;
   std::unique_ptr<BackgroundReading> damageCheck_;
+  // The window's size and place, as the structure window keeps its own; the designed ones on
+  // the first start.
+  std::unique_ptr<WindowSettings> settings_;
   // The last scan found its file: there is something to check.
   bool scannedFileFound_ = false;
 };

@@ -105,6 +105,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  settings_->Save();
   TForm::closeEvent(event);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Screen.h"
 #include "shell/Unit1.h"
 #include "shell/WindowFit.h"
+#include "shell/WindowSettings.h"
 
 namespace brisquen {
 
@@ -180,6 +181,8 @@ TForm1::TForm1() {
 
   progressTimer_.callOnTimeout(this, [this] { ShowScanProgress(); });
   Created();
+  settings_ = std::make_unique<WindowSettings>(this, QList<QSplitter*>{}, QList<QHeaderView*>{});
+  settings_->Restore();
   FitIntoWorkArea();
 }
 
@@ -199,7 +202,11 @@ void TForm1::MakeShortcuts() {
 void TForm1::FitIntoWorkArea() {
   TRect area;
   if (!GetWorkArea(area)) return;
-  const QMargins margins = FrameMargins();
+  QMargins margins = FrameMargins();
+  // At a scaling such as 150 %, a frame of 25 pixels is 16.67 device-independent ones, which
+  // Qt rounds down: the frame is taken a pixel larger, so that all of it fits.
+  const qreal ratio = devicePixelRatioF();
+  if (ratio != static_cast<int>(ratio) && !margins.isNull()) margins += QMargins(0, 0, 1, 1);
   const QRect client = geometry();
   const QRect frame = client.marginsAdded(margins);
   const TRect designed{frame.left(), frame.top(), frame.left() + frame.width(),
