@@ -134,11 +134,16 @@ TEST_F(StructureWindowTest, MenusShowEachCommandWithItsKeysAndHelpShowsTheKeysAn
       shown << menu->text() + " > " + item->text() + " " + item->shortcut().toString();
   }
   EXPECT_EQ(shown, (QStringList{
+                       "&File > &Open... Ctrl+O",
+                       "&File > Open &Recent ",
                        "&File > Save &Mended Copy... Ctrl+Shift+S",
                        "&File > Export &Findings... Ctrl+E",
                        "&File > Export &JSON... Ctrl+Shift+E",
+                       "&File > Export &Tree as CSV... ",
+                       "&File > Export Findings as C&SV... ",
                        "&File > &Close Ctrl+W",
                        "&Edit > &Find Ctrl+F",
+                       "&Edit > &Go to Offset... Ctrl+G",
                        "&Edit > Find &Next F3",
                        "&Edit > Find &Previous Shift+F3",
                        "&Edit > &Copy Ctrl+C",

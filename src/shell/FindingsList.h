@@ -23,6 +23,8 @@ class FindingsList : public QTreeWidget {
 
   // The findings selected, in the order of the list.
   std::vector<Finding> Selected() const;
+  // Every finding shown, in the order of the list.
+  const std::vector<Finding>& Shown() const { return shown_; }
   // The finding of the current row, nullptr for none.
   const Finding* Current() const;
 

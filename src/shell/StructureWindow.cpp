@@ -25,6 +25,7 @@
 #include "shell/HexPane.h"
 #include "shell/MendDialog.h"
 #include "shell/NumberTexts.h"
+#include "shell/RecentFiles.h"
 #include "shell/RowFilling.h"
 #include "shell/TreeLevels.h"
 #include "shell/WindowSettings.h"
@@ -151,7 +152,11 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   layout->setMenuBar(Menus);
   MakeContextMenus();
 
-  Status->setText(QStringLiteral("Scan a file in the main window to see its structure here"));
+  setAcceptDrops(true);
+  SearchBox->setAcceptDrops(false);
+  Status->setText(QStringLiteral(
+      "Scan a file in the main window, open one here (Ctrl+O) or drop one here to see its "
+      "structure"));
   Findings->clear();
   Tree->setFocus();
 
@@ -191,6 +196,7 @@ void StructureWindow::ShowFile(const std::string& path) {
     if (node != kNoNode) pendingOffset_ = model_.Tree()[node].offset;
   }
   path_ = path;
+  RememberRecentFile(path);
   const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
   setWindowTitle(QStringLiteral("Structure - ") + name);
   model_.Reset();

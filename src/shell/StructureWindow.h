@@ -10,6 +10,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -75,6 +76,14 @@ class StructureWindow : public QWidget {
   // A file dialog, then what brisquen-list --check or --json writes for the file shown.
   void ExportFindings();
   void ExportJson();
+  // The tree and the findings shown, as CSV.
+  void ExportTreeCsv();
+  void ExportFindingsCsv();
+  // Files of its own (StructureWindowFiles.cpp): Ctrl+O, File > Open Recent, a file dropped
+  // on the window; the main window goes on showing its own.
+  void OpenFile();
+  // Ctrl+G: the search box, ready for an offset in hexadecimal.
+  void GoToOffset();
   // Help: the keys (F1) and About, in boxes that do not block the window.
   void ShowKeys();
   void ShowAbout();
@@ -102,6 +111,8 @@ class StructureWindow : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void TakeBatch(const BackgroundReading::Batch& batch);
@@ -133,6 +144,12 @@ class StructureWindow : public QWidget {
   void MakeMenus();
   void MakeContextMenus();
   void Export(bool json);
+  // Asks for a name beside the file shown, ending in `ending`, and writes there; `write` says
+  // why it could not, empty when it could.
+  void ExportText(const char* what, const QString& ending, const char* filter,
+                  const std::function<std::string(const std::string& target)>& write);
+  void MakeRecentMenu();
+  void FillRecentMenu();
 
   ChunkTreeModel model_;
   ViewedFile viewed_;
@@ -149,6 +166,7 @@ class StructureWindow : public QWidget {
   // opens.
   bool shownShallower_ = false;
   QPushButton* saveMended_;
+  QMenu* recent_ = nullptr;
   RowFilling* filling_;
 };
 

@@ -21,6 +21,7 @@
 #include "shell/InfoBox.h"
 #include "shell/SaveTarget.h"
 #include "shell/StructureCopy.h"
+#include "shell/StructureCsv.h"
 #include "shell/StructureExport.h"
 #include "shell/StructureMenus.h"
 #include "shell/StructureWindow.h"
@@ -28,6 +29,8 @@
 namespace brisquen {
 
 namespace {
+
+const char* const kCsvFilter = "CSV files (*.csv)|*.csv|All files (*)|*";
 
 void CopyText(const QString& text) {
   if (!text.isEmpty()) QApplication::clipboard()->setText(text);
@@ -41,9 +44,13 @@ bool Holds(const QWidget* widget, const QWidget* focus) {
 
 void StructureWindow::MakeMenus() {
   StructureCommands commands;
+  commands.open = [this] { OpenFile(); };
   commands.saveMendedCopy = [this] { SaveMendedCopy(); };
   commands.exportFindings = [this] { ExportFindings(); };
   commands.exportJson = [this] { ExportJson(); };
+  commands.exportTreeCsv = [this] { ExportTreeCsv(); };
+  commands.exportFindingsCsv = [this] { ExportFindingsCsv(); };
+  commands.goToOffset = [this] { GoToOffset(); };
   commands.close = [this] { close(); };
   commands.find = [this] {
     SearchBox->setFocus(Qt::ShortcutFocusReason);
@@ -56,6 +63,7 @@ void StructureWindow::MakeMenus() {
   commands.about = [this] { ShowAbout(); };
   Menus = MakeStructureMenus(this, commands);
   Menus->setObjectName("StructureMenus");
+  MakeRecentMenu();
 
   auto* const escape = new QShortcut(QKeySequence(Qt::Key_Escape), SearchBox);
   escape->setContext(Qt::WidgetShortcut);
@@ -125,26 +133,44 @@ void StructureWindow::ExportJson() {
 }
 
 void StructureWindow::Export(bool json) {
+  const ExportForm form = json ? ExportForm::Json : ExportForm::Findings;
+  ExportText(json ? "the JSON document" : "the findings",
+             json ? QStringLiteral(".json") : QStringLiteral("-findings.txt"),
+             json ? "JSON documents (*.json)|*.json|All files (*)|*"
+                  : "Text files (*.txt)|*.txt|All files (*)|*",
+             [this, form](const std::string& target) {
+               return ExportStructure(form, path_, target).toStdString();
+             });
+}
+
+void StructureWindow::ExportTreeCsv() {
+  ExportText("the tree", QStringLiteral("-tree.csv"), kCsvFilter,
+             [this](const std::string& to) { return WriteWholeFile(to, TreeCsv(model_.Tree())); });
+}
+
+void StructureWindow::ExportFindingsCsv() {
+  ExportText(
+      "the findings", QStringLiteral("-findings.csv"), kCsvFilter,
+      [this](const std::string& to) { return WriteWholeFile(to, FindingsCsv(Findings->Shown())); });
+}
+
+void StructureWindow::ExportText(const char* what, const QString& ending, const char* filter,
+                                 const std::function<std::string(const std::string&)>& write) {
   if (path_.empty()) return;
   TSaveDialog dialog(this);
-  dialog.Filter = json ? "JSON documents (*.json)|*.json|All files (*)|*"
-                       : "Text files (*.txt)|*.txt|All files (*)|*";
+  dialog.Filter = filter;
   const QFileInfo shown(QFile::decodeName(QByteArray::fromStdString(path_)));
   dialog.FileName =
-      QFile::encodeName(
-          shown.dir().filePath(shown.completeBaseName() +
-                               (json ? QStringLiteral(".json") : QStringLiteral("-findings.txt"))))
-          .toStdString();
-  const std::string what = json ? "the JSON document" : "the findings";
-  const auto fail = [&what](const std::string& target, const std::string& problem) {
-    Application->ShowException("Could not export " + what + " to " + target + ": " + problem);
+      QFile::encodeName(shown.dir().filePath(shown.completeBaseName() + ending)).toStdString();
+  const auto fail = [what](const std::string& target, const std::string& problem) {
+    Application->ShowException("Could not export " + std::string(what) + " to " + target + ": " +
+                               problem);
   };
   const std::optional<std::string> target = AskSaveTarget(
       dialog, [&fail](const std::string& refused) { fail(refused, kSameFileRefusal); });
   if (!target) return;
-  const QString problem =
-      ExportStructure(json ? ExportForm::Json : ExportForm::Findings, path_, *target);
-  if (!problem.isEmpty()) fail(*target, problem.toStdString());
+  const std::string problem = write(*target);
+  if (!problem.empty()) fail(*target, problem);
 }
 
 void StructureWindow::ShowKeys() {

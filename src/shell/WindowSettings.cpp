@@ -11,11 +11,12 @@
 
 namespace brisquen {
 
-namespace {
 QSettings ProgramSettings() {
   return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Brisquen"),
                    QStringLiteral("Brisquen"));
 }
+
+namespace {
 const QString kGeometry = QStringLiteral("geometry");
 
 // A pane dragged shut leaves a handle of a few pixels as the only way back: none is shut by a
