@@ -31,6 +31,11 @@ class FindingsList : public QTreeWidget {
   // The chunk of a finding (kNoNode when it concerns none) and its offset.
   std::function<void(uint32_t node, uint64_t offset)> OnChosen;
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
  private:
   void Choose(QTreeWidgetItem* item);
 

@@ -20,6 +20,7 @@
 #include <new>
 
 #include "platform/Format.h"
+#include "shell/ByteInspector.h"
 #include "shell/ChunkSearch.h"
 #include "shell/FindingsList.h"
 #include "shell/HexPane.h"
@@ -81,6 +82,9 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   Bytes->SetReader([this](uint64_t position, unsigned char* out, size_t count) {
     return viewed_.Read(position, out, count);
   });
+  Inspector = new ByteInspector();
+  Bytes->OnCursorMoved = [this](uint64_t position) { InspectAt(position); };
+  Bytes->OnByteClicked = [this](uint64_t position) { SelectByte(position); };
   Status = new QLabel();
   Status->setObjectName("StructureStatus");
   Progress = new QProgressBar();
@@ -108,8 +112,13 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   left->setStretchFactor(1, 1);
   auto* const sides = new QSplitter(Qt::Horizontal);
   sides->setObjectName("TreeAndBytes");
+  auto* const bytesSide = new QWidget();
+  auto* const bytesLayout = new QVBoxLayout(bytesSide);
+  bytesLayout->setContentsMargins(0, 0, 0, 0);
+  bytesLayout->addWidget(Bytes, 1);
+  bytesLayout->addWidget(Inspector);
   sides->addWidget(left);
-  sides->addWidget(Bytes);
+  sides->addWidget(bytesSide);
   // The tree takes what the window gains; the bytes keep the width of a row.
   sides->setStretchFactor(0, 1);
   sides->setStretchFactor(1, 0);

@@ -32,6 +32,7 @@ namespace brisquen {
 
 class RowFilling;
 
+class ByteInspector;
 class FindingsList;
 class HexPane;
 class WindowSettings;
@@ -105,6 +106,8 @@ class StructureWindow : public QWidget {
   FindingsList* Findings;
   QLabel* FindingsSummary;
   HexPane* Bytes;
+  // Under the bytes: what those at the cursor read as.
+  ByteInspector* Inspector;
   QLabel* Status;
   QProgressBar* Progress;
   QMenuBar* Menus;
@@ -141,6 +144,10 @@ class StructureWindow : public QWidget {
   // offset searched where the row selected marks none of its own.
   void MarkBytes(uint64_t begin, uint64_t end);
   void MarkOffset(uint64_t offset);
+  // A byte clicked in the hex pane: the deepest row that holds it is selected, the field or
+  // the index entry, or else the chunk (StructureWindowPlaces.cpp).
+  void SelectByte(uint64_t offset);
+  void InspectAt(uint64_t offset);
   void MakeMenus();
   void MakeContextMenus();
   void Export(bool json);
