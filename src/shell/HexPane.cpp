@@ -406,14 +406,18 @@ void HexPane::contextMenuEvent(QContextMenuEvent* event) {
       menu.addAction(QStringLiteral("&Copy Rows in View"), [this] { CopyRowsInView(); });
   copy->setShortcut(QKeySequence::Copy);
   copy->setEnabled(showing_);
+  const bool selected = anchor_ != cursor_;
   const bool marked = range_.markEnd > range_.markBegin;
-  for (const auto& [label, form] :
-       {std::pair{marked ? "Copy Marked Bytes as &Hex" : "Copy Chunk Bytes as &Hex",
-                  BytesForm::Hex},
-        std::pair{marked ? "Copy Marked Bytes as &Text" : "Copy Chunk Bytes as &Text",
-                  BytesForm::Text}}) {
-    QAction* const bytes = menu.addAction(QString::fromLatin1(label),
-                                          [this, form = form] { CopySelectedBytes(form); });
+  const auto label = [&](const char* form) {
+    return QStringLiteral("Copy %1 Bytes as %2")
+        .arg(selected ? QStringLiteral("Selected")
+             : marked ? QStringLiteral("Marked")
+                      : QStringLiteral("Chunk"),
+             QString::fromLatin1(form));
+  };
+  for (const auto& [text, form] :
+       {std::pair{label("&Hex"), BytesForm::Hex}, std::pair{label("&Text"), BytesForm::Text}}) {
+    QAction* const bytes = menu.addAction(text, [this, form = form] { CopySelectedBytes(form); });
     bytes->setEnabled(showing_);
   }
   menu.exec(event->globalPos());
