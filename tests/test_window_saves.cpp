@@ -123,6 +123,35 @@ TEST_F(WindowSavesTest, NoSaveOfEitherWindowWritesOverAFileEitherWindowShows) {
   EXPECT_EQ(window.Path(), shown);
 }
 
+// A joined file's further copies are named after the first: each is refused or asked about
+// as the first is, before anything is written.
+TEST_F(WindowSavesTest, AJoinedFilesFurtherCopyIsRefusedOrAskedAboutLikeTheFirst) {
+  const std::string joined = files.Write("joined.avi", video + video.substr(0, kCut));
+  Scan(joined);
+  form->ShowStructure();
+  StructureWindow& window = ReadWindow();
+  window.findChild<QPushButton*>("SaveMendedCopy")->click();
+  auto* const mend = window.findChild<MendDialog*>();
+  ASSERT_NE(mend, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return mend->SaveButton->isEnabled(); }));
+
+  const std::string second = files.PathOf("copy-2.avi");
+  ASSERT_EQ(::link(joined.c_str(), second.c_str()), 0);
+  EXPECT_EQ(RunChoosing(files.PathOf("copy.avi"), [&] { mend->SaveButton->click(); }), "");
+  EXPECT_TRUE(
+      mend->Status->text().startsWith("Will not write copy-2.avi: it is the file being "
+                                      "mended"))
+      << mend->Status->text().toStdString();
+
+  ASSERT_EQ(::unlink(second.c_str()), 0);
+  files.Write("copy-2.avi", kSound);
+  EXPECT_EQ(RunChoosing(files.PathOf("copy.avi"), [&] { mend->SaveButton->click(); }),
+            kReplaceAviBoxName);
+  EXPECT_FALSE(mend->Progress->isVisible());
+  EXPECT_EQ(ReadWhole(second), kSound);
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(files.PathOf("copy.avi"))));
+}
+
 TEST_F(WindowSavesTest, AFileThatHoldsAnAviIsReplacedOnlyOnceItsNameIsTyped) {
   Scan(files.Write("scanned.avi", kSound));
   const std::string other = files.Write("other.avi", kSound);
