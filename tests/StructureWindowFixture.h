@@ -17,8 +17,6 @@ inline const std::string kSound = avi::SoundAvi();
 class StructureWindowTest : public WindowTest {
  protected:
   void SetUp() override {
-    // Each test opens the window as on a first run.
-    QSettings(QSettings::IniFormat, QSettings::UserScope, "Brisquen", "Brisquen").clear();
     WindowTest::SetUp();
     Activate();
   }

@@ -7,8 +7,9 @@
 #include <QWidget>
 #include <functional>
 
-// `which` picks the window to act on, where another is open before it.
-inline void WhenModal(
+// `which` picks the window to act on, where another is open before it. The watch ends once it
+// has acted, or when the timer it returns is deleted.
+inline QTimer* WhenModal(
     std::function<void(QWidget*)> act,
     std::function<bool(QWidget*)> which = [](QWidget*) { return true; }) {
   auto* poll = new QTimer();
@@ -20,4 +21,5 @@ inline void WhenModal(
     act(modal);
   });
   poll->start(10);
+  return poll;
 }

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QSettings>
 #include <QTest>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 #include "TestFiles.h"
 #include "WhenModal.h"
 #include "platform/Application.h"
+#include "shell/SaveTarget.h"
 #include "shell/Unit1.h"
 
 class WindowTest : public testing::Test {
@@ -24,6 +27,8 @@ class WindowTest : public testing::Test {
   using Lines = std::vector<std::string>;
 
   void SetUp() override {
+    // Each test opens the window as on a first run.
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "Brisquen", "Brisquen").clear();
     form = std::make_unique<brisquen::TForm1>();
     form->show();
     Application->ErrorBoxHook = [this](const std::string& caption, const std::string& text) {
@@ -49,8 +54,11 @@ class WindowTest : public testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
   }
   // The next file dialog that opens gets the name typed into its name box, and is confirmed;
-  // where it asks whether to replace the file, the answer is yes.
+  // where the save then asks whether to replace the file, the answer is yes. A save refused
+  // asks nothing: its answer waits no longer than the next file dialog.
   static void AnswerFileDialog(const std::string& name) {
+    static QPointer<QTimer> replaceAnswer;
+    delete replaceAnswer.data();
     WhenModal([name](QWidget* modal) {
       auto* dialog = qobject_cast<QFileDialog*>(modal);
       ASSERT_NE(dialog, nullptr);
@@ -59,9 +67,9 @@ class WindowTest : public testing::Test {
       nameBox->setText(QString::fromStdString(name));
       if (dialog->acceptMode() == QFileDialog::AcceptSave &&
           QFileInfo::exists(QString::fromStdString(name))) {
-        WhenModal(
+        replaceAnswer = WhenModal(
             [](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); },
-            [](QWidget* box) { return qobject_cast<QMessageBox*>(box) != nullptr; });
+            [](QWidget* box) { return box->objectName() == brisquen::kReplaceQuestionName; });
       }
       QMetaObject::invokeMethod(dialog, "accept");
     });

@@ -53,11 +53,12 @@ class ModelOf {
   std::string Cell(const QModelIndex& row, Column column) const {
     return model.data(row.siblingAtColumn(column)).toString().toStdString();
   }
-  // A row as "Chunk|Type|Offset|Size|Value", the empty cells kept.
-  std::string Row(const QModelIndex& row) const {
+  // A row as "Chunk|Type|Offset|Size|Value", the empty cells kept; an index entry's own
+  // columns after them, with `entryColumns`.
+  std::string Row(const QModelIndex& row, bool entryColumns = false) const {
     std::string line;
-    for (int c = 0; c < model.columnCount(); ++c)
-      line += (c ? "|" : "") + Cell(row, static_cast<Column>(c));
+    const int columns = entryColumns ? model.columnCount() : Column::ValueColumn + 1;
+    for (int c = 0; c < columns; ++c) line += (c ? "|" : "") + Cell(row, static_cast<Column>(c));
     return line;
   }
   // The rows of the chunks, two spaces a level, without the rows under a chunk's body.
@@ -118,6 +119,10 @@ TEST(ChunkTreeModel, ShowsTheFieldsOfARecordAndTheEntriesOfAnIndexUnderTheirChun
   EXPECT_EQ(sound.Row(sound.model.index(1, 0, idx1)),
             "[1]||00000110|16|ckid: 00dc  dwFlags: 16, AVIIF_KEYFRAME  dwChunkOffset: 00000010  "
             "dwChunkLength: 3");
+  // Each field of an entry in a column of its own too, sizes in decimal and hexadecimal.
+  EXPECT_EQ(sound.Row(sound.model.index(1, 0, idx1), true),
+            "[1]||00000110|16|ckid: 00dc  dwFlags: 16, AVIIF_KEYFRAME  dwChunkOffset: 00000010  "
+            "dwChunkLength: 3|00dc|16, AVIIF_KEYFRAME|00000010|3 (0x3)|");
   // What the hex pane marks for each: the bytes the row was read from.
   const ChunkTreeModel::RowTarget field = sound.model.TargetOf(sound.model.index(4, 0, avih));
   EXPECT_EQ(std::vector<uint64_t>({field.begin, field.end}), std::vector<uint64_t>({48, 52}));
@@ -150,7 +155,7 @@ TEST(ChunkTreeModel, NamesItsColumnsAndLinesUpTheirNumbersOnEveryKindOfRow) {
   std::string headers;
   for (int c = 0; c < model.columnCount(); ++c)
     headers += (c ? "|" : "") + model.headerData(c, Qt::Horizontal).toString().toStdString();
-  EXPECT_EQ(headers, "Chunk|Type|Offset|Size|Value");
+  EXPECT_EQ(headers, "Chunk|Type|Offset|Size|Value|Entry Id|Flags|Data At|Data Size|Duration");
   EXPECT_FALSE(model.headerData(0, Qt::Vertical).isValid());
   // A chunk, a field of its record, an entry of an index: offsets and sizes in a fixed-pitch
   // font, sizes to the right.
@@ -159,14 +164,17 @@ TEST(ChunkTreeModel, NamesItsColumnsAndLinesUpTheirNumbersOnEveryKindOfRow) {
     SCOPED_TRACE(sound.Row(row));
     for (int c = 0; c < model.columnCount(); ++c) {
       const QModelIndex cell = row.siblingAtColumn(c);
-      const bool number = c == Column::OffsetColumn || c == Column::SizeColumn;
+      const QString header = model.headerData(c, Qt::Horizontal).toString();
+      const bool number = c == Column::OffsetColumn || c == Column::SizeColumn ||
+                          header == "Data At" || header == "Data Size";
+      const bool right = c == Column::SizeColumn || header == "Data Size" || header == "Duration";
       const QVariant font = model.data(cell, Qt::FontRole);
       EXPECT_EQ(font.isValid(), number);
       if (number) {
         EXPECT_EQ(font.value<QFont>(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
       }
       EXPECT_EQ(model.data(cell, Qt::TextAlignmentRole).value<Qt::Alignment>(),
-                c == Column::SizeColumn ? Qt::AlignRight | Qt::AlignVCenter : Qt::Alignment());
+                right ? Qt::AlignRight | Qt::AlignVCenter : Qt::Alignment());
     }
   }
 }

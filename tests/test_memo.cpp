@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -484,7 +485,7 @@ TEST_F(MemoTest, ACopyOverTheLimitIsRefusedWithAnOfferToSave) {
   }
 }
 
-TEST_F(MemoTest, TheHintShowsOnlyInAnEmptyBoxAndTheCornerNoteOverTheLines) {
+TEST_F(MemoTest, TheHintShowsOnlyInAnEmptyBoxAndTheCornerNoteBelowTheLines) {
   const auto plain = MakeMemo();
   const QImage empty = Painted(*plain);
   memo->SetHint("Type a file name and press F5, or drop a file here");
@@ -498,13 +499,18 @@ TEST_F(MemoTest, TheHintShowsOnlyInAnEmptyBoxAndTheCornerNoteOverTheLines) {
   const QImage listed = Painted(*plain);
   EXPECT_EQ(Painted(*memo), listed);
 
-  memo->SetCornerNote("00012000 of 00040000, 28%");
+  // The note takes a band of its own below the lines, so that it hides none of them: the view
+  // ends above it and shows what it showed before.
+  const int viewHeight = memo->viewport()->height();
+  memo->SetCornerNote("0x00012000 of 0x00040000, 28%");
   const QImage noted = Painted(*memo);
-  const QRect lowerRight(noted.width() / 2, noted.height() / 2, noted.width() / 2,
-                         noted.height() / 2);
-  EXPECT_NE(noted.copy(lowerRight), listed.copy(lowerRight));
-  EXPECT_EQ(noted.copy(0, 0, noted.width(), noted.height() / 2),
-            listed.copy(0, 0, listed.width(), listed.height() / 2));
+  EXPECT_LT(noted.height(), viewHeight);
+  EXPECT_EQ(noted, listed.copy(0, 0, listed.width(), noted.height()));
+  const auto* band = memo->findChild<QLabel*>("CornerNote");
+  ASSERT_NE(band, nullptr);
+  EXPECT_FALSE(band->isHidden());
+  EXPECT_EQ(band->text(), "0x00012000 of 0x00040000, 28%");
+  EXPECT_GT(band->geometry().top(), memo->viewport()->geometry().bottom());
   memo->SetCornerNote("");
   EXPECT_EQ(Painted(*memo), listed);
 }

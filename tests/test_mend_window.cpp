@@ -99,6 +99,16 @@ TEST_F(MendWindowTest, SavesCopiesWithoutErrorsOpensTheFirstAndLeavesTheInputAsI
         << dialog.Status->text().toStdString();
     EXPECT_NE(dialog.Status->text().indexOf("has no errors"), -1)
         << dialog.Status->text().toStdString();
+    // Every copy is named, and each has a button that opens it; the plan's lines wrap.
+    EXPECT_EQ(dialog.Plan->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    for (const QString& name : c.copies)
+      EXPECT_NE(dialog.Status->text().indexOf(name), -1) << dialog.Status->text().toStdString();
+    EXPECT_EQ(dialog.OpenButton->text(), "&Open mended.avi");
+    auto* const second = dialog.findChild<QPushButton*>("OpenCopy2");
+    EXPECT_EQ(second != nullptr, c.copies.size() > 1);
+    if (second != nullptr) {
+      EXPECT_EQ(second->text(), "Open mended-2.avi");
+    }
     for (const QString& name : c.copies)
       EXPECT_EQ(ReadStructure(folder.PathOf(name.toStdString())).findings.Errors(), 0u)
           << name.toStdString();

@@ -239,13 +239,34 @@ TEST(ScanReplacement, ANewScanDuringALongChunkReplacesIt) {
   }
 }
 
-TEST(ScanStop, ALongChunkIsCompletedBeforeTheClosingLine) {
-  ScanRun run;
-  run.host.showJunk = true;
-  run.host.onEvents = [&] { run.scanner.RequestStop(); };
-  run.List(Chunk("JUNK", Zeros(160)) + Chunk("01wb", ""));
-  ASSERT_EQ(run.host.lines.size(), 12u);  // the chunk line, ten dump lines, the closing line
-  EXPECT_EQ(run.host.lines.back(), "");
+// "Stop" pressed inside a long dump (a huge JUNK shown in hex, a long idx1 shown entry by
+// entry) ends it after the line in hand: the walk then finishes as a stopped walk does, with
+// the closing line, and nothing after the chunk is read.
+TEST(ScanStop, ALongChunkEndsAtTheLineWhereStopWasPressed) {
+  struct StopCase {
+    const char* what;
+    std::string chunk;
+    size_t linesBeforeStop;  // the chunk line and the body's lines written before the stop
+  };
+  const StopCase cases[] = {
+      {"JUNK in hex", Chunk("JUNK", Zeros(160)), 2},   // the chunk line, one dump line
+      {"idx1 entries", Chunk("idx1", Zeros(160)), 5},  // the chunk line, one entry's four
+  };
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScanRun run;
+    run.host.showJunk = run.host.showIndexTable = true;
+    run.host.onEvents = [&] { run.scanner.RequestStop(); };
+    ScanRun whole;
+    whole.host.showJunk = whole.host.showIndexTable = true;
+    whole.List(c.chunk + Chunk("01wb", ""));
+    run.List(c.chunk + Chunk("01wb", ""));
+    Lines expected(whole.host.lines.begin(),
+                   whole.host.lines.begin() + static_cast<std::ptrdiff_t>(c.linesBeforeStop));
+    expected.push_back("");
+    EXPECT_EQ(run.host.lines, expected);
+    EXPECT_FALSE(run.scanner.FileOpen());
+  }
 }
 
 TEST(ScanReplacement, AMissingFileEndsTheRunningScanToo) {

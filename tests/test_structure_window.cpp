@@ -175,9 +175,12 @@ TEST_F(StructureWindowTest, TheHexPaneShowsTheSelectedChunkHeaderShadedApartAndM
   form->ShowStructureAt(100);
   StructureWindow& window = ReadWindow();
   HexPane& bytes = *window.Bytes;
+  // Rows lie on 16-byte boundaries of the file: the chunk at 0x64 begins four bytes in.
   EXPECT_EQ(bytes.RowText(0).toStdString(),
-            "00000064  73 74 72 68 38 00 00 00  76 69 64 73 4D 4A 50 47  strh8...vidsMJPG");
-  EXPECT_EQ(bytes.RowCount(), 4u);  // 8 + 56 bytes
+            "00000060              73 74 72 68  38 00 00 00 76 69 64 73      strh8...vids");
+  EXPECT_EQ(bytes.RowText(1).toStdString(),
+            "00000070  4D 4A 50 47 00 00 00 00  00 00 00 00 00 00 00 00  MJPG............");
+  EXPECT_EQ(bytes.RowCount(), 5u);  // 8 + 56 bytes from 0x64 to 0xA4
   const HexPane::Range& range = bytes.Shown();
   EXPECT_EQ(std::vector<uint64_t>({range.begin, range.bodyBegin, range.bodyEnd, range.end}),
             std::vector<uint64_t>({100, 108, 164, 164}));
@@ -187,8 +190,10 @@ TEST_F(StructureWindowTest, TheHexPaneShowsTheSelectedChunkHeaderShadedApartAndM
             std::vector<uint64_t>({140, 144}));
   // A chunk of odd size ends with its pad byte.
   window.SelectOffset(236);
-  EXPECT_EQ(bytes.RowText(0).toStdString(), "000000EC  30 30 64 63 03 00 00 00  78 79 7A 00" +
-                                                std::string(14, ' ') + "00dc....xyz.");
+  EXPECT_EQ(bytes.RowText(0).toStdString(),
+            "000000E0" + std::string(39, ' ') + "30 30 64 63" + std::string(14, ' ') + "00dc");
+  EXPECT_EQ(bytes.RowText(1).toStdString(),
+            "000000F0  03 00 00 00 78 79 7A 00" + std::string(27, ' ') + "....xyz.");
   EXPECT_EQ(bytes.Shown().end - bytes.Shown().bodyEnd, 1u);
 }
 
@@ -205,7 +210,7 @@ TEST_F(StructureWindowTest, TheHexPaneScrollsAGigabyteBodyReadingOnlyTheRowsInVi
   HexPane& bytes = *window.Bytes;
   window.resize(900, 600);
   QApplication::processEvents();
-  ASSERT_EQ(bytes.RowCount(), (8 + uint64_t{size} + 15) / 16);
+  ASSERT_EQ(bytes.RowCount(), (12 + 8 + uint64_t{size} + 15) / 16);  // from offset 0
   const uint64_t before = bytes.BytesRead();
   bytes.setFocus();
   QTest::keyClick(&bytes, Qt::Key_End);
@@ -213,8 +218,7 @@ TEST_F(StructureWindowTest, TheHexPaneScrollsAGigabyteBodyReadingOnlyTheRowsInVi
   EXPECT_EQ(bytes.TopRow() + bytes.VisibleRows(), bytes.RowCount());
   const QStringList rows = bytes.RowsInView();
   ASSERT_FALSE(rows.isEmpty());
-  EXPECT_EQ(rows.last().toStdString(),
-            "4000000C  00 00 00 00 74 61 69 6C" + std::string(27, ' ') + "....tail");
+  EXPECT_EQ(rows.last().toStdString(), "40000010  74 61 69 6C" + std::string(39, ' ') + "tail");
   // A screen of rows or two, not the gigabyte.
   EXPECT_LE(bytes.BytesRead() - before, 4 * (bytes.VisibleRows() + 1) * HexPane::kBytesPerRow);
 }

@@ -134,11 +134,16 @@ TEST_F(StructureWindowTest, MenusShowEachCommandWithItsKeysAndHelpShowsTheKeysAn
       shown << menu->text() + " > " + item->text() + " " + item->shortcut().toString();
   }
   EXPECT_EQ(shown, (QStringList{
+                       "&File > &Open... Ctrl+O",
+                       "&File > Open &Recent ",
                        "&File > Save &Mended Copy... Ctrl+Shift+S",
                        "&File > Export &Findings... Ctrl+E",
                        "&File > Export &JSON... Ctrl+Shift+E",
+                       "&File > Export &Tree as CSV... ",
+                       "&File > Export Findings as C&SV... ",
                        "&File > &Close Ctrl+W",
                        "&Edit > &Find Ctrl+F",
+                       "&Edit > &Go to Offset... Ctrl+G",
                        "&Edit > Find &Next F3",
                        "&Edit > Find &Previous Shift+F3",
                        "&Edit > &Copy Ctrl+C",
@@ -374,9 +379,11 @@ TEST_F(StructureWindowTest, TheMainWindowSaysInACornerWhenTheFileScannedIsDamage
     const char* note;
   };
   const DamageCase cases[] = {
-      {"truncated", kSound.substr(0, 280), "1 error: Ctrl+T shows them"},
+      {"truncated", kSound.substr(0, 280), "1 error: Ctrl+T shows it"},
       {"sound", kSound, ""},
       {"wrong index", kTwoFindings, "2 errors: Ctrl+T shows them"},
+      {"not an AVI form", riff::Riff("WAVE", riff::Chunk("data", "ab")),
+       "1 warning: Ctrl+T shows it"},
   };
   for (const DamageCase& c : cases) {
     SCOPED_TRACE(c.what);

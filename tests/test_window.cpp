@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QIcon>
 #include <QImage>
+#include <QMenu>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -187,6 +188,52 @@ TEST_F(WindowTest, OptionsAndStopDoNothingWithoutAScan) {
   form->Edit1->SetText(files.Write("f.avi", kTwoChunks));
   PressF5(form->Edit1);
   EXPECT_EQ(Listing(), kTwoChunksListing);
+}
+
+// Help, About and the tooltips, in the keys and the output box's context menu: the layout
+// has no room for more controls. "Stop" looks disabled while nothing runs, yet stays enabled.
+TEST_F(WindowTest, HelpAboutAndTooltipsAndAStopThatLooksIdleWhileNothingRuns) {
+  EXPECT_EQ(form->Button1->toolTip(), "Choose a file to list (Ctrl+O)");
+  EXPECT_EQ(form->StopButton->toolTip(), "Stop the running scan (Esc)");
+  const auto stopText = [this] {
+    return form->StopButton->palette().color(QPalette::Active, QPalette::ButtonText);
+  };
+  const QColor
+      idle =
+          QApplication::palette(form->StopButton).color(QPalette::Disabled, QPalette::ButtonText),
+      active =
+          QApplication::palette(form->StopButton).color(QPalette::Active, QPalette::ButtonText);
+  ASSERT_NE(idle, active);
+  EXPECT_EQ(stopText(), idle);
+  EXPECT_TRUE(form->StopButton->isEnabled());
+  QColor duringScan;
+  form->Edit1->SetText(files.Write("noise.avi", NoIdBytes(1 << 16)));
+  QTimer::singleShot(0, form->StopButton, [&] { duringScan = stopText(); });
+  PressF5(form->Edit1);
+  EXPECT_EQ(duringScan, active);
+  EXPECT_EQ(stopText(), idle);
+
+  QMenu menu;
+  form->Memo1->OnContextMenu(menu);
+  QStringList entries;
+  for (QAction* action : menu.actions())
+    if (!action->isSeparator()) entries << action->text() + "|" + action->shortcut().toString();
+  EXPECT_TRUE(entries.contains("&Keys|F1")) << entries.join(", ").toStdString();
+  EXPECT_TRUE(entries.contains("&About Brisquen|")) << entries.join(", ").toStdString();
+
+  Activate();
+  QTest::keyClick(form->Memo1, Qt::Key_F1);
+  auto* const keys = form->findChild<QMessageBox*>("MainKeys");
+  ASSERT_NE(keys, nullptr);
+  EXPECT_FALSE(keys->isModal());
+  for (const char* key :
+       {"F5", "Ctrl+O", "Esc", "Ctrl+F", "F3", "Shift+F3", "Ctrl+G", "Ctrl+S", "Ctrl+T", "F1"})
+    EXPECT_NE(keys->text().indexOf(QString::fromLatin1(key) + "\t"), -1) << key;
+  for (QAction* action : menu.actions())
+    if (action->text() == "&About Brisquen") action->trigger();
+  auto* const about = form->findChild<QMessageBox*>("MainAbout");
+  ASSERT_NE(about, nullptr);
+  EXPECT_TRUE(about->text().startsWith("Brisquen " BRISQUEN_VERSION));
 }
 
 TEST_F(WindowTest, ClosingDuringAScanWaitsForItsEnd) {

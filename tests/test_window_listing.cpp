@@ -201,6 +201,38 @@ TEST_F(WindowListingTest, SavingFromTheMenuOrInsteadOfALongCopyAndAFailureSaysWh
                             "on device."});
 }
 
+// A missing file's line goes below the listing before it; the corner then says whose listing
+// that is, and Save offers the listed file's name, not the missing one's.
+TEST_F(WindowListingTest, AfterAMissingFileTheCornerNamesTheListedFileAndSaveProposesIt) {
+  form->Edit1->SetText(files.Write("listed.avi", kTwoChunks));
+  PressF5(form->Edit1);
+  EXPECT_EQ(form->Memo1->CornerNote(), "");
+  form->Edit1->SetText(files.PathOf("missing.avi"));
+  PressF5(form->Edit1);
+  Lines expected = kTwoChunksListing;
+  expected.push_back("          File does not exist");
+  EXPECT_EQ(Listing(), expected);
+  EXPECT_EQ(form->Memo1->CornerNote(), "The listing above is of listed.avi");
+  std::string proposed;
+  WhenModal([&](QWidget* modal) {
+    proposed = static_cast<QFileDialog*>(modal)->selectedFiles().value(0).toStdString();
+    QMetaObject::invokeMethod(modal, "reject");
+  });
+  Type(form->Memo1, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(proposed, files.PathOf("listed.txt"));
+  // The next file listed takes the note away; a missing file in a fresh window has no listing
+  // above it to name.
+  Activate();
+  form->Edit1->SetText(files.PathOf("listed.avi"));
+  PressF5(form->Edit1);
+  EXPECT_EQ(form->Memo1->CornerNote(), "");
+  form = std::make_unique<TForm1>();
+  form->show();
+  form->Edit1->SetText(files.PathOf("missing.avi"));
+  PressF5(form->Edit1);
+  EXPECT_EQ(form->Memo1->CornerNote(), "");
+}
+
 TEST_F(WindowListingTest, CtrlSRefusesToWriteOverTheScannedFileWhateverNameLeadsToIt) {
   const std::string scanned = files.Write("f.avi", kTwoChunks);
   const std::string link = files.PathOf("link.avi"), hardLink = files.PathOf("hard.avi");
@@ -264,10 +296,11 @@ TEST_F(WindowListingTest, ALongScanShowsItsProgressInTheCornerUntilItEnds) {
   form->Edit1->SetText(path);
   PressF5(form->Edit1);
   watch.stop();
-  EXPECT_TRUE(QRegularExpression("^[0-9A-F]{8} of 40000000, [0-9]{1,2}%$").match(seen).hasMatch())
+  EXPECT_TRUE(
+      QRegularExpression("^0x[0-9A-F]{8} of 0x40000000, [0-9]{1,2}%$").match(seen).hasMatch())
       << seen.toStdString();
   // Shown after the walk has stepped for a while: its position, not where it began.
-  EXPECT_FALSE(seen.startsWith("00000000 ")) << seen.toStdString();
+  EXPECT_FALSE(seen.startsWith("0x00000000 ")) << seen.toStdString();
   EXPECT_TRUE(form->Memo1->CornerNote().isEmpty());
   EXPECT_EQ(Listing(), Lines{""});  // nothing of it in the listing
   EXPECT_EQ(form->Caption(), "Brisquen .. v" BRISQUEN_VERSION);

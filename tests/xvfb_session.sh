@@ -9,6 +9,7 @@ make_work() {
   app_pid=
   cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
@@ -52,6 +53,7 @@ start_session_once() {
   mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
   export DISPLAY XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME
   unset QT_QPA_PLATFORM
+  [ -z "${XVFB_WINDOW_MANAGER:-}" ] || start_window_manager
 
   "$@" >"$work/app.log" 2>&1 &
   app_pid=$!
@@ -69,6 +71,34 @@ start_session_once() {
   done
 }
 
+# XVFB_WINDOW_MANAGER=openbox: the window manager runs before the program starts, and frames
+# its windows as a desktop does. Waits until it has taken the screen.
+start_window_manager() {
+  need_tools openbox xprop
+  openbox --sm-disable >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  tries=0
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    tries=$((tries + 1))
+    if [ $tries -gt 100 ] || ! kill -0 "$wm_pid" 2>/dev/null; then
+      echo "the window manager did not start"; cat "$work/wm.log"; exit 1
+    fi
+    sleep 0.1
+  done
+}
+
+# The place and size of a window's frame, the window manager's decoration and all, as the X
+# server has it: X Y WIDTH HEIGHT. Without a window manager, the window itself. (xdotool adds
+# the decoration to a framed window's place once more.)
+frame_place() {
+  set -- $(xwininfo -id "$1" | awk -F: '/Absolute upper-left X/ {x = $2} /Absolute upper-left Y/ {y = $2}
+      /Width/ {w = $2} /Height/ {h = $2} END {print x, y, w, h}') \
+    $(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ',')
+  # Left, right, top, bottom; none without a window manager.
+  l=${5:-0} r=${6:-0} t=${7:-0} b=${8:-0}
+  echo $(($1 - l)) $(($2 - t)) $(($3 + l + r)) $(($4 + t + b))
+}
+
 # start_session PROGRAM [ARGUMENT...]
 # Now and then a virtual X server that has reported its display still refuses the program
 # ("could not connect to display"), more often while others start and end beside it: such a
@@ -77,7 +107,7 @@ start_session() {
   start_session_once "$@" && return 0
   echo "the program could not reach the X server; starting the session again"
   cat "$work/app.log"
-  kill "$app_pid" "$xvfb_pid" 2>/dev/null || true
+  kill "$app_pid" ${wm_pid:-} "$xvfb_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work/display" "$work/runtime"
   start_session_once "$@" && return 0

@@ -34,7 +34,8 @@ geometry=$(xdotool getwindowgeometry "$structure" | sed -n 's/.*Geometry: //p')
 width=${geometry%x*}
 height=${geometry#*x}
 # strh of the first stream: its header, then the stream's type and handler.
-printf '00000064  73 74 72 68 38 00 00 00  76 69 64 73 4D 4A 50 47  strh8...vidsMJPG\n' \
+# Rows lie on 16-byte boundaries of the file: strh at 0x64 begins four bytes into its first.
+printf '00000060              73 74 72 68  38 00 00 00 76 69 64 73      strh8...vids\n' \
   >"$work/want-row"
 tries=0
 until xdotool mousemove --window "$structure" $((width * 3 / 4)) $((height / 2)) click 1 key ctrl+c &&

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -184,6 +185,7 @@ size_t TMemo::ShownLength(size_t line) const {
 void TMemo::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   UpdateScrollRanges();
+  PlaceNoteBand();
 }
 
 bool TMemo::event(QEvent* event) {
@@ -279,7 +281,6 @@ void TMemo::paintEvent(QPaintEvent*) {
     }
   }
   if (count == 0) PaintHint(painter);
-  PaintCornerNote(painter);
 }
 
 void TMemo::SetHint(const QString& hint) {
@@ -299,24 +300,31 @@ void TMemo::PaintHint(QPainter& painter) {
 void TMemo::SetCornerNote(const QString& note) {
   if (note == cornerNote_) return;
   cornerNote_ = note;
-  viewport()->update();
+  if (note.isEmpty()) {
+    if (noteBand_ != nullptr) noteBand_->hide();
+    setViewportMargins(0, 0, 0, 0);
+    return;
+  }
+  if (noteBand_ == nullptr) {
+    noteBand_ = new QLabel(this);
+    noteBand_->setObjectName("CornerNote");
+    noteBand_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    noteBand_->setContentsMargins(kMargin, 0, kMargin, 0);
+    noteBand_->setAutoFillBackground(true);
+    noteBand_->setBackgroundRole(QPalette::ToolTipBase);
+    noteBand_->setForegroundRole(QPalette::ToolTipText);
+    if (parentWidget() != nullptr) noteBand_->setFont(parentWidget()->font());
+  }
+  noteBand_->setText(note);
+  setViewportMargins(0, 0, 0, noteBand_->fontMetrics().height() + kMargin);
+  PlaceNoteBand();
+  noteBand_->show();
 }
 
-void TMemo::PaintCornerNote(QPainter& painter) {
-  if (cornerNote_.isEmpty()) return;
-  const QFontMetrics metrics(painter.font());
-  const int padding = kMargin;
-  const QSize size(metrics.horizontalAdvance(cornerNote_) + 2 * padding,
-                   metrics.height() + 2 * padding);
-  const QRect box(viewport()->rect().bottomRight() - QPoint(size.width(), size.height()) +
-                      QPoint(1 - kMargin, 1 - kMargin),
-                  size);
-  const QPalette& colours = palette();
-  painter.fillRect(box, colours.color(QPalette::ToolTipBase));
-  painter.setPen(colours.color(QPalette::Mid));
-  painter.drawRect(box.adjusted(0, 0, -1, -1));
-  painter.setPen(colours.color(QPalette::ToolTipText));
-  painter.drawText(box, Qt::AlignCenter, cornerNote_);
+void TMemo::PlaceNoteBand() {
+  if (noteBand_ == nullptr) return;
+  const QRect view = viewport()->geometry();
+  noteBand_->setGeometry(view.left(), view.bottom() + 1, view.width(), viewportMargins().bottom());
 }
 
 // --- selection and copying --------------------------------------------------------------------

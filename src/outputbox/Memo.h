@@ -30,6 +30,7 @@
 #include "outputbox/LineStore.h"
 
 class TMemo;
+class QLabel;
 class QMenu;
 class QPainter;
 
@@ -102,8 +103,8 @@ class TMemo : public QAbstractScrollArea {
 
   // Painted in grey in the middle of the box while it holds no line.
   void SetHint(const QString& hint);
-  // Painted over the lower right corner of the box, over whatever lines are there; none when
-  // empty.
+  // Shown at the right of a band of its own along the bottom of the box, below the lines and
+  // above the horizontal scroll bar, so that it hides no text; none, and no band, when empty.
   void SetCornerNote(const QString& note);
   QString CornerNote() const { return cornerNote_; }
 
@@ -136,7 +137,7 @@ class TMemo : public QAbstractScrollArea {
   size_t ShownLength(size_t line) const;
   TTextPos Clamped(TTextPos pos) const;
   void PaintHint(QPainter& painter);
-  void PaintCornerNote(QPainter& painter);
+  void PlaceNoteBand();
   // Offers the selection to other programs where the system has a selection of its own
   // (X11's primary selection, pasted with the middle button).
   void OfferSelection();
@@ -173,4 +174,5 @@ class TMemo : public QAbstractScrollArea {
 
   QString hint_;
   QString cornerNote_;
+  QLabel* noteBand_ = nullptr;  // made when a note is first shown
 };

@@ -1,6 +1,7 @@
 #pragma once
-// The file-save dialog. It remembers the file chosen last and starts from it next time, and
-// asks before a file that exists is replaced.
+// The file-save dialog. It remembers the file chosen last and starts from it next time. It
+// does not ask before a file that exists is replaced: its caller asks, once it has made sure
+// the name may be written at all.
 
 #include <QWidget>
 #include <string>
@@ -13,6 +14,7 @@ class TSaveDialog {
   std::string FileName;
   // Runs the dialog modally; true when the user chose a file, which is then in FileName.
   bool Execute();
+  QWidget* Owner() const { return owner_; }
 
  private:
   QWidget* owner_;

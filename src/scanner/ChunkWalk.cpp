@@ -137,6 +137,7 @@ ChunkWalk::PassEnd ChunkWalk::Idx1Rule() {
         break;
       }
       if (!DumpIndexEntry(reader_, sink_) || !sink_.LetWindowWork()) return PassEnd::WalkEnded;
+      if (sink_.StopAsked()) break;
     }
   }
   if (reader_.Eof()) return PassEnd::FinishNow;

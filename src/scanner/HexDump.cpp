@@ -25,7 +25,7 @@ void DumpHex(ChunkReader& reader, LineSink& sink, int32_t count) {
     for (int64_t at = 0; at < piece; at += 16) {
       sink.Append(sink.Line.HexDump(sink.Indent, buffer.data() + at,
                                     static_cast<size_t>(std::min<int64_t>(16, piece - at))));
-      if (!sink.LetWindowWork()) return;
+      if (!sink.LetWindowWork() || sink.StopAsked()) return;
     }
     done += piece;
   }

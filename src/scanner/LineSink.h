@@ -16,8 +16,14 @@ namespace brisquen {
 class LineSink {
  public:
   // `newestScan` is the number of the latest scan begun; this walk is scan number `scan`.
-  LineSink(ScanHost& host, TByteFile& walkedFile, const unsigned& newestScan, unsigned scan)
-      : host_(host), walkedFile_(walkedFile), newestScan_(newestScan), scan_(scan) {}
+  // `stopAsked` is the stop request, which "Stop" sets while the window works.
+  LineSink(ScanHost& host, TByteFile& walkedFile, const unsigned& newestScan, unsigned scan,
+           const bool& stopAsked)
+      : host_(host),
+        walkedFile_(walkedFile),
+        newestScan_(newestScan),
+        scan_(scan),
+        stopAsked_(stopAsked) {}
   LineSink(const LineSink&) = delete;
   LineSink& operator=(const LineSink&) = delete;
 
@@ -65,6 +71,9 @@ class LineSink {
     host_.ProcessMessages();
     return WalkGoesOn();
   }
+  // A dump of a long body ends after the line in hand once "Stop" is pressed: the walk then
+  // finishes as a stopped walk does, and the window need not wait for the rest of the chunk.
+  bool StopAsked() const { return stopAsked_; }
   // The two options, read at the moment the walk needs them.
   bool ShowJunk() { return host_.ShowJunk(); }
   bool ShowIndexTable() { return host_.ShowIndexTable(); }
@@ -74,6 +83,7 @@ class LineSink {
   TByteFile& walkedFile_;
   const unsigned& newestScan_;
   const unsigned scan_;
+  const bool& stopAsked_;
   bool refused_ = false;
   ErrorLineCause cause_ = ErrorLineCause::None;
   int osError_ = 0;

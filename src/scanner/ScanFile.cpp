@@ -19,7 +19,7 @@ ScanResult ChunkScanner::ScanFileAsNamed(const std::string& name) {
   // From here on this scan replaces any walk that is running below it on the stack.
   const unsigned scan = ++newestScan_;
   carried_.stop = false;
-  LineSink sink(host_, file_, newestScan_, scan);
+  LineSink sink(host_, file_, newestScan_, scan, carried_.stop);
 
   // The two lines before the walk name their cause even when the host refuses them: the
   // reason is the file's, and the host says its own.

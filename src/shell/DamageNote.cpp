@@ -3,10 +3,13 @@
 namespace brisquen {
 
 QString DamageNote(const FindingList& findings) {
-  if (findings.Errors() == 0) return {};
-  std::string note = Count(findings.Errors(), "error", "errors");
-  if (findings.Warnings() > 0) note += ", " + Count(findings.Warnings(), "warning", "warnings");
-  return QString::fromStdString(note) + QStringLiteral(": Ctrl+T shows them");
+  if (findings.Total() == 0) return {};
+  std::string note = findings.Errors() > 0 ? Count(findings.Errors(), "error", "errors") : "";
+  if (findings.Warnings() > 0)
+    note += (note.empty() ? "" : ", ") + Count(findings.Warnings(), "warning", "warnings");
+  return QString::fromStdString(note) + (findings.Total() == 1
+                                             ? QStringLiteral(": Ctrl+T shows it")
+                                             : QStringLiteral(": Ctrl+T shows them"));
 }
 
 }  // namespace brisquen

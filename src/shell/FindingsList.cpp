@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QHeaderView>
+#include <QPainter>
 #include <QStyle>
 #include <algorithm>
 
 #include "decoders/TextBytes.h"
+#include "shell/FocusMark.h"
 #include "shell/NumberTexts.h"
 
 namespace brisquen {
@@ -103,6 +105,22 @@ void FindingsList::Choose(QTreeWidgetItem* item) {
   const QVariant node = item->data(KindColumn, kNodeRole);
   if (!node.isValid()) return;
   OnChosen(node.value<quint32>(), item->data(KindColumn, kOffsetRole).value<quint64>());
+}
+
+void FindingsList::paintEvent(QPaintEvent* event) {
+  QTreeWidget::paintEvent(event);
+  QPainter painter(viewport());
+  PaintFocusMark(*this, painter);
+}
+
+void FindingsList::focusInEvent(QFocusEvent* event) {
+  QTreeWidget::focusInEvent(event);
+  viewport()->update();
+}
+
+void FindingsList::focusOutEvent(QFocusEvent* event) {
+  QTreeWidget::focusOutEvent(event);
+  viewport()->update();
 }
 
 }  // namespace brisquen

@@ -23,11 +23,18 @@ class FindingsList : public QTreeWidget {
 
   // The findings selected, in the order of the list.
   std::vector<Finding> Selected() const;
+  // Every finding shown, in the order of the list.
+  const std::vector<Finding>& Shown() const { return shown_; }
   // The finding of the current row, nullptr for none.
   const Finding* Current() const;
 
   // The chunk of a finding (kNoNode when it concerns none) and its offset.
   std::function<void(uint32_t node, uint64_t offset)> OnChosen;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void Choose(QTreeWidgetItem* item);

@@ -6,12 +6,14 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
 
 #include "platform/Charset1252.h"
 #include "platform/Format.h"
+#include "shell/FocusMark.h"
 
 namespace brisquen {
 
@@ -78,14 +80,59 @@ void HexPane::Show(const Range& range) {
   showing_ = true;
   bytes_.clear();
   UpdateScrollRange();
-  if (range_.markEnd > range_.markBegin && range_.markBegin >= range_.begin) {
-    const uint64_t row = (range_.markBegin - range_.begin) / kBytesPerRow;
+  viewport()->update();
+  // The byte clicked stays where it is: the window has only selected the row that holds it.
+  if (clicking_ && cursor_ >= range_.begin && cursor_ < range_.end) return EnsureVisible(cursor_);
+  const bool marked = range_.markEnd > range_.markBegin && range_.markBegin >= range_.begin;
+  cursor_ = anchor_ = marked ? range_.markBegin : range_.begin;
+  if (marked) {
+    const uint64_t row = (range_.markBegin - FirstRowStart()) / kBytesPerRow;
     const uint64_t rows = VisibleRows();
     ScrollToRow(row > rows / 3 ? row - rows / 3 : 0);
   } else {
     ScrollToRow(0);
   }
+  if (OnCursorMoved) OnCursorMoved(cursor_);
+}
+
+HexPane::Span HexPane::Selection() const {
+  if (!showing_) return {};
+  return {std::min(anchor_, cursor_), std::max(anchor_, cursor_) + 1};
+}
+
+void HexPane::SetCursor(uint64_t position, bool extend) {
+  if (!showing_ || range_.end == range_.begin) return;
+  cursor_ = std::clamp(position, range_.begin, range_.end - 1);
+  if (!extend) anchor_ = cursor_;
+  EnsureVisible(cursor_);
   viewport()->update();
+  if (OnCursorMoved) OnCursorMoved(cursor_);
+}
+
+void HexPane::EnsureVisible(uint64_t position) {
+  const uint64_t row = (position - FirstRowStart()) / kBytesPerRow;
+  const uint64_t top = TopRow(), rows = VisibleRows();
+  if (row < top)
+    ScrollToRow(row);
+  else if (row >= top + rows)
+    ScrollToRow(row - rows + 1);
+}
+
+std::optional<uint64_t> HexPane::ByteAtPoint(QPoint point) const {
+  if (!showing_ || point.y() < 0) return std::nullopt;
+  const int column =
+      static_cast<int>(std::floor((point.x() + horizontalScrollBar()->value()) / charWidth_)) -
+      OffsetDigits();
+  std::optional<uint64_t> byte;
+  for (uint64_t i = 0; i < kBytesPerRow && !byte; ++i) {
+    const int hex = HexColumnOf(i);
+    if ((column >= hex && column < hex + 3) || column == kTextStart + static_cast<int>(i)) byte = i;
+  }
+  if (!byte) return std::nullopt;
+  const uint64_t row = TopRow() + static_cast<uint64_t>(point.y() / lineHeight_);
+  const uint64_t position = FirstRowStart() + row * kBytesPerRow + *byte;
+  if (position < range_.begin || position >= range_.end) return std::nullopt;
+  return position;
 }
 
 void HexPane::Clear() {
@@ -98,7 +145,7 @@ void HexPane::Clear() {
 
 uint64_t HexPane::RowCount() const {
   if (!showing_) return 0;
-  return (range_.end - range_.begin + kBytesPerRow - 1) / kBytesPerRow;
+  return (range_.end - FirstRowStart() + kBytesPerRow - 1) / kBytesPerRow;
 }
 
 uint64_t HexPane::TopRow() const {
@@ -140,8 +187,9 @@ int HexPane::OffsetDigits() const {
 
 void HexPane::Load(uint64_t firstRow, uint64_t rows) {
   if (!showing_ || firstRow >= RowCount()) return;
-  const uint64_t start = range_.begin + firstRow * kBytesPerRow;
-  const uint64_t count = std::min(rows * kBytesPerRow, range_.end - start);
+  const uint64_t rowsStart = FirstRowStart() + firstRow * kBytesPerRow;
+  const uint64_t start = std::max(rowsStart, range_.begin);
+  const uint64_t count = std::min(rowsStart + rows * kBytesPerRow, range_.end) - start;
   if (start >= bytesStart_ && start + count <= bytesStart_ + bytes_.size()) return;
   bytesStart_ = start;
   bytes_.resize(static_cast<size_t>(count));
@@ -166,7 +214,7 @@ HexPane::Shade HexPane::ShadeOf(uint64_t position) const {
 QString HexPane::RowText(uint64_t row) {
   Load(row, 1);
   if (row >= RowCount()) return {};
-  const uint64_t start = range_.begin + row * kBytesPerRow;
+  const uint64_t start = FirstRowStart() + row * kBytesPerRow;
   const int digits = OffsetDigits();
   QString text(digits + kRowColumns, QLatin1Char(' '));
   char hex[16];
@@ -201,6 +249,7 @@ void HexPane::CopyRowsInView() {
 
 HexPane::Span HexPane::SelectedSpan() const {
   if (!showing_) return {};
+  if (anchor_ != cursor_) return Selection();
   if (range_.markEnd > range_.markBegin)
     return {range_.markBegin, std::min(range_.markEnd, range_.end)};
   return {range_.begin, range_.end};
@@ -256,11 +305,14 @@ void HexPane::paintEvent(QPaintEvent* /*event*/) {
   for (uint64_t r = 0; r < rows; ++r) {
     const uint64_t row = top + r;
     const int y = static_cast<int>(r) * lineHeight_;
-    const uint64_t start = range_.begin + row * kBytesPerRow;
+    const uint64_t start = FirstRowStart() + row * kBytesPerRow;
+    const Span selected = Selection();
     for (uint64_t i = 0; i < kBytesPerRow && start + i < range_.end; ++i) {
-      const Shade shade = ShadeOf(start + i);
+      const Shade shade = start + i < range_.begin ? Shade::None : ShadeOf(start + i);
       if (shade == Shade::None) continue;
-      const QColor colour = ShadeColour(static_cast<int>(shade));
+      QColor colour = ShadeColour(static_cast<int>(shade));
+      if (anchor_ != cursor_ && start + i >= selected.begin && start + i < selected.end)
+        colour = palette().color(QPalette::Highlight).lighter(160);
       // The hex cell takes the blank after it, so that a run of shaded bytes reads as one.
       const int hexColumn = digits + HexColumnOf(i);
       const int hexWidth = i == 7 ? 4 : (i == kBytesPerRow - 1 ? 2 : 3);
@@ -271,7 +323,22 @@ void HexPane::paintEvent(QPaintEvent* /*event*/) {
                        colour);
     }
     painter.drawText(QPointF(left, y + ascent_), RowText(row));
+    if (cursor_ >= start && cursor_ < start + kBytesPerRow) {
+      // The cursor boxes its byte in both columns; filled in the colour of the focus while
+      // the pane has it, a thin grey frame while not.
+      const uint64_t i = cursor_ - start;
+      const bool focused = hasFocus();
+      painter.setPen(
+          QPen(palette().color(focused ? QPalette::Highlight : QPalette::Mid), focused ? 2 : 1));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawRect(QRectF(left + (digits + HexColumnOf(i)) * charWidth_ - 1, y,
+                              2 * charWidth_ + 2, lineHeight_ - 1));
+      painter.drawRect(QRectF(left + (digits + kTextStart + static_cast<int>(i)) * charWidth_, y,
+                              charWidth_, lineHeight_ - 1));
+      painter.setPen(palette().color(QPalette::Text));
+    }
   }
+  PaintFocusMark(*this, painter);
 }
 
 void HexPane::resizeEvent(QResizeEvent* event) {
@@ -281,15 +348,56 @@ void HexPane::resizeEvent(QResizeEvent* event) {
 
 void HexPane::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Copy)) return CopyRowsInView();
-  QScrollBar* const bar = verticalScrollBar();
+  const bool extend = event->modifiers().testFlag(Qt::ShiftModifier);
+  const uint64_t page = VisibleRows() * kBytesPerRow;
+  const auto back = [this](uint64_t by) { return cursor_ > by ? cursor_ - by : 0; };
   switch (event->key()) {
+    case Qt::Key_Left:
+      return SetCursor(back(1), extend);
+    case Qt::Key_Right:
+      return SetCursor(cursor_ + 1, extend);
+    case Qt::Key_Up:
+      return SetCursor(back(kBytesPerRow), extend);
+    case Qt::Key_Down:
+      return SetCursor(cursor_ + kBytesPerRow, extend);
+    case Qt::Key_PageUp:
+      return SetCursor(back(page), extend);
+    case Qt::Key_PageDown:
+      return SetCursor(cursor_ + page, extend);
     case Qt::Key_Home:
-      return bar->setValue(bar->minimum());
+      return SetCursor(range_.begin, extend);
     case Qt::Key_End:
-      return bar->setValue(bar->maximum());
+      return SetCursor(range_.end > 0 ? range_.end - 1 : 0, extend);
     default:
       return QAbstractScrollArea::keyPressEvent(event);
   }
+}
+
+void HexPane::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
+  const std::optional<uint64_t> byte = ByteAtPoint(event->position().toPoint());
+  if (!byte) return;
+  SetCursor(*byte, event->modifiers().testFlag(Qt::ShiftModifier));
+  if (!OnByteClicked) return;
+  clicking_ = true;
+  OnByteClicked(*byte);
+  clicking_ = false;
+}
+
+void HexPane::mouseMoveEvent(QMouseEvent* event) {
+  if (!(event->buttons() & Qt::LeftButton)) return;
+  if (const std::optional<uint64_t> byte = ByteAtPoint(event->position().toPoint()))
+    SetCursor(*byte, true);
+}
+
+void HexPane::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  viewport()->update();
+}
+
+void HexPane::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  viewport()->update();
 }
 
 void HexPane::contextMenuEvent(QContextMenuEvent* event) {
@@ -298,14 +406,18 @@ void HexPane::contextMenuEvent(QContextMenuEvent* event) {
       menu.addAction(QStringLiteral("&Copy Rows in View"), [this] { CopyRowsInView(); });
   copy->setShortcut(QKeySequence::Copy);
   copy->setEnabled(showing_);
+  const bool selected = anchor_ != cursor_;
   const bool marked = range_.markEnd > range_.markBegin;
-  for (const auto& [label, form] :
-       {std::pair{marked ? "Copy Marked Bytes as &Hex" : "Copy Chunk Bytes as &Hex",
-                  BytesForm::Hex},
-        std::pair{marked ? "Copy Marked Bytes as &Text" : "Copy Chunk Bytes as &Text",
-                  BytesForm::Text}}) {
-    QAction* const bytes = menu.addAction(QString::fromLatin1(label),
-                                          [this, form = form] { CopySelectedBytes(form); });
+  const auto label = [&](const char* form) {
+    return QStringLiteral("Copy %1 Bytes as %2")
+        .arg(selected ? QStringLiteral("Selected")
+             : marked ? QStringLiteral("Marked")
+                      : QStringLiteral("Chunk"),
+             QString::fromLatin1(form));
+  };
+  for (const auto& [text, form] :
+       {std::pair{label("&Hex"), BytesForm::Hex}, std::pair{label("&Text"), BytesForm::Text}}) {
+    QAction* const bytes = menu.addAction(text, [this, form = form] { CopySelectedBytes(form); });
     bytes->setEnabled(showing_);
   }
   menu.exec(event->globalPos());

@@ -1,14 +1,18 @@
 #pragma once
 // The bytes of the chunk selected in the structure window: each row an offset, 16 bytes in
 // hexadecimal and the same bytes as Windows-1252 text, the chunk's header shaded apart from
-// its body, a field's or an entry's bytes marked. It reads only the rows in view when it
-// paints, so a body of a gigabyte scrolls as freely as one of a few bytes.
+// its body, a field's or an entry's bytes marked. Rows lie on 16-byte boundaries of the file,
+// as in any hex viewer, so a byte's column is its offset's last digit. A byte cursor, moved
+// with the mouse and the keys, selects bytes with Shift or a drag; a click tells the window
+// which byte, so that it selects the field or chunk that holds it. It reads only the rows in
+// view when it paints, so a body of a gigabyte scrolls as freely as one of a few bytes.
 
 #include <QAbstractScrollArea>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace brisquen {
@@ -19,7 +23,8 @@ class HexPane : public QAbstractScrollArea {
   // Reads what lies in the file of `count` bytes at `position`: how many, or -1 on failure.
   using ByteReader = std::function<int64_t(uint64_t position, unsigned char* out, size_t count)>;
 
-  // Where the shown bytes lie in the file. Rows start at `begin`.
+  // Where the shown bytes lie in the file. Rows start at `begin` rounded down to a multiple of
+  // 16; the bytes before it in the first row are blank.
   struct Range {
     uint64_t begin = 0;
     uint64_t bodyBegin = 0;  // the header ends here
@@ -66,14 +71,32 @@ class HexPane : public QAbstractScrollArea {
   // How many bytes the pane has read from the file since it was made: the rows in view, no more.
   uint64_t BytesRead() const { return bytesRead_; }
 
- protected:
+  // The byte under the cursor, and the bytes selected from the anchor to the cursor, both
+  // ends in. A chunk shown puts the cursor on its marked bytes, or else on its first.
+  uint64_t Cursor() const { return cursor_; }
+  Span Selection() const;
+  // Moves the cursor inside the bytes shown and brings it into view; `extend` keeps the
+  // anchor, as Shift does.
+  void SetCursor(uint64_t position, bool extend = false);
+  // The cursor has moved: its offset.
+  std::function<void(uint64_t position)> OnCursorMoved;
+  // A byte was clicked: the window selects the row that holds it. The pane keeps its cursor
+  // and its scrolling through the Show that follows.
+  std::function<void(uint64_t position)> OnByteClicked;
+
   // Wide enough for a row of a file under 4 GiB with its scroll bar, so that a window opens
   // with every column in view.
   QSize sizeHint() const override;
+
+ protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   enum class Shade { None, Header, Body, Pad, Mark };
@@ -84,6 +107,11 @@ class HexPane : public QAbstractScrollArea {
   const unsigned char* ByteAt(uint64_t position) const;
   Shade ShadeOf(uint64_t position) const;
   int OffsetDigits() const;
+  // The file offset of the first row.
+  uint64_t FirstRowStart() const { return range_.begin / kBytesPerRow * kBytesPerRow; }
+  // The byte under a point of the viewport, in its hex or text column; none elsewhere.
+  std::optional<uint64_t> ByteAtPoint(QPoint point) const;
+  void EnsureVisible(uint64_t position);
 
   ByteReader reader_;
   Range range_;
@@ -94,6 +122,9 @@ class HexPane : public QAbstractScrollArea {
   qreal charWidth_ = 1;
   int lineHeight_ = 1;
   int ascent_ = 0;
+  uint64_t cursor_ = 0;
+  uint64_t anchor_ = 0;
+  bool clicking_ = false;  // while the window answers a click
 };
 
 }  // namespace brisquen

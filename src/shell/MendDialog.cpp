@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -16,7 +15,9 @@
 #include "platform/ByteFile.h"
 #include "platform/SameFile.h"
 #include "platform/SaveDialog.h"
+#include "shell/FilesInUse.h"
 #include "shell/NumberTexts.h"
+#include "shell/SaveTarget.h"
 
 namespace brisquen {
 
@@ -63,7 +64,8 @@ MendDialog::MendDialog(QWidget* owner, std::string path) : QDialog(owner), path_
   Plan->setObjectName("MendPlan");
   Plan->setAccessibleName(QStringLiteral("What the mending does"));
   Plan->setReadOnly(true);
-  Plan->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // A plan's lines say why in full: they wrap rather than run out of sight.
+  Plan->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Plan->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   Status = new QLabel();
   Status->setObjectName("MendStatus");
@@ -76,25 +78,20 @@ MendDialog::MendDialog(QWidget* owner, std::string path) : QDialog(owner), path_
   OpenButton->hide();
   CancelButton = new QPushButton(QStringLiteral("Cancel"));
 
-  auto* const buttons = new QHBoxLayout();
-  buttons->addWidget(Progress, 1);
-  buttons->addWidget(SaveButton);
-  buttons->addWidget(OpenButton);
-  buttons->addWidget(CancelButton);
+  buttons_ = new QHBoxLayout();
+  buttons_->addWidget(Progress, 1);
+  buttons_->addWidget(SaveButton);
+  buttons_->addWidget(OpenButton);
+  buttons_->addWidget(CancelButton);
   auto* const layout = new QVBoxLayout(this);
   layout->addWidget(
       new QLabel(QStringLiteral("What a mended copy of %1 holds:").arg(FileName(path_))));
   layout->addWidget(Plan, 1);
   layout->addWidget(Status);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons_);
 
   connect(SaveButton, &QPushButton::clicked, this, [this] { Save(); });
-  connect(OpenButton, &QPushButton::clicked, this, [this] {
-    const std::string copy = copy_;
-    const auto open = OnOpenCopy;
-    close();
-    if (open) open(copy);
-  });
+  connect(OpenButton, &QPushButton::clicked, this, [this] { OpenCopy(0); });
   connect(CancelButton, &QPushButton::clicked, this, [this] { reject(); });
 
   Status->setText(QStringLiteral("Reading the file to plan the mending..."));
@@ -164,32 +161,31 @@ void MendDialog::Save() {
   TSaveDialog dialog(this);
   dialog.Filter = "AVI files (*.avi)|*.avi|All files (*)|*";
   dialog.FileName = ProposedName(path_);
-  if (!dialog.Execute()) return;
-  const std::string output = dialog.FileName;
-  // The file dialog has asked before replacing the first name; the names of a joined file's
-  // further copies are asked about here.
-  QStringList others;
-  for (size_t n = 0; n < copyCount_; ++n) {
-    const std::string name = MendedCopyName(output, n);
-    if (IsSameFile(name, path_)) {
-      Status->setText(QStringLiteral("Will not write %1: it is the file being mended, which is "
-                                     "never written. Choose another name.")
-                          .arg(FileName(name)));
-      return;
-    }
-    if (n > 0 && FileExists(name)) others << FileName(name);
+  const auto refuse = [this](const std::string& name) {
+    Status->setText(IsSameFile(name, path_)
+                        ? QStringLiteral("Will not write %1: it is the file being mended, which "
+                                         "is never written. Choose another name.")
+                              .arg(FileName(name))
+                        : QStringLiteral("Will not write %1: %2. Choose another name.")
+                              .arg(FileName(name), QString::fromLatin1(kSameFileRefusal)));
+  };
+  const std::optional<std::string> output = AskSaveTarget(dialog, refuse);
+  if (!output) return;
+  // The names of a joined file's further copies were not chosen in the dialog: each is
+  // refused or asked about here, before anything is written.
+  for (size_t n = 1; n < copyCount_; ++n) {
+    const std::string name = MendedCopyName(*output, n);
+    if (IsFileInUse(name)) return refuse(name);
+    if (!MayReplace(this, name)) return;
   }
-  if (!others.isEmpty() &&
-      QMessageBox::question(this, windowTitle(),
-                            QStringLiteral("%1 already exist. Replace them?")
-                                .arg(others.join(QStringLiteral(", ")))) != QMessageBox::Yes)
-    return;
-  Start(output, true);
+  Start(*output, true);
 }
 
 void MendDialog::Start(const std::string& output, bool replace) {
   SaveButton->setEnabled(false);
   OpenButton->hide();
+  for (QPushButton* button : moreOpenButtons_) delete button;
+  moreOpenButtons_.clear();
   CancelButton->setText(QStringLiteral("Cancel"));
   Progress->setRange(0, 1000);
   Progress->setValue(0);
@@ -232,14 +228,40 @@ void MendDialog::TakeWritten(const MendJob::Written& written) {
     for (const std::string& line : written.stillWrong[n]) Plan->appendPlainText(Text(line));
   }
   if (written.names.empty()) return Status->setText(QStringLiteral("No copy was written."));
-  copy_ = written.names.front();
-  OpenButton->show();
+  copies_ = written.names;
+  // A button for each copy, named: the copies of a joined file are files of their own.
+  QStringList names;
+  for (size_t n = 0; n < copies_.size(); ++n) {
+    names << FileName(copies_[n]);
+    QPushButton* button = OpenButton;
+    if (n > 0) {
+      button = new QPushButton();
+      button->setObjectName(QStringLiteral("OpenCopy%1").arg(n + 1));
+      connect(button, &QPushButton::clicked, this, [this, n] { OpenCopy(n); });
+      buttons_->insertWidget(buttons_->indexOf(CancelButton), button);
+      moreOpenButtons_.push_back(button);
+    }
+    button->setText((n == 0 ? QStringLiteral("&Open ") : QStringLiteral("Open ")) + names.last());
+    button->show();
+  }
   OpenButton->setDefault(true);
-  Status->setText(wrong.isEmpty()
-                      ? QStringLiteral("Written: %1 has no errors. Open it to see its structure?")
-                            .arg(FileName(copy_))
-                      : QStringLiteral("Written, but %1 still has errors (listed above).")
-                            .arg(wrong.join(QStringLiteral(", "))));
+  const QString all = names.join(QStringLiteral(", "));
+  Status->setText(
+      !wrong.isEmpty() ? QStringLiteral("Written, but %1 still has errors (listed above).")
+                             .arg(wrong.join(QStringLiteral(", ")))
+      : names.size() == 1
+          ? QStringLiteral("Written: %1 has no errors. Open it to see its structure?").arg(all)
+          : QStringLiteral("Written: %1; each has no errors. Open one to see its "
+                           "structure?")
+                .arg(all));
+}
+
+void MendDialog::OpenCopy(size_t n) {
+  if (n >= copies_.size()) return;
+  const std::string copy = copies_[n];
+  const auto open = OnOpenCopy;
+  close();
+  if (open) open(copy);
 }
 
 }  // namespace brisquen

@@ -8,9 +8,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "shell/FilesInUse.h"
 #include "shell/MendJob.h"
 
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -39,7 +42,7 @@ class MendDialog : public QDialog {
   QLabel* Status;
   QProgressBar* Progress;
   QPushButton* SaveButton;
-  QPushButton* OpenButton;
+  QPushButton* OpenButton;    // "Open NAME" for the first copy; beside it one for each other
   QPushButton* CancelButton;  // "Close" once nothing runs
 
  protected:
@@ -51,10 +54,15 @@ class MendDialog : public QDialog {
   void ShowProgress(const MendJob::Progress& progress);
   void Start(const std::string& output, bool replace);
   void Idle();
+  // Opens the copy written `n`th in the structure window, and closes this one.
+  void OpenCopy(size_t n);
 
   std::string path_;
-  size_t copyCount_ = 0;  // one a RIFF 'AVI ' form, written or not
-  std::string copy_;      // the first copy written
+  FileInUse pathInUse_{[this] { return path_; }};
+  size_t copyCount_ = 0;             // one a RIFF 'AVI ' form, written or not
+  std::vector<std::string> copies_;  // written, the first under the name chosen
+  QHBoxLayout* buttons_;
+  std::vector<QPushButton*> moreOpenButtons_;  // one for each copy after the first
   std::unique_ptr<MendJob> job_;
 };
 

@@ -21,11 +21,15 @@ struct MenuItem {
 
 // Top to bottom as the menus show them.
 const MenuItem kMenuItems[] = {
+    {"&File", "&Open...", "Ctrl+O", &StructureCommands::open},
     {"&File", "Save &Mended Copy...", "Ctrl+Shift+S", &StructureCommands::saveMendedCopy},
     {"&File", "Export &Findings...", "Ctrl+E", &StructureCommands::exportFindings},
     {"&File", "Export &JSON...", "Ctrl+Shift+E", &StructureCommands::exportJson},
+    {"&File", "Export &Tree as CSV...", "", &StructureCommands::exportTreeCsv},
+    {"&File", "Export Findings as C&SV...", "", &StructureCommands::exportFindingsCsv},
     {"&File", "&Close", "Ctrl+W", &StructureCommands::close},
     {"&Edit", "&Find", "Ctrl+F", &StructureCommands::find},
+    {"&Edit", "&Go to Offset...", "Ctrl+G", &StructureCommands::goToOffset},
     {"&Edit", "Find &Next", "F3", &StructureCommands::findNext},
     {"&Edit", "Find &Previous", "Shift+F3", &StructureCommands::findPrevious},
     {"&Edit", "&Copy", "Ctrl+C", &StructureCommands::copy},

@@ -11,12 +11,16 @@ class QWidget;
 namespace brisquen {
 
 struct StructureCommands {
+  std::function<void()> open;
   // "Save Mended Copy..." in the File menu, where it is set: the hook for the mending.
   std::function<void()> saveMendedCopy;
   std::function<void()> exportFindings;
   std::function<void()> exportJson;
+  std::function<void()> exportTreeCsv;
+  std::function<void()> exportFindingsCsv;
   std::function<void()> close;
   std::function<void()> find;
+  std::function<void()> goToOffset;
   std::function<void()> findNext;
   std::function<void()> findPrevious;
   std::function<void()> copy;

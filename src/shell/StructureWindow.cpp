@@ -21,6 +21,7 @@
 #include <new>
 
 #include "platform/Format.h"
+#include "shell/ByteInspector.h"
 #include "shell/ChunkSearch.h"
 #include "shell/FindingsList.h"
 #include "shell/FramePane.h"
@@ -28,6 +29,7 @@
 #include "shell/HexPane.h"
 #include "shell/MendDialog.h"
 #include "shell/NumberTexts.h"
+#include "shell/RecentFiles.h"
 #include "shell/RowFilling.h"
 #include "shell/TreeLevels.h"
 #include "shell/WindowSettings.h"
@@ -37,6 +39,8 @@ namespace brisquen {
 namespace {
 // More rows than this in the first list, opened while it held few, close it again.
 constexpr int kMostRowsOpenedUnasked = 100000;
+// The tree's id and type columns and the start of its offsets.
+constexpr int kLeastTreeBesideBytes = 240;
 }  // namespace
 
 StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
@@ -73,6 +77,9 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   Tree->setColumnWidth(ChunkTreeModel::SizeColumn, 80);
 
   FindingsSummary = new QLabel(QStringLiteral("Findings"));
+  // A long summary beside the mend button would make the tree's side too wide to leave the
+  // bytes their row on a small screen: it wraps instead.
+  FindingsSummary->setWordWrap(true);
   Findings = new FindingsList();
   Bytes = new HexPane();
   Bytes->SetReader([this](uint64_t position, unsigned char* out, size_t count) {
@@ -88,6 +95,9 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   frameTimer_->setInterval(100);
   connect(frameTimer_, &QTimer::timeout, this, [this] { ShowFrameProgress(); });
   connect(cancelFrames_, &QPushButton::clicked, this, [this] { CancelFrameCheck(); });
+  Inspector = new ByteInspector();
+  Bytes->OnCursorMoved = [this](uint64_t position) { InspectAt(position); };
+  Bytes->OnByteClicked = [this](uint64_t position) { SelectByte(position); };
   Status = new QLabel();
   Status->setObjectName("StructureStatus");
   Progress = new QProgressBar();
@@ -115,11 +125,16 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   left->setStretchFactor(1, 1);
   auto* const sides = new QSplitter(Qt::Horizontal);
   sides->setObjectName("TreeAndBytes");
+  auto* const bytesSide = new QWidget();
+  auto* const bytesLayout = new QVBoxLayout(bytesSide);
+  bytesLayout->setContentsMargins(0, 0, 0, 0);
+  bytesLayout->addWidget(Bytes, 1);
+  bytesLayout->addWidget(Inspector);
   sides->addWidget(left);
   // The picture of the chunk selected below its bytes, which keep most of the height.
   auto* const bytesAndPicture = new QSplitter(Qt::Vertical);
   bytesAndPicture->setObjectName("BytesAndPicture");
-  bytesAndPicture->addWidget(Bytes);
+  bytesAndPicture->addWidget(bytesSide);
   bytesAndPicture->addWidget(Picture);
   bytesAndPicture->setStretchFactor(0, 3);
   bytesAndPicture->setStretchFactor(1, 1);
@@ -168,7 +183,11 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   layout->setMenuBar(Menus);
   MakeContextMenus();
 
-  Status->setText(QStringLiteral("Scan a file in the main window to see its structure here"));
+  setAcceptDrops(true);
+  SearchBox->setAcceptDrops(false);
+  Status->setText(QStringLiteral(
+      "Scan a file in the main window, open one here (Ctrl+O) or drop one here to see its "
+      "structure"));
   Findings->clear();
   Tree->setFocus();
 
@@ -179,8 +198,18 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
     FitWindowIntoWorkArea(this);
   } else {
     PlaceWindowInWorkArea(this, kDesignedWidth, kDesignedHeight);
-    // On a small screen the bytes would leave the tree no room for its values; they scroll.
-    if (width() < kDesignedWidth) sides->setSizes({width() * 3 / 5, width() * 2 / 5});
+    // On a small screen the bytes keep the width of a whole row, text and all, where the tree
+    // keeps its id and type columns beside them; where not even that, the tree keeps room for
+    // its values and the bytes scroll.
+    if (width() < kDesignedWidth) {
+      const int room = width() - layout->contentsMargins().left() -
+                       layout->contentsMargins().right() - sides->handleWidth();
+      const int row = Bytes->sizeHint().width();
+      if (room - row >= kLeastTreeBesideBytes)
+        sides->setSizes({room - row, row});
+      else
+        sides->setSizes({room * 3 / 5, room * 2 / 5});
+    }
   }
 }
 
@@ -201,6 +230,7 @@ void StructureWindow::ShowFile(const std::string& path) {
     if (node != kNoNode) pendingOffset_ = model_.Tree()[node].offset;
   }
   path_ = path;
+  RememberRecentFile(path);
   const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(path))).fileName();
   setWindowTitle(QStringLiteral("Structure - ") + name);
   model_.Reset();

@@ -10,6 +10,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "shell/BackgroundFrameCheck.h"
 #include "shell/BackgroundReading.h"
 #include "shell/ChunkTreeModel.h"
+#include "shell/FilesInUse.h"
 #include "shell/ViewedFile.h"
 
 class QLabel;
@@ -32,6 +34,7 @@ namespace brisquen {
 
 class RowFilling;
 
+class ByteInspector;
 class FindingsList;
 class FramePane;
 class FrameTimeline;
@@ -78,6 +81,14 @@ class StructureWindow : public QWidget {
   // A file dialog, then what brisquen-list --check or --json writes for the file shown.
   void ExportFindings();
   void ExportJson();
+  // The tree and the findings shown, as CSV.
+  void ExportTreeCsv();
+  void ExportFindingsCsv();
+  // Files of its own (StructureWindowFiles.cpp): Ctrl+O, File > Open Recent, a file dropped
+  // on the window; the main window goes on showing its own.
+  void OpenFile();
+  // Ctrl+G: the search box, ready for an offset in hexadecimal.
+  void GoToOffset();
   // Help: the keys (F1) and About, in boxes that do not block the window.
   void ShowKeys();
   void ShowAbout();
@@ -107,12 +118,16 @@ class StructureWindow : public QWidget {
   HexPane* Bytes;
   FramePane* Picture;
   FrameTimeline* Timeline;
+  // Under the bytes: what those at the cursor read as.
+  ByteInspector* Inspector;
   QLabel* Status;
   QProgressBar* Progress;
   QMenuBar* Menus;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void TakeBatch(const BackgroundReading::Batch& batch);
@@ -141,11 +156,21 @@ class StructureWindow : public QWidget {
   // offset searched where the row selected marks none of its own.
   void MarkBytes(uint64_t begin, uint64_t end);
   void MarkOffset(uint64_t offset);
+  // A byte clicked in the hex pane: the deepest row that holds it is selected, the field or
+  // the index entry, or else the chunk (StructureWindowPlaces.cpp).
+  void SelectByte(uint64_t offset);
+  void InspectAt(uint64_t offset);
   void MakeMenus();
   void MakeContextMenus();
   void Export(bool json);
   void ShowFrameCheck(BackgroundFrameCheck::End& end);
   void ShowFrameProgress();
+  // Asks for a name beside the file shown, ending in `ending`, and writes there; `write` says
+  // why it could not, empty when it could.
+  void ExportText(const char* what, const QString& ending, const char* filter,
+                  const std::function<std::string(const std::string& target)>& write);
+  void MakeRecentMenu();
+  void FillRecentMenu();
 
   ChunkTreeModel model_;
   // The findings of a finished reading, which the exports write with the model's tree.
@@ -154,6 +179,7 @@ class StructureWindow : public QWidget {
   bool viewedOpened_ = false;
   std::unique_ptr<BackgroundReading> reading_;
   std::string path_;
+  FileInUse pathInUse_{[this] { return path_; }};
   std::optional<uint64_t> pendingOffset_;
   bool expandedFirst_ = false;
   std::unique_ptr<WindowSettings> settings_;
@@ -163,6 +189,7 @@ class StructureWindow : public QWidget {
   // opens.
   bool shownShallower_ = false;
   QPushButton* saveMended_;
+  QMenu* recent_ = nullptr;
   RowFilling* filling_;
   std::unique_ptr<BackgroundFrameCheck> frameCheck_;
   uint64_t frameChecks_ = 0;  // the checks begun: an end of one superseded is dropped

@@ -9,16 +9,19 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QShortcut>
 #include <QTreeView>
 
 #include "platform/Application.h"
+#include "platform/SameFile.h"
 #include "platform/SaveDialog.h"
 #include "shell/CutTextTips.h"
 #include "shell/FindingsList.h"
 #include "shell/HexPane.h"
+#include "shell/InfoBox.h"
+#include "shell/SaveTarget.h"
 #include "shell/StructureCopy.h"
+#include "shell/StructureCsv.h"
 #include "shell/StructureExport.h"
 #include "shell/StructureMenus.h"
 #include "shell/StructureWindow.h"
@@ -26,6 +29,8 @@
 namespace brisquen {
 
 namespace {
+
+const char* const kCsvFilter = "CSV files (*.csv)|*.csv|All files (*)|*";
 
 void CopyText(const QString& text) {
   if (!text.isEmpty()) QApplication::clipboard()->setText(text);
@@ -35,23 +40,17 @@ bool Holds(const QWidget* widget, const QWidget* focus) {
   return focus != nullptr && (focus == widget || widget->isAncestorOf(focus));
 }
 
-// A box that tells and does not block the window; it goes when closed.
-void Tell(QWidget* window, const QString& name, const QString& title, const QString& text) {
-  auto* const box =
-      new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Close, window);
-  box->setObjectName(name);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowModality(Qt::NonModal);
-  box->show();
-}
-
 }  // namespace
 
 void StructureWindow::MakeMenus() {
   StructureCommands commands;
+  commands.open = [this] { OpenFile(); };
   commands.saveMendedCopy = [this] { SaveMendedCopy(); };
   commands.exportFindings = [this] { ExportFindings(); };
   commands.exportJson = [this] { ExportJson(); };
+  commands.exportTreeCsv = [this] { ExportTreeCsv(); };
+  commands.exportFindingsCsv = [this] { ExportFindingsCsv(); };
+  commands.goToOffset = [this] { GoToOffset(); };
   commands.close = [this] { close(); };
   commands.find = [this] {
     SearchBox->setFocus(Qt::ShortcutFocusReason);
@@ -65,6 +64,7 @@ void StructureWindow::MakeMenus() {
   commands.about = [this] { ShowAbout(); };
   Menus = MakeStructureMenus(this, commands);
   Menus->setObjectName("StructureMenus");
+  MakeRecentMenu();
 
   auto* const escape = new QShortcut(QKeySequence(Qt::Key_Escape), SearchBox);
   escape->setContext(Qt::WidgetShortcut);
@@ -136,35 +136,59 @@ void StructureWindow::ExportJson() {
 void StructureWindow::Export(bool json) {
   if (path_.empty()) return;
   if (!findings_ || viewed_.Bodies() == nullptr) {
-    Tell(this, QStringLiteral("ExportNotYet"), QStringLiteral("Export"),
-         QStringLiteral("The findings can be exported once the whole file is read."));
+    ShowInfoBox(this, QStringLiteral("ExportNotYet"), QStringLiteral("Export"),
+                QStringLiteral("The findings can be exported once the whole file is read."));
     return;
   }
+  const ExportForm form = json ? ExportForm::Json : ExportForm::Findings;
+  ExportText(
+      json ? "the JSON document" : "the findings",
+      json ? QStringLiteral(".json") : QStringLiteral("-findings.txt"),
+      json ? "JSON documents (*.json)|*.json|All files (*)|*"
+           : "Text files (*.txt)|*.txt|All files (*)|*",
+      [this, form](const std::string& target) {
+        const ReadingView reading{viewed_.Size(), model_.Tree(), *findings_};
+        return ExportStructure(form, path_, reading, *viewed_.Bodies(), target).toStdString();
+      });
+}
+
+void StructureWindow::ExportTreeCsv() {
+  ExportText("the tree", QStringLiteral("-tree.csv"), kCsvFilter,
+             [this](const std::string& to) { return WriteWholeFile(to, TreeCsv(model_.Tree())); });
+}
+
+void StructureWindow::ExportFindingsCsv() {
+  ExportText(
+      "the findings", QStringLiteral("-findings.csv"), kCsvFilter,
+      [this](const std::string& to) { return WriteWholeFile(to, FindingsCsv(Findings->Shown())); });
+}
+
+void StructureWindow::ExportText(const char* what, const QString& ending, const char* filter,
+                                 const std::function<std::string(const std::string&)>& write) {
+  if (path_.empty()) return;
   TSaveDialog dialog(this);
-  dialog.Filter = json ? "JSON documents (*.json)|*.json|All files (*)|*"
-                       : "Text files (*.txt)|*.txt|All files (*)|*";
+  dialog.Filter = filter;
   const QFileInfo shown(QFile::decodeName(QByteArray::fromStdString(path_)));
   dialog.FileName =
-      QFile::encodeName(
-          shown.dir().filePath(shown.completeBaseName() +
-                               (json ? QStringLiteral(".json") : QStringLiteral("-findings.txt"))))
-          .toStdString();
-  if (!dialog.Execute()) return;
-  const ReadingView reading{viewed_.Size(), model_.Tree(), *findings_};
-  const QString problem = ExportStructure(json ? ExportForm::Json : ExportForm::Findings, path_,
-                                          reading, *viewed_.Bodies(), dialog.FileName);
-  if (!problem.isEmpty())
-    Application->ShowException("Could not export " +
-                               std::string(json ? "the JSON document" : "the findings") + " to " +
-                               dialog.FileName + ": " + problem.toStdString());
+      QFile::encodeName(shown.dir().filePath(shown.completeBaseName() + ending)).toStdString();
+  const auto fail = [what](const std::string& target, const std::string& problem) {
+    Application->ShowException("Could not export " + std::string(what) + " to " + target + ": " +
+                               problem);
+  };
+  const std::optional<std::string> target = AskSaveTarget(
+      dialog, [&fail](const std::string& refused) { fail(refused, kSameFileRefusal); });
+  if (!target) return;
+  const std::string problem = write(*target);
+  if (!problem.empty()) fail(*target, problem);
 }
 
 void StructureWindow::ShowKeys() {
-  Tell(this, QStringLiteral("StructureKeys"), QStringLiteral("Keys"), StructureKeysText());
+  ShowInfoBox(this, QStringLiteral("StructureKeys"), QStringLiteral("Keys"), StructureKeysText());
 }
 
 void StructureWindow::ShowAbout() {
-  Tell(this, QStringLiteral("StructureAbout"), QStringLiteral("About Brisquen"), AboutText());
+  ShowInfoBox(this, QStringLiteral("StructureAbout"), QStringLiteral("About Brisquen"),
+              AboutText());
 }
 
 }  // namespace brisquen

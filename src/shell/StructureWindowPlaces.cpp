@@ -3,6 +3,7 @@
 
 #include <QTreeView>
 
+#include "shell/ByteInspector.h"
 #include "shell/FindingsList.h"
 #include "shell/HexPane.h"
 #include "shell/StructureWindow.h"
@@ -41,8 +42,34 @@ void StructureWindow::MarkBytes(uint64_t begin, uint64_t end) {
 void StructureWindow::MarkOffset(uint64_t offset) {
   const HexPane::Range& shown = Bytes->Shown();
   // A field's or an entry's row marks its own bytes; a chunk's row the byte searched.
-  if (shown.markEnd > shown.markBegin) return;
-  MarkBytes(offset, offset + 1);
+  if (shown.markEnd <= shown.markBegin) MarkBytes(offset, offset + 1);
+  Bytes->SetCursor(offset);
+}
+
+void StructureWindow::SelectByte(uint64_t offset) {
+  const uint32_t node = CurrentNode();
+  const ChunkTree& tree = model_.Tree();
+  if (node != kNoNode && offset >= tree[node].offset && offset < tree[node].PaddedEnd()) {
+    // A field of the chunk shown, or one of its index entries: few rows, or one looked up.
+    const QModelIndex chunk = model_.ReachNode(node);
+    if (const std::optional<uint64_t> entry = model_.EntryAt(node, offset))
+      return SelectIndex(model_.IndexOfEntry(node, *entry));
+    for (int row = 0; row < model_.rowCount(chunk); ++row) {
+      const QModelIndex child = model_.index(row, ChunkTreeModel::IdColumn, chunk);
+      const ChunkTreeModel::RowTarget target = model_.TargetOf(child);
+      if (target.node != node) break;  // the chunks it holds follow its fields
+      if (offset >= target.begin && offset < target.end) return SelectIndex(child);
+    }
+  }
+  // A chunk inside the one shown, or the one shown itself.
+  SelectAt(offset);
+}
+
+void StructureWindow::InspectAt(uint64_t offset) {
+  unsigned char bytes[8];
+  const int64_t read = viewed_.Read(offset, bytes, sizeof bytes);
+  Inspector->ShowAt(offset, std::span<const unsigned char>(
+                                bytes, static_cast<size_t>(std::max<int64_t>(0, read))));
 }
 
 }  // namespace brisquen

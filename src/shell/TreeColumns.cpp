@@ -1,5 +1,7 @@
 #include "shell/TreeColumns.h"
 
+#include <initializer_list>
+
 #include "shell/ChunkTreeModel.h"
 #include "shell/NumberTexts.h"
 #include "shell/TreeCellTexts.h"
@@ -60,6 +62,49 @@ QVariant EntryValue(const EntryRow& row) {
                          : QStringLiteral("(could not be read)");
 }
 
+// An entry's field in a column of its own, by the names the index records give it: each kind of
+// index names its data's place and size its own way.
+const RecordField* EntryField(const EntryRow& row, std::initializer_list<std::string_view> names,
+                              uint64_t& raw) {
+  const IndexEntry* const read = row.bodies.Entry(row.node, row.entry);
+  if (read == nullptr || row.table.entry == nullptr) return nullptr;
+  const auto& fields = row.table.entry->fields;
+  for (size_t k = 0; k < fields.size() && k < kMaxEntryFields; ++k) {
+    for (const std::string_view name : names) {
+      if (fields[k].name != name) continue;
+      raw = read->raw[k];
+      return &fields[k];
+    }
+  }
+  return nullptr;
+}
+QVariant EntryFieldValue(const EntryRow& row, std::initializer_list<std::string_view> names) {
+  uint64_t raw = 0;
+  const RecordField* const field = EntryField(row, names, raw);
+  return field != nullptr ? FieldValueText(*field, raw) : QString();
+}
+QVariant EntryId(const EntryRow& row) {
+  return EntryFieldValue(row, {"ckid"});
+}
+QVariant EntryFlags(const EntryRow& row) {
+  return EntryFieldValue(row, {"dwFlags"});
+}
+QVariant EntryDataOffset(const EntryRow& row) {
+  return EntryFieldValue(row, {"dwChunkOffset", "qwOffset", "dwOffset"});
+}
+// In decimal and hexadecimal side by side: sizes are compared with both.
+QVariant EntryDataSize(const EntryRow& row) {
+  uint64_t raw = 0;
+  const RecordField* const field = EntryField(row, {"dwChunkLength", "dwSize"}, raw);
+  if (field == nullptr) return {};
+  const uint64_t bits = raw & (field->form == FieldForm::Unsigned31 ? 0x7FFFFFFFu : 0xFFFFFFFFu);
+  return FieldValueText(*field, raw) + QStringLiteral(" (0x") +
+         QString::number(bits, 16).toUpper() + QLatin1Char(')');
+}
+QVariant EntryDuration(const EntryRow& row) {
+  return EntryFieldValue(row, {"dwDuration"});
+}
+
 QVariant UnshownCount(const UnshownEntriesRow& row) {
   return CountText(row.rows.entriesLeft, "more entry, not shown", "more entries, not shown");
 }
@@ -83,6 +128,15 @@ constexpr TreeColumn kColumns[] = {
      .field = FieldValue,
      .entry = EntryValue,
      .unshown = UnshownCount},
+    // An index entry's fields, each in a column of its own, after the value that names them all.
+    {.header = u"Entry Id", .entry = EntryId},
+    {.header = u"Flags", .entry = EntryFlags},
+    {.header = u"Data At", .entry = EntryDataOffset, .numbers = true},
+    {.header = u"Data Size",
+     .entry = EntryDataSize,
+     .alignment = Qt::AlignRight | Qt::AlignVCenter,
+     .numbers = true},
+    {.header = u"Duration", .entry = EntryDuration, .alignment = Qt::AlignRight | Qt::AlignVCenter},
 };
 
 // The columns the window and the copying name, where the table has them.

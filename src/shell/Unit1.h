@@ -15,8 +15,10 @@
 #include "platform/OpenDialog.h"
 #include "platform/SaveDialog.h"
 #include "scanner/ChunkScanner.h"
+#include "shell/FilesInUse.h"
 #include "shell/ListingBar.h"
 #include "shell/StructureWindow.h"
+#include "shell/WindowSettings.h"
 
 namespace brisquen {
 
@@ -68,6 +70,12 @@ class TForm1 : public TForm, private ScanHost {
   void SaveListing(bool selectionOnly);
   void SaveListingAs() { SaveListing(false); }
 
+  // Help: the window's keys (F1) and About, from the output box's context menu, in boxes that
+  // do not block the window.
+  void ShowKeys();
+  void ShowAbout();
+  static QString KeysText();
+
   // The structure window of the file last scanned (Ctrl+T, the output box's context menu):
   // opened, or brought to the front. A double click on a line that starts with an offset opens
   // it with the chunk there selected. While it is open, every scan shows its file there too.
@@ -103,6 +111,9 @@ class TForm1 : public TForm, private ScanHost {
   // The corner of the output box tells how far a scan that runs for more than a moment has
   // got, a few times a second, whenever the window handles its events.
   void StartProgress();
+  // "Stop" looks disabled while no scan runs; it stays enabled, as every control does, and a
+  // click then does nothing, as ever.
+  void ShowStopAsActive(bool active);
   void ShowScanProgress();
   void EndProgress();
   // After each scan the structure reading checks its file beside the window; where it finds
@@ -116,8 +127,12 @@ class TForm1 : public TForm, private ScanHost {
   QTimer progressTimer_;
   // The name of the file the last scan began on, as the scanner opened it.
   std::string scannedName_;
+  FileInUse scannedInUse_{[this] { return scannedName_; }};
   QPointer<StructureWindow> structure_;
   std::unique_ptr<BackgroundReading> damageCheck_;
+  // The window's size and place, as the structure window keeps its own; the designed ones on
+  // the first start.
+  std::unique_ptr<WindowSettings> settings_;
   // The last scan found its file: there is something to check.
   bool scannedFileFound_ = false;
 };

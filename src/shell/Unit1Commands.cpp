@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
 
 #include "platform/Application.h"
 #include "platform/Format.h"
@@ -81,6 +83,13 @@ void TForm1::AfterScan(const ScanResult& result) {
   if (!Scanner_.Scanning()) EndProgress();
   // After a scan replaced by another, the check is of the file that the last one found.
   if (!Scanner_.Scanning() && scannedFileFound_) StartDamageCheck();
+  // A missing file's line goes below the listing before it, as it always has; the corner
+  // says whose listing that is.
+  if (!Scanner_.Scanning() && result.cause == ErrorLineCause::FileDoesNotExist &&
+      !scannedName_.empty())
+    Memo1->SetCornerNote(
+        QStringLiteral("The listing above is of ") +
+        QFileInfo(QFile::decodeName(QByteArray::fromStdString(scannedName_))).fileName());
   // Shown as an error escaping any other command is: in the error box, the listing kept.
   if (result.end == ScanEnd::Error) Application->ShowException(result.error);
   // A close asked for during the scan takes effect once the outermost scan is over.
@@ -96,6 +105,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  settings_->Save();
   TForm::closeEvent(event);
 }
 

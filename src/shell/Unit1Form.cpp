@@ -10,11 +10,13 @@
 #include "platform/Screen.h"
 #include "shell/Unit1.h"
 #include "shell/WindowFit.h"
+#include "shell/WindowSettings.h"
 
 namespace brisquen {
 
 namespace {
-// The commands of the output box's context menu, each also a key of the window's own.
+// The commands of the output box's context menu, each also a key of the window's own where it
+// has one. The window's layout has no room for more controls: help and About live here.
 struct MenuCommand {
   const char* text;
   QKeyCombination keys;
@@ -26,8 +28,41 @@ const MenuCommand kMenuCommands[] = {
     {"&Go to Offset...", Qt::CTRL | Qt::Key_G, &TForm1::ShowGoToOffsetBar},
     {"&Save Listing As...", Qt::CTRL | Qt::Key_S, &TForm1::SaveListingAs},
     {"Show S&tructure", Qt::CTRL | Qt::Key_T, &TForm1::ShowStructure, true},
+    {"&Keys", Qt::Key_F1, &TForm1::ShowKeys, true},
+    {"&About Brisquen", {}, &TForm1::ShowAbout},
+};
+// The keys that are in no menu.
+struct OtherKey {
+  const char* keys;
+  const char* what;
+  void (TForm1::*run)();
+};
+const OtherKey kOtherKeys[] = {
+    {"F5", "List the file named in the name box (Enter there too)", nullptr},
+    {"Ctrl+O", "Choose a file to list, as \"...\" does", &TForm1::Button1Click},
+    {"Esc", "Stop the running scan, as \"Stop\" does; close the find bar", &TForm1::EscapePressed},
+    {"F3", "Find the next match", &TForm1::FindForwards},
+    {"Shift+F3", "Find the match before", &TForm1::FindBackwards},
 };
 }  // namespace
+
+QString TForm1::KeysText() {
+  QString text;
+  for (const OtherKey& key : kOtherKeys)
+    text += QString::fromLatin1(key.keys) + QLatin1Char('\t') + QString::fromLatin1(key.what) +
+            QLatin1Char('\n');
+  for (const MenuCommand& command : kMenuCommands) {
+    if (command.keys == QKeyCombination()) continue;
+    text +=
+        QKeySequence(command.keys).toString(QKeySequence::NativeText) + QLatin1Char('\t') +
+        QString::fromLatin1(command.text).remove(QLatin1Char('&')).remove(QStringLiteral("...")) +
+        QLatin1Char('\n');
+  }
+  return text + QStringLiteral(
+                    "\nA file dropped on the window is listed. A double click on a line that "
+                    "starts with an offset shows that chunk in the structure window. The output "
+                    "box's context menu holds these commands too.");
+}
 
 TForm1* Form1 = nullptr;
 
@@ -78,6 +113,7 @@ TForm1::TForm1() {
 
   Button1 = new TButton("...");
   Button1->setObjectName("Button1");
+  Button1->setToolTip(QStringLiteral("Choose a file to list (Ctrl+O)"));
   Place(Button1, 535, 4, 28, 25, akTop | akRight);
 
   ShowJunkCheckBox = new TCheckBox("Show JUNK");
@@ -90,6 +126,8 @@ TForm1::TForm1() {
 
   StopButton = new TButton("Stop");
   StopButton->setObjectName("StopButton");
+  StopButton->setToolTip(QStringLiteral("Stop the running scan (Esc)"));
+  ShowStopAsActive(false);
   Place(StopButton, 488, 33, 75, 25, akTop | akRight);
 
   // Hidden below the output box until Ctrl+F or Ctrl+G opens it; the box then gives up the
@@ -126,7 +164,7 @@ TForm1::TForm1() {
           menu.addAction(QString::fromLatin1(command.text), this, [this, command] {
             Application->CallHandler([this, command] { (this->*command.run)(); });
           });
-      action->setShortcut(QKeySequence(command.keys));
+      if (command.keys != QKeyCombination()) action->setShortcut(QKeySequence(command.keys));
     }
   };
   Memo1->OnLineDoubleClicked = [this](size_t line) {
@@ -143,6 +181,8 @@ TForm1::TForm1() {
 
   progressTimer_.callOnTimeout(this, [this] { ShowScanProgress(); });
   Created();
+  settings_ = std::make_unique<WindowSettings>(this, QList<QSplitter*>{}, QList<QHeaderView*>{});
+  settings_->Restore();
   FitIntoWorkArea();
 }
 
@@ -153,18 +193,20 @@ void TForm1::MakeShortcuts() {
     connect(shortcut, &QShortcut::activated, this,
             [this, command] { Application->CallHandler([this, command] { (this->*command)(); }); });
   };
-  shortcut(QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::Button1Click);
-  shortcut(QKeySequence(Qt::Key_Escape), &TForm1::EscapePressed);
-  shortcut(QKeySequence(Qt::Key_F3), &TForm1::FindForwards);
-  shortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), &TForm1::FindBackwards);
+  for (const OtherKey& key : kOtherKeys)
+    if (key.run != nullptr) shortcut(QKeySequence(QString::fromLatin1(key.keys)), key.run);
   for (const MenuCommand& command : kMenuCommands)
-    shortcut(QKeySequence(command.keys), command.run);
+    if (command.keys != QKeyCombination()) shortcut(QKeySequence(command.keys), command.run);
 }
 
 void TForm1::FitIntoWorkArea() {
   TRect area;
   if (!GetWorkArea(area)) return;
-  const QMargins margins = FrameMargins();
+  QMargins margins = FrameMargins();
+  // At a scaling such as 150 %, a frame of 25 pixels is 16.67 device-independent ones, which
+  // Qt rounds down: the frame is taken a pixel larger, so that all of it fits.
+  const qreal ratio = devicePixelRatioF();
+  if (ratio != static_cast<int>(ratio) && !margins.isNull()) margins += QMargins(0, 0, 1, 1);
   const QRect client = geometry();
   const QRect frame = client.marginsAdded(margins);
   const TRect designed{frame.left(), frame.top(), frame.left() + frame.width(),

@@ -11,6 +11,7 @@
 #include "platform/Application.h"
 #include "platform/SameFile.h"
 #include "shell/ListingOffsets.h"
+#include "shell/SaveTarget.h"
 #include "shell/Unit1.h"
 
 namespace brisquen {
@@ -61,17 +62,19 @@ void TForm1::GoToOffset() {
 
 void TForm1::SaveListing(bool selectionOnly) {
   if (selectionOnly && !Memo1->HasSelection()) return;
-  // The scanned file's name with .txt, until the person has chosen another.
-  const std::string scanned = Edit1->Text();
-  if (!scanned.empty()) {
-    const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(scanned)));
+  // The listed file's name with .txt, until the person has chosen another; not the name box's,
+  // which after a scan of a missing file names a file that was never listed.
+  if (!scannedName_.empty()) {
+    const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(scannedName_)));
     SaveDialog1->FileName =
         QFile::encodeName(file.dir().filePath(file.completeBaseName() + ".txt")).toStdString();
   }
-  if (!SaveDialog1->Execute()) return;
-  if (IsSameFile(SaveDialog1->FileName, scannedName_))
-    return Application->ShowException("Could not save the listing to " + SaveDialog1->FileName +
-                                      ": " + kSameFileRefusal);
+  const std::optional<std::string> target =
+      AskSaveTarget(*SaveDialog1, [](const std::string& refused) {
+        Application->ShowException("Could not save the listing to " + refused + ": " +
+                                   kSameFileRefusal);
+      });
+  if (!target) return;
 
   const TTextPos from = selectionOnly ? Memo1->SelectionStart() : TTextPos{};
   const TTextPos to = selectionOnly ? Memo1->SelectionEnd() : Memo1->EndOfText();
@@ -94,12 +97,10 @@ void TForm1::SaveListing(bool selectionOnly) {
     listingChanged = Memo1->Clears() != clears;
     return !progress->wasCanceled() && !listingChanged;
   };
-  const SaveOutcome outcome =
-      SaveLinesAsUtf8(Memo1->Lines.Store(), from, to, SaveDialog1->FileName, onProgress);
+  const SaveOutcome outcome = SaveLinesAsUtf8(Memo1->Lines.Store(), from, to, *target, onProgress);
   progress.reset();
   if (outcome.result == SaveOutcome::Failed)
-    Application->ShowException("Could not save the listing to " + SaveDialog1->FileName + ": " +
-                               outcome.error);
+    Application->ShowException("Could not save the listing to " + *target + ": " + outcome.error);
   else if (listingChanged)
     Application->ShowException("The listing was not saved: a new scan began while it was saved");
 }

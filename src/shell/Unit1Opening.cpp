@@ -2,25 +2,13 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
-#include <QMimeData>
-#include <QUrl>
 #include <optional>
 
 #include "platform/Application.h"
+#include "shell/DroppedFile.h"
 #include "shell/Unit1.h"
 
 namespace brisquen {
-
-namespace {
-// The local file a drag carries: the first of its addresses, when that is a local file.
-std::optional<std::string> LocalFileOf(const QMimeData* data) {
-  if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) return std::nullopt;
-  const QUrl url = data->urls().first();
-  if (!url.isLocalFile() || url.toLocalFile().isEmpty()) return std::nullopt;
-  return QFile::encodeName(url.toLocalFile()).toStdString();
-}
-}  // namespace
 
 void TForm1::OpenAtStart(const std::string& name) {
   Edit1->SetText(name);

@@ -1,7 +1,7 @@
 // The main window's way into the structure window.
 
+#include "shell/FramedFit.h"
 #include "shell/Unit1.h"
-#include "shell/WindowSettings.h"
 
 namespace brisquen {
 
@@ -14,11 +14,9 @@ void TForm1::ShowStructure() {
   if (Structure() == nullptr) {
     structure_ = new StructureWindow(this);
     if (!scannedName_.empty()) structure_->ShowFile(scannedName_);
+    // Once shown and framed, the window manager's frame may make it too large after all.
+    FitWhenFramed(structure_);
     structure_->show();
-    // Once shown, the window manager's frame is known, and may make it too large after all.
-    QTimer::singleShot(0, structure_, [window = structure_] {
-      if (window) FitWindowIntoWorkArea(window);
-    });
   }
   structure_->raise();
   structure_->activateWindow();

@@ -11,17 +11,41 @@
 
 namespace brisquen {
 
-namespace {
 QSettings ProgramSettings() {
   return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Brisquen"),
                    QStringLiteral("Brisquen"));
 }
+
+namespace {
 const QString kGeometry = QStringLiteral("geometry");
+
+// A pane dragged shut leaves a handle of a few pixels as the only way back: none is shut by a
+// drag, and one remembered shut (or narrower than it can be) opens at its least size, taken
+// from the largest.
+void KeepEveryPaneOpen(QSplitter* splitter) {
+  splitter->setChildrenCollapsible(false);
+  QList<int> sizes = splitter->sizes();
+  bool changed = false;
+  for (int i = 0; i < sizes.size(); ++i) {
+    const QWidget* const pane = splitter->widget(i);
+    const QSize least = pane->minimumSizeHint().expandedTo(pane->minimumSize());
+    const int leastSize =
+        splitter->orientation() == Qt::Horizontal ? least.width() : least.height();
+    if (sizes[i] >= leastSize) continue;
+    const auto largest = std::max_element(sizes.begin(), sizes.end());
+    *largest -= leastSize - sizes[i];
+    sizes[i] = leastSize;
+    changed = true;
+  }
+  if (changed) splitter->setSizes(sizes);
+}
 }  // namespace
 
 WindowSettings::WindowSettings(QWidget* window, QList<QSplitter*> splitters,
                                QList<QHeaderView*> headers)
-    : window_(window), splitters_(std::move(splitters)), headers_(std::move(headers)) {}
+    : window_(window), splitters_(std::move(splitters)), headers_(std::move(headers)) {
+  for (QSplitter* splitter : splitters_) splitter->setChildrenCollapsible(false);
+}
 
 QString WindowSettings::Group() const {
   return window_->objectName();
@@ -32,8 +56,11 @@ bool WindowSettings::Restore() const {
   settings.beginGroup(Group());
   const QByteArray geometry = settings.value(kGeometry).toByteArray();
   if (geometry.isEmpty() || !window_->restoreGeometry(geometry)) return false;
-  for (QSplitter* splitter : splitters_)
+  for (QSplitter* splitter : splitters_) {
+    // The state holds whether panes may be shut, too.
     splitter->restoreState(settings.value(splitter->objectName()).toByteArray());
+    KeepEveryPaneOpen(splitter);
+  }
   for (QHeaderView* header : headers_)
     header->restoreState(settings.value(header->objectName()).toByteArray());
   return true;

@@ -4,6 +4,7 @@
 // window under a group of its own name.
 
 #include <QList>
+#include <QSettings>
 #include <QString>
 
 class QHeaderView;
@@ -11,6 +12,9 @@ class QSplitter;
 class QWidget;
 
 namespace brisquen {
+
+// The program's settings file, where every window keeps what it remembers.
+QSettings ProgramSettings();
 
 class WindowSettings {
  public:
