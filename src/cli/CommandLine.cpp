@@ -114,8 +114,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 const char* UsageText() {
   return "Usage: brisquen-list [--junk] [--index] FILE\n"
          "       brisquen-list --check [--all] [-H|-h] FILE...\n"
-         "       brisquen-list --json [-H|-h] FILE...\n"
-         "       brisquen-list [--check [--all] | --json] [-H|-h] --frames FILE...\n"
+         "       brisquen-list --json [-H] FILE...\n"
+         "       brisquen-list [--check [--all] [-H|-h] | --json [-H]] --frames FILE...\n"
          "       brisquen-list --mend [--force] [--frames] FILE [OUT]\n"
          "Writes the chunk listing of an AVI file, as the Brisquen window shows it; or reads\n"
          "the real chunk tree of files and reports what is wrong with them (--check), or\n"

@@ -1,6 +1,6 @@
 #pragma once
 // The command line of brisquen-list: [--junk] [--index] FILE, --check [--all] [-H|-h] FILE...,
-// --json [-H|-h] FILE..., --mend [--force] FILE [OUT], or --help, or --version; --frames with
+// --json [-H] FILE..., --mend [--force] FILE [OUT], or --help, or --version; --frames with
 // --check or --json, or alone for --check --frames.
 
 #include <string>
