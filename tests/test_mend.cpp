@@ -28,6 +28,8 @@ namespace {
 // video-pcm.avi: its RIFF and movi size fields, its data chunks (MJPEG frames and PCM), idx1.
 constexpr size_t kRiffSizeField = 4;
 constexpr size_t kMoviSizeField = 9940;
+// The LIST 'strl' of the video stream, and of the sound stream.
+constexpr size_t kVideoStrl = 88, kSoundStrl = 4416;
 constexpr uint64_t kA = 9948, kB = 10452, kC = 12508, kD = 14564, kE = 15072, kF = 17128;
 constexpr uint64_t kIdx1 = 17392;
 constexpr uint64_t kFileSize = 17496;
@@ -118,6 +120,22 @@ const DamageCase kDamageCases[] = {
    {{kA, kB, kC}, Shifted(kAll, kD + 100)}, {
      "000038E4 dropped: '00dc' of 500 bytes has a size that cannot be right",
    }},
+  // A stream's headers are found where they are whole, and each chunk keeps its stream.
+  {"StreamListRenamedJunk", [](const std::string& s) {
+     return avi::Patched(s, kVideoStrl, "JUNK");
+   }, {kAll}, {
+     "00000058 corrected: 'JUNK' of 4320 bytes holds the stream list of stream 0 and is written "
+     "as LIST 'strl' again",
+     "mended: 6 frames kept, 0 dropped, 0 bytes left out, index rebuilt",
+   }},
+  {"StreamListHeaderZeroed", [](const std::string& s) { return Zeroed(s, kVideoStrl, 12); },
+   {kAll}, {
+     "00000064 corrected: the stream headers of stream 0 are written in a LIST 'strl' again: its "
+     "list header was lost",
+   }},
+  {"SoundStreamListHeaderZeroed", [](const std::string& s) {
+     return Zeroed(s, kSoundStrl, 12);
+   }, {kAll}},
   {"SizeBitFlippedUpWithoutAnIndex", [](const std::string& s) {
      return Put32(Put32(s.substr(0, kIdx1), kRiffSizeField, static_cast<uint32_t>(kIdx1 - 8)),
                   kC + 4, 2048 | 0x100000);
@@ -273,6 +291,46 @@ TEST(MendCommand, AFileWhoseHdrlIsLostIsNotMended) {
             "cannot mend: hdrl is lost: no stream header describes the frames\n");
   EXPECT_EQ(FilesIn(files.PathOf("")), QStringList{"lost.avi"});
 }
+
+struct RefusalCase {
+  const char* name;
+  std::function<std::string(const std::string&)> damage;
+  std::string why;
+  friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// clang-format off
+const RefusalCase kRefusalCases[] = {
+  // No header of the video stream is left: its frames are not given to the sound stream.
+  {"VideoStreamListZeroed", [](const std::string& s) { return Zeroed(s, kVideoStrl, 4096); },
+   "stream 0 has no header that describes its frames"},
+  {"SoundStreamListZeroed", [](const std::string& s) { return Zeroed(s, kSoundStrl, 4096); },
+   "stream 1 has no header that describes its frames"},
+  // The video stream's header says it is sound: its frames have no header of theirs. (The
+  // reading finds nothing wrong with that alone, so the file is cut too.)
+  {"VideoStreamTypedAsSoundAndCut", [](const std::string& s) {
+     return avi::Patched(s.substr(0, kD), kVideoStrl + 12 + 8, "auds");
+   }, "stream 0 has no header that describes its frames"},
+};
+// clang-format on
+
+class MendRefused : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(MendRefused, SaysWhyAndWritesNothing) {
+  TestFiles files;
+  const std::string path =
+      files.Write("damaged.avi", GetParam().damage(ReadWhole(DataPath("video-pcm.avi"))));
+  const ProgramRun run = ListWith({"--mend", Q(path), Q(files.PathOf("out.avi"))});
+  EXPECT_EQ(run.status, 3) << run.out << run.err;
+  EXPECT_NE(run.out.find("cannot mend: " + GetParam().why + "\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("mended:"), std::string::npos) << run.out;
+  EXPECT_EQ(FilesIn(files.PathOf("")), QStringList{"damaged.avi"});
+}
+
+INSTANTIATE_TEST_SUITE_P(CopiesOfAnFfmpegFile, MendRefused, testing::ValuesIn(kRefusalCases),
+                         [](const testing::TestParamInfo<RefusalCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(MendCommand, RefusesItsInputUnderAnyNameAndAnExistingOutWithoutForce) {
   TestFiles files;

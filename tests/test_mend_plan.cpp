@@ -158,6 +158,38 @@ TEST(MendKeyFrames, BytesThatDoNotTellDecideNothing) {
   EXPECT_EQ(KeyFrameFromBytes(KeyFrameRule::VopType, bytes, 3), std::nullopt);
 }
 
+struct StreamCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> movi;
+  std::string whyNot;  // empty: mended
+};
+
+// The one video stream of SoundAvi, and data chunks that it does or does not describe.
+// clang-format off
+const StreamCase kStreamCases[] = {
+  {"FramesAndAPaletteChange", {{"00dc", "ab"}, {"00pc", "cd"}, {"00db", "ef"}}, ""},
+  {"ANumberPastTheStreams", {{"00dc", "ab"}, {"01wb", "cd"}},
+   "stream 1 has no header that describes its frames"},
+  {"SoundInAVideoStream", {{"00dc", "ab"}, {"00wb", "cd"}},
+   "stream 0 has no header that describes its frames"},
+  {"AChunkOfNoStreamIsDropped", {{"00dc", "ab"}, {"abcd", "cd"}}, ""},
+};
+// clang-format on
+
+TEST(MendStreams, AChunkIsKeptOnlyInTheStreamItsHeadersDescribe) {
+  for (const StreamCase& c : kStreamCases) {
+    SCOPED_TRACE(c.name);
+    avi::Parts parts;
+    parts.movi = c.movi;
+    parts.idx1 = false;
+    MemorySink sink;
+    const Mended mended = MendBytes(avi::SoundAvi(parts), sink);
+    EXPECT_EQ(mended.plan.verdict,
+              c.whyNot.empty() ? MendPlan::Verdict::Mend : MendPlan::Verdict::CannotMend);
+    EXPECT_EQ(mended.plan.whyNot, c.whyNot);
+  }
+}
+
 TEST(MendWriter, AFailingSinkOrAStopEndsTheWriting) {
   const std::string bytes = avi::SoundAvi();
   MemorySink whole;

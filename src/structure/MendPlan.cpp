@@ -4,6 +4,7 @@
 #include <array>
 
 #include "decoders/ChunkIds.h"
+#include "mend/MendStreamHeaders.h"
 #include "structure/CheckRules.h"
 #include "structure/ChunkBodies.h"
 #include "structure/MendOldIndex.h"
@@ -50,12 +51,14 @@ class Planner {
     }
     oldIndex_ = nullptr;
     LeaveOutAfterForm();
+    if (!plan_.whyNot.empty()) return std::move(plan_);
     LayOutForms(input_, plan_);
     SaySuperIndexes();
     if (input_.Stopped()) {
       CannotMend("stopped");
       return std::move(plan_);
     }
+    if (plan_.formStarts.size() > 1 && !RenamedListsIndexable()) return std::move(plan_);
     SayGuesses();
     CorrectCounts(input_, headers_, plan_);
     std::stable_sort(plan_.actions.begin(), plan_.actions.end(),
@@ -124,13 +127,21 @@ class Planner {
         const uint32_t child = tree_.ChildAt(headers.hdrl, row);
         if (tree_[child].body == BodyKind::MainHeader && headers.avih == kNoNode)
           headers.avih = child;
-        if (tree_[child].IsList() && tree_[child].type == kStrlType) ReadStream(child);
         if (tree_[child].IsList() && tree_[child].type == kOdmlType) FindDmlh(child);
       }
     }
     if (headers.avih == kNoNode) {
       CannotMend("hdrl is lost: no stream header describes the frames");
       return false;
+    }
+    headers.streams = FindStreams(input_, headers.hdrl);
+    for (size_t s = 0; s < headers.streams.size(); ++s) {
+      const MendStream& stream = headers.streams[s];
+      if (stream.list == StreamList::Whole) continue;
+      plan_.restoredLists.push_back(
+          {stream.holder, stream.list == StreamList::Bare ? stream.bareChunks : 0});
+      Say(tree_[stream.holder].offset, MendActionKind::Corrected,
+          RestoredListMessage(tree_, stream, s));
     }
     // Some writers put the OpenDML list after hdrl.
     if (headers.dmlh == kNoNode) {
@@ -170,38 +181,6 @@ class Planner {
     }
   }
 
-  void ReadStream(uint32_t strl) {
-    MendStream stream;
-    for (uint32_t row = 0; row < tree_.ChildCount(strl); ++row) {
-      const uint32_t child = tree_.ChildAt(strl, row);
-      const ChunkNode& node = tree_[child];
-      if (node.body == BodyKind::StreamHeader && stream.strh == kNoNode) stream.strh = child;
-      if ((node.body == BodyKind::VideoFormat || node.body == BodyKind::AudioFormat) &&
-          stream.strf == kNoNode)
-        stream.strf = child;
-      if (node.id == kIndxId && stream.indx == kNoNode) stream.indx = child;
-      // The room a writer reserved for the super index.
-      if (node.id == kJunkId && stream.junk == kNoNode && stream.strf != kNoNode)
-        stream.junk = child;
-    }
-    uint64_t type = 0, handler = 0, compression = 0, sampleSize = 0;
-    if (stream.strh != kNoNode) {
-      ReadNodeField(input_, stream.strh, StreamHeaderField::fccType, type);
-      ReadNodeField(input_, stream.strh, StreamHeaderField::fccHandler, handler);
-      ReadNodeField(input_, stream.strh, StreamHeaderField::dwSampleSize, sampleSize);
-    }
-    // Without a video format, the handler alone names the codec.
-    if (stream.strf != kNoNode && tree_[stream.strf].body == BodyKind::VideoFormat)
-      ReadNodeField(input_, stream.strf, BitmapInfoField::biCompression, compression);
-    else
-      compression = handler;
-    stream.type = static_cast<uint32_t>(type);
-    stream.sampleSize = static_cast<uint32_t>(sampleSize);
-    stream.rule = KeyFrameRuleOf(stream.type, static_cast<uint32_t>(handler),
-                                 static_cast<uint32_t>(compression));
-    headers_.streams.push_back(stream);
-  }
-
   void FindExtensions() {
     for (uint32_t row = tree_[plan_.form].row + 1; row < tree_.ChildCount(kNoNode); ++row) {
       const uint32_t index = tree_.ChildAt(kNoNode, row);
@@ -209,6 +188,18 @@ class Planner {
       if (tree_[index].id == kRiffId && tree_[index].IsList() && tree_[index].type == kAvixForm)
         plan_.extensions.push_back(index);
     }
+  }
+
+  // The super index of a stream goes inside its list, which a renamed JUNK's copy keeps byte
+  // for byte.
+  bool RenamedListsIndexable() {
+    for (size_t s = 0; s < headers_.streams.size(); ++s) {
+      if (headers_.streams[s].list != StreamList::Renamed) continue;
+      CannotMend("the list of stream " + std::to_string(s) +
+                 " was renamed JUNK, and a copy of several RIFF forms has no room for its index");
+      return false;
+    }
+    return true;
   }
 
   void SaySuperIndexes() {
@@ -395,7 +386,7 @@ class Planner {
     const ChunkNode& holder = tree_[list];
     uint64_t expected = holder.offset + 12;
     for (uint32_t row = 0; row < tree_.ChildCount(list); ++row) {
-      if (input_.Stopped()) return;
+      if (input_.Stopped() || !plan_.whyNot.empty()) return;
       const uint32_t child = tree_.ChildAt(list, row);
       const ChunkNode& node = tree_[child];
       if (node.offset > expected) LeaveOut(expected, node.offset);
@@ -430,8 +421,16 @@ class Planner {
       return;
     }
     const int stream = StreamOfDataChunk(node.id);
-    if (stream < 0 || static_cast<size_t>(stream) >= headers_.streams.size()) {
+    if (stream < 0) {
       Drop(index, "names no stream of the file");
+      return;
+    }
+    // Chunks are never given to a stream that is not theirs, nor left out while the copy
+    // says it is mended.
+    if (static_cast<size_t>(stream) >= headers_.streams.size() ||
+        !DescribesChunk(headers_.streams[static_cast<size_t>(stream)], node.id)) {
+      if (plan_.whyNot.empty())
+        CannotMend("stream " + std::to_string(stream) + " has no header that describes its frames");
       return;
     }
     const std::optional<MendOldIndex::Entry> old = oldIndex_->At(node.offset);

@@ -43,6 +43,15 @@ struct FieldPatch {
   uint32_t node;
   const RecordField* field;
   uint64_t value;
+  uint32_t at = 0;  // where the record lies in the node's body: a JUNK may hold a stream list
+};
+
+// A stream list the input lost, written again: the `count` chunks of hdrl from `first` on,
+// whose list header was zeroed, in a LIST 'strl'; or, with a count of 0, `first`, a JUNK whose
+// body is the list, written as LIST.
+struct RestoredList {
+  uint32_t first;
+  uint32_t count;
 };
 
 // Where the super index of a stream goes in an OpenDML copy: in place of its old indx or of
@@ -73,6 +82,7 @@ struct MendPlan {
   std::vector<SuperIndexRoom> superIndexes;  // one a stream
   std::vector<FieldPatch> patches;
   std::vector<uint32_t> blanked;  // written as JUNK of the same size: an old OpenDML index
+  std::vector<RestoredList> restoredLists;
 
   std::vector<MendAction> actions;
   uint64_t dataChunksKept = 0;  // the data chunks of streams among `kept`

@@ -118,12 +118,26 @@ class Writer {
       size = 8 + Padded(node.size);
     } else {
       size = 12;
-      for (uint32_t row = 0; row < tree_.ChildCount(index); ++row)
-        size += HeaderChunkSize(tree_.ChildAt(index, row));
+      for (uint32_t row = 0; row < tree_.ChildCount(index); ++row) {
+        const uint32_t child = tree_.ChildAt(index, row);
+        size += HeaderChunkSize(child) + (RestoredRun(child) > 0 ? 12 : 0);
+      }
     }
     if (const int added = AddedAfter(index); added >= 0)
       size += 8 + SuperIndexChunkBody(static_cast<size_t>(added), kNoNode);
     return size;
+  }
+
+  // How many chunks from `index` on are written in a stream list the input lost the header of.
+  uint32_t RestoredRun(uint32_t index) const {
+    for (const RestoredList& list : plan_.restoredLists)
+      if (list.first == index) return list.count;
+    return 0;
+  }
+  bool Renamed(uint32_t index) const {
+    return std::any_of(
+        plan_.restoredLists.begin(), plan_.restoredLists.end(),
+        [&](const RestoredList& list) { return list.first == index && list.count == 0; });
   }
 
   bool Indexed(uint32_t index) const { return StreamOfDataChunk(tree_[index].id) >= 0; }
@@ -274,7 +288,8 @@ class Writer {
   bool Patched(uint32_t index) const {
     for (const FieldPatch& patch : plan_.patches)
       if (patch.node == index) return true;
-    return std::find(plan_.blanked.begin(), plan_.blanked.end(), index) != plan_.blanked.end();
+    return Renamed(index) ||
+           std::find(plan_.blanked.begin(), plan_.blanked.end(), index) != plan_.blanked.end();
   }
 
   // A header record with its counts made true, the rest of its body copied; or an old index
@@ -283,7 +298,8 @@ class Writer {
     const ChunkNode& node = tree_[index];
     const bool blanked =
         std::find(plan_.blanked.begin(), plan_.blanked.end(), index) != plan_.blanked.end();
-    if (!EndRun() || !Put32(blanked ? kJunkId : node.id) || !Put32(node.size)) return false;
+    const uint32_t id = blanked ? kJunkId : Renamed(index) ? kListId : node.id;
+    if (!EndRun() || !Put32(id) || !Put32(node.size)) return false;
     if (blanked) return PutZeros(Padded(node.size));
     std::vector<unsigned char> record(std::min<size_t>(node.size, kMostRecord));
     if (!input_.file.ReadAt(node.BodyStart(), record.data(), record.size())) {
@@ -292,8 +308,8 @@ class Writer {
     }
     for (const FieldPatch& patch : plan_.patches)
       if (patch.node == index &&
-          patch.field->offset + FieldWidth(patch.field->form) <= record.size())
-        StoreRaw(*patch.field, record.data(), patch.value);
+          patch.at + patch.field->offset + FieldWidth(patch.field->form) <= record.size())
+        StoreRaw(*patch.field, record.data() + patch.at, patch.value);
     if (!Put(record.data(), record.size())) return false;
     if (node.size > record.size() &&
         !CopyFromInput(node.BodyStart() + record.size(), node.size - record.size()))
@@ -317,12 +333,24 @@ class Writer {
     } else if (node.IsList()) {
       done = EndRun() && ListHeader(node.id, HeaderChunkSize(index) - 8, node.type);
       for (uint32_t row = 0; done && row < tree_.ChildCount(index); ++row)
-        done = HeaderChunk(tree_.ChildAt(index, row));
+        done = RestoredRun(tree_.ChildAt(index, row)) > 0 ? WriteRestoredList(index, row)
+                                                          : HeaderChunk(tree_.ChildAt(index, row));
     } else {
       done = Patched(index) ? WritePatched(index) : CopyChunk(index);
     }
     if (const int added = AddedAfter(index); done && added >= 0)
       done = SuperIndex(static_cast<size_t>(added), kNoNode);
+    return done;
+  }
+
+  // The chunks of `list` from `row` on that a lost list header held, in a LIST 'strl' again.
+  bool WriteRestoredList(uint32_t list, uint32_t& row) {
+    const uint32_t count = RestoredRun(tree_.ChildAt(list, row));
+    uint64_t body = 4;
+    for (uint32_t n = 0; n < count; ++n) body += HeaderChunkSize(tree_.ChildAt(list, row + n));
+    bool done = EndRun() && ListHeader(kListId, body, kStrlType);
+    for (uint32_t n = 0; done && n < count; ++n) done = HeaderChunk(tree_.ChildAt(list, row + n));
+    row += count - 1;
     return done;
   }
 
