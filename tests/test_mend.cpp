@@ -30,6 +30,8 @@ constexpr size_t kRiffSizeField = 4;
 constexpr size_t kMoviSizeField = 9940;
 // The LIST 'strl' of the video stream, and of the sound stream.
 constexpr size_t kVideoStrl = 88, kSoundStrl = 4416;
+// avih, and the JUNK after the video stream's strf.
+constexpr size_t kAvih = 24, kStrlJunk = 212;
 constexpr uint64_t kA = 9948, kB = 10452, kC = 12508, kD = 14564, kE = 15072, kF = 17128;
 constexpr uint64_t kIdx1 = 17392;
 constexpr uint64_t kFileSize = 17496;
@@ -136,6 +138,25 @@ const DamageCase kDamageCases[] = {
   {"SoundStreamListHeaderZeroed", [](const std::string& s) {
      return Zeroed(s, kSoundStrl, 12);
    }, {kAll}},
+  // A header chunk of a size that cannot be right is rebuilt or left out, never copied whole.
+  {"StrlJunkOfAllOnes", [](const std::string& s) { return Put32(s, kStrlJunk + 4, 0xFFFFFFFF); },
+   {kAll}, {
+     "000000D4 corrected: 'JUNK' of 4294967295 bytes passes its list and is written with the size "
+     "4120, which fits it",
+   }},
+  {"IndxPastTheEndOfTheFile", [](const std::string& s) {
+     return Put32(avi::Patched(s, kStrlJunk, "indx"), kStrlJunk + 4, 50000000);
+   }, {kAll}, {
+     "000000D4 dropped: 'indx' of 50000000 bytes has a size that cannot be right and is not "
+     "copied",
+   }},
+  {"AvihOneByteTooLong", [](const std::string& s) { return Put32(s, kAvih + 4, 57); }, {kAll}, {
+     "00000018 corrected: 'avih' of 57 bytes is written as its record of 56 bytes\n",
+   }},
+  {"AvihOfOneByte", [](const std::string& s) { return Put32(s, kAvih + 4, 1); }, {kAll}, {
+     "00000018 corrected: 'avih' of 1 byte is written as its record of 56 bytes, from the 1 byte "
+     "the file holds and zeros for the fields it lacks",
+   }},
   {"SizeBitFlippedUpWithoutAnIndex", [](const std::string& s) {
      return Put32(Put32(s.substr(0, kIdx1), kRiffSizeField, static_cast<uint32_t>(kIdx1 - 8)),
                   kC + 4, 2048 | 0x100000);
@@ -230,6 +251,9 @@ TEST_P(MendDamaged, KeepsEveryWholeChunkAndTheCopyHasNoFindings) {
     SCOPED_TRACE(copies[n]);
     ExpectMendedCopy(input_, copies[n], GetParam().copies[n]);
   }
+  // The copy holds nothing the input does not but a list header written again and a new idx1.
+  for (const std::string& copy : copies)
+    EXPECT_LE(ReadWhole(copy).size(), input_.size() + 12 + 8 + 16 * kAll.size()) << copy;
   // Nothing else is left in the folder: no temporary file, no further copy.
   EXPECT_EQ(FilesIn(files_.PathOf("")).size(), 1 + copies.size());
 }

@@ -47,6 +47,8 @@ class StreamFinder {
   // The chunks of a stream, from the tree's nodes.
   void Take(MendStream& stream, uint32_t index) {
     const ChunkNode& node = tree_[index];
+    // A size that cannot be right leaves the chunk out of the copy: it is no room for an index.
+    if (node.badSize) return;
     if (node.body == BodyKind::StreamHeader && stream.strh == kNoNode) {
       stream.strh = index;
       stream.strhNode = node;

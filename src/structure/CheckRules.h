@@ -103,6 +103,10 @@ std::string ChunkLabel(const ChunkNode& node);
 // What the tree holds at an offset that something points at: "no chunk begins there",
 // "'00dc' of 496 bytes begins there" or "that lies past the end of the file".
 std::string WhatBeginsAt(const ChunkTree& tree, uint64_t fileSize, uint64_t offset);
+// The shortest body a record is read from: its whole record, but a stream header may lack its
+// frame rectangle and an audio format its sample size (writers of the shorter forms leave them
+// out), where those fields begin.
+size_t ShortestBody(BodyKind body, const RecordLayout& record);
 // "a", "a and b", "a, b and c".
 std::string JoinedList(const std::vector<std::string>& items);
 

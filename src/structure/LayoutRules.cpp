@@ -36,11 +36,6 @@ void CheckNotAvi(Checking& checking) {
                  [&] { return "the RIFF form is '" + IdAsUtf8(tree[0].type) + "', not 'AVI '"; });
 }
 
-namespace {
-
-// The shortest body a record is read from: its whole record, but a stream header may lack its
-// frame rectangle and an audio format its sample size (writers of the shorter forms leave them
-// out), where those fields begin.
 size_t ShortestBody(BodyKind body, const RecordLayout& record) {
   switch (body) {
     case BodyKind::StreamHeader:
@@ -51,8 +46,6 @@ size_t ShortestBody(BodyKind body, const RecordLayout& record) {
       return record.size;
   }
 }
-
-}  // namespace
 
 void CheckPastEndOfFile(Checking& checking) {
   const ChunkTree& tree = checking.tree;

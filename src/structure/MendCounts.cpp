@@ -37,7 +37,9 @@ class Corrector {
            const std::string& what) {
     const RecordField& field = FieldOf(handle);
     uint64_t stored = 0;
-    if (!ReadNodeField(input_, record, field, stored) || stored == value) return;
+    // A record written at its full size from fewer bytes holds zeros for the fields it lacked.
+    const bool read = ReadNodeField(input_, record, field, stored);
+    if ((!read && !Resized(node)) || stored == value) return;
     plan_.patches.push_back({node, &field, value, at});
     plan_.actions.push_back({record.offset, MendActionKind::Corrected,
                              what + " " + std::string(field.name) + " " + std::to_string(value) +
@@ -47,7 +49,8 @@ class Corrector {
   void SetIndexFlag(uint32_t avih) {
     const RecordField& field = FieldOf(MainHeaderField::dwFlags);
     uint64_t stored = 0;
-    if (!ReadNodeField(input_, avih, field, stored) || (stored & kHasIndexFlag) != 0) return;
+    const bool read = ReadNodeField(input_, avih, field, stored);
+    if ((!read && !Resized(avih)) || (stored & kHasIndexFlag) != 0) return;
     plan_.patches.push_back({avih, &field, stored | kHasIndexFlag});
     plan_.actions.push_back(
         {input_.tree[avih].offset, MendActionKind::Corrected,
@@ -55,6 +58,11 @@ class Corrector {
   }
 
  private:
+  bool Resized(uint32_t node) const {
+    return std::any_of(plan_.resized.begin(), plan_.resized.end(),
+                       [&](const ResizedChunk& resized) { return resized.node == node; });
+  }
+
   const MendInput& input_;
   MendPlan& plan_;
 };

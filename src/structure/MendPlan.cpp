@@ -248,6 +248,8 @@ class Planner {
         plan_.formChunks.push_back(child);
       }
     }
+    for (const uint32_t chunk : plan_.formChunks)
+      if (chunk != plan_.movi && tree_[chunk].IsList()) CheckHeaderSizes(chunk);
     if (!indexSaid_) {
       Say(tree_[plan_.movi].offset, MendActionKind::Rebuilt,
           "idx1 is written after 'movi' from the chunks the copy holds");
@@ -256,6 +258,50 @@ class Planner {
       plan_.superIndexes.push_back({stream.indx != kNoNode ? stream.indx : stream.junk,
                                     stream.strf != kNoNode ? stream.strf : stream.strh,
                                     IsVideoType(stream.type) ? 0 : stream.sampleSize});
+  }
+
+  // The chunks of a header list whose size cannot be right are not copied as they are: that
+  // size would make the copy hold what the input does not, or a record lack its fields.
+  void CheckHeaderSizes(uint32_t list) {
+    ChunkBodies bodies(input_.file);
+    for (uint32_t row = 0; row < tree_.ChildCount(list); ++row) {
+      const uint32_t child = tree_.ChildAt(list, row);
+      const ChunkNode& node = tree_[child];
+      // An old index is written anew, never rebuilt from what is left of it.
+      const RecordLayout* const record =
+          node.IsList() || node.body == BodyKind::OdmlIndex ? nullptr : bodies.RecordOf(node);
+      const size_t shortest = record != nullptr ? ShortestBody(node.body, *record) : 0;
+      if (!node.badSize && Whole(child) && node.size >= shortest) {
+        if (node.IsList()) CheckHeaderSizes(child);
+        continue;
+      }
+      const uint64_t end = std::min(ExtentEnd(list, row), input_.file.Size());
+      const uint64_t room = end > node.BodyStart() ? end - node.BodyStart() : 0;
+      const std::string what = ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes");
+      if (record != nullptr) {
+        const auto kept =
+            static_cast<uint32_t>(std::min<uint64_t>({room, node.size, record->size}));
+        const auto size = static_cast<uint32_t>(std::max<uint64_t>(kept, shortest));
+        plan_.resized.push_back({child, size, kept});
+        Say(node.offset, MendActionKind::Corrected,
+            what + " is written as its record of " + std::to_string(size) + " bytes" +
+                (kept < size ? ", from the " + Count(kept, "byte", "bytes") +
+                                   " the file holds and zeros for the fields it lacks"
+                             : ""));
+      } else if (node.id == kJunkId && !node.IsList()) {
+        const auto size = static_cast<uint32_t>(room);
+        plan_.resized.push_back({child, size, size});
+        Say(node.offset, MendActionKind::Corrected,
+            what + " passes its list and is written with the size " + std::to_string(size) +
+                ", which fits it");
+      } else {
+        plan_.omitted.push_back(child);
+        Say(node.offset, MendActionKind::Dropped,
+            what + " has a size that cannot be right and is not copied");
+        ++plan_.chunksDropped;
+        plan_.bytesLeftOut += end - node.offset;
+      }
+    }
   }
 
   void DropCut(uint32_t index) {

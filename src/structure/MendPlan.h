@@ -62,6 +62,15 @@ struct SuperIndexRoom {
   uint32_t sampleSize = 0;  // the stream's dwSampleSize: its entries' durations count samples
 };
 
+// A header chunk written with another size: a JUNK that passes its list cut to fit it, or a
+// record of a size that cannot be right written at its full size from the `kept` bytes of its
+// body that the input holds, the rest zero.
+struct ResizedChunk {
+  uint32_t node;
+  uint32_t size;
+  uint32_t kept;
+};
+
 struct MendPlan {
   enum class Verdict { Mend, CannotMend };
   Verdict verdict = Verdict::CannotMend;
@@ -83,6 +92,9 @@ struct MendPlan {
   std::vector<FieldPatch> patches;
   std::vector<uint32_t> blanked;  // written as JUNK of the same size: an old OpenDML index
   std::vector<RestoredList> restoredLists;
+  // Header chunks whose size cannot be right: resized, or else left out.
+  std::vector<ResizedChunk> resized;
+  std::vector<uint32_t> omitted;
 
   std::vector<MendAction> actions;
   uint64_t dataChunksKept = 0;  // the data chunks of streams among `kept`

@@ -112,7 +112,10 @@ class Writer {
   uint64_t HeaderChunkSize(uint32_t index) const {
     const ChunkNode& node = tree_[index];
     uint64_t size = 0;
-    if (const int room = RoomOf(index); room >= 0) {
+    if (Omitted(index)) return 0;
+    if (const ResizedChunk* resized = ResizedOf(index)) {
+      size = 8 + Padded(resized->size);
+    } else if (const int room = RoomOf(index); room >= 0) {
       size = 8 + SuperIndexChunkBody(static_cast<size_t>(room), index);
     } else if (!node.IsList()) {
       size = 8 + Padded(node.size);
@@ -138,6 +141,15 @@ class Writer {
     return std::any_of(
         plan_.restoredLists.begin(), plan_.restoredLists.end(),
         [&](const RestoredList& list) { return list.first == index && list.count == 0; });
+  }
+
+  bool Omitted(uint32_t index) const {
+    return std::find(plan_.omitted.begin(), plan_.omitted.end(), index) != plan_.omitted.end();
+  }
+  const ResizedChunk* ResizedOf(uint32_t index) const {
+    for (const ResizedChunk& resized : plan_.resized)
+      if (resized.node == index) return &resized;
+    return nullptr;
   }
 
   bool Indexed(uint32_t index) const { return StreamOfDataChunk(tree_[index].id) >= 0; }
@@ -317,6 +329,29 @@ class Writer {
     return (node.size & 1u) == 0 || PutZeroPad();
   }
 
+  // A record (at most kMostRecord bytes) with its patches, or a JUNK, at its new size.
+  bool WriteResized(const ResizedChunk& resized) {
+    const ChunkNode& node = tree_[resized.node];
+    if (!EndRun() || !Put32(node.id) || !Put32(resized.size)) return false;
+    if (resized.size > kMostRecord) {
+      if (!CopyFromInput(node.BodyStart(), resized.kept) || !EndRun() ||
+          !PutZeros(resized.size - resized.kept))
+        return false;
+    } else {
+      std::vector<unsigned char> record(resized.size, 0);
+      if (!input_.file.ReadAt(node.BodyStart(), record.data(), resized.kept)) {
+        readFailed_ = true;
+        return false;
+      }
+      for (const FieldPatch& patch : plan_.patches)
+        if (patch.node == resized.node &&
+            patch.at + patch.field->offset + FieldWidth(patch.field->form) <= record.size())
+          StoreRaw(*patch.field, record.data() + patch.at, patch.value);
+      if (!Put(record.data(), record.size())) return false;
+    }
+    return (resized.size & 1u) == 0 || PutZeroPad();
+  }
+
   bool PutZeros(uint64_t count) {
     static constexpr unsigned char kZeros[4096] = {};
     for (; count > 0; count -= std::min<uint64_t>(count, sizeof kZeros))
@@ -328,7 +363,10 @@ class Writer {
     if (Stopped()) return false;
     const ChunkNode& node = tree_[index];
     bool done = true;
-    if (const int room = RoomOf(index); room >= 0) {
+    if (Omitted(index)) return true;
+    if (const ResizedChunk* resized = ResizedOf(index)) {
+      done = WriteResized(*resized);
+    } else if (const int room = RoomOf(index); room >= 0) {
       done = SuperIndex(static_cast<size_t>(room), index);
     } else if (node.IsList()) {
       done = EndRun() && ListHeader(node.id, HeaderChunkSize(index) - 8, node.type);
