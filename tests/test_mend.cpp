@@ -157,6 +157,13 @@ const DamageCase kDamageCases[] = {
      "00000018 corrected: 'avih' of 1 byte is written as its record of 56 bytes, from the 1 byte "
      "the file holds and zeros for the fields it lacks",
    }},
+  // One bit flipped in the size of movi: its chunks are read to where they end.
+  {"MoviSizePastTheForm", [](const std::string& s) {
+     return Put32(s, kMoviSizeField, Le32In(s, kMoviSizeField) | 0x100000);
+   }, {kAll}, {
+     "000026D0 corrected: LIST 'movi' of 1056024 bytes passes the end of its form: it holds the "
+     "6 chunks after it, and is written with the size of what the copy holds",
+   }},
   {"SizeBitFlippedUpWithoutAnIndex", [](const std::string& s) {
      return Put32(Put32(s.substr(0, kIdx1), kRiffSizeField, static_cast<uint32_t>(kIdx1 - 8)),
                   kC + 4, 2048 | 0x100000);

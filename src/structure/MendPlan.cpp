@@ -94,6 +94,37 @@ class Planner {
     return kNoNode;
   }
 
+  // A LIST 'movi' whose size passes its form was read as a chunk of that size, and its chunks
+  // as the form's that follow it: they are its chunks up to the first that a movi does not
+  // hold.
+  uint32_t MoviPastItsForm(uint32_t form) {
+    for (uint32_t row = 0; row < tree_.ChildCount(form); ++row) {
+      const uint32_t child = tree_.ChildAt(form, row);
+      const ChunkNode& node = tree_[child];
+      unsigned char head[kListHeaderSize];
+      if (node.id != kListId || node.IsList() || !node.badSize ||
+          !input_.file.ReadAt(node.offset, head, sizeof head) || ListTypeAt(head) != kMoviType)
+        continue;
+      uint32_t end = row + 1;
+      for (; end < tree_.ChildCount(form); ++end) {
+        const ChunkNode& held = tree_[tree_.ChildAt(form, end)];
+        const bool movable = held.IsList() ? held.type == kRecType
+                                           : held.id == kJunkId || StreamOfDataChunk(held.id) >= 0;
+        if (!movable || held.offset >= node.End()) break;
+      }
+      looseMoviEnd_ = end;
+      Say(node.offset, MendActionKind::Corrected,
+          "LIST 'movi' of " + Count(node.size, "byte", "bytes") +
+              " passes the end of its form: it holds the " +
+              Count(end - row - 1, "chunk", "chunks") +
+              " after it, and is written with the size of what the copy holds");
+      return child;
+    }
+    return kNoNode;
+  }
+
+  bool Loose(uint32_t movi) const { return movi == plan_.movi && looseMoviEnd_ != 0; }
+
   // Where a chunk ends: a list whose size was never filled in ends where its holder does.
   uint64_t EndOf(uint32_t node) const {
     return tree_[node].IsList() ? ListEnd(tree_, node, input_.file.Size()) : tree_[node].End();
@@ -149,6 +180,7 @@ class Planner {
       if (odml != kNoNode && Whole(odml)) FindDmlh(odml);
     }
     plan_.movi = MoviOf(plan_.form);
+    if (plan_.movi == kNoNode) plan_.movi = MoviPastItsForm(plan_.form);
     if (plan_.movi == kNoNode) {
       CannotMend("the form holds no 'movi' list: there are no frames to keep");
       return false;
@@ -167,7 +199,7 @@ class Planner {
           ChunkLabel(node) + " size " + (node.size == 0 ? "0" : "0xFFFFFFFF") +
               " is written as the size of what the copy holds: the recording was never finished");
     }
-    if (list == plan_.movi && node.type != kMoviType) {
+    if (list == plan_.movi && node.type != kMoviType && !Loose(list)) {
       Say(node.offset, MendActionKind::Corrected,
           ChunkLabel(node) + " is written as LIST 'movi': the chunks it holds are frames");
     }
@@ -230,6 +262,7 @@ class Planner {
       const ChunkNode& node = tree_[child];
       if (child == plan_.movi) {
         plan_.formChunks.push_back(child);
+        if (Loose(child)) row = looseMoviEnd_ - 1;
       } else if (node.badSize) {
         DropBadSize(child, ExtentEnd(plan_.form, row));
       } else if (node.id == kIdx1Id) {
@@ -428,10 +461,14 @@ class Planner {
     return tree_[index].id == kRiffId && tree_[index].IsList() && tree_[index].type == kAviForm;
   }
 
-  void WalkMovi(uint32_t list) {
-    const ChunkNode& holder = tree_[list];
-    uint64_t expected = holder.offset + 12;
-    for (uint32_t row = 0; row < tree_.ChildCount(list); ++row) {
+  void WalkMovi(uint32_t movi) {
+    // The chunks of a movi that passes its form are the form's, whose gaps the form says.
+    const bool loose = Loose(movi);
+    const uint32_t list = loose ? plan_.form : movi;
+    const uint32_t first = loose ? tree_[movi].row + 1 : 0;
+    const uint32_t end = loose ? looseMoviEnd_ : tree_.ChildCount(list);
+    uint64_t expected = loose ? UINT64_MAX : tree_[list].offset + 12;
+    for (uint32_t row = first; row < end; ++row) {
       if (input_.Stopped() || !plan_.whyNot.empty()) return;
       const uint32_t child = tree_.ChildAt(list, row);
       const ChunkNode& node = tree_[child];
@@ -449,8 +486,8 @@ class Planner {
         KeepOrDrop(child);
       }
     }
-    const uint64_t end = std::min(EndOf(list), bound_);
-    if (expected < end) LeaveOut(expected, end);
+    const uint64_t listEnd = std::min(EndOf(list), bound_);
+    if (!loose && expected < listEnd) LeaveOut(expected, listEnd);
   }
 
   void KeepOrDrop(uint32_t index) {
@@ -530,6 +567,7 @@ class Planner {
   const MendOldIndex* oldIndex_ = nullptr;
   std::vector<unsigned char> frameBytes_;
   uint64_t bound_ = 0;
+  uint32_t looseMoviEnd_ = 0;  // the form's row after the chunks of a movi that passes it
   bool indexSaid_ = false;
   bool guessed_ = false;
 };
