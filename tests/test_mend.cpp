@@ -164,6 +164,18 @@ const DamageCase kDamageCases[] = {
      "000026D0 corrected: LIST 'movi' of 1056024 bytes passes the end of its form: it holds the "
      "6 chunks after it, and is written with the size of what the copy holds",
    }},
+  {"ListOfNoBytesInAStreamList", [](const std::string& s) {
+     return avi::Patched(s, kStrlJunk, riff::Header("LIST", 0) + riff::Header("JUNK", 4104));
+   }, {kAll}, {
+     "000000D4 dropped: 'LIST' of 0 bytes has a size that cannot be right and is not copied",
+   }},
+  {"VideoFormatOf20Bytes", [](const std::string& s) {
+     return avi::Patched(Put32(s, kVideoStrl + 12 + 64 + 4, 20), kVideoStrl + 12 + 64 + 8 + 20,
+                         riff::Header("JUNK", 12));
+   }, {kAll}, {
+     "000000A4 corrected: 'strf' of 20 bytes is written as its record of 40 bytes, from the 20 "
+     "bytes the file holds and zeros for the fields it lacks",
+   }},
   {"SizeBitFlippedUpWithoutAnIndex", [](const std::string& s) {
      return Put32(Put32(s.substr(0, kIdx1), kRiffSizeField, static_cast<uint32_t>(kIdx1 - 8)),
                   kC + 4, 2048 | 0x100000);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <functional>
 #include <optional>
 
 #include "AviFixtures.h"
@@ -288,6 +289,49 @@ TEST(MendOpenDml, AFileCutInsideItsLastFormKeepsTheFramesOfEveryForm) {
   }
 }
 
+// Indexes of the stand-in that point where nothing can be: the copy's are written anew.
+struct HostileIndexCase {
+  const char* name;
+  std::function<std::string(std::string)> damage;
+};
+
+std::string WithSuperIndexOffset(std::string bytes, uint64_t offset) {
+  const size_t entry = bytes.find("indx") + 8 + 24;
+  return avi::Patched(std::move(bytes), entry, Le64(offset));
+}
+
+// clang-format off
+const HostileIndexCase kHostileIndexCases[] = {
+  {"BasePlusOffsetPast2To64", [](std::string s) {
+     return avi::Patched(s, s.find("ix00") + 8 + 12, Le64(UINT64_MAX - 8));
+   }},
+  {"SuperIndexPastTheEnd", [](std::string s) {
+     return WithSuperIndexOffset(s, s.size() + 4096);
+   }},
+  {"SuperIndexAtItself", [](std::string s) {
+     return WithSuperIndexOffset(s, s.find("indx"));
+   }},
+};
+// clang-format on
+
+TEST(MendOpenDml, IndexesThatPointNowhereAreWrittenAnew) {
+  for (const HostileIndexCase& c : kHostileIndexCases) {
+    SCOPED_TRACE(c.name);
+    TestFiles files;
+    const std::string input = c.damage(avi::OpenDmlStandIn());
+    ASSERT_NE(FindingLines(ReadBytes(files, input).findings), std::vector<std::string>{});
+    for (const uint64_t limit : {uint64_t{1} << 30, uint64_t{300}}) {
+      SCOPED_TRACE(limit);
+      const std::string copy = MendToFile(files, input, limit);
+      const StructureResult result = ReadStructure(copy);
+      ASSERT_EQ(result.end, ReadEnd::Finished);
+      EXPECT_EQ(result.findings.Errors(), 0u)
+          << testing::PrintToString(FindingLines(result.findings));
+      EXPECT_LE(ReadWhole(copy).size(), input.size() + 1024);
+    }
+  }
+}
+
 TEST(MendedCopy, TheCopiesOfJoinedFilesAreNumberedBeforeTheExtension) {
   EXPECT_EQ(MendedCopyName("out.avi", 0), "out.avi");
   EXPECT_EQ(MendedCopyName("out.avi", 1), "out-2.avi");
@@ -328,6 +372,32 @@ TEST(MendedCopy, TheHolesOfASparseInputStayHolesInTheCopy) {
   EXPECT_LT(status.st_blocks * 512, kHole / 2) << "the hole was written as zeros";
   MemorySink sink;
   EXPECT_TRUE(ReadWhole(copy) == MendBytes(bytes, sink).copy) << "the copy's bytes differ";
+}
+
+TEST(MendedCopy, ACopyThatIsNotAcceptedLeavesNothingBehind) {
+  TestFiles files;
+  const std::string path = files.Write("in.avi", avi::SoundAvi());
+  TByteFile file;
+  ASSERT_TRUE(file.Open(path));
+  const StructureResult reading = ReadStructure(file);
+  SizedFile sized(file, reading.fileSize);
+  const MendInput input{reading.tree, sized};
+  const MendPlan plan = PlanMend(input, AviForms(reading.tree).at(0));
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  MendWriteOptions options;
+  std::string seen;
+  options.accept = [&](const std::string& copy) {
+    seen = ReadWhole(copy);
+    return false;
+  };
+  const MendWriteResult result =
+      WriteMendedCopy(input, fd, plan, files.PathOf("out.avi"), false, options);
+  close(fd);
+  EXPECT_EQ(result.end, MendWriteEnd::Refused);
+  MemorySink sink;
+  EXPECT_TRUE(seen == MendBytes(avi::SoundAvi(), sink).copy) << "the whole copy was not read";
+  EXPECT_EQ(QDir(QString::fromStdString(files.PathOf(""))).entryList(QDir::Files | QDir::Hidden),
+            QStringList{"in.avi"});
 }
 
 TEST(MendedCopy, ACancelledCopyLeavesNothingBehind) {

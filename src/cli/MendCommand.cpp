@@ -98,8 +98,12 @@ class Mending {
       stillWrong = stillWrong || status == kStillWrong;
     }
     close(inputFd_);
-    // A copy not written outweighs one written with errors.
-    return notWritten ? kNotRead : stillWrong ? kStillWrong : kMended;
+    if (notWritten) {
+      // Some copies of a joined file without the others are not what was asked for.
+      for (const std::string& name : names_) std::remove(name.c_str());
+      return kNotRead;
+    }
+    return stillWrong ? kStillWrong : kMended;
   }
 
  private:
@@ -130,36 +134,44 @@ class Mending {
       return kMended;
     }
     const std::string name = MendedCopyName(request_.output, number);
-    const MendWriteResult written = WriteMendedCopy(input, inputFd_, plan, name, request_.replace);
+    std::vector<std::string> wrong;
+    MendWriteOptions options;
+    options.accept = [&](const std::string& path) {
+      wrong = ErrorsOf(path);
+      return wrong.empty();
+    };
+    const MendWriteResult written =
+        WriteMendedCopy(input, inputFd_, plan, name, request_.replace, options);
+    if (written.end == MendWriteEnd::Refused) {
+      Print("cannot mend: the copy would still have errors:\n");
+      for (const std::string& line : wrong) Print(line);
+      return kStillWrong;
+    }
     if (written.end != MendWriteEnd::Written) {
       Say(err_, "cannot write '" + Visible(name) + "': " + written.problem);
       return kNotRead;
     }
-    return Verify(name, plan);
-  }
-
-  // The copy read back as --check reads it.
-  int Verify(const std::string& name, const MendPlan& plan) {
-    const StructureResult check = ReadStructure(name);
-    if (check.end != ReadEnd::Finished) {
-      Print("the copy '" + Visible(name) + "' cannot be read back: " + check.problem + "\n");
-      return kStillWrong;
-    }
-    if (check.findings.Errors() > 0) {
-      Print("the copy '" + Visible(name) + "' still has errors:\n");
-      for (const Finding& finding : check.findings.Listed())
-        if (finding.severity == Severity::Error)
-          Print(Line(finding.offset, KindName(finding.kind), finding.message));
-      return kStillWrong;
-    }
+    names_.push_back(name);
     Print("mended: " + MendSummary(plan) + "\n");
     return kMended;
+  }
+
+  // The errors of a copy read back as --check reads it, each a line.
+  static std::vector<std::string> ErrorsOf(const std::string& path) {
+    const StructureResult check = ReadStructure(path);
+    if (check.end != ReadEnd::Finished) return {"it cannot be read back: " + check.problem + "\n"};
+    std::vector<std::string> lines;
+    for (const Finding& finding : check.findings.Listed())
+      if (finding.severity == Severity::Error)
+        lines.push_back(Line(finding.offset, KindName(finding.kind), finding.message));
+    return lines;
   }
 
   const MendRequest& request_;
   std::FILE* out_;
   std::FILE* err_;
   int inputFd_ = -1;
+  std::vector<std::string> names_;  // the copies written
 };
 
 }  // namespace

@@ -73,10 +73,12 @@ bool NewFile::Create(const std::string& path, bool replace) {
   return Fail("cannot create a file in its folder", error);
 }
 
+std::string NewFile::ReadPath() const {
+  return "/proc/self/fd/" + std::to_string(fd_);
+}
+
 bool NewFile::LinkUnnamed(const std::string& name) {
-  char self[64];
-  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd_);
-  return linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  return linkat(AT_FDCWD, ReadPath().c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 bool NewFile::Commit() {

@@ -21,6 +21,8 @@ class NewFile {
   bool Create(const std::string& path, bool replace);
   // The descriptor to write to, at the file's start, until Commit or Discard.
   int Fd() const { return fd_; }
+  // A name that reads the file before Commit, whether or not it has a name of its own.
+  std::string ReadPath() const;
   // Flushes the file and gives it its name; on failure nothing is left.
   bool Commit();
   // Closes and removes the file.

@@ -304,7 +304,9 @@ class Planner {
       const RecordLayout* const record =
           node.IsList() || node.body == BodyKind::OdmlIndex ? nullptr : bodies.RecordOf(node);
       const size_t shortest = record != nullptr ? ShortestBody(node.body, *record) : 0;
-      if (!node.badSize && Whole(child) && node.size >= shortest) {
+      // A LIST too short for its type holds nothing.
+      const bool typeless = (node.id == kListId || node.id == kRiffId) && !node.IsList();
+      if (!node.badSize && !typeless && Whole(child) && node.size >= shortest) {
         if (node.IsList()) CheckHeaderSizes(child);
         continue;
       }
