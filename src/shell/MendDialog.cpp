@@ -219,23 +219,14 @@ void MendDialog::TakeWritten(const MendJob::Written& written) {
     Status->setText(QStringLiteral("No copy was written: ") + Text(written.problem));
     return;
   }
-  QStringList wrong;
-  for (size_t n = 0; n < written.names.size(); ++n) {
-    Plan->appendPlainText(QStringLiteral("written: ") + Text(written.names[n]));
-    if (written.stillWrong[n].empty()) continue;
-    wrong << FileName(written.names[n]);
-    Plan->appendPlainText(QStringLiteral("the copy still has errors:"));
-    for (const std::string& line : written.stillWrong[n]) Plan->appendPlainText(Text(line));
-  }
+  for (const std::string& name : written.names)
+    Plan->appendPlainText(QStringLiteral("written: ") + Text(name));
   if (written.names.empty()) return Status->setText(QStringLiteral("No copy was written."));
   copy_ = written.names.front();
   OpenButton->show();
   OpenButton->setDefault(true);
-  Status->setText(wrong.isEmpty()
-                      ? QStringLiteral("Written: %1 has no errors. Open it to see its structure?")
-                            .arg(FileName(copy_))
-                      : QStringLiteral("Written, but %1 still has errors (listed above).")
-                            .arg(wrong.join(QStringLiteral(", "))));
+  Status->setText(QStringLiteral("Written: %1 has no errors. Open it to see its structure?")
+                      .arg(FileName(copy_)));
 }
 
 }  // namespace brisquen

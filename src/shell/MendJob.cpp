@@ -145,7 +145,6 @@ void MendJob::Write(std::string output, bool replace, ProgressHandler onProgress
       // Some copies of a joined file without the others are not what was asked for.
       for (const std::string& name : written->names) std::remove(name.c_str());
       written->names.clear();
-      written->stillWrong.clear();
     }
     Post(onWritten_, written);
   });
@@ -173,10 +172,30 @@ void MendJob::WriteCopies(const std::string& output, bool replace, int inputFd, 
           },
           Qt::QueuedConnection);
     };
+    // Read back as the check reads it before it takes its name: a copy that would still have
+    // errors is not kept.
+    std::vector<std::string> wrong;
+    bool stopped = false;
+    options.accept = [&](const std::string& path) {
+      const StructureResult check = ReadStructure(path, {&stop_, nullptr, true});
+      stopped = check.end == ReadEnd::Stopped;
+      if (check.end != ReadEnd::Finished && !stopped)
+        wrong.push_back("it cannot be read back: " + check.problem);
+      for (const Finding& finding : check.findings.Listed())
+        if (finding.severity == Severity::Error)
+          wrong.push_back(Line(finding.offset, KindName(finding.kind), finding.message));
+      return !stopped && wrong.empty();
+    };
     const MendWriteResult result =
         WriteMendedCopy(input, inputFd, state.plans[n], name, replace, options);
-    if (result.end == MendWriteEnd::Stopped) {
+    if (result.end == MendWriteEnd::Stopped || stopped) {
       written.stopped = true;
+      return;
+    }
+    if (result.end == MendWriteEnd::Refused) {
+      written.problem =
+          "cannot mend: the copy '" + name + "' would still have errors: " + wrong.front() +
+          (wrong.size() > 1 ? " (and " + std::to_string(wrong.size() - 1) + " more)" : "");
       return;
     }
     if (result.end != MendWriteEnd::Written) {
@@ -184,18 +203,6 @@ void MendJob::WriteCopies(const std::string& output, bool replace, int inputFd, 
       return;
     }
     written.names.push_back(name);
-    // Read back as the check reads it: what the mending could not make right is said.
-    const StructureResult check = ReadStructure(name, {&stop_, nullptr, true});
-    if (check.end == ReadEnd::Stopped) {
-      written.stopped = true;
-      return;
-    }
-    std::vector<std::string> wrong;
-    if (check.end != ReadEnd::Finished) wrong.push_back("cannot be read back: " + check.problem);
-    for (const Finding& finding : check.findings.Listed())
-      if (finding.severity == Severity::Error)
-        wrong.push_back(Line(finding.offset, KindName(finding.kind), finding.message));
-    written.stillWrong.push_back(std::move(wrong));
   }
 }
 

@@ -42,8 +42,6 @@ class MendJob : public QObject {
     bool stopped = false;
     std::string problem;  // a copy not written: the copies before it are removed too
     std::vector<std::string> names;
-    // Per copy, its error findings as "OFFSET kind: message", or why it cannot be read back.
-    std::vector<std::vector<std::string>> stillWrong;
   };
 
   using PlannedHandler = std::function<void(const Planned&)>;
