@@ -60,7 +60,8 @@ void CheckKeptChunks(const std::string& input, const ChunkTree& inputTree, const
   size_t k = 0;
   for (uint32_t i = 0; i < copyTree.Size(); ++i) {
     const ChunkNode& node = copyTree[i];
-    if (node.IsList() || node.parent == kNoNode || copyTree[node.parent].type != kMoviType ||
+    // The movi of each form: a list of that type among the headers is a header.
+    if (node.IsList() || node.depth != 2 || copyTree[node.parent].type != kMoviType ||
         IsStandardIndexId(node.id))
       continue;
     if (k == plan.kept.size()) Broken("the copy holds a chunk the plan did not keep", size);

@@ -147,8 +147,9 @@ const DamageCase kDamageCases[] = {
   {"IndxPastTheEndOfTheFile", [](const std::string& s) {
      return Put32(avi::Patched(s, kStrlJunk, "indx"), kStrlJunk + 4, 50000000);
    }, {kAll}, {
-     "000000D4 dropped: 'indx' of 50000000 bytes has a size that cannot be right and is not "
-     "copied",
+     "000000D4 replaced: the old index 'indx' in LIST 'strl' is not copied: the copy's indexes "
+     "are written anew",
+     "mended: 6 frames kept, 0 dropped, 4128 bytes left out, index rebuilt",
    }},
   {"AvihOneByteTooLong", [](const std::string& s) { return Put32(s, kAvih + 4, 57); }, {kAll}, {
      "00000018 corrected: 'avih' of 57 bytes is written as its record of 56 bytes\n",

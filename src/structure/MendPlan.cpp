@@ -281,8 +281,7 @@ class Planner {
         plan_.formChunks.push_back(child);
       }
     }
-    for (const uint32_t chunk : plan_.formChunks)
-      if (chunk != plan_.movi && tree_[chunk].IsList()) CheckHeaderSizes(chunk);
+    CheckHeaderSizes(plan_.form);
     if (!indexSaid_) {
       Say(tree_[plan_.movi].offset, MendActionKind::Rebuilt,
           "idx1 is written after 'movi' from the chunks the copy holds");
@@ -300,17 +299,30 @@ class Planner {
     for (uint32_t row = 0; row < tree_.ChildCount(list); ++row) {
       const uint32_t child = tree_.ChildAt(list, row);
       const ChunkNode& node = tree_[child];
+      // Of the form's own chunks, those it copies as headers.
+      if (list == plan_.form &&
+          (child == plan_.movi ||
+           !std::binary_search(plan_.formChunks.begin(), plan_.formChunks.end(), child)))
+        continue;
       // An old index is written anew, never rebuilt from what is left of it.
       const RecordLayout* const record =
           node.IsList() || node.body == BodyKind::OdmlIndex ? nullptr : bodies.RecordOf(node);
       const size_t shortest = record != nullptr ? ShortestBody(node.body, *record) : 0;
       // A LIST too short for its type holds nothing.
       const bool typeless = (node.id == kListId || node.id == kRiffId) && !node.IsList();
+      const uint64_t end = std::min(ExtentEnd(list, row), input_.file.Size());
+      if (IsOldIndex(child)) {
+        plan_.omitted.push_back(child);
+        plan_.bytesLeftOut += end - node.offset;
+        Say(node.offset, MendActionKind::Replaced,
+            "the old index " + ChunkLabel(node) + " in " + ChunkLabel(tree_[list]) +
+                " is not copied: the copy's indexes are written anew");
+        continue;
+      }
       if (!node.badSize && !typeless && Whole(child) && node.size >= shortest) {
         if (node.IsList()) CheckHeaderSizes(child);
         continue;
       }
-      const uint64_t end = std::min(ExtentEnd(list, row), input_.file.Size());
       const uint64_t room = end > node.BodyStart() ? end - node.BodyStart() : 0;
       const std::string what = ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes");
       if (record != nullptr) {
@@ -337,6 +349,16 @@ class Planner {
         plan_.bytesLeftOut += end - node.offset;
       }
     }
+  }
+
+  // An index among the headers that is not a stream's super index: what it points at moves.
+  bool IsOldIndex(uint32_t index) const {
+    const ChunkNode& node = tree_[index];
+    if (node.IsList()) return false;
+    if (node.id != kIdx1Id && node.body != BodyKind::OdmlIndex && !IsStandardIndexId(node.id))
+      return false;
+    return std::none_of(headers_.streams.begin(), headers_.streams.end(),
+                        [&](const MendStream& stream) { return stream.indx == index; });
   }
 
   void DropCut(uint32_t index) {

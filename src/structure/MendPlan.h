@@ -92,7 +92,8 @@ struct MendPlan {
   std::vector<FieldPatch> patches;
   std::vector<uint32_t> blanked;  // written as JUNK of the same size: an old OpenDML index
   std::vector<RestoredList> restoredLists;
-  // Header chunks whose size cannot be right: resized, or else left out.
+  // Header chunks whose size cannot be right: resized, or else left out. Each in the order of
+  // the tree, as are the restored lists.
   std::vector<ResizedChunk> resized;
   std::vector<uint32_t> omitted;
 

@@ -144,12 +144,13 @@ class Writer {
   }
 
   bool Omitted(uint32_t index) const {
-    return std::find(plan_.omitted.begin(), plan_.omitted.end(), index) != plan_.omitted.end();
+    return std::binary_search(plan_.omitted.begin(), plan_.omitted.end(), index);
   }
   const ResizedChunk* ResizedOf(uint32_t index) const {
-    for (const ResizedChunk& resized : plan_.resized)
-      if (resized.node == index) return &resized;
-    return nullptr;
+    const auto at = std::lower_bound(
+        plan_.resized.begin(), plan_.resized.end(), index,
+        [](const ResizedChunk& resized, uint32_t node) { return resized.node < node; });
+    return at != plan_.resized.end() && at->node == index ? &*at : nullptr;
   }
 
   bool Indexed(uint32_t index) const { return StreamOfDataChunk(tree_[index].id) >= 0; }
