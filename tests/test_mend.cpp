@@ -397,6 +397,32 @@ TEST(MendCommand, RefusesItsInputUnderAnyNameAndAnExistingOutWithoutForce) {
   ExpectMendedCopy(cut, other, {kA, kB, kC});
 }
 
+TEST(MendCommand, AnOutThatCannotTakeTheCopyIsRefusedBeforeItIsWritten) {
+  TestFiles files;
+  const std::string path =
+      files.Write("cut.avi", ReadWhole(DataPath("video-pcm.avi")).substr(0, kD));
+  ASSERT_EQ(symlink(files.PathOf("nowhere/x.avi").c_str(), files.PathOf("dangling.avi").c_str()),
+            0);
+  ASSERT_EQ(mkdir(files.PathOf("folder.avi").c_str(), 0755), 0);
+  const struct {
+    std::string out;
+    std::string why;
+  } cases[] = {
+      {files.PathOf("dangling.avi"), "it is a link to nothing"},
+      {files.PathOf("folder.avi"), "it is a folder"},
+      {files.PathOf("nowhere/out.avi"),
+       "its folder '" + files.PathOf("nowhere") + "' does not exist"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.out);
+    const ProgramRun run = ListWith({"--mend", "--force", Q(path), Q(c.out)});
+    EXPECT_EQ(run.status, 64);
+    EXPECT_EQ(run.err, "brisquen-list: will not write '" + c.out + "': " + c.why + "\n");
+    EXPECT_EQ(run.out, "") << "the mending began";
+  }
+  EXPECT_EQ(FilesIn(files.PathOf("")), QStringList{"cut.avi"});
+}
+
 TEST(MendCommand, AFailingWriteLeavesNothingBehind) {
   TestFiles files;
   const std::string path =

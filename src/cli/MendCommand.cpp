@@ -42,13 +42,31 @@ std::string Line(uint64_t offset, std::string_view kind, std::string_view messag
   return line;
 }
 
-// Why a copy may not be written under `name`, or empty.
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Why a copy may not be written under `name`, or empty: asked before a byte is written, so
+// that a copy is not made only to find that it cannot take its name.
 std::string Refusal(const std::string& name, const std::string& input, bool replace) {
+  const std::string refused = "will not write '" + Visible(name) + "': ";
+  struct stat folder {};
+  const std::string folderName = FolderOf(name);
+  if (stat(folderName.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+    return refused + "its folder '" + Visible(folderName) + "' does not exist";
+  if (access(folderName.c_str(), W_OK | X_OK) != 0)
+    return refused + "its folder '" + Visible(folderName) + "' cannot be written to (" +
+           std::strerror(errno) + ")";
   struct stat existing {};
-  if (stat(name.c_str(), &existing) != 0) return {};
-  if (IsSameFile(name, input))
-    return "will not write '" + Visible(name) + "': it is the file being mended";
-  if (!replace) return "will not write '" + Visible(name) + "': it exists (--force replaces it)";
+  if (lstat(name.c_str(), &existing) != 0) return {};
+  if (IsSameFile(name, input)) return refused + "it is the file being mended";
+  struct stat target {};
+  const bool leads = stat(name.c_str(), &target) == 0;
+  if (S_ISLNK(existing.st_mode) && !leads) return refused + "it is a link to nothing";
+  if (leads && S_ISDIR(target.st_mode)) return refused + "it is a folder";
+  if (!replace) return refused + "it exists (--force replaces it)";
   return {};
 }
 
