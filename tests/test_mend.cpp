@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <csignal>
 #include <functional>
 #include <map>
 
@@ -421,6 +422,53 @@ TEST(MendCommand, AnOutThatCannotTakeTheCopyIsRefusedBeforeItIsWritten) {
     EXPECT_EQ(run.out, "") << "the mending began";
   }
   EXPECT_EQ(FilesIn(files.PathOf("")), QStringList{"cut.avi"});
+}
+
+TEST(MendCommand, ACopyOfJoinedFilesNotWrittenTakesTheOthersWithIt) {
+  TestFiles files;
+  const std::string whole = ReadWhole(DataPath("video-pcm.avi"));
+  // A file cut at a chunk's end whose RIFF size was made to fit: a form of its own.
+  const std::string cut = Put32(whole.substr(0, kD), kRiffSizeField, static_cast<uint32_t>(kD - 8));
+  const std::string path = files.Write("joined.avi", cut + whole + cut);
+  // A file size limit of 16 KiB: the copies of the cut files fit, the whole file's does not.
+  const ProgramRun run =
+      RunProgram("/bin/sh", {"-c", "ulimit -f 32 && exec \"$0\" --mend \"$1\" \"$2\"",
+                             BRISQUEN_LIST, Q(path), Q(files.PathOf("out.avi"))});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("cannot write '" + files.PathOf("out-2.avi") + "'"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(FilesIn(files.PathOf("")), QStringList{"joined.avi"});
+}
+
+// brisquen-list --mend as a shell runs it on a file system without unnamed files, interrupted
+// by `signal` (0 for none) once the whole copy lies under its temporary name; what the shell
+// says of how it ended.
+ProgramRun MendWithoutUnnamedFiles(const std::string& input, const std::string& out, int signal) {
+  const QString environment =
+      QString("LD_PRELOAD='%1' ASAN_OPTIONS=verify_asan_link_order=0 %2")
+          .arg(NO_UNNAMED_FILES_SHIM,
+               signal != 0 ? QString("BRISQUEN_SHIM_SIGNAL=%1").arg(signal) : QString());
+  return RunProgram("/bin/sh",
+                    {"-c", environment + " \"$0\" --mend \"$1\" \"$2\"; echo \"status $?\"",
+                     BRISQUEN_LIST, Q(input), Q(out)});
+}
+
+TEST(MendCommand, AnInterruptLeavesNoTemporaryFileWhereFilesCannotBeUnnamed) {
+  TestFiles files;
+  const std::string path =
+      files.Write("cut.avi", ReadWhole(DataPath("video-pcm.avi")).substr(0, kD));
+  const ProgramRun whole = MendWithoutUnnamedFiles(path, files.PathOf("out.avi"), 0);
+  EXPECT_EQ(whole.out.substr(whole.out.rfind("status")), "status 0\n") << whole.err;
+  EXPECT_EQ(FilesIn(files.PathOf("")), (QStringList{"cut.avi", "out.avi"}));
+  ASSERT_EQ(std::remove(files.PathOf("out.avi").c_str()), 0);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const ProgramRun run = MendWithoutUnnamedFiles(path, files.PathOf("out.avi"), signal);
+    EXPECT_EQ(run.out.substr(run.out.rfind("status")),
+              "status " + std::to_string(128 + signal) + "\n")
+        << run.err;
+    EXPECT_EQ(FilesIn(files.PathOf("")), QStringList{"cut.avi"});
+  }
 }
 
 TEST(MendCommand, AFailingWriteLeavesNothingBehind) {

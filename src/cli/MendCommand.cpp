@@ -11,6 +11,7 @@
 
 #include "cli/CheckReport.h"
 #include "platform/Format.h"
+#include "platform/PendingFiles.h"
 #include "platform/SameFile.h"
 #include "structure/MendPlan.h"
 #include "structure/MendedCopy.h"
@@ -113,6 +114,7 @@ class Mending {
             "RIFF 'AVI ' " + std::to_string(number + 1) + " of " + std::to_string(forms.size())));
       const int status = MendForm(input, forms[number], number);
       notWritten = notWritten || status == kNotRead;
+      if (notWritten) break;
       stillWrong = stillWrong || status == kStillWrong;
     }
     close(inputFd_);
@@ -198,6 +200,8 @@ int MendFile(const MendRequest& request, std::FILE* out, std::FILE* err) {
   // A file size limit ends a write with an error to report and clean up after, not with a
   // signal that leaves the temporary file to the system.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Where the copy is written under a temporary name, an interrupt removes it.
+  RemovePendingFilesOnSignals();
   return Mending(request, out, err).Run();
 }
 

@@ -35,7 +35,9 @@ class NewFile {
   bool LinkUnnamed(const std::string& name);
 
   std::string path_;
+  void SetTemporary(std::string name);
   std::string temporary_;  // the temporary name, empty for an unnamed file
+  int pending_ = -1;       // its place among the files a signal removes
   bool replace_ = false;
   int fd_ = -1;
   std::string failure_;
