@@ -27,12 +27,15 @@ namespace {
 // mended into OpenDML copies of several forms too.
 constexpr uint64_t kSmallFormLimit = 2048;
 
-// The folder the copies are written to, made once and emptied after every copy.
+// The folder the copies are written to, made once and emptied after every copy; it goes when
+// the run ends, unless a broken copy is left in it to be looked at.
+char copyFolder[] = "/tmp/brisquen-mend-fuzz.XXXXXX";
+
 const std::string& CopyFolder() {
   static const std::string folder = [] {
-    char name[] = "/tmp/brisquen-mend-fuzz.XXXXXX";
-    if (mkdtemp(name) == nullptr) Broken("cannot make a folder for the copies", 0);
-    return std::string(name);
+    if (mkdtemp(copyFolder) == nullptr) Broken("cannot make a folder for the copies", 0);
+    std::atexit([] { rmdir(copyFolder); });
+    return std::string(copyFolder);
   }();
   return folder;
 }
