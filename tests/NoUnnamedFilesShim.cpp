@@ -16,12 +16,12 @@ namespace {
 
 using OpenCall = int (*)(const char*, int, ...);
 
-int OpenUnlessUnnamed(const char* name, const char* path, int flags, mode_t mode) {
+int OpenUnlessUnnamed(const char* path, int flags, mode_t mode) {
   if ((flags & O_TMPFILE) == O_TMPFILE) {
     errno = EOPNOTSUPP;
     return -1;
   }
-  const auto real = reinterpret_cast<OpenCall>(dlsym(RTLD_NEXT, name));
+  const auto real = reinterpret_cast<OpenCall>(dlsym(RTLD_NEXT, "open"));
   return real(path, flags, mode);
 }
 
@@ -36,16 +36,11 @@ extern "C" int open(const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = ModeOf(flags, arguments);
   va_end(arguments);
-  return OpenUnlessUnnamed("open", path, flags, mode);
+  return OpenUnlessUnnamed(path, flags, mode);
 }
 
-extern "C" int open64(const char* path, int flags, ...) {
-  va_list arguments;
-  va_start(arguments, flags);
-  const mode_t mode = ModeOf(flags, arguments);
-  va_end(arguments);
-  return OpenUnlessUnnamed("open64", path, flags, mode);
-}
+// The same call under its other name.
+extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 extern "C" int fsync(int fd) {
   if (const char* signal = std::getenv("BRISQUEN_SHIM_SIGNAL")) std::raise(std::atoi(signal));

@@ -374,26 +374,31 @@ TEST(MendedCopy, TheHolesOfASparseInputStayHolesInTheCopy) {
   EXPECT_TRUE(ReadWhole(copy) == MendBytes(bytes, sink).copy) << "the copy's bytes differ";
 }
 
-TEST(MendedCopy, ACopyThatIsNotAcceptedLeavesNothingBehind) {
-  TestFiles files;
+// SoundAvi mended by WriteMendedCopy into out.avi beside it.
+MendWriteResult WriteSoundAviCopy(TestFiles& files, const MendWriteOptions& options) {
   const std::string path = files.Write("in.avi", avi::SoundAvi());
   TByteFile file;
-  ASSERT_TRUE(file.Open(path));
+  EXPECT_TRUE(file.Open(path));
   const StructureResult reading = ReadStructure(file);
   SizedFile sized(file, reading.fileSize);
   const MendInput input{reading.tree, sized};
   const MendPlan plan = PlanMend(input, AviForms(reading.tree).at(0));
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const MendWriteResult result =
+      WriteMendedCopy(input, fd, plan, files.PathOf("out.avi"), false, options);
+  close(fd);
+  return result;
+}
+
+TEST(MendedCopy, ACopyThatIsNotAcceptedLeavesNothingBehind) {
+  TestFiles files;
   MendWriteOptions options;
   std::string seen;
   options.accept = [&](const std::string& copy) {
     seen = ReadWhole(copy);
     return false;
   };
-  const MendWriteResult result =
-      WriteMendedCopy(input, fd, plan, files.PathOf("out.avi"), false, options);
-  close(fd);
-  EXPECT_EQ(result.end, MendWriteEnd::Refused);
+  EXPECT_EQ(WriteSoundAviCopy(files, options).end, MendWriteEnd::Refused);
   MemorySink sink;
   EXPECT_TRUE(seen == MendBytes(avi::SoundAvi(), sink).copy) << "the whole copy was not read";
   EXPECT_EQ(QDir(QString::fromStdString(files.PathOf(""))).entryList(QDir::Files | QDir::Hidden),
@@ -402,19 +407,10 @@ TEST(MendedCopy, ACopyThatIsNotAcceptedLeavesNothingBehind) {
 
 TEST(MendedCopy, ACancelledCopyLeavesNothingBehind) {
   TestFiles files;
-  const std::string path = files.Write("in.avi", avi::SoundAvi());
-  TByteFile file;
-  ASSERT_TRUE(file.Open(path));
-  const StructureResult reading = ReadStructure(file);
-  SizedFile sized(file, reading.fileSize);
-  const MendInput input{reading.tree, sized};
-  const MendPlan plan = PlanMend(input, AviForms(reading.tree).at(0));
   // The window's Cancel, pressed while the first piece is written.
   std::atomic<bool> stop{false};
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  const MendWriteResult result = WriteMendedCopy(input, fd, plan, files.PathOf("out.avi"), false,
-                                                 {&stop, [&](uint64_t, uint64_t) { stop = true; }});
-  close(fd);
+  const MendWriteResult result =
+      WriteSoundAviCopy(files, {&stop, [&](uint64_t, uint64_t) { stop = true; }});
   EXPECT_EQ(result.end, MendWriteEnd::Stopped);
   EXPECT_EQ(QDir(QString::fromStdString(files.PathOf(""))).entryList(QDir::Files | QDir::Hidden),
             QStringList{"in.avi"});
