@@ -116,6 +116,9 @@ const DamageCase kDamageCases[] = {
    }, {kAll}},
   {"Idx1PartlyZeroed", [](const std::string& s) { return Zeroed(s, kIdx1 + 8 + 16, 32); },
    {kAll}},
+  // The dwChunkOffset of the second entry, where no chunk begins.
+  {"Idx1EntryNamesNothing", [](const std::string& s) { return Put32(s, kIdx1 + 8 + 16 + 8, 3); },
+   {kAll}},
   {"TwoFilesJoined", [](const std::string& s) { return s + s; },
    {kAll, Shifted(kAll, kFileSize)}},
   // The first file's sizes still count the frames it lost: its cut frame runs into the second.

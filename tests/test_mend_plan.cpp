@@ -311,6 +311,12 @@ const HostileIndexCase kHostileIndexCases[] = {
   {"SuperIndexAtItself", [](std::string s) {
      return WithSuperIndexOffset(s, s.find("indx"));
    }},
+  // dmlh made a super index outside strl, whose one entry points at itself.
+  {"SuperIndexOutsideStrlAtItself", [](std::string s) {
+     const size_t at = s.find("dmlh");
+     return avi::Patched(s, at, "indx" + Le32(248) + Le16(4) + std::string(2, '\0') + Le32(1) +
+                                    "00dc" + Zeros(12) + Le64(at) + Le32(32) + Le32(2));
+   }},
 };
 // clang-format on
 
