@@ -263,13 +263,13 @@ class Planner {
       if (child == plan_.movi) {
         plan_.formChunks.push_back(child);
         if (Loose(child)) row = looseMoviEnd_ - 1;
-      } else if (node.badSize) {
+      } else if (node.badSize && !HeaderRecordOf(node)) {
         DropBadSize(child, ExtentEnd(plan_.form, row));
       } else if (node.id == kIdx1Id) {
         Say(node.offset, MendActionKind::Rebuilt,
             "idx1 is written anew from the chunks the copy holds");
         indexSaid_ = true;
-      } else if (!Whole(child)) {
+      } else if (!node.badSize && !Whole(child)) {
         DropCut(child);
       } else if (IsMoviList(tree_, child)) {
         Say(node.offset, MendActionKind::Dropped,
@@ -295,7 +295,6 @@ class Planner {
   // The chunks of a header list whose size cannot be right are not copied as they are: that
   // size would make the copy hold what the input does not, or a record lack its fields.
   void CheckHeaderSizes(uint32_t list) {
-    ChunkBodies bodies(input_.file);
     for (uint32_t row = 0; row < tree_.ChildCount(list); ++row) {
       const uint32_t child = tree_.ChildAt(list, row);
       const ChunkNode& node = tree_[child];
@@ -304,9 +303,7 @@ class Planner {
           (child == plan_.movi ||
            !std::binary_search(plan_.formChunks.begin(), plan_.formChunks.end(), child)))
         continue;
-      // An old index is written anew, never rebuilt from what is left of it.
-      const RecordLayout* const record =
-          node.IsList() || node.body == BodyKind::OdmlIndex ? nullptr : bodies.RecordOf(node);
+      const RecordLayout* const record = HeaderRecordOf(node);
       const size_t shortest = record != nullptr ? ShortestBody(node.body, *record) : 0;
       // A LIST too short for its type holds nothing.
       const bool typeless = (node.id == kListId || node.id == kRiffId) && !node.IsList();
@@ -349,6 +346,15 @@ class Planner {
         plan_.bytesLeftOut += end - node.offset;
       }
     }
+  }
+
+  // The record of a header chunk that the copy writes at its full size where its size cannot
+  // be right: a stream header dropped would change how the formats after it read. An old
+  // index is written anew, never rebuilt from what is left of it.
+  const RecordLayout* HeaderRecordOf(const ChunkNode& node) const {
+    if (node.IsList() || node.body == BodyKind::OdmlIndex) return nullptr;
+    ChunkBodies bodies(input_.file);
+    return bodies.RecordOf(node);
   }
 
   // An index among the headers that is not a stream's super index: what it points at moves.
