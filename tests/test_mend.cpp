@@ -155,6 +155,10 @@ const DamageCase kDamageCases[] = {
      "are written anew",
      "mended: 6 frames kept, 0 dropped, 4128 bytes left out, index rebuilt",
    }},
+  {"StrhOfAllOnes", [](const std::string& s) { return Put32(s, kVideoStrl + 12 + 4, 0xFFFFFFFF); },
+   {kAll}, {
+     "00000064 corrected: 'strh' of 4294967295 bytes is written as its record of 56 bytes\n",
+   }},
   {"AvihOneByteTooLong", [](const std::string& s) { return Put32(s, kAvih + 4, 57); }, {kAll}, {
      "00000018 corrected: 'avih' of 57 bytes is written as its record of 56 bytes\n",
    }},

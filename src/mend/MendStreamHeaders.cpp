@@ -47,13 +47,13 @@ class StreamFinder {
   // The chunks of a stream, from the tree's nodes.
   void Take(MendStream& stream, uint32_t index) {
     const ChunkNode& node = tree_[index];
-    // A size that cannot be right leaves the chunk out of the copy: it is no room for an index.
-    if (node.badSize) return;
     if (node.body == BodyKind::StreamHeader && stream.strh == kNoNode) {
       stream.strh = index;
       stream.strhNode = node;
     } else if (node.id == kStrfId && stream.strh != kNoNode && stream.strf == kNoNode) {
       stream.strf = index;
+    } else if (node.badSize) {
+      // Left out of the copy or cut: no room for the new index.
     } else if (node.id == kIndxId && stream.indx == kNoNode) {
       stream.indx = index;
     } else if (node.id == kJunkId && stream.junk == kNoNode && stream.strf != kNoNode) {

@@ -112,8 +112,9 @@ class Writer {
   uint64_t HeaderChunkSize(uint32_t index) const {
     const ChunkNode& node = tree_[index];
     uint64_t size = 0;
-    if (Omitted(index)) return 0;
-    if (const ResizedChunk* resized = ResizedOf(index)) {
+    // A chunk left out still has a super index added after it.
+    if (Omitted(index)) {
+    } else if (const ResizedChunk* resized = ResizedOf(index)) {
       size = 8 + Padded(resized->size);
     } else if (const int room = RoomOf(index); room >= 0) {
       size = 8 + SuperIndexChunkBody(static_cast<size_t>(room), index);
@@ -364,8 +365,8 @@ class Writer {
     if (Stopped()) return false;
     const ChunkNode& node = tree_[index];
     bool done = true;
-    if (Omitted(index)) return true;
-    if (const ResizedChunk* resized = ResizedOf(index)) {
+    if (Omitted(index)) {
+    } else if (const ResizedChunk* resized = ResizedOf(index)) {
       done = WriteResized(*resized);
     } else if (const int room = RoomOf(index); room >= 0) {
       done = SuperIndex(static_cast<size_t>(room), index);
