@@ -95,8 +95,9 @@ class StreamFinder {
     const ChunkNode& holder = tree_[junk];
     const uint64_t end = holder.End();
     unsigned char head[kListHeaderSize];
-    if (holder.size < 4 + kChunkHeaderSize || !input_.file.ReadAt(holder.offset, head, 12) ||
-        ListTypeAt(head) != kStrlType)
+    // A JUNK whose own size cannot be right is cut to its list, not read as one.
+    if (holder.badSize || end > input_.file.Size() || holder.size < 4 + kChunkHeaderSize ||
+        !input_.file.ReadAt(holder.offset, head, sizeof head) || ListTypeAt(head) != kStrlType)
       return;
     MendStream stream;
     stream.list = StreamList::Renamed;
