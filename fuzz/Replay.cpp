@@ -1,5 +1,5 @@
-// Scans and reads the structure of every file of the folders (or the files) named, with the
-// checks of both fuzzers, in a build without libFuzzer: the corpus runs once more under the
+// Scans, reads the structure of and mends every file of the folders (or the files) named, with
+// the checks of the fuzzers, in a build without libFuzzer: the corpus runs once more under the
 // sanitizers of an ordinary build.
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "MendInput.h"
 #include "ScanInput.h"
 #include "StructureInput.h"
 #include "TreeModelInput.h"
@@ -27,6 +28,7 @@ bool Replay(const fs::path& path) {
   ScanInput(data, bytes.size());
   ReadStructureInput(data, bytes.size());
   WalkTreeModelInput(data, bytes.size());
+  MendFuzzInput(data, bytes.size());
   return true;
 }
 }  // namespace

@@ -60,10 +60,6 @@ std::string IndexHeader(uint16_t longsPerEntry, uint8_t type, uint32_t inUse,
          std::string(chunkId);
 }
 
-std::string Le64(uint64_t value) {
-  return Le32(static_cast<uint32_t>(value)) + Le32(static_cast<uint32_t>(value >> 32));
-}
-
 }  // namespace
 
 std::string OpenDmlStandIn() {

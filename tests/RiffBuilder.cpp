@@ -10,6 +10,10 @@ std::string Le32(uint32_t value) {
   return Le16(static_cast<uint16_t>(value & 0xFFFF)) + Le16(static_cast<uint16_t>(value >> 16));
 }
 
+std::string Le64(uint64_t value) {
+  return Le32(static_cast<uint32_t>(value)) + Le32(static_cast<uint32_t>(value >> 32));
+}
+
 std::string Header(std::string_view id, uint32_t size) {
   return std::string(id) + Le32(size);
 }

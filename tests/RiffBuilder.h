@@ -10,6 +10,7 @@ namespace riff {
 
 std::string Le16(uint16_t value);
 std::string Le32(uint32_t value);
+std::string Le64(uint64_t value);
 // id, the size given, then the body as it is (no pad byte): for sizes that lie.
 std::string Header(std::string_view id, uint32_t size);
 // id, the body's size, the body and a pad byte when the size is odd.

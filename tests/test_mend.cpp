@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <csignal>
 #include <functional>
 #include <map>
 
@@ -28,6 +29,10 @@ namespace {
 // video-pcm.avi: its RIFF and movi size fields, its data chunks (MJPEG frames and PCM), idx1.
 constexpr size_t kRiffSizeField = 4;
 constexpr size_t kMoviSizeField = 9940;
+// The LIST 'strl' of the video stream, and of the sound stream.
+constexpr size_t kVideoStrl = 88, kSoundStrl = 4416;
+// avih, and the JUNK after the video stream's strf.
+constexpr size_t kAvih = 24, kStrlJunk = 212;
 constexpr uint64_t kA = 9948, kB = 10452, kC = 12508, kD = 14564, kE = 15072, kF = 17128;
 constexpr uint64_t kIdx1 = 17392;
 constexpr uint64_t kFileSize = 17496;
@@ -111,12 +116,74 @@ const DamageCase kDamageCases[] = {
    }, {kAll}},
   {"Idx1PartlyZeroed", [](const std::string& s) { return Zeroed(s, kIdx1 + 8 + 16, 32); },
    {kAll}},
+  // The dwChunkOffset of the second entry, where no chunk begins.
+  {"Idx1EntryNamesNothing", [](const std::string& s) { return Put32(s, kIdx1 + 8 + 16 + 8, 3); },
+   {kAll}},
   {"TwoFilesJoined", [](const std::string& s) { return s + s; },
    {kAll, Shifted(kAll, kFileSize)}},
   // The first file's sizes still count the frames it lost: its cut frame runs into the second.
   {"JoinedAfterACutInsideAFrame", [](const std::string& s) { return s.substr(0, kD + 100) + s; },
    {{kA, kB, kC}, Shifted(kAll, kD + 100)}, {
      "000038E4 dropped: '00dc' of 500 bytes has a size that cannot be right",
+   }},
+  // A stream's headers are found where they are whole, and each chunk keeps its stream.
+  {"StreamListRenamedJunk", [](const std::string& s) {
+     return avi::Patched(s, kVideoStrl, "JUNK");
+   }, {kAll}, {
+     "00000058 corrected: 'JUNK' of 4320 bytes holds the stream list of stream 0 and is written "
+     "as LIST 'strl' again",
+     "mended: 6 frames kept, 0 dropped, 0 bytes left out, index rebuilt",
+   }},
+  {"StreamListHeaderZeroed", [](const std::string& s) { return Zeroed(s, kVideoStrl, 12); },
+   {kAll}, {
+     "00000064 corrected: the stream headers of stream 0 are written in a LIST 'strl' again: its "
+     "list header was lost",
+   }},
+  {"SoundStreamListHeaderZeroed", [](const std::string& s) {
+     return Zeroed(s, kSoundStrl, 12);
+   }, {kAll}},
+  // A header chunk of a size that cannot be right is rebuilt or left out, never copied whole.
+  {"StrlJunkOfAllOnes", [](const std::string& s) { return Put32(s, kStrlJunk + 4, 0xFFFFFFFF); },
+   {kAll}, {
+     "000000D4 corrected: 'JUNK' of 4294967295 bytes passes its list and is written with the size "
+     "4120, which fits it",
+   }},
+  {"IndxPastTheEndOfTheFile", [](const std::string& s) {
+     return Put32(avi::Patched(s, kStrlJunk, "indx"), kStrlJunk + 4, 50000000);
+   }, {kAll}, {
+     "000000D4 replaced: the old index 'indx' in LIST 'strl' is not copied: the copy's indexes "
+     "are written anew",
+     "mended: 6 frames kept, 0 dropped, 4128 bytes left out, index rebuilt",
+   }},
+  {"StrhOfAllOnes", [](const std::string& s) { return Put32(s, kVideoStrl + 12 + 4, 0xFFFFFFFF); },
+   {kAll}, {
+     "00000064 corrected: 'strh' of 4294967295 bytes is written as its record of 56 bytes\n",
+   }},
+  {"AvihOneByteTooLong", [](const std::string& s) { return Put32(s, kAvih + 4, 57); }, {kAll}, {
+     "00000018 corrected: 'avih' of 57 bytes is written as its record of 56 bytes\n",
+   }},
+  {"AvihOfOneByte", [](const std::string& s) { return Put32(s, kAvih + 4, 1); }, {kAll}, {
+     "00000018 corrected: 'avih' of 1 byte is written as its record of 56 bytes, from the 1 byte "
+     "the file holds and zeros for the fields it lacks",
+   }},
+  // One bit flipped in the size of movi: its chunks are read to where they end.
+  {"MoviSizePastTheForm", [](const std::string& s) {
+     return Put32(s, kMoviSizeField, Le32In(s, kMoviSizeField) | 0x100000);
+   }, {kAll}, {
+     "000026D0 corrected: LIST 'movi' of 1056024 bytes passes the end of its form: it holds the "
+     "6 chunks after it, and is written with the size of what the copy holds",
+   }},
+  {"ListOfNoBytesInAStreamList", [](const std::string& s) {
+     return avi::Patched(s, kStrlJunk, riff::Header("LIST", 0) + riff::Header("JUNK", 4104));
+   }, {kAll}, {
+     "000000D4 dropped: 'LIST' of 0 bytes has a size that cannot be right and is not copied",
+   }},
+  {"VideoFormatOf20Bytes", [](const std::string& s) {
+     return avi::Patched(Put32(s, kVideoStrl + 12 + 64 + 4, 20), kVideoStrl + 12 + 64 + 8 + 20,
+                         riff::Header("JUNK", 12));
+   }, {kAll}, {
+     "000000A4 corrected: 'strf' of 20 bytes is written as its record of 40 bytes, from the 20 "
+     "bytes the file holds and zeros for the fields it lacks",
    }},
   {"SizeBitFlippedUpWithoutAnIndex", [](const std::string& s) {
      return Put32(Put32(s.substr(0, kIdx1), kRiffSizeField, static_cast<uint32_t>(kIdx1 - 8)),
@@ -212,6 +279,9 @@ TEST_P(MendDamaged, KeepsEveryWholeChunkAndTheCopyHasNoFindings) {
     SCOPED_TRACE(copies[n]);
     ExpectMendedCopy(input_, copies[n], GetParam().copies[n]);
   }
+  // The copy holds nothing the input does not but a list header written again and a new idx1.
+  for (const std::string& copy : copies)
+    EXPECT_LE(ReadWhole(copy).size(), input_.size() + 12 + 8 + 16 * kAll.size()) << copy;
   // Nothing else is left in the folder: no temporary file, no further copy.
   EXPECT_EQ(FilesIn(files_.PathOf("")).size(), 1 + copies.size());
 }
@@ -274,6 +344,46 @@ TEST(MendCommand, AFileWhoseHdrlIsLostIsNotMended) {
   EXPECT_EQ(FilesIn(files.PathOf("")), QStringList{"lost.avi"});
 }
 
+struct RefusalCase {
+  const char* name;
+  std::function<std::string(const std::string&)> damage;
+  std::string why;
+  friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// clang-format off
+const RefusalCase kRefusalCases[] = {
+  // No header of the video stream is left: its frames are not given to the sound stream.
+  {"VideoStreamListZeroed", [](const std::string& s) { return Zeroed(s, kVideoStrl, 4096); },
+   "stream 0 has no header that describes its frames"},
+  {"SoundStreamListZeroed", [](const std::string& s) { return Zeroed(s, kSoundStrl, 4096); },
+   "stream 1 has no header that describes its frames"},
+  // The video stream's header says it is sound: its frames have no header of theirs. (The
+  // reading finds nothing wrong with that alone, so the file is cut too.)
+  {"VideoStreamTypedAsSoundAndCut", [](const std::string& s) {
+     return avi::Patched(s.substr(0, kD), kVideoStrl + 12 + 8, "auds");
+   }, "stream 0 has no header that describes its frames"},
+};
+// clang-format on
+
+class MendRefused : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(MendRefused, SaysWhyAndWritesNothing) {
+  TestFiles files;
+  const std::string path =
+      files.Write("damaged.avi", GetParam().damage(ReadWhole(DataPath("video-pcm.avi"))));
+  const ProgramRun run = ListWith({"--mend", Q(path), Q(files.PathOf("out.avi"))});
+  EXPECT_EQ(run.status, 3) << run.out << run.err;
+  EXPECT_NE(run.out.find("cannot mend: " + GetParam().why + "\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("mended:"), std::string::npos) << run.out;
+  EXPECT_EQ(FilesIn(files.PathOf("")), QStringList{"damaged.avi"});
+}
+
+INSTANTIATE_TEST_SUITE_P(CopiesOfAnFfmpegFile, MendRefused, testing::ValuesIn(kRefusalCases),
+                         [](const testing::TestParamInfo<RefusalCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST(MendCommand, RefusesItsInputUnderAnyNameAndAnExistingOutWithoutForce) {
   TestFiles files;
   const std::string cut = ReadWhole(DataPath("video-pcm.avi")).substr(0, kD);
@@ -299,6 +409,79 @@ TEST(MendCommand, RefusesItsInputUnderAnyNameAndAnExistingOutWithoutForce) {
   const ProgramRun forced = ListWith({"--mend", "--force", Q(path), Q(other)});
   EXPECT_EQ(forced.status, 0) << forced.err;
   ExpectMendedCopy(cut, other, {kA, kB, kC});
+}
+
+TEST(MendCommand, AnOutThatCannotTakeTheCopyIsRefusedBeforeItIsWritten) {
+  TestFiles files;
+  const std::string path =
+      files.Write("cut.avi", ReadWhole(DataPath("video-pcm.avi")).substr(0, kD));
+  ASSERT_EQ(symlink(files.PathOf("nowhere/x.avi").c_str(), files.PathOf("dangling.avi").c_str()),
+            0);
+  ASSERT_EQ(mkdir(files.PathOf("folder.avi").c_str(), 0755), 0);
+  const struct {
+    std::string out;
+    std::string why;
+  } cases[] = {
+      {files.PathOf("dangling.avi"), "it is a link to nothing"},
+      {files.PathOf("folder.avi"), "it is a folder"},
+      {files.PathOf("nowhere/out.avi"),
+       "its folder '" + files.PathOf("nowhere") + "' does not exist"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.out);
+    const ProgramRun run = ListWith({"--mend", "--force", Q(path), Q(c.out)});
+    EXPECT_EQ(run.status, 64);
+    EXPECT_EQ(run.err, "brisquen-list: will not write '" + c.out + "': " + c.why + "\n");
+    EXPECT_EQ(run.out, "") << "the mending began";
+  }
+  EXPECT_EQ(FilesIn(files.PathOf("")), QStringList{"cut.avi"});
+}
+
+TEST(MendCommand, ACopyOfJoinedFilesNotWrittenTakesTheOthersWithIt) {
+  TestFiles files;
+  const std::string whole = ReadWhole(DataPath("video-pcm.avi"));
+  // A file cut at a chunk's end whose RIFF size was made to fit: a form of its own.
+  const std::string cut = Put32(whole.substr(0, kD), kRiffSizeField, static_cast<uint32_t>(kD - 8));
+  const std::string path = files.Write("joined.avi", cut + whole + cut);
+  // A file size limit of 16 KiB: the copies of the cut files fit, the whole file's does not.
+  const ProgramRun run =
+      RunProgram("/bin/sh", {"-c", "ulimit -f 32 && exec \"$0\" --mend \"$1\" \"$2\"",
+                             BRISQUEN_LIST, Q(path), Q(files.PathOf("out.avi"))});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("cannot write '" + files.PathOf("out-2.avi") + "'"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(FilesIn(files.PathOf("")), QStringList{"joined.avi"});
+}
+
+// brisquen-list --mend as a shell runs it on a file system without unnamed files, interrupted
+// by `signal` (0 for none) once the whole copy lies under its temporary name; what the shell
+// says of how it ended.
+ProgramRun MendWithoutUnnamedFiles(const std::string& input, const std::string& out, int signal) {
+  const QString environment =
+      QString("LD_PRELOAD='%1' ASAN_OPTIONS=verify_asan_link_order=0 %2")
+          .arg(NO_UNNAMED_FILES_SHIM,
+               signal != 0 ? QString("BRISQUEN_SHIM_SIGNAL=%1").arg(signal) : QString());
+  return RunProgram("/bin/sh",
+                    {"-c", environment + " \"$0\" --mend \"$1\" \"$2\"; echo \"status $?\"",
+                     BRISQUEN_LIST, Q(input), Q(out)});
+}
+
+TEST(MendCommand, AnInterruptLeavesNoTemporaryFileWhereFilesCannotBeUnnamed) {
+  TestFiles files;
+  const std::string path =
+      files.Write("cut.avi", ReadWhole(DataPath("video-pcm.avi")).substr(0, kD));
+  const ProgramRun whole = MendWithoutUnnamedFiles(path, files.PathOf("out.avi"), 0);
+  EXPECT_EQ(whole.out.substr(whole.out.rfind("status")), "status 0\n") << whole.err;
+  EXPECT_EQ(FilesIn(files.PathOf("")), (QStringList{"cut.avi", "out.avi"}));
+  ASSERT_EQ(std::remove(files.PathOf("out.avi").c_str()), 0);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const ProgramRun run = MendWithoutUnnamedFiles(path, files.PathOf("out.avi"), signal);
+    EXPECT_EQ(run.out.substr(run.out.rfind("status")),
+              "status " + std::to_string(128 + signal) + "\n")
+        << run.err;
+    EXPECT_EQ(FilesIn(files.PathOf("")), QStringList{"cut.avi"});
+  }
 }
 
 TEST(MendCommand, AFailingWriteLeavesNothingBehind) {

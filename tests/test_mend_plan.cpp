@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QStandardPaths>
+#include <functional>
 #include <optional>
 
 #include "AviFixtures.h"
@@ -166,6 +167,38 @@ TEST(MendKeyFrames, BytesThatDoNotTellDecideNothing) {
   EXPECT_EQ(KeyFrameFromBytes(mpeg4, bytes, 3), std::nullopt);
 }
 
+struct StreamCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> movi;
+  std::string whyNot;  // empty: mended
+};
+
+// The one video stream of SoundAvi, and data chunks that it does or does not describe.
+// clang-format off
+const StreamCase kStreamCases[] = {
+  {"FramesAndAPaletteChange", {{"00dc", "ab"}, {"00pc", "cd"}, {"00db", "ef"}}, ""},
+  {"ANumberPastTheStreams", {{"00dc", "ab"}, {"01wb", "cd"}},
+   "stream 1 has no header that describes its frames"},
+  {"SoundInAVideoStream", {{"00dc", "ab"}, {"00wb", "cd"}},
+   "stream 0 has no header that describes its frames"},
+  {"AChunkOfNoStreamIsDropped", {{"00dc", "ab"}, {"abcd", "cd"}}, ""},
+};
+// clang-format on
+
+TEST(MendStreams, AChunkIsKeptOnlyInTheStreamItsHeadersDescribe) {
+  for (const StreamCase& c : kStreamCases) {
+    SCOPED_TRACE(c.name);
+    avi::Parts parts;
+    parts.movi = c.movi;
+    parts.idx1 = false;
+    MemorySink sink;
+    const Mended mended = MendBytes(avi::SoundAvi(parts), sink);
+    EXPECT_EQ(mended.plan.verdict,
+              c.whyNot.empty() ? MendPlan::Verdict::Mend : MendPlan::Verdict::CannotMend);
+    EXPECT_EQ(mended.plan.whyNot, c.whyNot);
+  }
+}
+
 TEST(MendWriter, AFailingSinkOrAStopEndsTheWriting) {
   const std::string bytes = avi::SoundAvi();
   MemorySink whole;
@@ -264,6 +297,55 @@ TEST(MendOpenDml, AFileCutInsideItsLastFormKeepsTheFramesOfEveryForm) {
   }
 }
 
+// Indexes of the stand-in that point where nothing can be: the copy's are written anew.
+struct HostileIndexCase {
+  const char* name;
+  std::function<std::string(std::string)> damage;
+};
+
+std::string WithSuperIndexOffset(std::string bytes, uint64_t offset) {
+  const size_t entry = bytes.find("indx") + 8 + 24;
+  return avi::Patched(std::move(bytes), entry, Le64(offset));
+}
+
+// clang-format off
+const HostileIndexCase kHostileIndexCases[] = {
+  {"BasePlusOffsetPast2To64", [](std::string s) {
+     return avi::Patched(s, s.find("ix00") + 8 + 12, Le64(UINT64_MAX - 8));
+   }},
+  {"SuperIndexPastTheEnd", [](std::string s) {
+     return WithSuperIndexOffset(s, s.size() + 4096);
+   }},
+  {"SuperIndexAtItself", [](std::string s) {
+     return WithSuperIndexOffset(s, s.find("indx"));
+   }},
+  // dmlh made a super index outside strl, whose one entry points at itself.
+  {"SuperIndexOutsideStrlAtItself", [](std::string s) {
+     const size_t at = s.find("dmlh");
+     return avi::Patched(s, at, "indx" + Le32(248) + Le16(4) + std::string(2, '\0') + Le32(1) +
+                                    "00dc" + Zeros(12) + Le64(at) + Le32(32) + Le32(2));
+   }},
+};
+// clang-format on
+
+TEST(MendOpenDml, IndexesThatPointNowhereAreWrittenAnew) {
+  for (const HostileIndexCase& c : kHostileIndexCases) {
+    SCOPED_TRACE(c.name);
+    TestFiles files;
+    const std::string input = c.damage(avi::OpenDmlStandIn());
+    ASSERT_NE(FindingLines(ReadBytes(files, input).findings), std::vector<std::string>{});
+    for (const uint64_t limit : {uint64_t{1} << 30, uint64_t{300}}) {
+      SCOPED_TRACE(limit);
+      const std::string copy = MendToFile(files, input, limit);
+      const StructureResult result = ReadStructure(copy);
+      ASSERT_EQ(result.end, ReadEnd::Finished);
+      EXPECT_EQ(result.findings.Errors(), 0u)
+          << testing::PrintToString(FindingLines(result.findings));
+      EXPECT_LE(ReadWhole(copy).size(), input.size() + 1024);
+    }
+  }
+}
+
 TEST(MendedCopy, TheCopiesOfJoinedFilesAreNumberedBeforeTheExtension) {
   EXPECT_EQ(MendedCopyName("out.avi", 0), "out.avi");
   EXPECT_EQ(MendedCopyName("out.avi", 1), "out-2.avi");
@@ -306,21 +388,43 @@ TEST(MendedCopy, TheHolesOfASparseInputStayHolesInTheCopy) {
   EXPECT_TRUE(ReadWhole(copy) == MendBytes(bytes, sink).copy) << "the copy's bytes differ";
 }
 
-TEST(MendedCopy, ACancelledCopyLeavesNothingBehind) {
-  TestFiles files;
+// SoundAvi mended by WriteMendedCopy into out.avi beside it.
+MendWriteResult WriteSoundAviCopy(TestFiles& files, const MendWriteOptions& options) {
   const std::string path = files.Write("in.avi", avi::SoundAvi());
   TByteFile file;
-  ASSERT_TRUE(file.Open(path));
+  EXPECT_TRUE(file.Open(path));
   const StructureResult reading = ReadStructure(file);
   SizedFile sized(file, reading.fileSize);
   const MendInput input{reading.tree, sized};
   const MendPlan plan = PlanMend(input, AviForms(reading.tree).at(0));
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const MendWriteResult result =
+      WriteMendedCopy(input, fd, plan, files.PathOf("out.avi"), false, options);
+  close(fd);
+  return result;
+}
+
+TEST(MendedCopy, ACopyThatIsNotAcceptedLeavesNothingBehind) {
+  TestFiles files;
+  MendWriteOptions options;
+  std::string seen;
+  options.accept = [&](const std::string& copy) {
+    seen = ReadWhole(copy);
+    return false;
+  };
+  EXPECT_EQ(WriteSoundAviCopy(files, options).end, MendWriteEnd::Refused);
+  MemorySink sink;
+  EXPECT_TRUE(seen == MendBytes(avi::SoundAvi(), sink).copy) << "the whole copy was not read";
+  EXPECT_EQ(QDir(QString::fromStdString(files.PathOf(""))).entryList(QDir::Files | QDir::Hidden),
+            QStringList{"in.avi"});
+}
+
+TEST(MendedCopy, ACancelledCopyLeavesNothingBehind) {
+  TestFiles files;
   // The window's Cancel, pressed while the first piece is written.
   std::atomic<bool> stop{false};
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  const MendWriteResult result = WriteMendedCopy(input, fd, plan, files.PathOf("out.avi"), false,
-                                                 {&stop, [&](uint64_t, uint64_t) { stop = true; }});
-  close(fd);
+  const MendWriteResult result =
+      WriteSoundAviCopy(files, {&stop, [&](uint64_t, uint64_t) { stop = true; }});
   EXPECT_EQ(result.end, MendWriteEnd::Stopped);
   EXPECT_EQ(QDir(QString::fromStdString(files.PathOf(""))).entryList(QDir::Files | QDir::Hidden),
             QStringList{"in.avi"});

@@ -29,11 +29,19 @@ class Corrector {
   // Writes `value` into the field when it differs from the stored one, and says so.
   template <FieldHandle Handle>
   void Set(uint32_t node, Handle handle, uint64_t value, const std::string& what) {
+    Set(node, input_.tree[node], 0, handle, value, what);
+  }
+  // The same for a record that lies `at` bytes into the body of `node`, as `record` finds it.
+  template <FieldHandle Handle>
+  void Set(uint32_t node, const ChunkNode& record, uint32_t at, Handle handle, uint64_t value,
+           const std::string& what) {
     const RecordField& field = FieldOf(handle);
     uint64_t stored = 0;
-    if (!ReadNodeField(input_, node, field, stored) || stored == value) return;
-    plan_.patches.push_back({node, &field, value});
-    plan_.actions.push_back({input_.tree[node].offset, MendActionKind::Corrected,
+    // A record written at its full size from fewer bytes holds zeros for the fields it lacked.
+    const bool read = ReadNodeField(input_, record, field, stored);
+    if ((!read && !Resized(node)) || stored == value) return;
+    plan_.patches.push_back({node, &field, value, at});
+    plan_.actions.push_back({record.offset, MendActionKind::Corrected,
                              what + " " + std::string(field.name) + " " + std::to_string(value) +
                                  " (was " + std::to_string(stored) + ")"});
   }
@@ -41,7 +49,8 @@ class Corrector {
   void SetIndexFlag(uint32_t avih) {
     const RecordField& field = FieldOf(MainHeaderField::dwFlags);
     uint64_t stored = 0;
-    if (!ReadNodeField(input_, avih, field, stored) || (stored & kHasIndexFlag) != 0) return;
+    const bool read = ReadNodeField(input_, avih, field, stored);
+    if ((!read && !Resized(avih)) || (stored & kHasIndexFlag) != 0) return;
     plan_.patches.push_back({avih, &field, stored | kHasIndexFlag});
     plan_.actions.push_back(
         {input_.tree[avih].offset, MendActionKind::Corrected,
@@ -49,6 +58,11 @@ class Corrector {
   }
 
  private:
+  bool Resized(uint32_t node) const {
+    return std::any_of(plan_.resized.begin(), plan_.resized.end(),
+                       [&](const ResizedChunk& resized) { return resized.node == node; });
+  }
+
   const MendInput& input_;
   MendPlan& plan_;
 };
@@ -73,8 +87,13 @@ uint64_t FramesInFirstForm(const MendInput& input, const MendHeaders& headers,
 
 bool ReadNodeField(const MendInput& input, uint32_t node, const RecordField& field,
                    uint64_t& value) {
+  return ReadNodeField(input, input.tree[node], field, value);
+}
+
+bool ReadNodeField(const MendInput& input, const ChunkNode& node, const RecordField& field,
+                   uint64_t& value) {
   ChunkBodies bodies(input.file);
-  if (const std::optional<uint64_t> stored = FieldValue(bodies.Fields(input.tree[node]), field)) {
+  if (const std::optional<uint64_t> stored = FieldValue(bodies.Fields(node), field)) {
     value = *stored;
     return true;
   }
@@ -88,8 +107,8 @@ void CorrectCounts(const MendInput& input, const MendHeaders& headers, MendPlan&
     const MendStream& stream = headers.streams[s];
     if (IsVideo(stream)) frames = std::max(frames, stream.chunks);
     if (stream.strh == kNoNode) continue;
-    corrector.Set(stream.strh, StreamHeaderField::dwLength, LengthOf(stream),
-                  "strh of stream " + std::to_string(s));
+    corrector.Set(stream.strh, stream.strhNode, stream.strhAt, StreamHeaderField::dwLength,
+                  LengthOf(stream), "strh of stream " + std::to_string(s));
   }
   corrector.Set(headers.avih, MainHeaderField::dwTotalFrames,
                 FramesInFirstForm(input, headers, plan), "avih");

@@ -7,6 +7,7 @@
 #include "checks/CheckRules.h"
 #include "decoders/ChunkIds.h"
 #include "mend/MendOldIndex.h"
+#include "mend/MendStreamHeaders.h"
 #include "mend/MendStreams.h"
 #include "tree/ChunkBodies.h"
 
@@ -51,12 +52,14 @@ class Planner {
     }
     oldIndex_ = nullptr;
     LeaveOutAfterForm();
+    if (!plan_.whyNot.empty()) return std::move(plan_);
     LayOutForms(input_, plan_);
     SaySuperIndexes();
     if (input_.Stopped()) {
       CannotMend("stopped");
       return std::move(plan_);
     }
+    if (plan_.formStarts.size() > 1 && !RenamedListsIndexable()) return std::move(plan_);
     SayGuesses();
     CorrectCounts(input_, headers_, plan_);
     std::stable_sort(plan_.actions.begin(), plan_.actions.end(),
@@ -91,6 +94,37 @@ class Planner {
     }
     return kNoNode;
   }
+
+  // A LIST 'movi' whose size passes its form was read as a chunk of that size, and its chunks
+  // as the form's that follow it: they are its chunks up to the first that a movi does not
+  // hold.
+  uint32_t MoviPastItsForm(uint32_t form) {
+    for (uint32_t row = 0; row < tree_.ChildCount(form); ++row) {
+      const uint32_t child = tree_.ChildAt(form, row);
+      const ChunkNode& node = tree_[child];
+      unsigned char head[kListHeaderSize];
+      if (node.id != kListId || node.IsList() || !node.badSize ||
+          !input_.file.ReadAt(node.offset, head, sizeof head) || ListTypeAt(head) != kMoviType)
+        continue;
+      uint32_t end = row + 1;
+      for (; end < tree_.ChildCount(form); ++end) {
+        const ChunkNode& held = tree_[tree_.ChildAt(form, end)];
+        const bool movable = held.IsList() ? held.type == kRecType
+                                           : held.id == kJunkId || StreamOfDataChunk(held.id) >= 0;
+        if (!movable || held.offset >= node.End()) break;
+      }
+      looseMoviEnd_ = end;
+      Say(node.offset, MendActionKind::Corrected,
+          "LIST 'movi' of " + Count(node.size, "byte", "bytes") +
+              " passes the end of its form: it holds the " +
+              Count(end - row - 1, "chunk", "chunks") +
+              " after it, and is written with the size of what the copy holds");
+      return child;
+    }
+    return kNoNode;
+  }
+
+  bool Loose(uint32_t movi) const { return movi == plan_.movi && looseMoviEnd_ != 0; }
 
   // Where a chunk ends: a list whose size was never filled in ends where its holder does.
   uint64_t EndOf(uint32_t node) const {
@@ -129,7 +163,6 @@ class Planner {
         const uint32_t child = tree_.ChildAt(headers.hdrl, row);
         if (tree_[child].body == BodyKind::MainHeader && headers.avih == kNoNode)
           headers.avih = child;
-        if (tree_[child].IsList() && tree_[child].type == kStrlType) ReadStream(child);
         if (tree_[child].IsList() && tree_[child].type == kOdmlType) FindDmlh(child);
       }
     }
@@ -137,12 +170,22 @@ class Planner {
       CannotMend("hdrl is lost: no stream header describes the frames");
       return false;
     }
+    headers.streams = FindStreams(input_, headers.hdrl);
+    for (size_t s = 0; s < headers.streams.size(); ++s) {
+      const MendStream& stream = headers.streams[s];
+      if (stream.list == StreamList::Whole) continue;
+      plan_.restoredLists.push_back(
+          {stream.holder, stream.list == StreamList::Bare ? stream.bareChunks : 0});
+      Say(tree_[stream.holder].offset, MendActionKind::Corrected,
+          RestoredListMessage(tree_, stream, s));
+    }
     // Some writers put the OpenDML list after hdrl.
     if (headers.dmlh == kNoNode) {
       const uint32_t odml = FirstChild(plan_.form, kOdmlType);
       if (odml != kNoNode && Whole(odml)) FindDmlh(odml);
     }
     plan_.movi = MoviOf(plan_.form);
+    if (plan_.movi == kNoNode) plan_.movi = MoviPastItsForm(plan_.form);
     if (plan_.movi == kNoNode) {
       CannotMend("the form holds no 'movi' list: there are no frames to keep");
       return false;
@@ -161,7 +204,7 @@ class Planner {
           ChunkLabel(node) + " size " + (node.size == 0 ? "0" : "0xFFFFFFFF") +
               " is written as the size of what the copy holds: the recording was never finished");
     }
-    if (list == plan_.movi && node.type != kMoviType) {
+    if (list == plan_.movi && node.type != kMoviType && !Loose(list)) {
       Say(node.offset, MendActionKind::Corrected,
           ChunkLabel(node) + " is written as LIST 'movi': the chunks it holds are frames");
     }
@@ -175,38 +218,6 @@ class Planner {
     }
   }
 
-  void ReadStream(uint32_t strl) {
-    MendStream stream;
-    for (uint32_t row = 0; row < tree_.ChildCount(strl); ++row) {
-      const uint32_t child = tree_.ChildAt(strl, row);
-      const ChunkNode& node = tree_[child];
-      if (node.body == BodyKind::StreamHeader && stream.strh == kNoNode) stream.strh = child;
-      if ((node.body == BodyKind::VideoFormat || node.body == BodyKind::AudioFormat) &&
-          stream.strf == kNoNode)
-        stream.strf = child;
-      if (node.id == kIndxId && stream.indx == kNoNode) stream.indx = child;
-      // The room a writer reserved for the super index.
-      if (node.id == kJunkId && stream.junk == kNoNode && stream.strf != kNoNode)
-        stream.junk = child;
-    }
-    uint64_t type = 0, handler = 0, compression = 0, sampleSize = 0;
-    if (stream.strh != kNoNode) {
-      ReadNodeField(input_, stream.strh, StreamHeaderField::fccType, type);
-      ReadNodeField(input_, stream.strh, StreamHeaderField::fccHandler, handler);
-      ReadNodeField(input_, stream.strh, StreamHeaderField::dwSampleSize, sampleSize);
-    }
-    // Without a video format, the handler alone names the codec.
-    if (stream.strf != kNoNode && tree_[stream.strf].body == BodyKind::VideoFormat)
-      ReadNodeField(input_, stream.strf, BitmapInfoField::biCompression, compression);
-    else
-      compression = handler;
-    stream.type = static_cast<uint32_t>(type);
-    stream.sampleSize = static_cast<uint32_t>(sampleSize);
-    stream.rule = KeyFrameRuleOf(stream.type, static_cast<uint32_t>(handler),
-                                 static_cast<uint32_t>(compression));
-    headers_.streams.push_back(stream);
-  }
-
   void FindExtensions() {
     for (uint32_t row = tree_[plan_.form].row + 1; row < tree_.ChildCount(kNoNode); ++row) {
       const uint32_t index = tree_.ChildAt(kNoNode, row);
@@ -214,6 +225,18 @@ class Planner {
       if (tree_[index].id == kRiffId && tree_[index].IsList() && tree_[index].type == kAvixForm)
         plan_.extensions.push_back(index);
     }
+  }
+
+  // The super index of a stream goes inside its list, which a renamed JUNK's copy keeps byte
+  // for byte.
+  bool RenamedListsIndexable() {
+    for (size_t s = 0; s < headers_.streams.size(); ++s) {
+      if (headers_.streams[s].list != StreamList::Renamed) continue;
+      CannotMend("the list of stream " + std::to_string(s) +
+                 " was renamed JUNK, and a copy of several RIFF forms has no room for its index");
+      return false;
+    }
+    return true;
   }
 
   void SaySuperIndexes() {
@@ -244,13 +267,14 @@ class Planner {
       const ChunkNode& node = tree_[child];
       if (child == plan_.movi) {
         plan_.formChunks.push_back(child);
-      } else if (node.badSize) {
+        if (Loose(child)) row = looseMoviEnd_ - 1;
+      } else if (node.badSize && !HeaderRecordOf(node)) {
         DropBadSize(child, ExtentEnd(plan_.form, row));
       } else if (node.id == kIdx1Id) {
         Say(node.offset, MendActionKind::Rebuilt,
             "idx1 is written anew from the chunks the copy holds");
         indexSaid_ = true;
-      } else if (!Whole(child)) {
+      } else if (!node.badSize && !Whole(child)) {
         DropCut(child);
       } else if (IsMoviList(tree_, child)) {
         Say(node.offset, MendActionKind::Dropped,
@@ -262,6 +286,7 @@ class Planner {
         plan_.formChunks.push_back(child);
       }
     }
+    CheckHeaderSizes(plan_.form);
     if (!indexSaid_) {
       Say(tree_[plan_.movi].offset, MendActionKind::Rebuilt,
           "idx1 is written after 'movi' from the chunks the copy holds");
@@ -270,6 +295,81 @@ class Planner {
       plan_.superIndexes.push_back({stream.indx != kNoNode ? stream.indx : stream.junk,
                                     stream.strf != kNoNode ? stream.strf : stream.strh,
                                     IsVideoType(stream.type) ? 0 : stream.sampleSize});
+  }
+
+  // The chunks of a header list whose size cannot be right are not copied as they are: that
+  // size would make the copy hold what the input does not, or a record lack its fields.
+  void CheckHeaderSizes(uint32_t list) {
+    for (uint32_t row = 0; row < tree_.ChildCount(list); ++row) {
+      const uint32_t child = tree_.ChildAt(list, row);
+      const ChunkNode& node = tree_[child];
+      // Of the form's own chunks, those it copies as headers.
+      if (list == plan_.form &&
+          (child == plan_.movi ||
+           !std::binary_search(plan_.formChunks.begin(), plan_.formChunks.end(), child)))
+        continue;
+      const RecordLayout* const record = HeaderRecordOf(node);
+      const size_t shortest = record != nullptr ? record->shortest : 0;
+      // A LIST too short for its type holds nothing.
+      const bool typeless = (node.id == kListId || node.id == kRiffId) && !node.IsList();
+      const uint64_t end = std::min(ExtentEnd(list, row), input_.file.Size());
+      if (IsOldIndex(child)) {
+        plan_.omitted.push_back(child);
+        plan_.bytesLeftOut += end - node.offset;
+        Say(node.offset, MendActionKind::Replaced,
+            "the old index " + ChunkLabel(node) + " in " + ChunkLabel(tree_[list]) +
+                " is not copied: the copy's indexes are written anew");
+        continue;
+      }
+      if (!node.badSize && !typeless && Whole(child) && node.size >= shortest) {
+        if (node.IsList()) CheckHeaderSizes(child);
+        continue;
+      }
+      const uint64_t room = end > node.BodyStart() ? end - node.BodyStart() : 0;
+      const std::string what = ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes");
+      if (record != nullptr) {
+        const auto kept =
+            static_cast<uint32_t>(std::min<uint64_t>({room, node.size, record->size}));
+        const auto size = static_cast<uint32_t>(std::max<uint64_t>(kept, shortest));
+        plan_.resized.push_back({child, size, kept});
+        Say(node.offset, MendActionKind::Corrected,
+            what + " is written as its record of " + std::to_string(size) + " bytes" +
+                (kept < size ? ", from the " + Count(kept, "byte", "bytes") +
+                                   " the file holds and zeros for the fields it lacks"
+                             : ""));
+      } else if (node.id == kJunkId && !node.IsList()) {
+        const auto size = static_cast<uint32_t>(room);
+        plan_.resized.push_back({child, size, size});
+        Say(node.offset, MendActionKind::Corrected,
+            what + " passes its list and is written with the size " + std::to_string(size) +
+                ", which fits it");
+      } else {
+        plan_.omitted.push_back(child);
+        Say(node.offset, MendActionKind::Dropped,
+            what + " has a size that cannot be right and is not copied");
+        ++plan_.chunksDropped;
+        plan_.bytesLeftOut += end - node.offset;
+      }
+    }
+  }
+
+  // The record of a header chunk that the copy writes at its full size where its size cannot
+  // be right: a stream header dropped would change how the formats after it read. An old
+  // index is written anew, never rebuilt from what is left of it.
+  const RecordLayout* HeaderRecordOf(const ChunkNode& node) const {
+    if (node.IsList() || node.body == BodyKind::OdmlIndex) return nullptr;
+    ChunkBodies bodies(input_.file);
+    return bodies.RecordOf(node);
+  }
+
+  // An index among the headers that is not a stream's super index: what it points at moves.
+  bool IsOldIndex(uint32_t index) const {
+    const ChunkNode& node = tree_[index];
+    if (node.IsList()) return false;
+    if (node.id != kIdx1Id && node.body != BodyKind::OdmlIndex && !IsStandardIndexId(node.id))
+      return false;
+    return std::none_of(headers_.streams.begin(), headers_.streams.end(),
+                        [&](const MendStream& stream) { return stream.indx == index; });
   }
 
   void DropCut(uint32_t index) {
@@ -401,12 +501,16 @@ class Planner {
     return tree_[index].id == kRiffId && tree_[index].IsList() && tree_[index].type == kAviForm;
   }
 
-  void WalkMovi(uint32_t list) {
-    const ChunkNode& holder = tree_[list];
-    uint64_t expected = holder.offset + 12;
+  void WalkMovi(uint32_t movi) {
+    // The chunks of a movi that passes its form are the form's, whose gaps the form says.
+    const bool loose = Loose(movi);
+    const uint32_t list = loose ? plan_.form : movi;
     const std::span<const uint32_t> children = tree_.Children(list);
-    for (uint32_t row = 0; row < children.size(); ++row) {
-      if (input_.Stopped()) return;
+    const uint32_t first = loose ? tree_[movi].row + 1 : 0;
+    const uint32_t end = loose ? looseMoviEnd_ : static_cast<uint32_t>(children.size());
+    uint64_t expected = loose ? UINT64_MAX : tree_[list].offset + 12;
+    for (uint32_t row = first; row < end; ++row) {
+      if (input_.Stopped() || !plan_.whyNot.empty()) return;
       const uint32_t child = children[row];
       const ChunkNode& node = tree_[child];
       if (node.offset > expected) LeaveOut(expected, node.offset);
@@ -424,8 +528,8 @@ class Planner {
         KeepOrDrop(child);
       }
     }
-    const uint64_t end = std::min(EndOf(list), bound_);
-    if (expected < end) LeaveOut(expected, end);
+    const uint64_t listEnd = std::min(EndOf(list), bound_);
+    if (!loose && expected < listEnd) LeaveOut(expected, listEnd);
   }
 
   void KeepOrDrop(uint32_t index) {
@@ -442,8 +546,16 @@ class Planner {
       return;
     }
     const int stream = StreamOfDataChunk(node.id);
-    if (stream < 0 || static_cast<size_t>(stream) >= headers_.streams.size()) {
+    if (stream < 0) {
       Drop(index, "names no stream of the file");
+      return;
+    }
+    // Chunks are never given to a stream that is not theirs, nor left out while the copy
+    // says it is mended.
+    if (static_cast<size_t>(stream) >= headers_.streams.size() ||
+        !DescribesChunk(headers_.streams[static_cast<size_t>(stream)], node.id)) {
+      if (plan_.whyNot.empty())
+        CannotMend("stream " + std::to_string(stream) + " has no header that describes its frames");
       return;
     }
     const std::optional<MendOldIndex::Entry> old = oldIndex_->At(node.offset);
@@ -497,6 +609,7 @@ class Planner {
   const MendOldIndex* oldIndex_ = nullptr;
   std::vector<unsigned char> frameBytes_;
   uint64_t bound_ = 0;
+  uint32_t looseMoviEnd_ = 0;  // the form's row after the chunks of a movi that passes it
   bool indexSaid_ = false;
   bool guessed_ = false;
 };

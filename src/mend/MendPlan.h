@@ -43,6 +43,15 @@ struct FieldPatch {
   uint32_t node;
   const RecordField* field;
   uint64_t value;
+  uint32_t at = 0;  // where the record lies in the node's body: a JUNK may hold a stream list
+};
+
+// A stream list the input lost, written again: the `count` chunks of hdrl from `first` on,
+// whose list header was zeroed, in a LIST 'strl'; or, with a count of 0, `first`, a JUNK whose
+// body is the list, written as LIST.
+struct RestoredList {
+  uint32_t first;
+  uint32_t count;
 };
 
 // Where the super index of a stream goes in an OpenDML copy: in place of its old indx or of
@@ -51,6 +60,15 @@ struct SuperIndexRoom {
   uint32_t node = kNoNode;
   uint32_t after = kNoNode;
   uint32_t sampleSize = 0;  // the stream's dwSampleSize: its entries' durations count samples
+};
+
+// A header chunk written with another size: a JUNK that passes its list cut to fit it, or a
+// record of a size that cannot be right written at its full size from the `kept` bytes of its
+// body that the input holds, the rest zero.
+struct ResizedChunk {
+  uint32_t node;
+  uint32_t size;
+  uint32_t kept;
 };
 
 struct MendPlan {
@@ -73,6 +91,11 @@ struct MendPlan {
   std::vector<SuperIndexRoom> superIndexes;  // one a stream
   std::vector<FieldPatch> patches;
   std::vector<uint32_t> blanked;  // written as JUNK of the same size: an old OpenDML index
+  std::vector<RestoredList> restoredLists;
+  // Header chunks whose size cannot be right: resized, or else left out. Each in the order of
+  // the tree, as are the restored lists.
+  std::vector<ResizedChunk> resized;
+  std::vector<uint32_t> omitted;
 
   std::vector<MendAction> actions;
   uint64_t dataChunksKept = 0;  // the data chunks of streams among `kept`

@@ -11,8 +11,20 @@
 
 namespace brisquen {
 
+// How a stream's list stands in the input.
+enum class StreamList : uint8_t {
+  Whole,    // a LIST 'strl'
+  Renamed,  // a JUNK whose body is the list: written as LIST again
+  Bare,     // its chunks lie in hdrl behind a zeroed list header: written in a list again
+};
+
 struct MendStream {
-  uint32_t strh = kNoNode;
+  StreamList list = StreamList::Whole;
+  uint32_t holder = kNoNode;  // its LIST or JUNK, or the first of its bare chunks
+  uint32_t bareChunks = 0;    // for Bare: the chunks of hdrl from `holder` on that it holds
+  uint32_t strh = kNoNode;    // the node of its strh, or for Renamed its JUNK
+  ChunkNode strhNode;         // its strh, found inside the JUNK for Renamed
+  uint32_t strhAt = 0;        // where the strh's record lies in the body of node `strh`
   uint32_t strf = kNoNode;
   uint32_t indx = kNoNode;  // its old super index
   uint32_t junk = kNoNode;  // the JUNK after its strf, where writers reserve room for one
@@ -42,8 +54,10 @@ void LayOutForms(const MendInput& input, MendPlan& plan);
 // The value of a field of a node's record, if the body holds that record and the field whole.
 bool ReadNodeField(const MendInput& input, uint32_t node, const RecordField& field,
                    uint64_t& value);
+bool ReadNodeField(const MendInput& input, const ChunkNode& node, const RecordField& field,
+                   uint64_t& value);
 template <FieldHandle Handle>
-bool ReadNodeField(const MendInput& input, uint32_t node, Handle handle, uint64_t& value) {
+bool ReadNodeField(const MendInput& input, const ChunkNode& node, Handle handle, uint64_t& value) {
   return ReadNodeField(input, node, FieldOf(handle), value);
 }
 

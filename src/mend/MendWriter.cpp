@@ -110,18 +110,46 @@ class Writer {
   uint64_t HeaderChunkSize(uint32_t index) const {
     const ChunkNode& node = tree_[index];
     uint64_t size = 0;
-    if (const int room = RoomOf(index); room >= 0) {
+    // A chunk left out still has a super index added after it.
+    if (Omitted(index)) {
+    } else if (const ResizedChunk* resized = ResizedOf(index)) {
+      size = 8 + Padded(resized->size);
+    } else if (const int room = RoomOf(index); room >= 0) {
       size = 8 + SuperIndexChunkBody(static_cast<size_t>(room), index);
     } else if (!node.IsList()) {
       size = 8 + Padded(node.size);
     } else {
       size = 12;
-      for (uint32_t row = 0; row < tree_.ChildCount(index); ++row)
-        size += HeaderChunkSize(tree_.ChildAt(index, row));
+      for (uint32_t row = 0; row < tree_.ChildCount(index); ++row) {
+        const uint32_t child = tree_.ChildAt(index, row);
+        size += HeaderChunkSize(child) + (RestoredRun(child) > 0 ? 12 : 0);
+      }
     }
     if (const int added = AddedAfter(index); added >= 0)
       size += 8 + SuperIndexChunkBody(static_cast<size_t>(added), kNoNode);
     return size;
+  }
+
+  // How many chunks from `index` on are written in a stream list the input lost the header of.
+  uint32_t RestoredRun(uint32_t index) const {
+    for (const RestoredList& list : plan_.restoredLists)
+      if (list.first == index) return list.count;
+    return 0;
+  }
+  bool Renamed(uint32_t index) const {
+    return std::any_of(
+        plan_.restoredLists.begin(), plan_.restoredLists.end(),
+        [&](const RestoredList& list) { return list.first == index && list.count == 0; });
+  }
+
+  bool Omitted(uint32_t index) const {
+    return std::binary_search(plan_.omitted.begin(), plan_.omitted.end(), index);
+  }
+  const ResizedChunk* ResizedOf(uint32_t index) const {
+    const auto at = std::lower_bound(
+        plan_.resized.begin(), plan_.resized.end(), index,
+        [](const ResizedChunk& resized, uint32_t node) { return resized.node < node; });
+    return at != plan_.resized.end() && at->node == index ? &*at : nullptr;
   }
 
   bool Indexed(uint32_t index) const { return StreamOfDataChunk(tree_[index].id) >= 0; }
@@ -272,7 +300,8 @@ class Writer {
   bool Patched(uint32_t index) const {
     for (const FieldPatch& patch : plan_.patches)
       if (patch.node == index) return true;
-    return std::find(plan_.blanked.begin(), plan_.blanked.end(), index) != plan_.blanked.end();
+    return Renamed(index) ||
+           std::find(plan_.blanked.begin(), plan_.blanked.end(), index) != plan_.blanked.end();
   }
 
   // A header record with its counts made true, the rest of its body copied; or an old index
@@ -281,7 +310,8 @@ class Writer {
     const ChunkNode& node = tree_[index];
     const bool blanked =
         std::find(plan_.blanked.begin(), plan_.blanked.end(), index) != plan_.blanked.end();
-    if (!EndRun() || !Put32(blanked ? kJunkId : node.id) || !Put32(node.size)) return false;
+    const uint32_t id = blanked ? kJunkId : Renamed(index) ? kListId : node.id;
+    if (!EndRun() || !Put32(id) || !Put32(node.size)) return false;
     if (blanked) return PutZeros(Padded(node.size));
     std::vector<unsigned char> record(std::min<size_t>(node.size, kLargestRecord));
     if (!input_.file.ReadAt(node.BodyStart(), record.data(), record.size())) {
@@ -290,13 +320,36 @@ class Writer {
     }
     for (const FieldPatch& patch : plan_.patches)
       if (patch.node == index &&
-          patch.field->offset + FieldWidth(patch.field->form) <= record.size())
-        StoreRaw(*patch.field, record.data(), patch.value);
+          patch.at + patch.field->offset + FieldWidth(patch.field->form) <= record.size())
+        StoreRaw(*patch.field, record.data() + patch.at, patch.value);
     if (!Put(record.data(), record.size())) return false;
     if (node.size > record.size() &&
         !CopyFromInput(node.BodyStart() + record.size(), node.size - record.size()))
       return false;
     return (node.size & 1u) == 0 || PutZeroPad();
+  }
+
+  // A record (at most kLargestRecord bytes) with its patches, or a JUNK, at its new size.
+  bool WriteResized(const ResizedChunk& resized) {
+    const ChunkNode& node = tree_[resized.node];
+    if (!EndRun() || !Put32(node.id) || !Put32(resized.size)) return false;
+    if (resized.size > kLargestRecord) {
+      if (!CopyFromInput(node.BodyStart(), resized.kept) || !EndRun() ||
+          !PutZeros(resized.size - resized.kept))
+        return false;
+    } else {
+      std::vector<unsigned char> record(resized.size, 0);
+      if (!input_.file.ReadAt(node.BodyStart(), record.data(), resized.kept)) {
+        readFailed_ = true;
+        return false;
+      }
+      for (const FieldPatch& patch : plan_.patches)
+        if (patch.node == resized.node &&
+            patch.at + patch.field->offset + FieldWidth(patch.field->form) <= record.size())
+          StoreRaw(*patch.field, record.data() + patch.at, patch.value);
+      if (!Put(record.data(), record.size())) return false;
+    }
+    return (resized.size & 1u) == 0 || PutZeroPad();
   }
 
   bool PutZeros(uint64_t count) {
@@ -310,17 +363,32 @@ class Writer {
     if (Stopped()) return false;
     const ChunkNode& node = tree_[index];
     bool done = true;
-    if (const int room = RoomOf(index); room >= 0) {
+    if (Omitted(index)) {
+    } else if (const ResizedChunk* resized = ResizedOf(index)) {
+      done = WriteResized(*resized);
+    } else if (const int room = RoomOf(index); room >= 0) {
       done = SuperIndex(static_cast<size_t>(room), index);
     } else if (node.IsList()) {
       done = EndRun() && ListHeader(node.id, HeaderChunkSize(index) - 8, node.type);
       for (uint32_t row = 0; done && row < tree_.ChildCount(index); ++row)
-        done = HeaderChunk(tree_.ChildAt(index, row));
+        done = RestoredRun(tree_.ChildAt(index, row)) > 0 ? WriteRestoredList(index, row)
+                                                          : HeaderChunk(tree_.ChildAt(index, row));
     } else {
       done = Patched(index) ? WritePatched(index) : CopyChunk(index);
     }
     if (const int added = AddedAfter(index); done && added >= 0)
       done = SuperIndex(static_cast<size_t>(added), kNoNode);
+    return done;
+  }
+
+  // The chunks of `list` from `row` on that a lost list header held, in a LIST 'strl' again.
+  bool WriteRestoredList(uint32_t list, uint32_t& row) {
+    const uint32_t count = RestoredRun(tree_.ChildAt(list, row));
+    uint64_t body = 4;
+    for (uint32_t n = 0; n < count; ++n) body += HeaderChunkSize(tree_.ChildAt(list, row + n));
+    bool done = EndRun() && ListHeader(kListId, body, kStrlType);
+    for (uint32_t n = 0; done && n < count; ++n) done = HeaderChunk(tree_.ChildAt(list, row + n));
+    row += count - 1;
     return done;
   }
 

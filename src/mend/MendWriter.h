@@ -31,9 +31,12 @@ class MendSink {
 struct MendWriteOptions {
   const std::atomic<bool>* stop = nullptr;
   std::function<void(uint64_t written, uint64_t total)> progress;
+  // For a copy written to a file: reads the whole copy at `path` before it takes its name. A
+  // false leaves nothing, and the writing ends Refused.
+  std::function<bool(const std::string& path)> accept = nullptr;
 };
 
-enum class MendWriteEnd { Written, Stopped, TooLarge, Failed };
+enum class MendWriteEnd { Written, Stopped, TooLarge, Failed, Refused };
 
 struct MendWriteResult {
   MendWriteEnd end = MendWriteEnd::Failed;

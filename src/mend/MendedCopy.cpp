@@ -21,6 +21,10 @@ MendWriteResult WriteMendedCopy(const MendInput& input, int inputFd, const MendP
     result.problem = sink.Failure();
   }
   if (result.end != MendWriteEnd::Written) return result;  // the copy goes with `copy`
+  if (options.accept && !options.accept(copy.ReadPath())) {
+    result.end = MendWriteEnd::Refused;
+    return result;
+  }
   if (!copy.Commit()) {
     result.end = MendWriteEnd::Failed;
     result.problem = copy.Failure();

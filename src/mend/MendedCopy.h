@@ -12,8 +12,8 @@
 
 namespace brisquen {
 
-// `inputFd` reads the input at offsets (a descriptor of its own). Written, Stopped, TooLarge or
-// Failed, with the problem in plain words.
+// `inputFd` reads the input at offsets (a descriptor of its own). Written, Stopped, TooLarge,
+// Failed (with the problem in plain words) or Refused by `options.accept`.
 MendWriteResult WriteMendedCopy(const MendInput& input, int inputFd, const MendPlan& plan,
                                 const std::string& name, bool replace,
                                 const MendWriteOptions& options = {});

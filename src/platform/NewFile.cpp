@@ -10,6 +10,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/PendingFiles.h"
+
 namespace brisquen {
 
 namespace {
@@ -47,6 +49,14 @@ NewFile::~NewFile() {
   Discard();
 }
 
+// A temporary name is removed by a signal that ends the program while the name exists.
+void NewFile::SetTemporary(std::string name) {
+  DropPendingFile(pending_);
+  pending_ = -1;
+  temporary_ = std::move(name);
+  if (!temporary_.empty()) pending_ = AddPendingFile(temporary_.c_str());
+}
+
 bool NewFile::Fail(const char* what, int error) {
   failure_ = std::string(what) + ": " + std::strerror(error);
   Discard();
@@ -63,20 +73,23 @@ bool NewFile::Create(const std::string& path, bool replace) {
   if (fd_ >= 0) return true;
 #endif
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary_ = TemporaryName(path);
+    // Named for the signals before it exists: a signal between the two removes nothing.
+    SetTemporary(TemporaryName(path));
     fd_ = open(temporary_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
     if (fd_ >= 0) return true;
     if (errno != EEXIST) break;
   }
   const int error = errno;
-  temporary_.clear();
+  SetTemporary({});
   return Fail("cannot create a file in its folder", error);
 }
 
+std::string NewFile::ReadPath() const {
+  return "/proc/self/fd/" + std::to_string(fd_);
+}
+
 bool NewFile::LinkUnnamed(const std::string& name) {
-  char self[64];
-  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd_);
-  return linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  return linkat(AT_FDCWD, ReadPath().c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 bool NewFile::Commit() {
@@ -87,9 +100,11 @@ bool NewFile::Commit() {
     if (!replace_) {
       if (!LinkUnnamed(path_)) return Fail("cannot give it its name", errno);
     } else {
-      const std::string name = TemporaryName(path_);
-      if (!LinkUnnamed(name)) return Fail("cannot give it its name", errno);
-      temporary_ = name;
+      SetTemporary(TemporaryName(path_));
+      if (!LinkUnnamed(temporary_)) {
+        SetTemporary({});
+        return Fail("cannot give it its name", errno);
+      }
     }
   }
   if (!temporary_.empty()) {
@@ -98,7 +113,7 @@ bool NewFile::Commit() {
                                : link(temporary_.c_str(), path_.c_str());
     if (named != 0) return Fail("cannot give it its name", errno);
     if (!replace_) unlink(temporary_.c_str());
-    temporary_.clear();
+    SetTemporary({});
   }
   const int closed = close(fd_);
   fd_ = -1;
@@ -115,7 +130,7 @@ void NewFile::Discard() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   if (!temporary_.empty()) unlink(temporary_.c_str());
-  temporary_.clear();
+  SetTemporary({});
 }
 
 }  // namespace brisquen

@@ -21,6 +21,8 @@ class NewFile {
   bool Create(const std::string& path, bool replace);
   // The descriptor to write to, at the file's start, until Commit or Discard.
   int Fd() const { return fd_; }
+  // A name that reads the file before Commit, whether or not it has a name of its own.
+  std::string ReadPath() const;
   // Flushes the file and gives it its name; on failure nothing is left.
   bool Commit();
   // Closes and removes the file.
@@ -33,7 +35,9 @@ class NewFile {
   bool LinkUnnamed(const std::string& name);
 
   std::string path_;
+  void SetTemporary(std::string name);
   std::string temporary_;  // the temporary name, empty for an unnamed file
+  int pending_ = -1;       // its place among the files a signal removes
   bool replace_ = false;
   int fd_ = -1;
   std::string failure_;

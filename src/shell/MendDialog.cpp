@@ -219,14 +219,8 @@ void MendDialog::TakeWritten(const MendJob::Written& written) {
     Status->setText(QStringLiteral("No copy was written: ") + Text(written.problem));
     return;
   }
-  QStringList wrong;
-  for (size_t n = 0; n < written.names.size(); ++n) {
-    Plan->appendPlainText(QStringLiteral("written: ") + Text(written.names[n]));
-    if (written.stillWrong[n].empty()) continue;
-    wrong << FileName(written.names[n]);
-    Plan->appendPlainText(QStringLiteral("the copy still has errors:"));
-    for (const std::string& line : written.stillWrong[n]) Plan->appendPlainText(Text(line));
-  }
+  for (const std::string& name : written.names)
+    Plan->appendPlainText(QStringLiteral("written: ") + Text(name));
   if (written.names.empty()) return Status->setText(QStringLiteral("No copy was written."));
   copies_ = written.names;
   // A button for each copy, named: the copies of a joined file are files of their own.
@@ -247,12 +241,9 @@ void MendDialog::TakeWritten(const MendJob::Written& written) {
   OpenButton->setDefault(true);
   const QString all = names.join(QStringLiteral(", "));
   Status->setText(
-      !wrong.isEmpty() ? QStringLiteral("Written, but %1 still has errors (listed above).")
-                             .arg(wrong.join(QStringLiteral(", ")))
-      : names.size() == 1
+      names.size() == 1
           ? QStringLiteral("Written: %1 has no errors. Open it to see its structure?").arg(all)
-          : QStringLiteral("Written: %1; each has no errors. Open one to see its "
-                           "structure?")
+          : QStringLiteral("Written: %1; each has no errors. Open one to see its structure?")
                 .arg(all));
 }
 

@@ -1,20 +1,10 @@
 #include "shell/MendJob.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 #include <exception>
 #include <new>
 
-#include "checks/StructureReading.h"
-#include "mend/MendPlan.h"
-#include "mend/MendedCopy.h"
-#include "platform/ByteFile.h"
 #include "reports/CheckReport.h"
-#include "tree/SizedFile.h"
 
 namespace brisquen {
 
@@ -33,14 +23,6 @@ constexpr auto kProgressEvery = std::chrono::milliseconds(50);
 
 }  // namespace
 
-struct MendJob::State {
-  std::string path;
-  TByteFile file;
-  StructureResult reading;
-  std::vector<uint32_t> forms;
-  std::vector<MendPlan> plans;
-};
-
 bool MendJob::Planned::Writable() const {
   for (const CopyPlan& copy : copies)
     if (copy.mendable) return true;
@@ -48,35 +30,33 @@ bool MendJob::Planned::Writable() const {
 }
 
 MendJob::MendJob(std::string path, PlannedHandler onPlanned)
-    : state_(std::make_unique<State>()), onPlanned_(std::move(onPlanned)) {
-  state_->path = std::move(path);
+    : session_(std::make_unique<MendSession>(std::move(path), MendSessionOptions{&stop_})),
+      onPlanned_(std::move(onPlanned)) {
   busy_ = true;
   thread_ = std::thread([this] {
     auto planned = std::make_shared<Planned>();
     try {
-      State& state = *state_;
-      std::string why;
-      if (!FileExists(state.path, &why) || !state.file.Open(state.path)) {
-        planned->problem =
-            "cannot open the file: " + (why.empty() ? state.file.OpenFailure() : why);
-      } else {
-        state.reading = ReadStructure(state.file, {.stop = &stop_, .everyFinding = false});
-        if (state.reading.end == ReadEnd::Stopped) {
+      switch (session_->Read()) {
+        case MendSession::Start::Stopped:
           planned->stopped = true;
-        } else if (state.reading.end != ReadEnd::Finished) {
-          planned->problem = "cannot read the file: " + state.reading.problem;
-        } else if (state.reading.findings.Total() == 0) {
+          break;
+        case MendSession::Start::NotOpened:
+          planned->problem = "cannot open the file: " + session_->Problem();
+          break;
+        case MendSession::Start::NotRead:
+          planned->problem = "cannot read the file: " + session_->Problem();
+          break;
+        case MendSession::Start::NothingToMend:
           planned->nothingToMend = true;
-        } else {
-          state.forms = AviForms(state.reading.tree);
-          if (state.forms.empty()) planned->problem = "the file holds no RIFF 'AVI ' form";
-          SizedFile sized(state.file, state.reading.fileSize);
-          const MendInput input{state.reading.tree, sized, &stop_};
-          for (const uint32_t form : state.forms) {
-            state.plans.push_back(PlanMend(input, form));
-            const MendPlan& plan = state.plans.back();
+          break;
+        case MendSession::Start::NoAviForm:
+          planned->problem = "the file holds no RIFF 'AVI ' form";
+          break;
+        case MendSession::Start::Ready:
+          for (size_t form = 0; form < session_->Forms(); ++form) {
+            const MendPlan& plan = session_->Plan(form);
             CopyPlan copy;
-            copy.formOffset = state.reading.tree[form].offset;
+            copy.formOffset = session_->FormOffset(form);
             for (const MendAction& action : plan.actions)
               copy.actions.emplace_back(
                   action.offset, Line(action.offset, MendActionName(action.kind), action.message));
@@ -85,7 +65,7 @@ MendJob::MendJob(std::string path, PlannedHandler onPlanned)
             planned->copies.push_back(std::move(copy));
           }
           planned->stopped = stop_.load();
-        }
+          break;
       }
     } catch (const std::bad_alloc&) {
       planned->problem = "there is not enough memory for the chunks of the file";
@@ -128,74 +108,63 @@ void MendJob::Write(std::string output, bool replace, ProgressHandler onProgress
   busy_ = true;
   thread_ = std::thread([this, output = std::move(output), replace] {
     auto written = std::make_shared<Written>();
-    const int inputFd = open(state_->path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (inputFd < 0) {
-      written->problem = "cannot open the file: " + std::string(std::strerror(errno));
-    } else {
-      try {
-        WriteCopies(output, replace, inputFd, *written);
-      } catch (const std::bad_alloc&) {
-        written->problem = "there is not enough memory to write the copy";
-      } catch (const std::exception& error) {
-        written->problem = error.what();
-      }
-      close(inputFd);
+    try {
+      WriteCopies(output, replace, *written);
+    } catch (const std::bad_alloc&) {
+      written->problem = "there is not enough memory to write the copy";
+    } catch (const std::exception& error) {
+      written->problem = error.what();
     }
     if (written->stopped || !written->problem.empty()) {
       // Some copies of a joined file without the others are not what was asked for.
-      for (const std::string& name : written->names) std::remove(name.c_str());
+      session_->RemoveCopies();
       written->names.clear();
-      written->stillWrong.clear();
     }
     Post(onWritten_, written);
   });
 }
 
-void MendJob::WriteCopies(const std::string& output, bool replace, int inputFd, Written& written) {
-  State& state = *state_;
-  SizedFile sized(state.file, state.reading.fileSize);
-  const MendInput input{state.reading.tree, sized, &stop_};
+void MendJob::WriteCopies(const std::string& output, bool replace, Written& written) {
   auto last = std::chrono::steady_clock::now() - kProgressEvery;
-  for (size_t n = 0; n < state.plans.size(); ++n) {
-    if (state.plans[n].verdict != MendPlan::Verdict::Mend) continue;
-    const std::string name = MendedCopyName(output, n);
-    MendWriteOptions options;
-    options.stop = &stop_;
-    options.progress = [&](uint64_t done, uint64_t total) {
+  const size_t forms = session_->Forms();
+  for (size_t n = 0; n < forms; ++n) {
+    if (session_->Plan(n).verdict != MendPlan::Verdict::Mend) continue;
+    const auto progress = [&](uint64_t done, uint64_t total) {
       const auto now = std::chrono::steady_clock::now();
       if (now - last < kProgressEvery && done < total) return;
       last = now;
-      auto progress = std::make_shared<Progress>(Progress{n, state.plans.size(), done, total});
+      auto report = std::make_shared<Progress>(Progress{n, forms, done, total});
       QMetaObject::invokeMethod(
           this,
-          [this, progress] {
-            if (busy_ && !stop_.load() && onProgress_) onProgress_(*progress);
+          [this, report] {
+            if (busy_ && !stop_.load() && onProgress_) onProgress_(*report);
           },
           Qt::QueuedConnection);
     };
-    const MendWriteResult result =
-        WriteMendedCopy(input, inputFd, state.plans[n], name, replace, options);
-    if (result.end == MendWriteEnd::Stopped) {
-      written.stopped = true;
-      return;
+    const MendSession::CopyEnd copy = session_->WriteCopy(n, output, replace, progress);
+    switch (copy.end) {
+      case MendSession::CopyEnd::End::Written:
+        written.names.push_back(copy.name);
+        break;
+      case MendSession::CopyEnd::End::Stopped:
+        written.stopped = true;
+        return;
+      case MendSession::CopyEnd::End::Refused: {
+        const std::string first = !copy.problem.empty() ? copy.problem
+                                  : copy.errors.empty() ? std::string("it cannot be read back")
+                                                        : Line(copy.errors.front().offset,
+                                                               KindName(copy.errors.front().kind),
+                                                               copy.errors.front().message);
+        const size_t more = copy.errors.size() > 1 ? copy.errors.size() - 1 : 0;
+        written.problem = "cannot mend: the copy '" + copy.name +
+                          "' would still have errors: " + first +
+                          (more > 0 ? " (and " + std::to_string(more) + " more)" : "");
+        return;
+      }
+      case MendSession::CopyEnd::End::NotWritten:
+        written.problem = "cannot write '" + copy.name + "': " + copy.problem;
+        return;
     }
-    if (result.end != MendWriteEnd::Written) {
-      written.problem = "cannot write '" + name + "': " + result.problem;
-      return;
-    }
-    written.names.push_back(name);
-    // Read back as the check reads it: what the mending could not make right is said.
-    const StructureResult check = ReadStructure(name, {.stop = &stop_, .everyFinding = false});
-    if (check.end == ReadEnd::Stopped) {
-      written.stopped = true;
-      return;
-    }
-    std::vector<std::string> wrong;
-    if (check.end != ReadEnd::Finished) wrong.push_back("cannot be read back: " + check.problem);
-    for (const Finding& finding : check.findings.Listed())
-      if (finding.severity == Severity::Error)
-        wrong.push_back(Line(finding.offset, KindName(finding.kind), finding.message));
-    written.stillWrong.push_back(std::move(wrong));
   }
 }
 

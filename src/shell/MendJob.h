@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "mend/MendSession.h"
+
 namespace brisquen {
 
 class MendJob : public QObject {
@@ -42,8 +44,6 @@ class MendJob : public QObject {
     bool stopped = false;
     std::string problem;  // a copy not written: the copies before it are removed too
     std::vector<std::string> names;
-    // Per copy, its error findings as "OFFSET kind: message", or why it cannot be read back.
-    std::vector<std::vector<std::string>> stillWrong;
   };
 
   using PlannedHandler = std::function<void(const Planned&)>;
@@ -66,15 +66,14 @@ class MendJob : public QObject {
   bool Busy() const { return busy_; }
 
  private:
-  struct State;
   void Join();
-  // On the job's thread: the copies of the plans, each read back.
-  void WriteCopies(const std::string& output, bool replace, int inputFd, Written& written);
+  // On the job's thread: the copies of the plans, each read back before it takes its name.
+  void WriteCopies(const std::string& output, bool replace, Written& written);
   template <typename Handler, typename Value>
   void Post(Handler& handler, std::shared_ptr<Value> value);
 
-  std::unique_ptr<State> state_;  // the thread's
   std::atomic<bool> stop_{false};
+  std::unique_ptr<MendSession> session_;  // the thread's
   bool busy_ = false;  // on the window's thread: from a start until its handler has run
   ProgressHandler onProgress_;
   WrittenHandler onWritten_;

@@ -1,0 +1,25 @@
+#pragma once
+// The streams of a form as its headers describe them, found where the headers are whole even
+// when their list is not: a LIST 'strl' as written, a JUNK whose body is a stream list its
+// header was renamed from, or a stream header left bare in hdrl when its list header was
+// zeroed. A stream's number is its place among them, as a data chunk's two digits count it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mend/MendStreams.h"
+
+namespace brisquen {
+
+// The streams hdrl describes, in order, each with how its list is written in the copy.
+std::vector<MendStream> FindStreams(const MendInput& input, uint32_t hdrl);
+
+// Whether a stream's headers describe a data chunk of its number: the chunk's code ("dc",
+// "db" and "pc" of video, "wb" of sound) does not contradict the stream's type.
+bool DescribesChunk(const MendStream& stream, uint32_t chunkId);
+
+// What the copy does with a stream list the input lost, said as an action; empty for none.
+std::string RestoredListMessage(const ChunkTree& tree, const MendStream& stream, size_t number);
+
+}  // namespace brisquen
