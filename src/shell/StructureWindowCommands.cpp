@@ -36,7 +36,7 @@ void CopyText(const QString& text) {
   if (!text.isEmpty()) QApplication::clipboard()->setText(text);
 }
 
-bool Holds(const QWidget* widget, const QWidget* focus) {
+bool HasFocusWithin(const QWidget* widget, const QWidget* focus) {
   return focus != nullptr && (focus == widget || widget->isAncestorOf(focus));
 }
 
@@ -114,8 +114,8 @@ void StructureWindow::FillFindingsMenu(QMenu& menu) {
 void StructureWindow::CopySelection() {
   QWidget* const focus = QApplication::focusWidget();
   if (auto* const edit = qobject_cast<QLineEdit*>(focus)) return edit->copy();
-  if (Holds(Bytes, focus)) return Bytes->CopyRowsInView();
-  if (Holds(Findings, focus)) return CopyText(CheckLines(Findings->Selected()));
+  if (HasFocusWithin(Bytes, focus)) return Bytes->CopyRowsInView();
+  if (HasFocusWithin(Findings, focus)) return CopyText(CheckLines(Findings->Selected()));
   CopyText(RowText(Tree->currentIndex()));
 }
 
