@@ -8,7 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "mend/MendPlan.h"
+#include "mend/CopyPlan.h"
+#include "mend/MendInput.h"
 
 namespace brisquen {
 

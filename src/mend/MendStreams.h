@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "decoders/RecordField.h"
+#include "mend/CopyPlan.h"
+#include "mend/MendInput.h"
 #include "mend/MendKeyFrames.h"
-#include "mend/MendPlan.h"
 
 namespace brisquen {
 

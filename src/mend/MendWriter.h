@@ -12,7 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "mend/MendPlan.h"
+#include "mend/CopyPlan.h"
+#include "mend/MendInput.h"
 
 namespace brisquen {
 
