@@ -95,14 +95,20 @@ const MoviPlaces& MoviPlacesOf(const Checking& checking) {
 }  // namespace
 
 bool IsUnfilled(const ChunkNode& node) {
-  return node.IsList() && (node.size == 0 || node.size == kUnfilledSize) &&
+  if (node.unfilled) return true;
+  return node.IsList() && IsPlaceholderSize(node.size) &&
          ((node.id == kRiffId && node.depth == 0) ||
           (node.id == kListId && node.type == kMoviType));
 }
 
 uint64_t ListEnd(const ChunkTree& tree, uint32_t list, uint64_t fileSize) {
-  for (uint32_t at = list; at != kNoNode; at = tree[at].parent)
+  for (uint32_t at = list; at != kNoNode; at = tree[at].parent) {
     if (!IsUnfilled(tree[at])) return tree[at].End();
+    // A form never finished ends where its writer began the next one.
+    const uint32_t next =
+        tree[at].parent == kNoNode ? tree.ChildAt(kNoNode, tree[at].row + 1) : kNoNode;
+    if (next != kNoNode) return std::min(tree[next].offset, fileSize);
+  }
   return fileSize;
 }
 

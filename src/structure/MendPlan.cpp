@@ -153,7 +153,7 @@ class Planner {
     const ChunkNode& node = tree_[list];
     if (IsUnfilled(node)) {
       Say(node.offset, MendActionKind::Corrected,
-          ChunkLabel(node) + " size " + (node.size == 0 ? "0" : "0xFFFFFFFF") +
+          ChunkLabel(node) + " size " + (node.size == 0 ? "0" : HexOffset(node.size)) +
               " is written as the size of what the copy holds: the recording was never finished");
     }
     if (list == plan_.movi && node.type != kMoviType) {
@@ -418,10 +418,12 @@ class Planner {
 
   void KeepOrDrop(uint32_t index) {
     const ChunkNode& node = tree_[index];
-    if (IsStandardIndexId(node.id)) {
+    // An unfinished recording's movi holds what its writer wrote after the frames of the
+    // first form: ix## and idx1.
+    if (IsStandardIndexId(node.id) || node.id == kIdx1Id) {
       Say(node.offset, MendActionKind::Replaced,
-          "the old standard index " + ChunkLabel(node) +
-              " is not copied: the copy's indexes are written anew");
+          std::string(node.id == kIdx1Id ? "the old index " : "the old standard index ") +
+              ChunkLabel(node) + " is not copied: the copy's indexes are written anew");
       return;
     }
     if (node.id == kJunkId) {

@@ -132,17 +132,34 @@ bool StructureReader::FollowingIdAt(uint64_t at, uint32_t& id) {
 }
 
 bool StructureReader::Unfilled(uint64_t at, const Header& header, const OpenList& holder) {
-  if (header.size != 0 && header.size != kUnfilledSize) return false;
   uint32_t type = 0;
   if (!IdAt(at + 8, type) || !IsPrintableId(type)) return false;
-  return (header.id == kRiffId && holder.node == kNoNode) ||
-         (header.id == kListId && type == kMoviType);
+  const bool form = header.id == kRiffId && holder.node == kNoNode;
+  const bool movi = header.id == kListId && type == kMoviType;
+  if (!form && !movi) return false;
+  if (IsPlaceholderSize(header.size)) return true;
+  const uint64_t end = at + 8 + header.size;
+  const uint64_t limit = std::min(holder.end, file_.Size());
+  // A movi that runs past the end of a form never finished: a size its writer put there to
+  // be corrected when it stops.
+  if (movi && holder.unfilled && end > file_.Size()) return true;
+  if (header.size < 4 || end >= limit) return false;
+  // A form whose size ends inside the header of the movi it begins with: the writer wrote
+  // the form's header before the list's.
+  uint32_t inner = 0, innerType = 0;
+  if (form && IdAt(at + 12, inner) && inner == kListId && IdAt(at + 20, innerType) &&
+      innerType == kMoviType && end <= at + 24)
+    return true;
+  // A size that ends where frames of the streams go on: the size of what was written when the
+  // header was, never brought up to date.
+  uint32_t next = 0;
+  const uint64_t after = end + (header.size & 1u);
+  if (after + 8 > limit || !IdAt(after, next)) return false;
+  return StreamOfDataChunk(next) >= 0 || IsStandardIndexId(next);
 }
 
 bool StructureReader::InsideUnfinishedForm() const {
-  if (open_.size() < 2) return false;
-  const uint32_t size = tree_[open_[1].node].size;
-  return size == 0 || size == kUnfilledSize;
+  return open_.size() >= 2 && open_[1].unfilled;
 }
 
 bool StructureReader::PrivateBytes(uint64_t at, const OpenList& holder) const {
@@ -265,6 +282,7 @@ void StructureReader::Accept(uint64_t at, const Header& header) {
     const uint64_t end = unfilled ? holder.end : at + 8 + header.size;
     const uint32_t node =
         tree_.Append(at, header.size, header.id, type, holder.node, BodyKind::List);
+    if (unfilled) tree_.MarkUnfilled(node);
     open_.push_back({node, end, 0, unfilled});
     position_ = at + 12;
     padPending_ = false;

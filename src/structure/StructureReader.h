@@ -44,8 +44,8 @@ class StructureReader {
   // A header that can be taken as it stands inside `holder`.
   bool Plausible(uint64_t at, const Header& header, const OpenList& holder);
   bool IdAt(uint64_t at, uint32_t& id);
-  // A RIFF form or a movi list whose size is still 0 or 0xFFFFFFFF, as a writer leaves it
-  // until it knows the size: it holds what its holder holds after it.
+  // A RIFF form or a movi list whose size a recording writer left as it first wrote it, as
+  // the recording rows of WriterHabits.h show: it holds what its holder holds after it.
   bool Unfilled(uint64_t at, const Header& header, const OpenList& holder);
   bool InsideUnfinishedForm() const;
   // The first bytes of a list that may hold a writer's own data (WriterHabits.h).
