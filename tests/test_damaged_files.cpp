@@ -54,6 +54,11 @@ Make Patch(const char* name, size_t offset, std::string bytes) {
   };
 }
 
+// A sector's bytes lost: everything after them moved back by `count`.
+Make Removed(const char* name, size_t offset, size_t count) {
+  return [=](TestFiles& files) { return files.Write("lost.avi", Data(name).erase(offset, count)); };
+}
+
 Make Appended(const char* name, std::string tail) {
   return [=](TestFiles& files) { return files.Write("joined.avi", Data(name) + tail); };
 }
@@ -176,6 +181,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The same over the ends of strl, hdrl and everything after them: one run.
         DamageCase{"ZeroedOverListEnds", Patch("info-tags.avi", 0x1000, Zeros(4096)),
                    "skipped-bytes@4340", 2},
+        // Bytes lost inside a frame: the frame's size runs into the chunk after it, which the
+        // reading finds inside it; the old index shows how many bytes are missing. Lost over
+        // the next chunk's header, the chunk is gone and the bytes left of it form no chunk.
+        DamageCase{"SectorLostInsideAChunk", Removed(kVideo, 10600, 512), "bad-size@10452", 3},
+        DamageCase{"FourKiBLostOverSeveralChunks", Removed(kVideo, 10600, 4096), "bad-size@10452",
+                   3},
+        DamageCase{"SectorLostOverAChunkHeader", Removed(kVideo, 12000, 512), "skipped-bytes@12508",
+                   3},
         DamageCase{"JunkSizeTooLarge", Patch(kVideo, 4520, Le32(0x00100000)), "bad-size@4516", 1},
         DamageCase{"RiffSizeTooSmall", SizeChanged(kVideo, 4, -4096), "past-parent@9936", 1},
         DamageCase{"RiffSizeTooLarge", SizeChanged(kVideo, 4, 4096), "past-end-of-file@0", 1},
@@ -259,6 +272,10 @@ TEST(Damage, IsToldInPlainWords) {
   EXPECT_EQ(messages(FlipBit(kVideo, 10456, 2)),
             Lines{"'01wb' gives the size 2052, but the next chunk begins 2048 bytes after its "
                   "header"});
+  EXPECT_EQ(messages(Removed(kVideo, 10600, 512))[1],
+            "'01wb' gives the size 2048, but the next chunk begins 1536 bytes after its header: "
+            "the chunks from 0x00002EDC on lie 512 bytes before where idx1 puts them: 512 bytes "
+            "are missing here");
   EXPECT_EQ(messages(Patch(kVideo, 10440, Zeros(4096))),
             (Lines{"4112 bytes inside LIST 'movi' form no chunk",
                    "idx1 entries 1 and 2 name chunks at 0x000028D4 and 0x000030DC, but the bytes "

@@ -45,6 +45,10 @@ uint32_t Le32In(const std::string& bytes, uint64_t offset) {
   return Le32At(reinterpret_cast<const unsigned char*>(bytes.data()) + offset);
 }
 
+std::string Removed(std::string bytes, uint64_t offset, size_t count) {
+  return bytes.erase(offset, count);
+}
+
 struct DamageCase {
   const char* name;
   std::function<std::string(const std::string&)> damage;
@@ -97,6 +101,18 @@ const DamageCase kDamageCases[] = {
    [](const std::string& s) { return s.substr(0, kIdx1) + std::string(8192, '\0'); }, {kAll}},
   {"ZerosOverChunkHeaders", [](const std::string& s) { return Zeroed(s, kB, 4096); },
    {{kA, kD, kE, kF}}},
+  // The chunk the lost bytes reached is dropped; every chunk after them is kept.
+  {"SectorLostInsideAChunk", [](const std::string& s) { return Removed(s, 10600, 512); },
+   {{kA, kC - 512, kD - 512, kE - 512, kF - 512}}, {
+     "000028D4 dropped: '01wb' of 2048 bytes has a size that cannot be right",
+   }},
+  {"FourKiBLostOverSeveralChunks", [](const std::string& s) { return Removed(s, 10600, 4096); },
+   {{kA, kE - 4096, kF - 4096}}},
+  {"SectorLostOverAChunkHeader", [](const std::string& s) { return Removed(s, 12000, 512); },
+   {{kA, kD - 512, kE - 512, kF - 512}}, {
+     "000028D4 dropped: '01wb' of 2048 bytes is not whole: the bytes after it form no chunk, and "
+     "the damage they show begins inside it",
+   }},
   {"SizeBitFlippedDown", [](const std::string& s) { return Put32(s, kD + 4, 500 ^ 0x10); },
    {{kA, kB, kC, kE, kF}}},
   // The old index's size would make the chunk whole, but a copy keeps chunks as found.

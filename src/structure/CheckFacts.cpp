@@ -30,6 +30,7 @@ struct CheckFacts {
   // The chunks whose layout is damaged (a bad size, past their list) and the lists that leave
   // bytes out: few or none in a file that plays.
   std::optional<std::vector<uint32_t>> damaged;
+  std::vector<IndexShift> shifts;
 };
 
 namespace {
@@ -93,6 +94,20 @@ const MoviPlaces& MoviPlacesOf(const Checking& checking) {
 }
 
 }  // namespace
+
+const std::vector<IndexShift>& IndexShiftsFound(const Checking& checking) {
+  return FactsOf(checking).shifts;
+}
+
+void AddIndexShift(const Checking& checking, const IndexShift& shift) {
+  FactsOf(checking).shifts.push_back(shift);
+}
+
+std::string ShiftText(const IndexShift& shift) {
+  return "the chunks from " + HexOffset(shift.firstChunk) + " on lie " +
+         Count(shift.Distance(), "byte", "bytes") + (shift.delta < 0 ? " before" : " after") +
+         " where idx1 puts them";
+}
 
 bool IsUnfilled(const ChunkNode& node) {
   if (node.unfilled) return true;

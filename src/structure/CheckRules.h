@@ -58,6 +58,24 @@ uint64_t Idx1Base(Checking& checking, uint32_t idx1, const IndexTable& table);
 // points at no chunk of its id and size from `base`.
 bool IsPlaceholder(const ChunkTree& tree, const IndexEntry& entry, uint64_t base, uint32_t streams);
 
+// A run of idx1 entries whose chunks all lie the same distance from where the entries put
+// them: bytes lost or added before the first of them, or a writer's offsets off by one constant.
+struct IndexShift {
+  uint32_t idx1;
+  uint64_t firstEntry;
+  uint64_t lastEntry;
+  uint64_t firstChunk;  // where the chunk of the first entry lies
+  int64_t delta;        // from where the entries put the chunks to where they lie
+  uint64_t Distance() const {
+    return delta < 0 ? uint64_t{0} - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
+  }
+};
+// The shifts that CheckIndexEntries found: it runs before CheckBadSize, which names them.
+const std::vector<IndexShift>& IndexShiftsFound(const Checking& checking);
+void AddIndexShift(const Checking& checking, const IndexShift& shift);
+// "the chunks from 0x... on lie 512 bytes before where idx1 puts them".
+std::string ShiftText(const IndexShift& shift);
+
 // Where a file cut short ends: inside the chunks `open` (outermost first), or at a chunk
 // boundary with an OpenDML super index pointing past it.
 struct Cut {

@@ -77,6 +77,63 @@ struct LostRun {
   uint64_t to = 0;
 };
 
+// How far from where an entry puts it the chunk of its id and size lies, when it lies near
+// that place and the entries after it lie as far from theirs: bytes lost or added before it
+// moved them, or their writer's offsets are off by a constant. Of several such chunks (sound
+// chunks of one size), the one that explains the most of the next entries.
+std::optional<int64_t> ShiftOf(Checking& checking, const IndexTable& table, uint64_t number,
+                               const IndexEntry& entry, uint64_t base) {
+  constexpr uint64_t kFarthest = 16 * 1024 * 1024;
+  constexpr uint32_t kMostTried = 64;
+  const ChunkTree& tree = checking.tree;
+  const auto ckid = static_cast<uint32_t>(entry[Idx1EntryField::ckid]);
+  const auto length = static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength]);
+  if ((static_cast<uint32_t>(entry[Idx1EntryField::dwFlags]) & kIdx1ListFlag) != 0)
+    return std::nullopt;
+  std::array<IndexEntry, 4> next;
+  const size_t following = checking.bodies.ReadEntries(table, number + 1, next);
+  const uint64_t target = base + entry[Idx1EntryField::dwChunkOffset];
+  std::optional<int64_t> best;
+  size_t bestScore = 0;
+  const auto consider = [&](uint32_t index) {
+    const ChunkNode& chunk = tree[index];
+    if (chunk.IsList() || chunk.badSize || chunk.offset == target || chunk.size != length ||
+        !SameChunkId(ckid, chunk.id))
+      return;
+    const int64_t delta = chunk.offset > target ? static_cast<int64_t>(chunk.offset - target)
+                                                : -static_cast<int64_t>(target - chunk.offset);
+    size_t score = 0;
+    for (size_t i = 0; i < following; ++i)
+      score += Idx1EntryMatches(tree, next[i], base + static_cast<uint64_t>(delta)) ? 1 : 0;
+    if (score > bestScore || (following == 0 && !best)) {
+      best = delta;
+      bestScore = score;
+    }
+  };
+  const uint32_t before = tree.FindAtOrBefore(target);
+  const uint32_t first = before == kNoNode ? 0 : before;
+  for (uint32_t index = first, tried = 0;
+       index != kNoNode && tried < kMostTried && target - tree[index].offset <= kFarthest;
+       index = index == 0 ? kNoNode : index - 1, ++tried)
+    if (tree[index].offset <= target) consider(index);
+  for (uint32_t index = before == kNoNode ? 0 : before + 1, tried = 0;
+       index < tree.Size() && tried < kMostTried && tree[index].offset - target <= kFarthest;
+       ++index, ++tried)
+    consider(index);
+  return best;
+}
+
+// A chunk right after a fault of layout (a chunk of bad size, bytes that form no chunk): the
+// finding at the fault names the shift.
+bool AfterLayoutFault(const ChunkTree& tree, uint64_t offset) {
+  const uint32_t index = tree.FindAt(offset);
+  if (index == kNoNode || tree[index].parent == kNoNode) return false;
+  const ChunkNode& chunk = tree[index];
+  if (chunk.row == 0) return chunk.offset > tree[chunk.parent].BodyStart() + 4;
+  const ChunkNode& before = tree[tree.ChildAt(chunk.parent, chunk.row - 1)];
+  return before.badSize || chunk.offset > before.PaddedEnd();
+}
+
 // The movi beside an idx1, or else the movi of its form (CheckFacts.cpp).
 std::optional<uint32_t> MoviOfIdx1(const Checking& checking, uint32_t idx1) {
   const std::optional<uint32_t> movi = MoviOf(checking.tree, idx1);
@@ -157,11 +214,41 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
                    {.entry = run.first, .target = run.from});
     run = LostRun{};
   };
+  std::optional<IndexShift> shift;
+  const auto endShift = [&] {
+    if (!shift) return;
+    AddIndexShift(checking, *shift);
+    if (!AfterLayoutFault(tree, shift->firstChunk)) {
+      const IndexShift found = *shift;
+      checking.Found(FindingKind::IndexEntry, Severity::Error,
+                     found.firstEntry * 16 + tree[idx1].BodyStart(), idx1,
+                     [&] {
+                       return "idx1 entries " + std::to_string(found.firstEntry) + " to " +
+                              std::to_string(found.lastEntry) +
+                              " are off by one constant: " + ShiftText(found) +
+                              ", and are read with it";
+                     },
+                     {.entry = found.firstEntry, .target = found.firstChunk});
+    }
+    shift.reset();
+  };
+  const auto shifted = [&](int64_t delta) { return base + static_cast<uint64_t>(delta); };
   ForEachEntry(checking, table, [&](uint64_t number, const IndexEntry& entry) {
     if (Idx1EntryMatches(tree, entry, base)) return;
+    if (shift && Idx1EntryMatches(tree, entry, shifted(shift->delta))) {
+      shift->lastEntry = number;
+      return;
+    }
     // Entries that stand for no chunk are a habit (HabitRules.cpp); those past the end of a
     // file cut short lost their chunks with it.
     if (IsPlaceholder(tree, entry, base, streams)) return;
+    if (const std::optional<int64_t> delta = ShiftOf(checking, table, number, entry, base)) {
+      flush();
+      endShift();
+      shift = IndexShift{idx1, number, number,
+                         shifted(*delta) + entry[Idx1EntryField::dwChunkOffset], *delta};
+      return;
+    }
     const uint64_t target = base + entry[Idx1EntryField::dwChunkOffset];
     if (target >= checking.fileSize && cut.IsCut()) return;
     const uint32_t gap = target < checking.fileSize ? GapAt(tree, target) : kNoNode;
@@ -193,6 +280,7 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
                     .expected = static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength])});
   });
   flush();
+  endShift();
 }
 
 void CheckSuperIndex(Checking& checking, uint32_t indx, const IndexTable& table, const Cut& cut) {

@@ -195,6 +195,22 @@ void CheckSkippedBytes(Checking& checking) {
   if (!run.holders.empty()) ReportSkipped(checking, run);
 }
 
+namespace {
+
+// What the old index says of the chunks after a chunk of bad size: that bytes were lost
+// inside it, and how many.
+std::string LostBytesText(const Checking& checking, uint32_t next) {
+  if (next == kNoNode) return "";
+  for (const IndexShift& shift : IndexShiftsFound(checking)) {
+    if (shift.firstChunk != checking.tree[next].offset) continue;
+    return ": " + ShiftText(shift) + ": " + Count(shift.Distance(), "byte is", "bytes are") +
+           (shift.delta < 0 ? " missing here" : " added here");
+  }
+  return "";
+}
+
+}  // namespace
+
 void CheckBadSize(Checking& checking) {
   const ChunkTree& tree = checking.tree;
   for (uint32_t i = 0; i < tree.Size(); ++i) {
@@ -211,7 +227,8 @@ void CheckBadSize(Checking& checking) {
                          ChunkLabel(node) + " gives the size " + std::to_string(node.size);
                      const std::string after = Count(room, "byte", "bytes") + " after its header";
                      if (node.End() <= listEnd)
-                       return size + ", but the next chunk begins " + after;
+                       return size + ", but the next chunk begins " + after +
+                              LostBytesText(checking, next);
                      return size + ", which passes the end of " + ChunkLabel(tree[node.parent]) +
                             " at " + HexOffset(tree[node.parent].offset) + "; " +
                             (next != kNoNode ? "the next chunk begins " : "the list ends ") + after;

@@ -398,7 +398,10 @@ class Planner {
       if (input_.Stopped()) return;
       const uint32_t child = tree_.ChildAt(list, row);
       const ChunkNode& node = tree_[child];
-      if (node.offset > expected) LeaveOut(expected, node.offset);
+      if (node.offset > expected) {
+        DropIfDamageReachedIt(expected, node.offset);
+        LeaveOut(expected, node.offset);
+      }
       expected = std::max(expected, ExtentEnd(list, row));
       if (node.badSize) {
         DropBadSize(child, ExtentEnd(list, row));
@@ -414,6 +417,38 @@ class Planner {
     }
     const uint64_t end = std::min(EndOf(list), bound_);
     if (expected < end) LeaveOut(expected, end);
+  }
+
+  // Bytes that form no chunk right after a kept data chunk, with chunks again after them: the
+  // damage began inside that chunk (had it begun at its end, the next header would be there),
+  // unless they begin with zeros that begin at its end, not on a lost block inside it. The
+  // chunk is then not whole, and is dropped.
+  void DropIfDamageReachedIt(uint64_t from, uint64_t to) {
+    if (plan_.kept.empty()) return;
+    const uint32_t last = plan_.kept.back();
+    const ChunkNode& node = tree_[last];
+    const int stream = StreamOfDataChunk(node.id);
+    if (node.PaddedEnd() != from || stream < 0) return;
+    if (AllZeros(from, std::min(to, from + 1)) && !ZerosBeginInside(node)) return;
+    plan_.kept.pop_back();
+    plan_.keyFrame.pop_back();
+    MendStream& info = headers_.streams[static_cast<size_t>(stream)];
+    --info.chunks;
+    info.bytes -= node.size;
+    --plan_.dataChunksKept;
+    Drop(last,
+         "is not whole: the bytes after it form no chunk, and the damage they show begins "
+         "inside it");
+  }
+
+  // The body ends in zeros that begin on a block of 512 bytes: a block lost to zeros.
+  bool ZerosBeginInside(const ChunkNode& node) {
+    constexpr uint64_t kBlock = 512;
+    uint64_t start = node.End();
+    unsigned char byte = 0;
+    while (start > node.BodyStart() && input_.file.ReadAt(start - 1, &byte, 1) && byte == 0)
+      --start;
+    return start < node.End() && start % kBlock == 0;
   }
 
   void KeepOrDrop(uint32_t index) {

@@ -84,7 +84,16 @@ ReadEnd StructureReader::Read() {
       padPending_ = false;
       position_ = next;
     } else {
+      const uint64_t stretch = position_;
       position_ = Resync(position_ + 1, open_.back(), limit);
+      if (const uint64_t moved = ChunkInLastOnesBody(stretch, position_, open_.back());
+          moved != 0) {
+        // Bytes were lost inside the chunk before: the chunk after it begins inside what its
+        // size still claims.
+        tree_.MarkBadSize(tree_.Size() - 1);
+        padPending_ = false;
+        position_ = moved;
+      }
     }
     Covered(position_);
   }
@@ -333,6 +342,39 @@ uint64_t StructureReader::FormInLastOnesBody(const OpenList& holder) {
       if (ChunkIdAt(block_.data() + i) == kRiffId && ListTypeAt(block_.data() + i) == kAviForm)
         return at + i;
     at += length - 11;
+  }
+  return 0;
+}
+
+uint64_t StructureReader::ChunkInLastOnesBody(uint64_t stretch, uint64_t found,
+                                              const OpenList& holder) {
+  // No more than the last 16 MiB of a frame are searched, as after a joined file.
+  constexpr uint64_t kMostSearched = 16 * 1024 * 1024;
+  if (holder.node == kNoNode || tree_.Size() == 0 || found > std::min(holder.end, file_.Size()))
+    return 0;
+  const ChunkNode& node = tree_[tree_.Size() - 1];
+  if (node.parent != holder.node || node.IsList() || node.badSize ||
+      StreamOfDataChunk(node.id) < 0 || (node.End() != stretch && node.PaddedEnd() != stretch))
+    return 0;
+  if (block_.empty()) block_.resize(kResyncBlock + 12);
+  const uint64_t first =
+      std::max(node.BodyStart() + 1, node.End() > kMostSearched ? node.End() - kMostSearched : 0);
+  // From the chunk's end backwards: the header nearest its end whose chunk ends where the
+  // reading found the next one is the chunk whose start the lost bytes moved.
+  uint64_t to = std::min(node.End(), found) - std::min<uint64_t>(8, node.End());
+  while (to > first) {
+    const uint64_t from = std::max(first, to > kResyncBlock ? to - kResyncBlock : 0);
+    const auto length = static_cast<size_t>(to - from + 8);
+    if (!file_.ReadAt(from, block_.data(), length)) return 0;
+    for (uint64_t at = to; at-- > from;) {
+      const unsigned char* bytes = block_.data() + (at - from);
+      const uint32_t id = ChunkIdAt(bytes);
+      if (StreamOfDataChunk(id) < 0 && !IsStandardIndexId(id)) continue;
+      const uint32_t size = ChunkSizeAt(bytes);
+      const uint64_t end = at + 8 + size;
+      if (end == found || end + (size & 1u) == found) return at;
+    }
+    to = from;
   }
   return 0;
 }

@@ -74,6 +74,10 @@ class StructureReader {
   // Where a second AVI file begins inside the body of the chunk just read, or 0: a file cut
   // inside a frame and joined to another, whose frame's size runs into the other's headers.
   uint64_t FormInLastOnesBody(const OpenList& holder);
+  // Where a chunk begins inside the body of the chunk just read, which ended at `stretch`
+  // where bytes that form no chunk begin, such that it ends at `found`, the next chunk: bytes
+  // lost inside the chunk just read moved it there. 0 for none.
+  uint64_t ChunkInLastOnesBody(uint64_t stretch, uint64_t found, const OpenList& holder);
   BodyKind BodyOf(uint64_t at, const Header& header, OpenList& holder);
   // Closes the innermost list: the reading goes on after it, or after a chunk inside it that
   // reached further.
