@@ -48,6 +48,11 @@ class Recorder {
     recording_.cutChunk = At();
     Add(Chunk(id, body).substr(0, 8 + written));
   }
+  // A chunk whose writer leaves its size at 0 until the body is written, killed after
+  // `written` bytes of it.
+  void UnsizedFrame(std::string_view id, const std::string& body, size_t written) {
+    Add(Header(id, 0) + body.substr(0, written));
+  }
   void Form() { recording_.forms.push_back(At()); }
   // A size field written once its value is known.
   void PutSize(uint64_t field, uint32_t size) {
@@ -100,7 +105,7 @@ Recording OpenCv() {
   file.JunkUpTo(0x1000);
   file.Add(Header("LIST", 0) + "movi");
   for (const char fill : {'a', 'b', 'c'}) file.Frame("00dc", JpegFrame(fill));
-  file.CutFrame("00dc", JpegFrame('d'), 9);
+  file.UnsizedFrame("00dc", JpegFrame('d'), 9);
   return file.Take();
 }
 

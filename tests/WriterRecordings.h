@@ -22,7 +22,8 @@ struct Recording {
 
 // ffmpeg into a file or a pipe: RIFF and movi of 0xFFFFFFFF, cut inside its last frame.
 Recording Ffmpeg();
-// OpenCV's MJPEG writer: RIFF and movi of 0, movi at 0x1000, cut inside its last frame.
+// OpenCV's MJPEG writer: RIFF and movi of 0, movi at 0x1000, killed while it wrote its last
+// frame, whose size it fills in once the frame is written.
 Recording OpenCv();
 // GStreamer's avimux past 1 GiB: the first form still at the sizes of its header (RIFF up to
 // movi's chunks, movi of 4) with ix00, ix01 and idx1 after its frames, then RIFF 'AVIX' of 12

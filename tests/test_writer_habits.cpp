@@ -181,9 +181,9 @@ TEST(WriterHabits, AnUnfinishedRecordingSaysWhatItsWriterLeftAndWhatFollows) {
   };
   EXPECT_EQ(messages(recordings::OpenCv().bytes),
             std::vector<std::string>{
-                "RIFF 'AVI ' and LIST 'movi' still have the size 0 that a writer leaves until it "
-                "knows the size: the recording was never finished, or was written into a pipe; 3 "
-                "whole data chunks follow"});
+                "RIFF 'AVI ', LIST 'movi' and '00dc' still have the size 0 that a writer leaves "
+                "until it knows the size: the recording was never finished, or was written into a "
+                "pipe; 3 whole data chunks follow"});
   EXPECT_EQ(messages(recordings::GStreamer().bytes),
             (std::vector<std::string>{
                 "RIFF 'AVI ' and LIST 'movi' still have the sizes 0x000001E6 and 0x00000004 that "

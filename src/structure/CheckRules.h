@@ -154,8 +154,10 @@ void WalkSiblings(const ChunkTree& tree, uint64_t fileSize, OnPad&& onPad, OnGap
       onGap(Gap{level.reach, node.offset - level.reach, level.node, false});
     // The reading went on after a chunk of bad size at the next chunk it found: the bytes up
     // to there are that chunk's.
-    level.reach = std::max(level.reach,
-                           node.badSize ? std::min(node.PaddedEnd(), level.end) : node.PaddedEnd());
+    const bool beingWritten = node.unfilled && !node.IsList();
+    level.reach = std::max(level.reach, beingWritten   ? level.end
+                                        : node.badSize ? std::min(node.PaddedEnd(), level.end)
+                                                       : node.PaddedEnd());
     level.last = i;
     if (node.IsList())
       levels.push_back({i, std::min(ListEnd(tree, i, fileSize), fileSize), node.offset + 12});

@@ -33,8 +33,8 @@ void CheckUnfinished(Checking& checking) {
         if (SizeText(chunk.size) != sizes.front()) sizes.push_back(SizeText(chunk.size));
         placeholders = placeholders && IsPlaceholderSize(chunk.size);
       }
-      if (!chunk.IsList() && !chunk.badSize && StreamOfDataChunk(chunk.id) >= 0 &&
-          chunk.End() <= checking.fileSize)
+      if (!chunk.IsList() && !chunk.badSize && !chunk.unfilled &&
+          StreamOfDataChunk(chunk.id) >= 0 && chunk.End() <= checking.fileSize)
         ++whole;
     }
     checking.Found(

@@ -102,6 +102,8 @@ class Planner {
   uint64_t ExtentEnd(uint32_t list, uint32_t row) const {
     const uint32_t index = tree_.ChildAt(list, row);
     const ChunkNode& node = tree_[index];
+    // The frame being written when the recording stopped holds what follows it.
+    if (node.unfilled && !node.IsList()) return std::min(EndOf(list), bound_);
     if (!node.badSize) return node.IsList() ? EndOf(index) + (node.size & 1u) : node.PaddedEnd();
     if (row + 1 < tree_.ChildCount(list)) return tree_[tree_.ChildAt(list, row + 1)].offset;
     return std::min(ListEnd(tree_, list, input_.file.Size()), bound_);
@@ -407,6 +409,13 @@ class Planner {
         DropBadSize(child, ExtentEnd(list, row));
       } else if (!Whole(child)) {
         DropCut(child);
+      } else if (node.unfilled && !node.IsList()) {
+        Say(node.offset, MendActionKind::Dropped,
+            ChunkLabel(node) +
+                " is the frame its writer was writing when the recording "
+                "stopped: its size is still 0, and its end is lost");
+        ++plan_.chunksDropped;
+        plan_.bytesLeftOut += ExtentEnd(list, row) - node.offset;
       } else if (node.IsList() && node.type == kRecType) {
         WalkMovi(child);
       } else if (node.IsList()) {

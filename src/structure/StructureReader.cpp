@@ -86,8 +86,10 @@ ReadEnd StructureReader::Read() {
     } else {
       const uint64_t stretch = position_;
       position_ = Resync(position_ + 1, open_.back(), limit);
-      if (const uint64_t moved = ChunkInLastOnesBody(stretch, position_, open_.back());
-          moved != 0) {
+      if (LastOneBeingWritten(stretch, position_, open_.back())) {
+        tree_.MarkUnfilled(tree_.Size() - 1);
+      } else if (const uint64_t moved = ChunkInLastOnesBody(stretch, position_, open_.back());
+                 moved != 0) {
         // Bytes were lost inside the chunk before: the chunk after it begins inside what its
         // size still claims.
         tree_.MarkBadSize(tree_.Size() - 1);
@@ -344,6 +346,14 @@ uint64_t StructureReader::FormInLastOnesBody(const OpenList& holder) {
     at += length - 11;
   }
   return 0;
+}
+
+bool StructureReader::LastOneBeingWritten(uint64_t stretch, uint64_t found,
+                                          const OpenList& holder) const {
+  if (!holder.unfilled || found < file_.Size() || tree_.Size() == 0) return false;
+  const ChunkNode& node = tree_[tree_.Size() - 1];
+  return node.parent == holder.node && !node.IsList() && node.size == 0 &&
+         StreamOfDataChunk(node.id) >= 0 && node.End() == stretch;
 }
 
 uint64_t StructureReader::ChunkInLastOnesBody(uint64_t stretch, uint64_t found,

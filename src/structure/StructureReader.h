@@ -74,6 +74,10 @@ class StructureReader {
   // Where a second AVI file begins inside the body of the chunk just read, or 0: a file cut
   // inside a frame and joined to another, whose frame's size runs into the other's headers.
   uint64_t FormInLastOnesBody(const OpenList& holder);
+  // The chunk just read is a frame whose writer, killed while it wrote the body, had left its
+  // size at 0 to be filled in after it: in a movi never finished, the bytes from its end
+  // (`stretch`) to the end of the file form no chunk.
+  bool LastOneBeingWritten(uint64_t stretch, uint64_t found, const OpenList& holder) const;
   // Where a chunk begins inside the body of the chunk just read, which ended at `stretch`
   // where bytes that form no chunk begin, such that it ends at `found`, the next chunk: bytes
   // lost inside the chunk just read moved it there. 0 for none.

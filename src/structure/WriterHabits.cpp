@@ -44,8 +44,8 @@ constexpr WriterHabit kHabits[] = {
    "past-end-of-file error"},
   {Habit::RecordingSizesZero, "RecordingSizesZero", "OpenCV's MJPEG writer",
    "RIFF of 0, hdrl with odml and dmlh of 0, JUNK up to 0x1000, LIST 'movi' of 0 there, counts "
-   "of 0, no idx1",
-   "one unfinished error naming the whole frames"},
+   "of 0, no idx1; the frame being written has the size 0 until it is whole",
+   "one unfinished error naming the whole frames, and the frame being written among the sizes"},
   {Habit::RecordingSizesOfTheHeader, "RecordingSizesOfTheHeader",
    "GStreamer's avimux, VLC's AVI muxer",
    "RIFF whose size ends where the chunks of movi begin, LIST 'movi' of 4, counts of 0, no "
