@@ -90,11 +90,13 @@ for writer in "${writers[@]}"; do
 import cv2, numpy
 out = cv2.VideoWriter('$out', cv2.CAP_OPENCV_MJPEG, cv2.VideoWriter_fourcc(*'MJPG'), 25,
                       ($width, $height))
-rng = numpy.random.default_rng(1)
-frame = rng.integers(0, 255, ($height, $width, 3), dtype=numpy.uint8)
+# A gradient that moves: noise would make frames that OpenCV's own encoder gets wrong.
+y, x = numpy.mgrid[0:$height, 0:$width]
+t = 0
 while True:
+    frame = numpy.dstack([(x + t) % 256, (y + 2 * t) % 256, (x + y) % 256]).astype(numpy.uint8)
     out.write(frame)
-    frame = numpy.roll(frame, 3, axis=1)
+    t += 3
 "
       ;;
     vlc)

@@ -59,6 +59,13 @@ Make Removed(const char* name, size_t offset, size_t count) {
   return [=](TestFiles& files) { return files.Write("lost.avi", Data(name).erase(offset, count)); };
 }
 
+// A sector of another file, text, written over `count` bytes.
+std::string ForeignText(size_t count) {
+  std::string text;
+  while (text.size() < count) text += "Meeting notes, 3 May: the quick brown fox (draft 2). ";
+  return text.substr(0, count);
+}
+
 Make Appended(const char* name, std::string tail) {
   return [=](TestFiles& files) { return files.Write("joined.avi", Data(name) + tail); };
 }
@@ -189,6 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
                    3},
         DamageCase{"SectorLostOverAChunkHeader", Removed(kVideo, 12000, 512), "skipped-bytes@12508",
                    3},
+        // Letters of another file over frames and their headers: none of them is taken for a
+        // chunk, and the sound chunk after them is found.
+        DamageCase{"ForeignSectorOverChunkHeaders", Patch(kVideo, 10240, ForeignText(4096)),
+                   "skipped-bytes@10452", 2},
         DamageCase{"JunkSizeTooLarge", Patch(kVideo, 4520, Le32(0x00100000)), "bad-size@4516", 1},
         DamageCase{"RiffSizeTooSmall", SizeChanged(kVideo, 4, -4096), "past-parent@9936", 1},
         DamageCase{"RiffSizeTooLarge", SizeChanged(kVideo, 4, 4096), "past-end-of-file@0", 1},

@@ -113,6 +113,12 @@ const DamageCase kDamageCases[] = {
      "000028D4 dropped: '01wb' of 2048 bytes is not whole: the bytes after it form no chunk, and "
      "the damage they show begins inside it",
    }},
+  // Another file's text over the end of a frame and two chunks' headers.
+  {"ForeignSectorOverChunkHeaders", [](const std::string& s) {
+     std::string text;
+     while (text.size() < 4096) text += "Meeting notes, 3 May: the quick brown fox (draft 2). ";
+     return avi::Patched(s, 10240, text.substr(0, 4096));
+   }, {{kD, kE, kF}}},
   {"SizeBitFlippedDown", [](const std::string& s) { return Put32(s, kD + 4, 500 ^ 0x10); },
    {{kA, kB, kC, kE, kF}}},
   // The old index's size would make the chunk whole, but a copy keeps chunks as found.

@@ -105,7 +105,10 @@ std::optional<int64_t> ShiftOf(Checking& checking, const IndexTable& table, uint
     size_t score = 0;
     for (size_t i = 0; i < following; ++i)
       score += Idx1EntryMatches(tree, next[i], base + static_cast<uint64_t>(delta)) ? 1 : 0;
-    if (score > bestScore || (following == 0 && !best)) {
+    // Every one of the next entries must lie as far from its place: sound chunks of one size
+    // repeat, and one of them lies a period away from any other.
+    if (score < following) return;
+    if (score > bestScore || !best) {
       best = delta;
       bestScore = score;
     }

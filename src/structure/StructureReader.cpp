@@ -20,6 +20,14 @@ bool IsContainer(uint32_t id) {
   return id == kRiffId || id == kListId;
 }
 
+// What a movi list holds: the streams' data chunks, their standard indexes, 'rec ' lists, JUNK,
+// and after the frames of an unfinished recording its idx1 and the next form. Any other id in
+// movi is bytes of a frame or of another file that happen to be letters.
+bool MoviMayHold(uint32_t id) {
+  return StreamOfDataChunk(id) >= 0 || IsStandardIndexId(id) || id == kJunkId || id == kIdx1Id ||
+         IsContainer(id);
+}
+
 }  // namespace
 
 StructureReader::StructureReader(SizedFile& file, ChunkTree& tree, const ReadOptions& options)
@@ -77,7 +85,8 @@ ReadEnd StructureReader::Read() {
       open_.resize(1);
       padPending_ = false;
       position_ = second;
-    } else if (IsPrintableId(header.id) && open_.back().node != kNoNode) {
+    } else if (IsPrintableId(header.id) && open_.back().node != kNoNode &&
+               (!InMovi(open_.back()) || MoviMayHold(header.id))) {
       AcceptBadSize(position_, header, limit);
     } else if (const uint64_t next = ChunkInLastOnesEnd(open_.back()); next != 0) {
       tree_.MarkBadSize(tree_.Size() - 1);
@@ -119,12 +128,18 @@ bool StructureReader::IdAt(uint64_t at, uint32_t& id) {
   return true;
 }
 
-bool StructureReader::ChunkFollows(uint64_t end, bool odd) {
+bool StructureReader::ChunkFollows(uint64_t end, bool odd, bool inMovi) {
   const uint64_t next = end + (odd ? 1 : 0);
   if (next >= file_.Size()) return true;
+  const auto fits = [&](uint32_t id) { return IsPrintableId(id) && (!inMovi || MoviMayHold(id)); };
   uint32_t id = 0;
-  if (FollowingIdAt(next, id) && IsPrintableId(id)) return true;
-  return odd && FollowingIdAt(end, id) && IsPrintableId(id);
+  if (FollowingIdAt(next, id) && fits(id)) return true;
+  return odd && FollowingIdAt(end, id) && fits(id);
+}
+
+bool StructureReader::InMovi(const OpenList& holder) const {
+  return holder.node != kNoNode && tree_[holder.node].id == kListId &&
+         (tree_[holder.node].type == kMoviType || tree_[holder.node].type == kRecType);
 }
 
 bool StructureReader::FollowingIdAt(uint64_t at, uint32_t& id) {
@@ -210,7 +225,7 @@ bool StructureReader::Plausible(uint64_t at, const Header& header, const OpenLis
   // another chunk begins right after it: a list that counts a few bytes too few, not a size
   // damaged into a large number.
   if (end > file_.Size()) return holder.end > file_.Size() || holder.unfilled;
-  return ChunkFollows(end, (header.size & 1) != 0);
+  return ChunkFollows(end, (header.size & 1) != 0, InMovi(holder));
 }
 
 uint64_t StructureReader::AfterPadByte(uint64_t end, const OpenList& holder, uint64_t limit) {
@@ -229,12 +244,14 @@ bool StructureReader::ResyncCandidate(uint64_t at, const unsigned char* bytes,
   // must also be followed by one (or end where its list or the file ends). At the top level
   // only forms and lists count, with a printable type.
   if (holder.node == kNoNode) return IsContainer(id) && IsPrintableId(ListTypeAt(bytes));
+  const bool inMovi = InMovi(holder);
+  if (inMovi && !MoviMayHold(id)) return false;
   const uint32_t size = ChunkSizeAt(bytes);
   const uint64_t end = at + 8 + size;
   if (end > holder.end) return false;
   const bool odd = (size & 1) != 0;
   if (end + (odd ? 1 : 0) >= std::min(holder.end, file_.Size())) return true;
-  return ChunkFollows(end, odd);
+  return ChunkFollows(end, odd, inMovi);
 }
 
 uint64_t StructureReader::Resync(uint64_t from, const OpenList& holder, uint64_t limit) {

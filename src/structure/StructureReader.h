@@ -52,8 +52,10 @@ class StructureReader {
   bool PrivateBytes(uint64_t at, const OpenList& holder) const;
   // An id that is not printable, whose size ends where the list ends or the next chunk begins.
   bool UnprintableIdFits(uint64_t at, const Header& header, const OpenList& holder);
-  // True when a chunk may begin at `end` (or one byte on, after a pad byte), or the file ends.
-  bool ChunkFollows(uint64_t end, bool odd);
+  // True when a chunk may begin at `end` (or one byte on, after a pad byte), or the file ends:
+  // in movi, a chunk of an id that movi holds.
+  bool ChunkFollows(uint64_t end, bool odd, bool inMovi);
+  bool InMovi(const OpenList& holder) const;
   // The id that may begin at `at`, read from the block a search holds where it can.
   bool FollowingIdAt(uint64_t at, uint32_t& id);
   // Where to read on after a chunk of odd size ending at `end`: after its pad byte, or at
