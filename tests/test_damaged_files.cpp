@@ -10,6 +10,7 @@
 #include "GoldenFiles.h"
 #include "RiffBuilder.h"
 #include "StructureTestSupport.h"
+#include "decoders/LittleEndian.h"
 
 using namespace brisquen;
 using namespace riff;
@@ -64,6 +65,19 @@ std::string ForeignText(size_t count) {
   std::string text;
   while (text.size() < count) text += "Meeting notes, 3 May: the quick brown fox (draft 2). ";
   return text.substr(0, count);
+}
+
+// Every offset of the idx1 whose entries begin at `entries` made `by` larger, as some camera
+// firmware writes them.
+Make Idx1OffsetsAdded(const char* name, size_t entries, size_t count, uint32_t by) {
+  return [=](TestFiles& files) {
+    std::string bytes = Data(name);
+    for (size_t at = entries + 8; at < entries + 16 * count; at += 16) {
+      const uint32_t offset = Le32At(reinterpret_cast<const unsigned char*>(bytes.data()) + at);
+      bytes = avi::Patched(std::move(bytes), at, Le32(offset + by));
+    }
+    return files.Write("shifted.avi", bytes);
+  };
 }
 
 Make Appended(const char* name, std::string tail) {
@@ -200,6 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
         // chunk, and the sound chunk after them is found.
         DamageCase{"ForeignSectorOverChunkHeaders", Patch(kVideo, 10240, ForeignText(4096)),
                    "skipped-bytes@10452", 2},
+        DamageCase{"Idx1OffsetsFourTooLarge", Idx1OffsetsAdded(kVideo, 17400, 6, 4),
+                   "index-entry@17400", 1},
         DamageCase{"JunkSizeTooLarge", Patch(kVideo, 4520, Le32(0x00100000)), "bad-size@4516", 1},
         DamageCase{"RiffSizeTooSmall", SizeChanged(kVideo, 4, -4096), "past-parent@9936", 1},
         DamageCase{"RiffSizeTooLarge", SizeChanged(kVideo, 4, 4096), "past-end-of-file@0", 1},
@@ -287,6 +303,9 @@ TEST(Damage, IsToldInPlainWords) {
             "'01wb' gives the size 2048, but the next chunk begins 1536 bytes after its header: "
             "the chunks from 0x00002EDC on lie 512 bytes before where idx1 puts them: 512 bytes "
             "are missing here");
+  EXPECT_EQ(messages(Idx1OffsetsAdded(kVideo, 17400, 6, 4)),
+            Lines{"idx1 entries 0 to 5 are off by one constant: the chunks from 0x000026DC on lie "
+                  "4 bytes before where idx1 puts them, and are read with it"});
   EXPECT_EQ(messages(Patch(kVideo, 10440, Zeros(4096))),
             (Lines{"4112 bytes inside LIST 'movi' form no chunk",
                    "idx1 entries 1 and 2 name chunks at 0x000028D4 and 0x000030DC, but the bytes "
