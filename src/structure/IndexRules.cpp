@@ -2,6 +2,7 @@
 // chunk of the id and size it gives.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -199,22 +200,36 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
     }
   }
   const std::string from = base != 0 ? " from 'movi' at " + HexOffset(base) : "";
+  // The findings of the entries since the last that matched, held back: when a shift after a
+  // fault of layout follows them, they named chunks that the fault took, and its finding says so.
+  constexpr size_t kMostHeldBack = 1024;
+  std::vector<std::function<void()>> heldBack;
+  const auto report = [&] {
+    for (const std::function<void()>& found : heldBack) found();
+    heldBack.clear();
+  };
+  const auto holdBack = [&](std::function<void()> found) {
+    heldBack.push_back(std::move(found));
+    if (heldBack.size() > kMostHeldBack) report();
+  };
   LostRun run;
   const auto flush = [&] {
     if (run.gap == kNoNode) return;
-    checking.Found(FindingKind::IndexEntry, Severity::Error, run.position, idx1,
-                   [&] {
-                     if (run.first == run.last)
-                       return "idx1 entry " + std::to_string(run.first) + " names a chunk at " +
-                              HexOffset(run.from) + ", but the bytes there form no chunk";
-                     const bool two = run.last == run.first + 1;
-                     return "idx1 entries " + std::to_string(run.first) + (two ? " and " : " to ") +
-                            std::to_string(run.last) +
-                            (two ? " name chunks at " : " name chunks from ") +
-                            HexOffset(run.from) + (two ? " and " : " to ") + HexOffset(run.to) +
-                            ", but the bytes there form no chunk";
-                   },
-                   {.entry = run.first, .target = run.from});
+    holdBack([&checking, idx1, run] {
+      checking.Found(FindingKind::IndexEntry, Severity::Error, run.position, idx1,
+                     [&] {
+                       if (run.first == run.last)
+                         return "idx1 entry " + std::to_string(run.first) + " names a chunk at " +
+                                HexOffset(run.from) + ", but the bytes there form no chunk";
+                       const bool two = run.last == run.first + 1;
+                       return "idx1 entries " + std::to_string(run.first) +
+                              (two ? " and " : " to ") + std::to_string(run.last) +
+                              (two ? " name chunks at " : " name chunks from ") +
+                              HexOffset(run.from) + (two ? " and " : " to ") + HexOffset(run.to) +
+                              ", but the bytes there form no chunk";
+                     },
+                     {.entry = run.first, .target = run.from});
+    });
     run = LostRun{};
   };
   std::optional<IndexShift> shift;
@@ -237,7 +252,10 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
   };
   const auto shifted = [&](int64_t delta) { return base + static_cast<uint64_t>(delta); };
   ForEachEntry(checking, table, [&](uint64_t number, const IndexEntry& entry) {
-    if (Idx1EntryMatches(tree, entry, base)) return;
+    if (Idx1EntryMatches(tree, entry, base)) {
+      if (!heldBack.empty()) report();
+      return;
+    }
     if (shift && Idx1EntryMatches(tree, entry, shifted(shift->delta))) {
       shift->lastEntry = number;
       return;
@@ -250,6 +268,10 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
       endShift();
       shift = IndexShift{idx1, number, number,
                          shifted(*delta) + entry[Idx1EntryField::dwChunkOffset], *delta};
+      if (AfterLayoutFault(tree, shift->firstChunk))
+        heldBack.clear();
+      else
+        report();
       return;
     }
     const uint64_t target = base + entry[Idx1EntryField::dwChunkOffset];
@@ -265,25 +287,28 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
       run = {gap, number, number, entry.position, target, target};
       return;
     }
-    checking.Found(FindingKind::IndexEntry, Severity::Error, entry.position, idx1,
-                   [&] {
-                     const std::string relative =
-                         from.empty()
-                             ? ""
-                             : " (" + HexOffset(entry[Idx1EntryField::dwChunkOffset]) + from + ")";
-                     return "idx1 entry " + std::to_string(number) + " names " +
-                            IdLabel(static_cast<uint32_t>(entry[Idx1EntryField::ckid])) + " of " +
-                            Count(static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength]),
-                                  "byte", "bytes") +
-                            " at " + HexOffset(target) + relative + ", but " +
-                            WhatBeginsAt(tree, checking.fileSize, target);
-                   },
-                   {.entry = number,
-                    .target = target,
-                    .expected = static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength])});
+    holdBack([&checking, &tree, idx1, number, entry, target, from] {
+      checking.Found(FindingKind::IndexEntry, Severity::Error, entry.position, idx1,
+                     [&] {
+                       const std::string relative =
+                           from.empty() ? ""
+                                        : " (" + HexOffset(entry[Idx1EntryField::dwChunkOffset]) +
+                                              from + ")";
+                       return "idx1 entry " + std::to_string(number) + " names " +
+                              IdLabel(static_cast<uint32_t>(entry[Idx1EntryField::ckid])) + " of " +
+                              Count(static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength]),
+                                    "byte", "bytes") +
+                              " at " + HexOffset(target) + relative + ", but " +
+                              WhatBeginsAt(tree, checking.fileSize, target);
+                     },
+                     {.entry = number,
+                      .target = target,
+                      .expected = static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength])});
+    });
   });
   flush();
   endShift();
+  report();
 }
 
 void CheckSuperIndex(Checking& checking, uint32_t indx, const IndexTable& table, const Cut& cut) {

@@ -56,6 +56,11 @@ class Planner {
       CannotMend("stopped");
       return std::move(plan_);
     }
+    // A copy without a frame plays nothing, and players refuse it.
+    if (plan_.dataChunksKept == 0) {
+      CannotMend("no whole frame is left to keep");
+      return std::move(plan_);
+    }
     SayGuesses();
     CorrectCounts(input_, headers_, plan_);
     std::stable_sort(plan_.actions.begin(), plan_.actions.end(),
@@ -425,7 +430,10 @@ class Planner {
       }
     }
     const uint64_t end = std::min(EndOf(list), bound_);
-    if (expected < end) LeaveOut(expected, end);
+    if (expected < end) {
+      DropIfDamageReachedIt(expected, end);
+      LeaveOut(expected, end);
+    }
   }
 
   // Bytes that form no chunk right after a kept data chunk, with chunks again after them: the
@@ -439,6 +447,9 @@ class Planner {
     const int stream = StreamOfDataChunk(node.id);
     if (node.PaddedEnd() != from || stream < 0) return;
     if (AllZeros(from, std::min(to, from + 1)) && !ZerosBeginInside(node)) return;
+    // The id of the next chunk is still there: the damage began after it.
+    unsigned char id[4];
+    if (to - from >= 4 && input_.file.ReadAt(from, id, 4) && IsStreamDataId(ChunkIdAt(id))) return;
     plan_.kept.pop_back();
     plan_.keyFrame.pop_back();
     MendStream& info = headers_.streams[static_cast<size_t>(stream)];
@@ -450,13 +461,13 @@ class Planner {
          "inside it");
   }
 
-  // The body ends in zeros that begin on a block of 512 bytes: a block lost to zeros.
+  // The chunk ends in zeros that begin on a block of 512 bytes, in its body or over the size
+  // in its header: a block lost to zeros.
   bool ZerosBeginInside(const ChunkNode& node) {
     constexpr uint64_t kBlock = 512;
     uint64_t start = node.End();
     unsigned char byte = 0;
-    while (start > node.BodyStart() && input_.file.ReadAt(start - 1, &byte, 1) && byte == 0)
-      --start;
+    while (start > node.offset + 4 && input_.file.ReadAt(start - 1, &byte, 1) && byte == 0) --start;
     return start < node.End() && start % kBlock == 0;
   }
 

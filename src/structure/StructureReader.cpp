@@ -24,7 +24,7 @@ bool IsContainer(uint32_t id) {
 // and after the frames of an unfinished recording its idx1 and the next form. Any other id in
 // movi is bytes of a frame or of another file that happen to be letters.
 bool MoviMayHold(uint32_t id) {
-  return StreamOfDataChunk(id) >= 0 || IsStandardIndexId(id) || id == kJunkId || id == kIdx1Id ||
+  return IsStreamDataId(id) || IsStandardIndexId(id) || id == kJunkId || id == kIdx1Id ||
          IsContainer(id);
 }
 
@@ -53,6 +53,14 @@ ReadEnd StructureReader::Read() {
     const uint64_t limit = std::min(open_.back().end, file_.Size());
     // No room for a header: the list ends here (what lies between is for the checks).
     if (position_ > limit || limit - position_ < 8) {
+      if (const uint64_t moved = ChunksToTheEnd(); moved != 0) {
+        // Bytes were lost inside the chunk that now runs past the end of the file: the chunks
+        // after it lie inside it, up to the end.
+        tree_.MarkBadSize(tree_.Size() - 1);
+        padPending_ = false;
+        position_ = moved;
+        continue;
+      }
       if (open_.size() == 1) break;
       CloseList();
       continue;
@@ -89,9 +97,10 @@ ReadEnd StructureReader::Read() {
                (!InMovi(open_.back()) || MoviMayHold(header.id))) {
       AcceptBadSize(position_, header, limit);
     } else if (const uint64_t next = ChunkInLastOnesEnd(open_.back()); next != 0) {
+      const uint64_t first = FirstMovedChunk(position_, next);
       tree_.MarkBadSize(tree_.Size() - 1);
       padPending_ = false;
-      position_ = next;
+      position_ = first;
     } else {
       const uint64_t stretch = position_;
       position_ = Resync(position_ + 1, open_.back(), limit);
@@ -99,11 +108,12 @@ ReadEnd StructureReader::Read() {
         tree_.MarkUnfilled(tree_.Size() - 1);
       } else if (const uint64_t moved = ChunkInLastOnesBody(stretch, position_, open_.back());
                  moved != 0) {
-        // Bytes were lost inside the chunk before: the chunk after it begins inside what its
+        // Bytes were lost inside the chunk before: the chunks after it begin inside what its
         // size still claims.
+        const uint64_t first = FirstMovedChunk(stretch, moved);
         tree_.MarkBadSize(tree_.Size() - 1);
         padPending_ = false;
-        position_ = moved;
+        position_ = first;
       }
     }
     Covered(position_);
@@ -215,6 +225,7 @@ bool StructureReader::UnprintableIdFits(uint64_t at, const Header& header, const
 bool StructureReader::Plausible(uint64_t at, const Header& header, const OpenList& holder) {
   if (!IsPrintableId(header.id)) return UnprintableIdFits(at, header, holder);
   if (Unfilled(at, header, holder)) return true;
+  if (InMovi(holder) && !MoviMayHold(header.id)) return false;
   const uint64_t end = at + 8 + header.size;
   // At the top level a form may be cut short or unfinished; another chunk must fit the file.
   if (holder.node == kNoNode) return end <= file_.Size() || IsContainer(header.id);
@@ -365,6 +376,21 @@ uint64_t StructureReader::FormInLastOnesBody(const OpenList& holder) {
   return 0;
 }
 
+uint64_t StructureReader::ChunksToTheEnd() {
+  if (position_ <= file_.Size() || open_.size() < 2 || tree_.Size() == 0) return 0;
+  const ChunkNode& node = tree_[tree_.Size() - 1];
+  if (node.End() != position_ && node.PaddedEnd() != position_) return 0;
+  const uint64_t last = ChunkInLastOnesBody(node.End(), file_.Size(), open_.back());
+  return last == 0 ? 0 : FirstMovedChunk(node.End(), last);
+}
+
+uint64_t StructureReader::FirstMovedChunk(uint64_t stretch, uint64_t found) {
+  for (uint64_t earlier = found; earlier != 0;
+       earlier = ChunkInLastOnesBody(stretch, found, open_.back()))
+    found = earlier;
+  return found;
+}
+
 bool StructureReader::LastOneBeingWritten(uint64_t stretch, uint64_t found,
                                           const OpenList& holder) const {
   if (!holder.unfilled || found < file_.Size() || tree_.Size() == 0) return false;
@@ -396,7 +422,7 @@ uint64_t StructureReader::ChunkInLastOnesBody(uint64_t stretch, uint64_t found,
     for (uint64_t at = to; at-- > from;) {
       const unsigned char* bytes = block_.data() + (at - from);
       const uint32_t id = ChunkIdAt(bytes);
-      if (StreamOfDataChunk(id) < 0 && !IsStandardIndexId(id)) continue;
+      if (!MoviMayHold(id) || IsContainer(id)) continue;
       const uint32_t size = ChunkSizeAt(bytes);
       const uint64_t end = at + 8 + size;
       if (end == found || end + (size & 1u) == found) return at;

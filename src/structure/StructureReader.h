@@ -84,6 +84,12 @@ class StructureReader {
   // where bytes that form no chunk begin, such that it ends at `found`, the next chunk: bytes
   // lost inside the chunk just read moved it there. 0 for none.
   uint64_t ChunkInLastOnesBody(uint64_t stretch, uint64_t found, const OpenList& holder);
+  // Where the chunks begin that lie inside the chunk just read, which runs past the end of the
+  // file, chained one to the next up to the end: 0 for none.
+  uint64_t ChunksToTheEnd();
+  // The first of the chunks that lie inside the chunk just read, chained one to the next up
+  // to the one at `found`.
+  uint64_t FirstMovedChunk(uint64_t stretch, uint64_t found);
   BodyKind BodyOf(uint64_t at, const Header& header, OpenList& holder);
   // Closes the innermost list: the reading goes on after it, or after a chunk inside it that
   // reached further.
