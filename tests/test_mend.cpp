@@ -119,6 +119,8 @@ const DamageCase kDamageCases[] = {
      while (text.size() < 4096) text += "Meeting notes, 3 May: the quick brown fox (draft 2). ";
      return avi::Patched(s, 10240, text.substr(0, 4096));
    }, {{kD, kE, kF}}},
+  {"SoundLengthDoubled", [](const std::string& s) { return Put32(s, 4428 + 8 + 32, 6400); },
+   {kAll}, {"0000114C corrected: strh of stream 1 dwLength 3200 (was 6400)"}},
   {"SizeBitFlippedDown", [](const std::string& s) { return Put32(s, kD + 4, 500 ^ 0x10); },
    {{kA, kB, kC, kE, kF}}},
   // The old index's size would make the chunk whole, but a copy keeps chunks as found.

@@ -90,6 +90,16 @@ std::string RecordLists() {
   return Riff("AVI ", hdrl + List("movi", rec) + Chunk("idx1", idx1));
 }
 
+// A sound file of one stream of two-byte samples (dwSampleSize 2, at 152): two chunks of four
+// samples, its dwLength as its writer gives it.
+std::string SoundOfLength(uint32_t length) {
+  avi::Parts parts;
+  parts.strf = avi::WaveFormat();
+  parts.movi = {{"00wb", "abcdefgh"}, {"00wb", "ijklmnop"}};
+  parts.length = length;
+  return avi::Patched(avi::Patched(avi::SoundAvi(parts), 108, "auds"), 152, Le32(2));
+}
+
 struct HabitFixture {
   std::string bytes;
   std::vector<std::string> findings;  // kind@offset
@@ -119,6 +129,8 @@ const std::map<std::string, HabitFixture, std::less<>> kFixtures = {
     {"RecordLists", {RecordLists(), {}}},
     {"DmlhCountsFirstForm",
      {avi::Patched(avi::OpenDmlStandIn(), 312, Le32(2)), {"frame-count@304"}}},
+    {"SoundLengthInChunks", {SoundOfLength(2), {}}},
+    {"SoundLengthOneShort", {SoundOfLength(7), {}}},
     {"RecordingSizesAllOnes", Unfinished(recordings::Ffmpeg())},
     {"RecordingSizesZero", Unfinished(recordings::OpenCv())},
     {"RecordingSizesOfTheHeader", Unfinished(recordings::GStreamer())},

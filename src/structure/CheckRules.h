@@ -35,6 +35,12 @@ void CheckMissingMovi(Checking& checking);
 // What real writers do that players accept: HabitRules.cpp.
 void CheckWriterHabits(Checking& checking);
 
+// The length a stream header gives for what the stream holds: frames of video; of other
+// streams samples when its samples are of one size (dwSampleSize), else blocks, one a chunk.
+inline uint64_t StreamLength(bool video, uint64_t sampleSize, uint64_t chunks, uint64_t bytes) {
+  return !video && sampleSize != 0 ? bytes / sampleSize : chunks;
+}
+
 // What several rules ask of the tree: CheckFacts.cpp.
 
 // A RIFF form or a movi list whose size was never filled in (the reader has read it to the

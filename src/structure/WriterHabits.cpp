@@ -37,6 +37,12 @@ constexpr WriterHabit kHabits[] = {
   {Habit::DmlhCountsFirstForm, "DmlhCountsFirstForm", "OpenDML writers",
    "dmlh dwTotalFrames counting the frames of the first RIFF form only",
    "one frame-count warning, as players take their count from the streams"},
+  {Habit::SoundLengthInChunks, "SoundLengthInChunks", "VLC's AVI muxer",
+   "a sound stream of samples of one size whose strh dwLength counts its chunks, not samples",
+   "the length fits; no finding"},
+  {Habit::SoundLengthOneShort, "SoundLengthOneShort", "GStreamer's avimux",
+   "a sound stream's strh dwLength one sample short of the samples it holds",
+   "the length fits; no finding"},
   {Habit::RecordingSizesAllOnes, "RecordingSizesAllOnes", "ffmpeg, into a file or a pipe",
    "RIFF and LIST 'movi' of 0xFFFFFFFF, avih and strh counts of 0, JUNK in each strl reserved "
    "for its super index, no idx1; cut anywhere, inside a frame too",
@@ -86,6 +92,10 @@ bool IsRecordingState(Habit habit) {
 bool IsPlaceholderSize(uint32_t size) {
   constexpr uint32_t kMoviToFourGiB = 0xFFFFEFF8;
   return size == 0 || size == kUnfilledSize || size == kMoviToFourGiB;
+}
+
+bool SoundLengthAccepted(uint64_t length, uint64_t samples, uint64_t chunks) {
+  return length == samples || length + 1 == samples || length == chunks;
 }
 
 bool IsPlaceholderEntry(uint32_t ckid, uint32_t size, uint32_t streams) {
