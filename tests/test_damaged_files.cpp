@@ -218,6 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "index-entry@17400", 1},
         // Players show twice the duration.
         DamageCase{"SoundLengthDoubled", Patch(kVideo, 4468, Le32(6400)), "frame-count@4428", 1},
+        DamageCase{"FirstFormTypedAvix", Patch(kVideo, 8, "AVIX"), "not-avi@8", 1},
         DamageCase{"JunkSizeTooLarge", Patch(kVideo, 4520, Le32(0x00100000)), "bad-size@4516", 1},
         DamageCase{"RiffSizeTooSmall", SizeChanged(kVideo, 4, -4096), "past-parent@9936", 1},
         DamageCase{"RiffSizeTooLarge", SizeChanged(kVideo, 4, 4096), "past-end-of-file@0", 1},

@@ -109,6 +109,15 @@ std::string ShiftText(const IndexShift& shift) {
          " where idx1 puts them";
 }
 
+bool IsAviForm(const ChunkTree& tree, uint32_t index) {
+  const ChunkNode& form = tree[index];
+  if (form.id != kRiffId || !form.IsList() || form.parent != kNoNode) return false;
+  if (form.type == kAviForm) return true;
+  if (form.type != kAvixForm || form.row != 0) return false;
+  const uint32_t first = tree.ChildAt(index, 0);
+  return first != kNoNode && tree[first].IsList() && tree[first].type == kHdrlType;
+}
+
 bool IsUnfilled(const ChunkNode& node) {
   if (node.unfilled) return true;
   return node.IsList() && IsPlaceholderSize(node.size) &&

@@ -54,6 +54,9 @@ bool IsMoviList(const ChunkTree& tree, uint32_t index);
 // The movi of the form that holds an idx1, wherever the sizes of the form and of movi have
 // put the idx1: inside movi, or after its form.
 std::optional<uint32_t> MoviOfForm(const Checking& checking, uint32_t idx1);
+// A RIFF 'AVI ' form, or the first form of the file whose type is damaged to 'AVIX' while it
+// holds hdrl, which only the first form holds.
+bool IsAviForm(const ChunkTree& tree, uint32_t index);
 // The strl lists in the first hdrl: the streams of the file; 100 when there is no hdrl, or
 // none in it.
 uint32_t StreamsOfFile(const ChunkTree& tree);

@@ -32,8 +32,13 @@ void CheckNotAvi(Checking& checking) {
   const ChunkTree& tree = checking.tree;
   if (tree.Empty() || tree[0].offset != 0 || tree[0].id != kRiffId || !tree[0].IsList()) return;
   if (tree[0].type == kAviForm) return;
-  checking.Found(FindingKind::NotAvi, Severity::Warning, 8, 0,
-                 [&] { return "the RIFF form is '" + IdAsUtf8(tree[0].type) + "', not 'AVI '"; });
+  checking.Found(FindingKind::NotAvi, Severity::Warning, 8, 0, [&] {
+    if (IsAviForm(tree, 0))
+      return std::string(
+          "the first RIFF form has the type 'AVIX' where 'AVI ' belongs: it holds "
+          "hdrl, as only the first form does");
+    return "the RIFF form is '" + IdAsUtf8(tree[0].type) + "', not 'AVI '";
+  });
 }
 
 namespace {

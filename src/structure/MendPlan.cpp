@@ -163,6 +163,10 @@ class Planner {
           ChunkLabel(node) + " size " + (node.size == 0 ? "0" : HexOffset(node.size)) +
               " is written as the size of what the copy holds: the recording was never finished");
     }
+    if (list == plan_.form && node.type != kAviForm) {
+      Say(node.offset, MendActionKind::Corrected,
+          ChunkLabel(node) + " is written as RIFF 'AVI ': it holds the file's hdrl");
+    }
     if (list == plan_.movi && node.type != kMoviType) {
       Say(node.offset, MendActionKind::Corrected,
           ChunkLabel(node) + " is written as LIST 'movi': the chunks it holds are frames");
@@ -394,9 +398,7 @@ class Planner {
     if (expected < to) LeaveOut(expected, to);
   }
 
-  bool IsForm(uint32_t index) const {
-    return tree_[index].id == kRiffId && tree_[index].IsList() && tree_[index].type == kAviForm;
-  }
+  bool IsForm(uint32_t index) const { return IsAviForm(tree_, index); }
 
   void WalkMovi(uint32_t list) {
     const ChunkNode& holder = tree_[list];
@@ -556,8 +558,7 @@ std::vector<uint32_t> AviForms(const ChunkTree& tree) {
   std::vector<uint32_t> forms;
   for (uint32_t row = 0; row < tree.ChildCount(kNoNode); ++row) {
     const uint32_t node = tree.ChildAt(kNoNode, row);
-    if (tree[node].id == kRiffId && tree[node].IsList() && tree[node].type == kAviForm)
-      forms.push_back(node);
+    if (IsAviForm(tree, node)) forms.push_back(node);
   }
   return forms;
 }
