@@ -218,6 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "index-entry@17400", 1},
         // Players show twice the duration.
         DamageCase{"SoundLengthDoubled", Patch(kVideo, 4468, Le32(6400)), "frame-count@4428", 1},
+        // The movi after it is still movi.
+        DamageCase{"HdrlSizeBitFlipped", FlipBit(kVideo, 16, 12), "bad-size@12", 1},
         DamageCase{"FirstFormTypedAvix", Patch(kVideo, 8, "AVIX"), "not-avi@8", 1},
         DamageCase{"JunkSizeTooLarge", Patch(kVideo, 4520, Le32(0x00100000)), "bad-size@4516", 1},
         DamageCase{"RiffSizeTooSmall", SizeChanged(kVideo, 4, -4096), "past-parent@9936", 1},

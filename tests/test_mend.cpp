@@ -121,6 +121,9 @@ const DamageCase kDamageCases[] = {
    }, {{kD, kE, kF}}},
   {"SoundLengthDoubled", [](const std::string& s) { return Put32(s, 4428 + 8 + 32, 6400); },
    {kAll}, {"0000114C corrected: strh of stream 1 dwLength 3200 (was 6400)"}},
+  {"HdrlSizeBitFlipped", [](const std::string& s) { return Put32(s, 16, 8892 ^ 0x1000); }, {kAll},
+   {"0000000C corrected: LIST 'hdrl' size 12988 is written as the size of the headers it holds: "
+    "its size reached into movi"}},
   {"FirstFormTypedAvix", [](const std::string& s) { return avi::Patched(s, 8, "AVIX"); }, {kAll},
    {"00000000 corrected: RIFF 'AVIX' is written as RIFF 'AVI ': it holds the file's hdrl"}},
   {"SizeBitFlippedDown", [](const std::string& s) { return Put32(s, kD + 4, 500 ^ 0x10); },

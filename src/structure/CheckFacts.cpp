@@ -127,6 +127,11 @@ bool IsUnfilled(const ChunkNode& node) {
 
 uint64_t ListEnd(const ChunkTree& tree, uint32_t list, uint64_t fileSize) {
   for (uint32_t at = list; at != kNoNode; at = tree[at].parent) {
+    // A list whose size reaches too far ends where the reading found the chunk after it.
+    if (tree[at].badSize && tree[at].IsList()) {
+      const uint32_t after = tree.ChildAt(tree[at].parent, tree[at].row + 1);
+      if (after != kNoNode) return tree[after].offset;
+    }
     if (!IsUnfilled(tree[at])) return tree[at].End();
     // A form never finished ends where its writer began the next one.
     const uint32_t next =

@@ -250,6 +250,11 @@ class Planner {
       const ChunkNode& node = tree_[child];
       if (child == plan_.movi) {
         plan_.formChunks.push_back(child);
+      } else if (node.badSize && child == headers_.hdrl) {
+        Say(node.offset, MendActionKind::Corrected,
+            "LIST 'hdrl' size " + std::to_string(node.size) +
+                " is written as the size of the headers it holds: its size reached into movi");
+        plan_.formChunks.push_back(child);
       } else if (node.badSize) {
         DropBadSize(child, ExtentEnd(plan_.form, row));
       } else if (node.id == kIdx1Id) {

@@ -83,6 +83,14 @@ ReadEnd StructureReader::Read() {
       padPending_ = false;
       continue;
     }
+    if (MoviInsideHeaderList(position_, header)) {
+      // Only a form holds movi: the lists around it have sizes that reach too far.
+      while (open_.size() > 1 && tree_[open_.back().node].id != kRiffId) {
+        tree_.MarkBadSize(open_.back().node);
+        open_.pop_back();
+      }
+      continue;
+    }
     if (Plausible(position_, header, open_.back())) {
       Accept(position_, header);
     } else if (PrivateBytes(position_, open_.back())) {
@@ -374,6 +382,14 @@ uint64_t StructureReader::FormInLastOnesBody(const OpenList& holder) {
     at += length - 11;
   }
   return 0;
+}
+
+bool StructureReader::MoviInsideHeaderList(uint64_t at, const Header& header) {
+  if (header.id != kListId || open_.size() < 3) return false;
+  const ChunkNode& holder = tree_[open_.back().node];
+  uint32_t type = 0;
+  return holder.id == kListId && holder.type != kMoviType && holder.type != kRecType &&
+         tree_[open_[1].node].id == kRiffId && IdAt(at + 8, type) && type == kMoviType;
 }
 
 uint64_t StructureReader::ChunksToTheEnd() {

@@ -84,6 +84,8 @@ class StructureReader {
   // where bytes that form no chunk begin, such that it ends at `found`, the next chunk: bytes
   // lost inside the chunk just read moved it there. 0 for none.
   uint64_t ChunkInLastOnesBody(uint64_t stretch, uint64_t found, const OpenList& holder);
+  // A LIST 'movi' met inside a list of the form's headers, whose size is then damaged.
+  bool MoviInsideHeaderList(uint64_t at, const Header& header);
   // Where the chunks begin that lie inside the chunk just read, which runs past the end of the
   // file, chained one to the next up to the end: 0 for none.
   uint64_t ChunksToTheEnd();
