@@ -468,14 +468,15 @@ class Planner {
          "inside it");
   }
 
-  // The chunk ends in zeros that begin on a block of 512 bytes, in its body or over the size
-  // in its header: a block lost to zeros.
+  // The chunk ends in zeros that hold the start of a block of 512 bytes, in its body or over
+  // the size in its header: a block lost to zeros.
   bool ZerosBeginInside(const ChunkNode& node) {
     constexpr uint64_t kBlock = 512;
     uint64_t start = node.End();
     unsigned char byte = 0;
     while (start > node.offset + 4 && input_.file.ReadAt(start - 1, &byte, 1) && byte == 0) --start;
-    return start < node.End() && start % kBlock == 0;
+    // Bytes of the chunk that are zeros by themselves may lie just before the block.
+    return (start + kBlock - 1) / kBlock * kBlock < node.End();
   }
 
   void KeepOrDrop(uint32_t index) {
