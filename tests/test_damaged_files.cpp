@@ -80,6 +80,26 @@ Make Idx1OffsetsAdded(const char* name, size_t entries, size_t count, uint32_t b
   };
 }
 
+// Every key-frame flag of the idx1 whose entries begin at `entries` cleared.
+Make Idx1FlagsCleared(const char* name, size_t entries, size_t count) {
+  return [=](TestFiles& files) {
+    std::string bytes = Data(name);
+    for (size_t at = entries + 4; at < entries + 16 * count; at += 16)
+      bytes = avi::Patched(std::move(bytes), at, Le32(0));
+    return files.Write("flags.avi", bytes);
+  };
+}
+
+// Two entries of an idx1 swapped.
+Make Idx1EntriesSwapped(const char* name, size_t first, size_t second) {
+  return [=](TestFiles& files) {
+    const std::string bytes = Data(name);
+    return files.Write("swapped.avi",
+                       avi::Patched(avi::Patched(bytes, first, bytes.substr(second, 16)), second,
+                                    bytes.substr(first, 16)));
+  };
+}
+
 Make Appended(const char* name, std::string tail) {
   return [=](TestFiles& files) { return files.Write("joined.avi", Data(name) + tail); };
 }
@@ -217,6 +237,11 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"Idx1OffsetsFourTooLarge", Idx1OffsetsAdded(kVideo, 17400, 6, 4),
                    "index-entry@17400", 1},
         // Players show twice the duration.
+        // Seeking fails in every player; the frames are read out of order.
+        DamageCase{"Idx1KeyFramesCleared", Idx1FlagsCleared(kVideo, 17400, 6), "index-entry@17392",
+                   1},
+        DamageCase{"Idx1EntriesSwapped", Idx1EntriesSwapped(kVideo, 17400, 17416),
+                   "index-entry@17416", 1},
         DamageCase{"SoundLengthDoubled", Patch(kVideo, 4468, Le32(6400)), "frame-count@4428", 1},
         // The movi after it is still movi.
         DamageCase{"HdrlSizeBitFlipped", FlipBit(kVideo, 16, 12), "bad-size@12", 1},

@@ -119,6 +119,12 @@ const DamageCase kDamageCases[] = {
      while (text.size() < 4096) text += "Meeting notes, 3 May: the quick brown fox (draft 2). ";
      return avi::Patched(s, 10240, text.substr(0, 4096));
    }, {{kD, kE, kF}}},
+  {"Idx1KeyFramesCleared", [](const std::string& s) {
+     std::string cleared = s;
+     for (uint64_t at = kIdx1 + 8 + 4; at < kFileSize; at += 16) cleared = Put32(cleared, at, 0);
+     return cleared;
+   }, {kAll}, {"rebuilt: the old index flags no frame as a key frame: the copy's flags are the "
+               "codec's"}},
   {"SoundLengthDoubled", [](const std::string& s) { return Put32(s, 4428 + 8 + 32, 6400); },
    {kAll}, {"0000114C corrected: strh of stream 1 dwLength 3200 (was 6400)"}},
   {"HdrlSizeBitFlipped", [](const std::string& s) { return Put32(s, 16, 8892 ^ 0x1000); }, {kAll},

@@ -251,9 +251,28 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
     shift.reset();
   };
   const auto shifted = [&](int64_t delta) { return base + static_cast<uint64_t>(delta); };
+  // Players read the entries in order: entries out of file order, and a video stream none of
+  // whose frames is flagged a key frame (seeking fails), are damage.
+  struct Disorder {
+    uint64_t count = 0, first = 0, position = 0, lastTarget = 0;
+  } disorder;
+  std::vector<uint64_t> videoEntries(streams < 100 ? streams : 100, 0), keyEntries = videoEntries;
   ForEachEntry(checking, table, [&](uint64_t number, const IndexEntry& entry) {
     if (Idx1EntryMatches(tree, entry, base)) {
       if (!heldBack.empty()) report();
+      const uint64_t target = base + entry[Idx1EntryField::dwChunkOffset];
+      if (target < disorder.lastTarget && disorder.count++ == 0) {
+        disorder.first = number;
+        disorder.position = entry.position;
+      }
+      disorder.lastTarget = std::max(disorder.lastTarget, target);
+      const auto ckid = static_cast<uint32_t>(entry[Idx1EntryField::ckid]);
+      const int stream = StreamOfDataChunk(ckid);
+      if (IsVideoFrameId(ckid) && static_cast<size_t>(stream) < videoEntries.size()) {
+        ++videoEntries[static_cast<size_t>(stream)];
+        if ((static_cast<uint32_t>(entry[Idx1EntryField::dwFlags]) & kIdx1KeyFrameFlag) != 0)
+          ++keyEntries[static_cast<size_t>(stream)];
+      }
       return;
     }
     if (shift && Idx1EntryMatches(tree, entry, shifted(shift->delta))) {
@@ -309,6 +328,26 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
   flush();
   endShift();
   report();
+  if (disorder.count != 0) {
+    checking.Found(FindingKind::IndexEntry, Severity::Error, disorder.position, idx1,
+                   [&] {
+                     return "idx1 entry " + std::to_string(disorder.first) +
+                            " names a chunk before the one the entry before it names: " +
+                            Count(disorder.count, "entry is", "entries are") +
+                            " out of file order, which players read the frames in";
+                   },
+                   {.entry = disorder.first, .found = disorder.count});
+  }
+  for (size_t s = 0; s < videoEntries.size(); ++s) {
+    if (videoEntries[s] == 0 || keyEntries[s] != 0) continue;
+    checking.Found(FindingKind::IndexEntry, Severity::Error, tree[idx1].offset, idx1,
+                   [&] {
+                     return "idx1 flags none of the " + std::to_string(videoEntries[s]) +
+                            " frames of video stream " + std::to_string(s) +
+                            " as a key frame (AVIIF_KEYFRAME): players cannot seek in it";
+                   },
+                   {.expected = 1, .found = 0});
+  }
 }
 
 void CheckSuperIndex(Checking& checking, uint32_t indx, const IndexTable& table, const Cut& cut) {

@@ -27,12 +27,15 @@ class MendOldIndex {
   // The entry that names the chunk at `offset`, if any.
   std::optional<Entry> At(uint64_t offset) const;
   bool Empty() const { return entries_.empty(); }
+  // Whether any entry flags a key frame: an index whose flags were all cleared tells nothing.
+  bool NamesKeyFrames() const { return keyFramesNamed_; }
 
  private:
   void ReadIdx1(const MendInput& input, uint32_t form, uint32_t movi);
   void ReadStandardIndexes(const MendInput& input, uint32_t form);
 
   std::vector<Entry> entries_;
+  bool keyFramesNamed_ = false;
 };
 
 }  // namespace brisquen

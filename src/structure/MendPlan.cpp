@@ -41,6 +41,10 @@ class Planner {
     ChooseFormChunks();
     const MendOldIndex oldIndex(input_, plan_);
     oldIndex_ = &oldIndex;
+    if (!oldIndex.Empty() && !oldIndex.NamesKeyFrames()) {
+      Say(tree_[plan_.movi].offset, MendActionKind::Rebuilt,
+          "the old index flags no frame as a key frame: the copy's flags are the codec's");
+    }
     WalkMovi(plan_.movi);
     LeaveOutAroundChunks(plan_.form);
     for (const uint32_t extension : plan_.extensions) {
@@ -508,7 +512,8 @@ class Planner {
     MendStream& info = headers_.streams[static_cast<size_t>(stream)];
     const bool first = info.chunks == 0;
     plan_.kept.push_back(index);
-    plan_.keyFrame.push_back(old ? old->keyFrame : KeyFrameOf(node, info.rule, first));
+    plan_.keyFrame.push_back(
+        old && oldIndex_->NamesKeyFrames() ? old->keyFrame : KeyFrameOf(node, info.rule, first));
     ++info.chunks;
     info.bytes += node.size;
     ++plan_.dataChunksKept;
