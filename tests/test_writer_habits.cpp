@@ -137,18 +137,26 @@ const std::map<std::string, HabitFixture, std::less<>> kFixtures = {
     {"RecordingSizesOfTheFirstWrite", Unfinished(recordings::MEncoder())},
 };
 
+// The reading of a row's fixture, with the findings the fixture promises.
+StructureResult ReadFixtureOf(const WriterHabit& habit) {
+  const auto fixture = kFixtures.find(habit.name);
+  EXPECT_NE(fixture, kFixtures.end()) << "a row without its fixture";
+  const HabitFixture none;
+  const HabitFixture& expected = fixture == kFixtures.end() ? none : fixture->second;
+  TestFiles files;
+  StructureResult result = ReadBytes(files, expected.bytes);
+  EXPECT_EQ(result.end, ReadEnd::Finished);
+  EXPECT_EQ(FindingLines(result.findings), expected.findings);
+  return result;
+}
+
 TEST(WriterHabits, EachRowHasAFixtureThatReadsWithoutAnError) {
   for (const WriterHabit& habit : WriterHabits()) {
     if (IsRecordingState(habit.habit)) continue;
     SCOPED_TRACE(habit.name);
-    const auto fixture = kFixtures.find(habit.name);
-    ASSERT_NE(fixture, kFixtures.end()) << "a habit without its fixture";
-    TestFiles files;
-    const StructureResult result = ReadBytes(files, fixture->second.bytes);
-    ASSERT_EQ(result.end, ReadEnd::Finished);
+    const StructureResult result = ReadFixtureOf(habit);
     EXPECT_EQ(result.findings.Errors(), 0u);
     EXPECT_LE(result.findings.Warnings(), 1u);
-    EXPECT_EQ(FindingLines(result.findings), fixture->second.findings);
   }
 }
 
@@ -156,13 +164,7 @@ TEST(WriterHabits, EachRecordingStateIsOneUnfinishedErrorAForm) {
   for (const WriterHabit& habit : WriterHabits()) {
     if (!IsRecordingState(habit.habit)) continue;
     SCOPED_TRACE(habit.name);
-    const auto fixture = kFixtures.find(habit.name);
-    ASSERT_NE(fixture, kFixtures.end()) << "a recording state without its fixture";
-    TestFiles files;
-    const StructureResult result = ReadBytes(files, fixture->second.bytes);
-    ASSERT_EQ(result.end, ReadEnd::Finished);
-    EXPECT_EQ(result.findings.Warnings(), 0u);
-    EXPECT_EQ(FindingLines(result.findings), fixture->second.findings);
+    EXPECT_EQ(ReadFixtureOf(habit).findings.Warnings(), 0u);
   }
 }
 
