@@ -219,6 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
         // and the index entries that point into them as one.
         DamageCase{"ZeroedOverChunkHeaders", Patch(kVideo, 10440, Zeros(4096)),
                    "skipped-bytes@10452", 2},
+        // A lost block that zeroed a frame's tail too: measured from where its zeros begin.
+        DamageCase{"LostBlockOverAFramesTail", Patch(kVideo, 10240, Zeros(4096)),
+                   "skipped-bytes@10240", 2},
         // The same over the ends of strl, hdrl and everything after them: one run.
         DamageCase{"ZeroedOverListEnds", Patch("info-tags.avi", 0x1000, Zeros(4096)),
                    "skipped-bytes@4340", 2},

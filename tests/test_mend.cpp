@@ -132,6 +132,9 @@ const DamageCase kDamageCases[] = {
     "its size reached into movi"}},
   {"FirstFormTypedAvix", [](const std::string& s) { return avi::Patched(s, 8, "AVIX"); }, {kAll},
    {"00000000 corrected: RIFF 'AVIX' is written as RIFF 'AVI ': it holds the file's hdrl"}},
+  // The frame whose tail the block zeroed is dropped with the chunks whose headers it took.
+  {"LostBlockOverAFramesTail", [](const std::string& s) { return Zeroed(s, 10240, 4096); },
+   {{kD, kE, kF}}, {"000026DC dropped: '00dc' of 496 bytes is not whole"}},
   {"SizeBitFlippedDown", [](const std::string& s) { return Put32(s, kD + 4, 500 ^ 0x10); },
    {{kA, kB, kC, kE, kF}}},
   // The old index's size would make the chunk whole, but a copy keeps chunks as found.

@@ -109,6 +109,16 @@ std::string ShiftText(const IndexShift& shift) {
          " where idx1 puts them";
 }
 
+std::optional<uint64_t> LostBlockInside(SizedFile& file, const ChunkNode& node) {
+  constexpr uint64_t kBlock = 512;
+  uint64_t start = node.End();
+  unsigned char byte = 0;
+  while (start > node.offset + 4 && file.ReadAt(start - 1, &byte, 1) && byte == 0) --start;
+  // Bytes of the chunk that are zeros by themselves may lie just before the block.
+  if ((start + kBlock - 1) / kBlock * kBlock >= node.End()) return std::nullopt;
+  return start;
+}
+
 bool IsAviForm(const ChunkTree& tree, uint32_t index) {
   const ChunkNode& form = tree[index];
   if (form.id != kRiffId || !form.IsList() || form.parent != kNoNode) return false;

@@ -43,6 +43,11 @@ inline uint64_t StreamLength(bool video, uint64_t sampleSize, uint64_t chunks, u
 
 // What several rules ask of the tree: CheckFacts.cpp.
 
+// Where zeros that hold the start of a block of 512 bytes begin in the last bytes of a chunk
+// (its body, or over the size in its header) and run to its end: a block lost to zeros reached
+// into it, and it is not whole. Nothing where its last byte is not zero or no block begins.
+std::optional<uint64_t> LostBlockInside(SizedFile& file, const ChunkNode& node);
+
 // A RIFF form or a movi list whose size was never filled in (the reader has read it to the
 // end of what holds it).
 bool IsUnfilled(const ChunkNode& node);

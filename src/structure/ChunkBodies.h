@@ -89,6 +89,7 @@ class ChunkBodies {
   static constexpr size_t kEntriesPerRead = 1024;
 
   explicit ChunkBodies(SizedFile& file) : file_(file) {}
+  SizedFile& File() { return file_; }
 
   // The record that a node's body holds, nullptr for none. An OpenDML index has the header of
   // an index of indexes or of an index of chunks, as its bIndexType says.

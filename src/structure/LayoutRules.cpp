@@ -143,14 +143,40 @@ struct SkippedRun {
   bool endsAfterLastChunk = false;  // the last of them do
 };
 
+// The data chunk right before a run of zeros that a lost block of zeros reached into: where
+// the zeros begin inside it.
+std::optional<uint64_t> ZerosFromInside(Checking& checking, const SkippedRun& run,
+                                        uint32_t& chunk) {
+  const ChunkTree& tree = checking.tree;
+  if (run.offset == 0) return std::nullopt;
+  chunk = tree.FindAtOrBefore(run.offset - 1);
+  if (chunk == kNoNode || tree[chunk].IsList() || StreamOfDataChunk(tree[chunk].id) < 0 ||
+      tree[chunk].PaddedEnd() != run.offset ||
+      !checking.bodies.AllZero(run.offset, 1, [&] { return !checking.Stopped(); }))
+    return std::nullopt;
+  return LostBlockInside(checking.bodies.File(), tree[chunk]);
+}
+
 void ReportSkipped(Checking& checking, const SkippedRun& run) {
   const ChunkTree& tree = checking.tree;
   // Bytes after the last chunk of the file harm no reader; inside the chunk sequence they
   // stand where a chunk should be.
   const Severity severity = run.afterLastChunk ? Severity::Warning : Severity::Error;
+  // A lost block that zeroed the tail of a frame and the headers after it is measured from
+  // where its zeros begin.
+  uint32_t reached = kNoNode;
+  const std::optional<uint64_t> zerosFrom = ZerosFromInside(checking, run, reached);
   checking.Found(
-      FindingKind::SkippedBytes, severity, run.offset, run.holders.front(),
+      FindingKind::SkippedBytes, severity, zerosFrom.value_or(run.offset), run.holders.front(),
       [&] {
+        if (zerosFrom) {
+          return "zeros from " + HexOffset(*zerosFrom) +
+                 " on, where a block of 512 bytes was "
+                 "lost, reach into " +
+                 ChunkLabel(tree[reached]) + " at " + HexOffset(tree[reached].offset) +
+                 ", which is not whole, and over " + Count(run.length, "byte", "bytes") +
+                 " after it that form no chunk";
+        }
         // Zeros are what users recognise: a disk's lost sector, a pre-allocated tail.
         const bool zeros =
             checking.bodies.AllZero(run.offset, run.length, [&] { return !checking.Stopped(); });

@@ -457,7 +457,7 @@ class Planner {
     const ChunkNode& node = tree_[last];
     const int stream = StreamOfDataChunk(node.id);
     if (node.PaddedEnd() != from || stream < 0) return;
-    if (AllZeros(from, std::min(to, from + 1)) && !ZerosBeginInside(node)) return;
+    if (AllZeros(from, std::min(to, from + 1)) && !LostBlockInside(input_.file, node)) return;
     // The id of the next chunk is still there: the damage began after it.
     unsigned char id[4];
     if (to - from >= 4 && input_.file.ReadAt(from, id, 4) && IsStreamDataId(ChunkIdAt(id))) return;
@@ -470,17 +470,6 @@ class Planner {
     Drop(last,
          "is not whole: the bytes after it form no chunk, and the damage they show begins "
          "inside it");
-  }
-
-  // The chunk ends in zeros that hold the start of a block of 512 bytes, in its body or over
-  // the size in its header: a block lost to zeros.
-  bool ZerosBeginInside(const ChunkNode& node) {
-    constexpr uint64_t kBlock = 512;
-    uint64_t start = node.End();
-    unsigned char byte = 0;
-    while (start > node.offset + 4 && input_.file.ReadAt(start - 1, &byte, 1) && byte == 0) --start;
-    // Bytes of the chunk that are zeros by themselves may lie just before the block.
-    return (start + kBlock - 1) / kBlock * kBlock < node.End();
   }
 
   void KeepOrDrop(uint32_t index) {
