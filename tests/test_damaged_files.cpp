@@ -10,6 +10,7 @@
 #include "GoldenFiles.h"
 #include "RiffBuilder.h"
 #include "StructureTestSupport.h"
+#include "decoders/LittleEndian.h"
 
 using namespace brisquen;
 using namespace riff;
@@ -51,6 +52,51 @@ Make Cut(const char* name, size_t size) {
 Make Patch(const char* name, size_t offset, std::string bytes) {
   return [=](TestFiles& files) {
     return files.Write("patched.avi", avi::Patched(Data(name), offset, bytes));
+  };
+}
+
+// A sector's bytes lost: everything after them moved back by `count`.
+Make Removed(const char* name, size_t offset, size_t count) {
+  return [=](TestFiles& files) { return files.Write("lost.avi", Data(name).erase(offset, count)); };
+}
+
+// A sector of another file, text, written over `count` bytes.
+std::string ForeignText(size_t count) {
+  std::string text;
+  while (text.size() < count) text += "Meeting notes, 3 May: the quick brown fox (draft 2). ";
+  return text.substr(0, count);
+}
+
+// Every offset of the idx1 whose entries begin at `entries` made `by` larger, as some camera
+// firmware writes them.
+Make Idx1OffsetsAdded(const char* name, size_t entries, size_t count, uint32_t by) {
+  return [=](TestFiles& files) {
+    std::string bytes = Data(name);
+    for (size_t at = entries + 8; at < entries + 16 * count; at += 16) {
+      const uint32_t offset = Le32At(reinterpret_cast<const unsigned char*>(bytes.data()) + at);
+      bytes = avi::Patched(std::move(bytes), at, Le32(offset + by));
+    }
+    return files.Write("shifted.avi", bytes);
+  };
+}
+
+// Every key-frame flag of the idx1 whose entries begin at `entries` cleared.
+Make Idx1FlagsCleared(const char* name, size_t entries, size_t count) {
+  return [=](TestFiles& files) {
+    std::string bytes = Data(name);
+    for (size_t at = entries + 4; at < entries + 16 * count; at += 16)
+      bytes = avi::Patched(std::move(bytes), at, Le32(0));
+    return files.Write("flags.avi", bytes);
+  };
+}
+
+// Two entries of an idx1 swapped.
+Make Idx1EntriesSwapped(const char* name, size_t first, size_t second) {
+  return [=](TestFiles& files) {
+    const std::string bytes = Data(name);
+    return files.Write("swapped.avi",
+                       avi::Patched(avi::Patched(bytes, first, bytes.substr(second, 16)), second,
+                                    bytes.substr(first, 16)));
   };
 }
 
@@ -173,9 +219,36 @@ INSTANTIATE_TEST_SUITE_P(
         // and the index entries that point into them as one.
         DamageCase{"ZeroedOverChunkHeaders", Patch(kVideo, 10440, Zeros(4096)),
                    "skipped-bytes@10452", 2},
+        // A lost block that zeroed a frame's tail too: measured from where its zeros begin.
+        DamageCase{"LostBlockOverAFramesTail", Patch(kVideo, 10240, Zeros(4096)),
+                   "skipped-bytes@10240", 2},
         // The same over the ends of strl, hdrl and everything after them: one run.
         DamageCase{"ZeroedOverListEnds", Patch("info-tags.avi", 0x1000, Zeros(4096)),
                    "skipped-bytes@4340", 2},
+        // Bytes lost inside a frame: the frame's size runs into the chunk after it, which the
+        // reading finds inside it; the old index shows how many bytes are missing. Lost over
+        // the next chunk's header, the chunk is gone and the bytes left of it form no chunk.
+        DamageCase{"SectorLostInsideAChunk", Removed(kVideo, 10600, 512), "bad-size@10452", 3},
+        DamageCase{"FourKiBLostOverSeveralChunks", Removed(kVideo, 10600, 4096), "bad-size@10452",
+                   3},
+        DamageCase{"SectorLostOverAChunkHeader", Removed(kVideo, 12000, 512), "skipped-bytes@12508",
+                   3},
+        // Letters of another file over frames and their headers: none of them is taken for a
+        // chunk, and the sound chunk after them is found.
+        DamageCase{"ForeignSectorOverChunkHeaders", Patch(kVideo, 10240, ForeignText(4096)),
+                   "skipped-bytes@10452", 2},
+        DamageCase{"Idx1OffsetsFourTooLarge", Idx1OffsetsAdded(kVideo, 17400, 6, 4),
+                   "index-entry@17400", 1},
+        // Players show twice the duration.
+        // Seeking fails in every player; the frames are read out of order.
+        DamageCase{"Idx1KeyFramesCleared", Idx1FlagsCleared(kVideo, 17400, 6), "index-entry@17392",
+                   1},
+        DamageCase{"Idx1EntriesSwapped", Idx1EntriesSwapped(kVideo, 17400, 17416),
+                   "index-entry@17416", 1},
+        DamageCase{"SoundLengthDoubled", Patch(kVideo, 4468, Le32(6400)), "frame-count@4428", 1},
+        // The movi after it is still movi.
+        DamageCase{"HdrlSizeBitFlipped", FlipBit(kVideo, 16, 12), "bad-size@12", 1},
+        DamageCase{"FirstFormTypedAvix", Patch(kVideo, 8, "AVIX"), "not-avi@8", 1},
         DamageCase{"JunkSizeTooLarge", Patch(kVideo, 4520, Le32(0x00100000)), "bad-size@4516", 1},
         DamageCase{"RiffSizeTooSmall", SizeChanged(kVideo, 4, -4096), "past-parent@9936", 1},
         DamageCase{"RiffSizeTooLarge", SizeChanged(kVideo, 4, 4096), "past-end-of-file@0", 1},
@@ -259,6 +332,13 @@ TEST(Damage, IsToldInPlainWords) {
   EXPECT_EQ(messages(FlipBit(kVideo, 10456, 2)),
             Lines{"'01wb' gives the size 2052, but the next chunk begins 2048 bytes after its "
                   "header"});
+  EXPECT_EQ(messages(Removed(kVideo, 10600, 512))[1],
+            "'01wb' gives the size 2048, but the next chunk begins 1536 bytes after its header: "
+            "the chunks from 0x00002EDC on lie 512 bytes before where idx1 puts them: 512 bytes "
+            "are missing here");
+  EXPECT_EQ(messages(Idx1OffsetsAdded(kVideo, 17400, 6, 4)),
+            Lines{"idx1 entries 0 to 5 are off by one constant: the chunks from 0x000026DC on lie "
+                  "4 bytes before where idx1 puts them, and are read with it"});
   EXPECT_EQ(messages(Patch(kVideo, 10440, Zeros(4096))),
             (Lines{"4112 bytes inside LIST 'movi' form no chunk",
                    "idx1 entries 1 and 2 name chunks at 0x000028D4 and 0x000030DC, but the bytes "

@@ -188,9 +188,10 @@ const DamageCase kDamageCases[] = {
     {"NoKeyFrameFlagged", "mpeg4",
      [](Original& f) {
        for (size_t frame = 0; frame < f.video.size(); ++frame) SetFlags(f, frame, 0);
-       return std::vector{At("key-frame", f.strh)};
+       // The structure reading says it of an idx1, and the frame check adds nothing.
+       return std::vector{At("index-entry", f.idx1Entries - kChunkHeaderSize)};
      },
-     "flags no frame of stream 0"},
+     "flags none of the"},
     {"APFrameFlaggedKey", "mpeg4",
      [](Original& f) {
        SetFlags(f, 5, kIdx1KeyFrameFlag);

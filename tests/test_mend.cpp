@@ -50,6 +50,10 @@ uint32_t Le32In(const std::string& bytes, uint64_t offset) {
   return Le32At(reinterpret_cast<const unsigned char*>(bytes.data()) + offset);
 }
 
+std::string Removed(std::string bytes, uint64_t offset, size_t count) {
+  return bytes.erase(offset, count);
+}
+
 struct DamageCase {
   const char* name;
   std::function<std::string(const std::string&)> damage;
@@ -102,6 +106,40 @@ const DamageCase kDamageCases[] = {
    [](const std::string& s) { return s.substr(0, kIdx1) + std::string(8192, '\0'); }, {kAll}},
   {"ZerosOverChunkHeaders", [](const std::string& s) { return Zeroed(s, kB, 4096); },
    {{kA, kD, kE, kF}}},
+  // The chunk the lost bytes reached is dropped; every chunk after them is kept.
+  {"SectorLostInsideAChunk", [](const std::string& s) { return Removed(s, 10600, 512); },
+   {{kA, kC - 512, kD - 512, kE - 512, kF - 512}}, {
+     "000028D4 dropped: '01wb' of 2048 bytes has a size that cannot be right",
+   }},
+  {"FourKiBLostOverSeveralChunks", [](const std::string& s) { return Removed(s, 10600, 4096); },
+   {{kA, kE - 4096, kF - 4096}}},
+  {"SectorLostOverAChunkHeader", [](const std::string& s) { return Removed(s, 12000, 512); },
+   {{kA, kD - 512, kE - 512, kF - 512}}, {
+     "000028D4 dropped: '01wb' of 2048 bytes is not whole: the bytes after it form no chunk, and "
+     "the damage they show begins inside it",
+   }},
+  // Another file's text over the end of a frame and two chunks' headers.
+  {"ForeignSectorOverChunkHeaders", [](const std::string& s) {
+     std::string text;
+     while (text.size() < 4096) text += "Meeting notes, 3 May: the quick brown fox (draft 2). ";
+     return avi::Patched(s, 10240, text.substr(0, 4096));
+   }, {{kD, kE, kF}}},
+  {"Idx1KeyFramesCleared", [](const std::string& s) {
+     std::string cleared = s;
+     for (uint64_t at = kIdx1 + 8 + 4; at < kFileSize; at += 16) cleared = Put32(cleared, at, 0);
+     return cleared;
+   }, {kAll}, {"rebuilt: the old index flags no frame as a key frame: the copy's flags are the "
+               "codec's"}},
+  {"SoundLengthDoubled", [](const std::string& s) { return Put32(s, 4428 + 8 + 32, 6400); },
+   {kAll}, {"0000114C corrected: strh of stream 1 dwLength 3200 (was 6400)"}},
+  {"HdrlSizeBitFlipped", [](const std::string& s) { return Put32(s, 16, 8892 ^ 0x1000); }, {kAll},
+   {"0000000C corrected: LIST 'hdrl' size 12988 is written as the size of the headers it holds: "
+    "its size reached into movi"}},
+  {"FirstFormTypedAvix", [](const std::string& s) { return avi::Patched(s, 8, "AVIX"); }, {kAll},
+   {"00000000 corrected: RIFF 'AVIX' is written as RIFF 'AVI ': it holds the file's hdrl"}},
+  // The frame whose tail the block zeroed is dropped with the chunks whose headers it took.
+  {"LostBlockOverAFramesTail", [](const std::string& s) { return Zeroed(s, 10240, 4096); },
+   {{kD, kE, kF}}, {"000026DC dropped: '00dc' of 496 bytes is not whole"}},
   {"SizeBitFlippedDown", [](const std::string& s) { return Put32(s, kD + 4, 500 ^ 0x10); },
    {{kA, kB, kC, kE, kF}}},
   // The old index's size would make the chunk whole, but a copy keeps chunks as found.

@@ -17,6 +17,7 @@
 #include "RiffBuilder.h"
 #include "StructureTestSupport.h"
 #include "TestFiles.h"
+#include "WriterRecordings.h"
 #include "checks/StructureReading.h"
 #include "decoders/ChunkIds.h"
 #include "decoders/LittleEndian.h"
@@ -181,7 +182,7 @@ const StreamCase kStreamCases[] = {
    "stream 1 has no header that describes its frames"},
   {"SoundInAVideoStream", {{"00dc", "ab"}, {"00wb", "cd"}},
    "stream 0 has no header that describes its frames"},
-  {"AChunkOfNoStreamIsDropped", {{"00dc", "ab"}, {"abcd", "cd"}}, ""},
+  {"AChunkOfNoStreamIsDropped", {{"abcd", "cd"}, {"00dc", "ab"}}, ""},
 };
 // clang-format on
 
@@ -345,6 +346,72 @@ TEST(MendOpenDml, IndexesThatPointNowhereAreWrittenAnew) {
     }
   }
 }
+
+struct RecordingCase {
+  const char* name;
+  recordings::Recording (*make)();
+  uint32_t soundBlock;  // nBlockAlign of its sound stream, 0 for none
+  friend void PrintTo(const RecordingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MendRecordings : public testing::TestWithParam<RecordingCase> {};
+
+// Every whole frame of every form, in order and byte for byte; counts that count them; an
+// index whose every video entry is a key frame, as every MJPEG frame is.
+TEST_P(MendRecordings, KeepEveryWholeFrameOfEveryFormWithTrueCountsAndIndex) {
+  const recordings::Recording recording = GetParam().make();
+  MemorySink sink;
+  const Mended mended = MendBytes(recording.bytes, sink);
+  ASSERT_EQ(mended.plan.verdict, MendPlan::Verdict::Mend) << mended.plan.whyNot;
+  ASSERT_EQ(mended.result.end, MendWriteEnd::Written);
+  TestFiles files;
+  const StructureResult copy = ReadBytes(files, mended.copy);
+  EXPECT_EQ(FindingLines(copy.findings), std::vector<std::string>{});
+  const auto* bytes = reinterpret_cast<const unsigned char*>(mended.copy.data());
+  std::vector<std::string> kept, expected;
+  uint64_t frames = 0, sound = 0, keyEntries = 0, videoEntries = 0;
+  std::vector<uint64_t> lengths;
+  for (uint32_t i = 0; i < copy.tree.Size(); ++i) {
+    const ChunkNode& node = copy.tree[i];
+    if (node.body == BodyKind::StreamHeader) lengths.push_back(Le32At(bytes + node.offset + 40));
+    if (node.body == BodyKind::Idx1) {
+      for (uint64_t at = node.BodyStart(); at + 16 <= node.End(); at += 16) {
+        if (!IsVideoFrameId(Le32At(bytes + at))) continue;
+        ++videoEntries;
+        keyEntries += (Le32At(bytes + at + 4) & 0x10) != 0 ? 1 : 0;
+      }
+    }
+    if (node.parent == kNoNode || copy.tree[node.parent].type != kMoviType ||
+        StreamOfDataChunk(node.id) < 0 || IsStandardIndexId(node.id))
+      continue;
+    kept.push_back(mended.copy.substr(node.offset, 8 + node.size));
+    frames += IsVideoFrameId(node.id) ? 1 : 0;
+    sound += IsVideoFrameId(node.id) ? 0 : node.size;
+  }
+  for (const uint64_t at : recording.wholeChunks)
+    expected.push_back(recording.bytes.substr(
+        at, 8 + Le32At(reinterpret_cast<const unsigned char*>(recording.bytes.data()) + at + 4)));
+  EXPECT_TRUE(kept == expected) << kept.size() << " chunks kept of " << expected.size();
+  std::vector<uint64_t> counts{frames};
+  if (GetParam().soundBlock != 0) counts.push_back(sound / GetParam().soundBlock);
+  EXPECT_EQ(lengths, counts);
+  EXPECT_GT(videoEntries, 0u);
+  EXPECT_EQ(keyEntries, videoEntries);
+}
+
+// clang-format off
+const RecordingCase kRecordingCases[] = {
+  {"Ffmpeg", recordings::Ffmpeg, 2},
+  {"OpenCv", recordings::OpenCv, 0},
+  {"GStreamerPastOneGiB", recordings::GStreamer, 4},
+  {"MEncoder", recordings::MEncoder, 2},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(KilledWriters, MendRecordings, testing::ValuesIn(kRecordingCases),
+                         [](const testing::TestParamInfo<RecordingCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(MendedCopy, TheCopiesOfJoinedFilesAreNumberedBeforeTheExtension) {
   EXPECT_EQ(MendedCopyName("out.avi", 0), "out.avi");

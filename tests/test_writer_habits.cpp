@@ -1,6 +1,7 @@
 // What real writers do that players accept: one fixture for every row of the habit table,
 // laid out byte for byte as those writers lay it out. Each reads without an error, and with
-// at most the one warning its row promises.
+// at most the one warning its row promises; each recording state of a writer killed while it
+// recorded is one unfinished error for each of its forms.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "AviFixtures.h"
 #include "RiffBuilder.h"
 #include "StructureTestSupport.h"
+#include "WriterRecordings.h"
 #include "tree/WriterHabits.h"
 
 using namespace brisquen;
@@ -88,10 +90,33 @@ std::string RecordLists() {
   return Riff("AVI ", hdrl + List("movi", rec) + Chunk("idx1", idx1));
 }
 
+// A sound file of one stream of two-byte samples (dwSampleSize 2, at 152): two chunks of four
+// samples, its dwLength as its writer gives it.
+std::string SoundOfLength(uint32_t length) {
+  avi::Parts parts;
+  parts.strf = avi::WaveFormat();
+  parts.movi = {{"00wb", "abcdefgh"}, {"00wb", "ijklmnop"}};
+  parts.length = length;
+  return avi::Patched(avi::Patched(avi::SoundAvi(parts), 108, "auds"), 152, Le32(2));
+}
+
 struct HabitFixture {
   std::string bytes;
   std::vector<std::string> findings;  // kind@offset
 };
+
+std::string At(std::string_view kind, uint64_t offset) {
+  return std::string(kind) + "@" + std::to_string(offset);
+}
+
+// One unfinished finding for each form, and the chunk the kill cut short.
+HabitFixture Unfinished(const recordings::Recording& recording) {
+  HabitFixture fixture{recording.bytes, {}};
+  for (const uint64_t form : recording.forms) fixture.findings.push_back(At("unfinished", form));
+  if (recording.cutChunk != 0)
+    fixture.findings.push_back(At("past-end-of-file", recording.cutChunk));
+  return fixture;
+}
 
 // dmlh dwTotalFrames at 312 of the OpenDML stand-in, counting the first form's 2 frames.
 const std::map<std::string, HabitFixture, std::less<>> kFixtures = {
@@ -104,19 +129,42 @@ const std::map<std::string, HabitFixture, std::less<>> kFixtures = {
     {"RecordLists", {RecordLists(), {}}},
     {"DmlhCountsFirstForm",
      {avi::Patched(avi::OpenDmlStandIn(), 312, Le32(2)), {"frame-count@304"}}},
+    {"SoundLengthInChunks", {SoundOfLength(2), {}}},
+    {"SoundLengthOneShort", {SoundOfLength(7), {}}},
+    {"RecordingSizesAllOnes", Unfinished(recordings::Ffmpeg())},
+    {"RecordingSizesZero", Unfinished(recordings::OpenCv())},
+    {"RecordingSizesOfTheHeader", Unfinished(recordings::GStreamer())},
+    {"RecordingSizesOfTheFirstWrite", Unfinished(recordings::MEncoder())},
 };
+
+// The reading of a row's fixture, with the findings the fixture promises.
+StructureResult ReadFixtureOf(const WriterHabit& habit) {
+  const auto fixture = kFixtures.find(habit.name);
+  EXPECT_NE(fixture, kFixtures.end()) << "a row without its fixture";
+  const HabitFixture none;
+  const HabitFixture& expected = fixture == kFixtures.end() ? none : fixture->second;
+  TestFiles files;
+  StructureResult result = ReadBytes(files, expected.bytes);
+  EXPECT_EQ(result.end, ReadEnd::Finished);
+  EXPECT_EQ(FindingLines(result.findings), expected.findings);
+  return result;
+}
 
 TEST(WriterHabits, EachRowHasAFixtureThatReadsWithoutAnError) {
   for (const WriterHabit& habit : WriterHabits()) {
+    if (IsRecordingState(habit.habit)) continue;
     SCOPED_TRACE(habit.name);
-    const auto fixture = kFixtures.find(habit.name);
-    ASSERT_NE(fixture, kFixtures.end()) << "a habit without its fixture";
-    TestFiles files;
-    const StructureResult result = ReadBytes(files, fixture->second.bytes);
-    ASSERT_EQ(result.end, ReadEnd::Finished);
+    const StructureResult result = ReadFixtureOf(habit);
     EXPECT_EQ(result.findings.Errors(), 0u);
     EXPECT_LE(result.findings.Warnings(), 1u);
-    EXPECT_EQ(FindingLines(result.findings), fixture->second.findings);
+  }
+}
+
+TEST(WriterHabits, EachRecordingStateIsOneUnfinishedErrorAForm) {
+  for (const WriterHabit& habit : WriterHabits()) {
+    if (!IsRecordingState(habit.habit)) continue;
+    SCOPED_TRACE(habit.name);
+    EXPECT_EQ(ReadFixtureOf(habit).findings.Warnings(), 0u);
   }
 }
 
@@ -134,6 +182,30 @@ TEST(WriterHabits, AreNamedInTheirWarnings) {
             "printable; its size fits, so it is read as a chunk");
   EXPECT_EQ(message(EditorsPrivateList()),
             "LIST 'PRMI' holds 40 bytes of a writer's own data, not chunks");
+}
+
+TEST(WriterHabits, AnUnfinishedRecordingSaysWhatItsWriterLeftAndWhatFollows) {
+  TestFiles files;
+  const auto messages = [&](const std::string& bytes) {
+    std::vector<std::string> texts;
+    const StructureResult result = ReadBytes(files, bytes);
+    for (const Finding& finding : result.findings.Listed())
+      if (finding.kind == FindingKind::Unfinished) texts.push_back(finding.message);
+    return texts;
+  };
+  EXPECT_EQ(messages(recordings::OpenCv().bytes),
+            std::vector<std::string>{
+                "RIFF 'AVI ', LIST 'movi' and '00dc' still have the size 0 that a writer leaves "
+                "until it knows the size: the recording was never finished, or was written into a "
+                "pipe; 3 whole data chunks follow"});
+  EXPECT_EQ(messages(recordings::GStreamer().bytes),
+            (std::vector<std::string>{
+                "RIFF 'AVI ' and LIST 'movi' still have the sizes 0x000001E6 and 0x00000004 that "
+                "its writer wrote when the recording began, and chunks of the streams go on past "
+                "them: the recording was never finished; 4 whole data chunks follow",
+                "RIFF 'AVIX' and LIST 'movi' still have the sizes 0x0000000C and 0 that its "
+                "writer wrote when the recording began, and chunks of the streams go on past "
+                "them: the recording was never finished; 3 whole data chunks follow"}));
 }
 
 }  // namespace

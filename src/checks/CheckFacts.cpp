@@ -30,6 +30,7 @@ struct CheckFacts {
   // The chunks whose layout is damaged (a bad size, past their list) and the lists that leave
   // bytes out: few or none in a file that plays.
   std::optional<std::vector<uint32_t>> damaged;
+  std::vector<IndexShift> shifts;
 };
 
 namespace {
@@ -94,15 +95,59 @@ const MoviPlaces& MoviPlacesOf(const Checking& checking) {
 
 }  // namespace
 
+const std::vector<IndexShift>& IndexShiftsFound(const Checking& checking) {
+  return FactsOf(checking).shifts;
+}
+
+void AddIndexShift(const Checking& checking, const IndexShift& shift) {
+  FactsOf(checking).shifts.push_back(shift);
+}
+
+std::string ShiftText(const IndexShift& shift) {
+  return "the chunks from " + HexOffset(shift.firstChunk) + " on lie " +
+         Count(shift.Distance(), "byte", "bytes") + (shift.delta < 0 ? " before" : " after") +
+         " where idx1 puts them";
+}
+
+std::optional<uint64_t> LostBlockInside(SizedFile& file, const ChunkNode& node) {
+  constexpr uint64_t kBlock = 512;
+  uint64_t start = node.End();
+  unsigned char byte = 0;
+  while (start > node.offset + 4 && file.ReadAt(start - 1, &byte, 1) && byte == 0) --start;
+  // Bytes of the chunk that are zeros by themselves may lie just before the block.
+  if ((start + kBlock - 1) / kBlock * kBlock >= node.End()) return std::nullopt;
+  return start;
+}
+
+bool IsAviForm(const ChunkTree& tree, uint32_t index) {
+  const ChunkNode& form = tree[index];
+  if (form.id != kRiffId || !form.IsList() || form.parent != kNoNode) return false;
+  if (form.type == kAviForm) return true;
+  if (form.type != kAvixForm || form.row != 0) return false;
+  const uint32_t first = tree.ChildAt(index, 0);
+  return first != kNoNode && tree[first].IsList() && tree[first].type == kHdrlType;
+}
+
 bool IsUnfilled(const ChunkNode& node) {
-  return node.IsList() && (node.size == 0 || node.size == kUnfilledSize) &&
+  if (node.unfilled) return true;
+  return node.IsList() && IsPlaceholderSize(node.size) &&
          ((node.id == kRiffId && node.depth == 0) ||
           (node.id == kListId && node.type == kMoviType));
 }
 
 uint64_t ListEnd(const ChunkTree& tree, uint32_t list, uint64_t fileSize) {
-  for (uint32_t at = list; at != kNoNode; at = tree[at].parent)
+  for (uint32_t at = list; at != kNoNode; at = tree[at].parent) {
+    // A list whose size reaches too far ends where the reading found the chunk after it.
+    if (tree[at].badSize && tree[at].IsList()) {
+      const uint32_t after = tree.ChildAt(tree[at].parent, tree[at].row + 1);
+      if (after != kNoNode) return tree[after].offset;
+    }
     if (!IsUnfilled(tree[at])) return tree[at].End();
+    // A form never finished ends where its writer began the next one.
+    const uint32_t next =
+        tree[at].parent == kNoNode ? tree.ChildAt(kNoNode, tree[at].row + 1) : kNoNode;
+    if (next != kNoNode) return std::min(tree[next].offset, fileSize);
+  }
   return fileSize;
 }
 

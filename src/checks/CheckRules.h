@@ -36,7 +36,18 @@ void CheckMissingMovi(Checking& checking);
 // What real writers do that players accept: HabitRules.cpp.
 void CheckWriterHabits(Checking& checking);
 
+// The length a stream header gives for what the stream holds: frames of video; of other
+// streams samples when its samples are of one size (dwSampleSize), else blocks, one a chunk.
+inline uint64_t StreamLength(bool video, uint64_t sampleSize, uint64_t chunks, uint64_t bytes) {
+  return !video && sampleSize != 0 ? bytes / sampleSize : chunks;
+}
+
 // What several rules ask of the tree: CheckFacts.cpp.
+
+// Where zeros that hold the start of a block of 512 bytes begin in the last bytes of a chunk
+// (its body, or over the size in its header) and run to its end: a block lost to zeros reached
+// into it, and it is not whole. Nothing where its last byte is not zero or no block begins.
+std::optional<uint64_t> LostBlockInside(SizedFile& file, const ChunkNode& node);
 
 // A RIFF form or a movi list whose size was never filled in (the reader has read it to the
 // end of what holds it).
@@ -49,6 +60,9 @@ bool IsMoviList(const ChunkTree& tree, uint32_t index);
 // The movi of the form that holds an idx1, wherever the sizes of the form and of movi have
 // put the idx1: inside movi, or after its form.
 std::optional<uint32_t> MoviOfForm(const Checking& checking, uint32_t idx1);
+// A RIFF 'AVI ' form, or the first form of the file whose type is damaged to 'AVIX' while it
+// holds hdrl, which only the first form holds.
+bool IsAviForm(const ChunkTree& tree, uint32_t index);
 // The strl lists in the first hdrl: the streams of the file; 100 when there is no hdrl, or
 // none in it.
 uint32_t StreamsOfFile(const ChunkTree& tree);
@@ -59,6 +73,24 @@ uint64_t Idx1Base(Checking& checking, uint32_t idx1, const IndexTable& table);
 // points at no chunk of its id and size from `base`.
 // `match` is the table's own, used for its entries in their order.
 bool IsPlaceholder(IndexMatch& match, const IndexEntry& entry, uint64_t base, uint32_t streams);
+
+// A run of idx1 entries whose chunks all lie the same distance from where the entries put
+// them: bytes lost or added before the first of them, or a writer's offsets off by one constant.
+struct IndexShift {
+  uint32_t idx1;
+  uint64_t firstEntry;
+  uint64_t lastEntry;
+  uint64_t firstChunk;  // where the chunk of the first entry lies
+  int64_t delta;        // from where the entries put the chunks to where they lie
+  uint64_t Distance() const {
+    return delta < 0 ? uint64_t{0} - static_cast<uint64_t>(delta) : static_cast<uint64_t>(delta);
+  }
+};
+// The shifts that CheckIndexEntries found: it runs before CheckBadSize, which names them.
+const std::vector<IndexShift>& IndexShiftsFound(const Checking& checking);
+void AddIndexShift(const Checking& checking, const IndexShift& shift);
+// "the chunks from 0x... on lie 512 bytes before where idx1 puts them".
+std::string ShiftText(const IndexShift& shift);
 
 // Where a file cut short ends: inside the chunks `open` (outermost first), or at a chunk
 // boundary with an OpenDML super index pointing past it.
@@ -138,8 +170,10 @@ void WalkSiblings(const ChunkTree& tree, uint64_t fileSize, OnPad&& onPad, OnGap
       onGap(Gap{level.reach, node.offset - level.reach, level.node, false});
     // The reading went on after a chunk of bad size at the next chunk it found: the bytes up
     // to there are that chunk's.
-    level.reach = std::max(level.reach,
-                           node.badSize ? std::min(node.PaddedEnd(), level.end) : node.PaddedEnd());
+    const bool beingWritten = node.unfilled && !node.IsList();
+    level.reach = std::max(level.reach, beingWritten   ? level.end
+                                        : node.badSize ? std::min(node.PaddedEnd(), level.end)
+                                                       : node.PaddedEnd());
     level.last = i;
     if (node.IsList())
       levels.push_back({i, std::min(ListEnd(tree, i, fileSize), fileSize), node.offset + 12});

@@ -3,6 +3,7 @@
 
 #include "checks/CheckRules.h"
 #include "decoders/ChunkIds.h"
+#include "tree/WriterHabits.h"
 
 namespace brisquen {
 
@@ -22,6 +23,7 @@ void CheckUnfinished(Checking& checking) {
     if (!IsUnfilled(node) || (node.parent != kNoNode && IsUnfilled(tree[node.parent]))) continue;
     std::vector<std::string> labels{ChunkLabel(node)};
     std::vector<std::string> sizes{SizeText(node.size)};
+    bool placeholders = IsPlaceholderSize(node.size);
     uint64_t whole = 0;
     uint32_t inside = i + 1;
     for (; inside < tree.Size() && tree[inside].depth > node.depth; ++inside) {
@@ -29,18 +31,22 @@ void CheckUnfinished(Checking& checking) {
       if (IsUnfilled(chunk)) {
         labels.push_back(ChunkLabel(chunk));
         if (SizeText(chunk.size) != sizes.front()) sizes.push_back(SizeText(chunk.size));
+        placeholders = placeholders && IsPlaceholderSize(chunk.size);
       }
-      if (!chunk.IsList() && !chunk.badSize && StreamOfDataChunk(chunk.id) >= 0 &&
-          chunk.End() <= checking.fileSize)
+      if (!chunk.IsList() && !chunk.badSize && !chunk.unfilled &&
+          StreamOfDataChunk(chunk.id) >= 0 && chunk.End() <= checking.fileSize)
         ++whole;
     }
     checking.Found(
         FindingKind::Unfinished, Severity::Error, node.offset, i, SizePlace(node.offset),
         [&] {
+          const std::string left =
+              placeholders ? " that a writer leaves until it knows the size: the recording was "
+                             "never finished, or was written into a pipe; "
+                           : " that its writer wrote when the recording began, and chunks of "
+                             "the streams go on past them: the recording was never finished; ";
           return JoinedList(labels) + (labels.size() == 1 ? " still has " : " still have ") +
-                 (sizes.size() == 1 ? "the size " : "the sizes ") + JoinedList(sizes) +
-                 " that a writer leaves until it knows the size: the recording was never "
-                 "finished, or was written into a pipe; " +
+                 (sizes.size() == 1 ? "the size " : "the sizes ") + JoinedList(sizes) + left +
                  Count(whole, "whole data chunk follows", "whole data chunks follow");
         },
         {.found = whole});

@@ -9,6 +9,7 @@
 #include "checks/CheckRules.h"
 #include "decoders/AviRecords.h"
 #include "decoders/ChunkIds.h"
+#include "tree/WriterHabits.h"
 
 namespace brisquen {
 
@@ -21,6 +22,7 @@ struct Stream {
   uint32_t strh = kNoNode;
   bool video = false;
   std::optional<uint64_t> length;  // dwLength
+  uint64_t sampleSize = 0;         // dwSampleSize
   bool mpegAudio = false;
 };
 
@@ -58,6 +60,7 @@ Headers FindHeaders(Checking& checking) {
         stream.video =
             type && StreamFormatOf(static_cast<uint32_t>(*type)) == BodyKind::VideoFormat;
         stream.length = FieldValue(fields, StreamHeaderField::dwLength);
+        stream.sampleSize = FieldValue(fields, StreamHeaderField::dwSampleSize).value_or(0);
       }
       if (tree[chunk].body == BodyKind::AudioFormat) {
         const std::optional<uint64_t> tag =
@@ -77,6 +80,7 @@ struct ChunkCounts {
   std::vector<uint64_t> framesInFirstForm;
   std::vector<uint64_t> frames;
   std::vector<uint64_t> audioChunks;
+  std::vector<uint64_t> audioBytes;
 };
 
 ChunkCounts CountChunks(const ChunkTree& tree, size_t streams) {
@@ -84,6 +88,7 @@ ChunkCounts CountChunks(const ChunkTree& tree, size_t streams) {
   counts.framesInFirstForm.assign(streams, 0);
   counts.frames.assign(streams, 0);
   counts.audioChunks.assign(streams, 0);
+  counts.audioBytes.assign(streams, 0);
   constexpr uint32_t kOutside = UINT32_MAX;
   uint32_t moviDepth = kOutside;
   for (uint32_t i = 0; i < tree.Size(); ++i) {
@@ -106,6 +111,7 @@ ChunkCounts CountChunks(const ChunkTree& tree, size_t streams) {
       if (counts.forms <= 1) ++counts.framesInFirstForm[stream];
     } else if (IsAudioDataId(node.id)) {
       ++counts.audioChunks[stream];
+      counts.audioBytes[stream] += node.size;
     }
   }
   return counts;
@@ -122,12 +128,29 @@ void CheckFrameCount(Checking& checking) {
   for (uint32_t i = 0; i < checking.tree.Size() && !movi; ++i) movi = IsMoviList(checking.tree, i);
   if (!movi) return;
   const Headers headers = FindHeaders(checking);
+  const ChunkTree& tree = checking.tree;
+  const ChunkCounts counts = CountChunks(tree, headers.streams.size());
+  // Sound of samples of one size: its length counts them, which players show as its duration.
+  for (size_t s = 0; s < headers.streams.size(); ++s) {
+    const Stream& stream = headers.streams[s];
+    if (stream.video || stream.sampleSize == 0 || !stream.length) continue;
+    const uint64_t samples =
+        StreamLength(false, stream.sampleSize, counts.audioChunks[s], counts.audioBytes[s]);
+    if (SoundLengthAccepted(*stream.length, samples, counts.audioChunks[s])) continue;
+    checking.Found(FindingKind::FrameCount, Severity::Warning, tree[stream.strh].offset,
+                   stream.strh, FieldPlace(StreamHeaderField::dwLength),
+                   [&] {
+                     return "strh of sound stream " + std::to_string(s) + " says dwLength " +
+                            std::to_string(*stream.length) + ", but the file holds " +
+                            Count(samples, "sample", "samples") + " of " +
+                            Count(stream.sampleSize, "byte", "bytes") + " (dwSampleSize)";
+                   },
+                   {.expected = samples, .found = *stream.length});
+  }
   const bool anyVideo = std::any_of(headers.streams.begin(), headers.streams.end(),
                                     [](const Stream& stream) { return stream.video; });
   // Without a video stream there are no frames to count; writers fill the totals as they see fit.
   if (!anyVideo) return;
-  const ChunkTree& tree = checking.tree;
-  const ChunkCounts counts = CountChunks(tree, headers.streams.size());
   uint64_t firstForm = 0, all = 0, mpegAudio = 0;
   for (size_t s = 0; s < headers.streams.size(); ++s) {
     if (headers.streams[s].video) {

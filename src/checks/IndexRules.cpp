@@ -2,6 +2,7 @@
 // chunk of the id and size it gives.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -56,6 +57,12 @@ bool Idx1EntryMatches(IndexMatch& match, const IndexEntry& entry, uint64_t base)
           chunk.size == static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength]));
 }
 
+// The same for an entry looked at alone, away from the entries around it.
+bool Idx1EntryMatches(const ChunkTree& tree, const IndexEntry& entry, uint64_t base) {
+  IndexMatch alone(tree);
+  return Idx1EntryMatches(alone, entry, base);
+}
+
 // The bytes that form no chunk where an entry points, named by the chunk before them; kNoNode
 // when the entry points at a chunk's header or into its body.
 uint32_t GapAt(IndexMatch& match, uint64_t target) {
@@ -77,6 +84,66 @@ struct LostRun {
   uint64_t from = 0;
   uint64_t to = 0;
 };
+
+// How far from where an entry puts it the chunk of its id and size lies, when it lies near
+// that place and the entries after it lie as far from theirs: bytes lost or added before it
+// moved them, or their writer's offsets are off by a constant. Of several such chunks (sound
+// chunks of one size), the one that explains the most of the next entries.
+std::optional<int64_t> ShiftOf(Checking& checking, const IndexTable& table, uint64_t number,
+                               const IndexEntry& entry, uint64_t base) {
+  constexpr uint64_t kFarthest = 16 * 1024 * 1024;
+  constexpr uint32_t kMostTried = 64;
+  const ChunkTree& tree = checking.tree;
+  const auto ckid = static_cast<uint32_t>(entry[Idx1EntryField::ckid]);
+  const auto length = static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength]);
+  if ((static_cast<uint32_t>(entry[Idx1EntryField::dwFlags]) & kIdx1ListFlag) != 0)
+    return std::nullopt;
+  std::array<IndexEntry, 4> next;
+  const size_t following = checking.bodies.ReadEntries(table, number + 1, next);
+  const uint64_t target = base + entry[Idx1EntryField::dwChunkOffset];
+  std::optional<int64_t> best;
+  size_t bestScore = 0;
+  const auto consider = [&](uint32_t index) {
+    const ChunkNode& chunk = tree[index];
+    if (chunk.IsList() || chunk.badSize || chunk.offset == target || chunk.size != length ||
+        !SameChunkId(ckid, chunk.id))
+      return;
+    const int64_t delta = chunk.offset > target ? static_cast<int64_t>(chunk.offset - target)
+                                                : -static_cast<int64_t>(target - chunk.offset);
+    size_t score = 0;
+    for (size_t i = 0; i < following; ++i)
+      score += Idx1EntryMatches(tree, next[i], base + static_cast<uint64_t>(delta)) ? 1 : 0;
+    // Every one of the next entries must lie as far from its place: sound chunks of one size
+    // repeat, and one of them lies a period away from any other.
+    if (score < following) return;
+    if (score > bestScore || !best) {
+      best = delta;
+      bestScore = score;
+    }
+  };
+  const uint32_t before = tree.FindAtOrBefore(target);
+  const uint32_t first = before == kNoNode ? 0 : before;
+  for (uint32_t index = first, tried = 0;
+       index != kNoNode && tried < kMostTried && target - tree[index].offset <= kFarthest;
+       index = index == 0 ? kNoNode : index - 1, ++tried)
+    if (tree[index].offset <= target) consider(index);
+  for (uint32_t index = before == kNoNode ? 0 : before + 1, tried = 0;
+       index < tree.Size() && tried < kMostTried && tree[index].offset - target <= kFarthest;
+       ++index, ++tried)
+    consider(index);
+  return best;
+}
+
+// A chunk right after a fault of layout (a chunk of bad size, bytes that form no chunk): the
+// finding at the fault names the shift.
+bool AfterLayoutFault(const ChunkTree& tree, uint64_t offset) {
+  const uint32_t index = tree.FindAt(offset);
+  if (index == kNoNode || tree[index].parent == kNoNode) return false;
+  const ChunkNode& chunk = tree[index];
+  if (chunk.row == 0) return chunk.offset > tree[chunk.parent].BodyStart() + 4;
+  const ChunkNode& before = tree[tree.ChildAt(chunk.parent, chunk.row - 1)];
+  return before.badSize || chunk.offset > before.PaddedEnd();
+}
 
 // The movi beside an idx1, or else the movi of its form (CheckFacts.cpp).
 std::optional<uint32_t> MoviOfIdx1(const Checking& checking, uint32_t idx1) {
@@ -142,30 +209,102 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
     }
   }
   const std::string from = base != 0 ? " from 'movi' at " + HexOffset(base) : "";
+  // The findings of the entries since the last that matched, held back: when a shift after a
+  // fault of layout follows them, they named chunks that the fault took, and its finding says so.
+  constexpr size_t kMostHeldBack = 1024;
+  std::vector<std::function<void()>> heldBack;
+  const auto report = [&] {
+    for (const std::function<void()>& found : heldBack) found();
+    heldBack.clear();
+  };
+  const auto holdBack = [&](std::function<void()> found) {
+    heldBack.push_back(std::move(found));
+    if (heldBack.size() > kMostHeldBack) report();
+  };
   LostRun run;
   IndexMatch match(tree);
+  // The entries that a shift explains are looked up on a cursor of their own.
+  IndexMatch shiftedMatch(tree);
   const auto flush = [&] {
     if (run.gap == kNoNode) return;
-    checking.Found(FindingKind::IndexEntry, Severity::Error, run.position, idx1, EntryRowPlace(),
-                   [&] {
-                     if (run.first == run.last)
-                       return "idx1 entry " + std::to_string(run.first) + " names a chunk at " +
-                              HexOffset(run.from) + ", but the bytes there form no chunk";
-                     const bool two = run.last == run.first + 1;
-                     return "idx1 entries " + std::to_string(run.first) + (two ? " and " : " to ") +
-                            std::to_string(run.last) +
-                            (two ? " name chunks at " : " name chunks from ") +
-                            HexOffset(run.from) + (two ? " and " : " to ") + HexOffset(run.to) +
-                            ", but the bytes there form no chunk";
-                   },
-                   {.entry = run.first, .target = run.from});
+    holdBack([&checking, idx1, run] {
+      checking.Found(FindingKind::IndexEntry, Severity::Error, run.position, idx1, EntryRowPlace(),
+                     [&] {
+                       if (run.first == run.last)
+                         return "idx1 entry " + std::to_string(run.first) + " names a chunk at " +
+                                HexOffset(run.from) + ", but the bytes there form no chunk";
+                       const bool two = run.last == run.first + 1;
+                       return "idx1 entries " + std::to_string(run.first) +
+                              (two ? " and " : " to ") + std::to_string(run.last) +
+                              (two ? " name chunks at " : " name chunks from ") +
+                              HexOffset(run.from) + (two ? " and " : " to ") + HexOffset(run.to) +
+                              ", but the bytes there form no chunk";
+                     },
+                     {.entry = run.first, .target = run.from});
+    });
     run = LostRun{};
   };
+  std::optional<IndexShift> shift;
+  const auto endShift = [&] {
+    if (!shift) return;
+    AddIndexShift(checking, *shift);
+    if (!AfterLayoutFault(tree, shift->firstChunk)) {
+      const IndexShift found = *shift;
+      checking.Found(FindingKind::IndexEntry, Severity::Error,
+                     found.firstEntry * 16 + tree[idx1].BodyStart(), idx1, EntryRowPlace(),
+                     [&] {
+                       return "idx1 entries " + std::to_string(found.firstEntry) + " to " +
+                              std::to_string(found.lastEntry) +
+                              " are off by one constant: " + ShiftText(found) +
+                              ", and are read with it";
+                     },
+                     {.entry = found.firstEntry, .target = found.firstChunk});
+    }
+    shift.reset();
+  };
+  const auto shifted = [&](int64_t delta) { return base + static_cast<uint64_t>(delta); };
+  // Players read the entries in order: entries out of file order, and a video stream none of
+  // whose frames is flagged a key frame (seeking fails), are damage.
+  struct Disorder {
+    uint64_t count = 0, first = 0, position = 0, lastTarget = 0;
+  } disorder;
+  std::vector<uint64_t> videoEntries(streams < 100 ? streams : 100, 0), keyEntries = videoEntries;
   ForEachEntry(checking, table, [&](uint64_t number, const IndexEntry& entry) {
-    if (Idx1EntryMatches(match, entry, base)) return;
+    if (Idx1EntryMatches(match, entry, base)) {
+      if (!heldBack.empty()) report();
+      const uint64_t target = base + entry[Idx1EntryField::dwChunkOffset];
+      if (target < disorder.lastTarget && disorder.count++ == 0) {
+        disorder.first = number;
+        disorder.position = entry.position;
+      }
+      disorder.lastTarget = std::max(disorder.lastTarget, target);
+      const auto ckid = static_cast<uint32_t>(entry[Idx1EntryField::ckid]);
+      const int stream = StreamOfDataChunk(ckid);
+      if (IsVideoFrameId(ckid) && static_cast<size_t>(stream) < videoEntries.size()) {
+        ++videoEntries[static_cast<size_t>(stream)];
+        if ((static_cast<uint32_t>(entry[Idx1EntryField::dwFlags]) & kIdx1KeyFrameFlag) != 0)
+          ++keyEntries[static_cast<size_t>(stream)];
+      }
+      return;
+    }
+    if (shift && Idx1EntryMatches(shiftedMatch, entry, shifted(shift->delta))) {
+      shift->lastEntry = number;
+      return;
+    }
     // Entries that stand for no chunk are a habit (HabitRules.cpp); those past the end of a
     // file cut short lost their chunks with it.
     if (IsPlaceholder(match, entry, base, streams)) return;
+    if (const std::optional<int64_t> delta = ShiftOf(checking, table, number, entry, base)) {
+      flush();
+      endShift();
+      shift = IndexShift{idx1, number, number,
+                         shifted(*delta) + entry[Idx1EntryField::dwChunkOffset], *delta};
+      if (AfterLayoutFault(tree, shift->firstChunk))
+        heldBack.clear();
+      else
+        report();
+      return;
+    }
     const uint64_t target = base + entry[Idx1EntryField::dwChunkOffset];
     if (target >= checking.fileSize && cut.IsCut()) return;
     const uint32_t gap = target < checking.fileSize ? GapAt(match, target) : kNoNode;
@@ -179,24 +318,50 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
       run = {gap, number, number, entry.position, target, target};
       return;
     }
-    checking.Found(FindingKind::IndexEntry, Severity::Error, entry.position, idx1, EntryRowPlace(),
-                   [&] {
-                     const std::string relative =
-                         from.empty()
-                             ? ""
+    holdBack([&checking, &tree, idx1, number, entry, target, from] {
+      checking.Found(
+          FindingKind::IndexEntry, Severity::Error, entry.position, idx1, EntryRowPlace(),
+          [&] {
+            const std::string relative =
+                from.empty() ? ""
                              : " (" + HexOffset(entry[Idx1EntryField::dwChunkOffset]) + from + ")";
-                     return "idx1 entry " + std::to_string(number) + " names " +
-                            IdLabel(static_cast<uint32_t>(entry[Idx1EntryField::ckid])) + " of " +
-                            Count(static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength]),
-                                  "byte", "bytes") +
-                            " at " + HexOffset(target) + relative + ", but " +
-                            WhatBeginsAt(tree, checking.fileSize, target);
-                   },
-                   {.entry = number,
-                    .target = target,
-                    .expected = static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength])});
+            return "idx1 entry " + std::to_string(number) + " names " +
+                   IdLabel(static_cast<uint32_t>(entry[Idx1EntryField::ckid])) + " of " +
+                   Count(static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength]), "byte",
+                         "bytes") +
+                   " at " + HexOffset(target) + relative + ", but " +
+                   WhatBeginsAt(tree, checking.fileSize, target);
+          },
+          {.entry = number,
+           .target = target,
+           .expected = static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength])});
+    });
   });
   flush();
+  endShift();
+  report();
+  if (disorder.count != 0) {
+    checking.Found(FindingKind::IndexEntry, Severity::Error, disorder.position, idx1,
+                   EntryRowPlace(),
+                   [&] {
+                     return "idx1 entry " + std::to_string(disorder.first) +
+                            " names a chunk before the one the entry before it names: " +
+                            Count(disorder.count, "entry is", "entries are") +
+                            " out of file order, which players read the frames in";
+                   },
+                   {.entry = disorder.first, .found = disorder.count});
+  }
+  for (size_t s = 0; s < videoEntries.size(); ++s) {
+    if (videoEntries[s] == 0 || keyEntries[s] != 0) continue;
+    checking.Found(FindingKind::IndexEntry, Severity::Error, tree[idx1].offset, idx1,
+                   HeaderPlace(tree[idx1].offset),
+                   [&] {
+                     return "idx1 flags none of the " + std::to_string(videoEntries[s]) +
+                            " frames of video stream " + std::to_string(s) +
+                            " as a key frame (AVIIF_KEYFRAME): players cannot seek in it";
+                   },
+                   {.expected = 1, .found = 0});
+  }
 }
 
 void CheckSuperIndex(Checking& checking, uint32_t indx, const IndexTable& table, const Cut& cut) {

@@ -33,8 +33,13 @@ void CheckNotAvi(Checking& checking) {
   if (tree.Empty() || tree[0].offset != 0 || tree[0].id != kRiffId || !tree[0].IsList()) return;
   if (tree[0].type == kAviForm) return;
   checking.Found(FindingKind::NotAvi, Severity::Warning, 8, 0,
-                 BytesPlace(kChunkHeaderSize, kListHeaderSize),
-                 [&] { return "the RIFF form is '" + IdAsUtf8(tree[0].type) + "', not 'AVI '"; });
+                 BytesPlace(kChunkHeaderSize, kListHeaderSize), [&] {
+                   if (IsAviForm(tree, 0))
+                     return std::string(
+                         "the first RIFF form has the type 'AVIX' where 'AVI ' belongs: it holds "
+                         "hdrl, as only the first form does");
+                   return "the RIFF form is '" + IdAsUtf8(tree[0].type) + "', not 'AVI '";
+                 });
 }
 
 void CheckPastEndOfFile(Checking& checking) {
@@ -122,15 +127,41 @@ struct SkippedRun {
   bool endsAfterLastChunk = false;  // the last of them do
 };
 
+// The data chunk right before a run of zeros that a lost block of zeros reached into: where
+// the zeros begin inside it.
+std::optional<uint64_t> ZerosFromInside(Checking& checking, const SkippedRun& run,
+                                        uint32_t& chunk) {
+  const ChunkTree& tree = checking.tree;
+  if (run.offset == 0) return std::nullopt;
+  chunk = tree.FindAtOrBefore(run.offset - 1);
+  if (chunk == kNoNode || tree[chunk].IsList() || StreamOfDataChunk(tree[chunk].id) < 0 ||
+      tree[chunk].PaddedEnd() != run.offset ||
+      !checking.bodies.AllZero(run.offset, 1, [&] { return !checking.Stopped(); }))
+    return std::nullopt;
+  return LostBlockInside(checking.bodies.File(), tree[chunk]);
+}
+
 void ReportSkipped(Checking& checking, const SkippedRun& run) {
   const ChunkTree& tree = checking.tree;
   // Bytes after the last chunk of the file harm no reader; inside the chunk sequence they
   // stand where a chunk should be.
   const Severity severity = run.afterLastChunk ? Severity::Warning : Severity::Error;
+  // A lost block that zeroed the tail of a frame and the headers after it is measured from
+  // where its zeros begin.
+  uint32_t reached = kNoNode;
+  const std::optional<uint64_t> zerosFrom = ZerosFromInside(checking, run, reached);
   checking.Found(
-      FindingKind::SkippedBytes, severity, run.offset, run.holders.front(),
-      BytesPlace(run.offset, run.offset + run.length),
+      FindingKind::SkippedBytes, severity, zerosFrom.value_or(run.offset), run.holders.front(),
+      BytesPlace(zerosFrom.value_or(run.offset), run.offset + run.length),
       [&] {
+        if (zerosFrom) {
+          return "zeros from " + HexOffset(*zerosFrom) +
+                 " on, where a block of 512 bytes was "
+                 "lost, reach into " +
+                 ChunkLabel(tree[reached]) + " at " + HexOffset(tree[reached].offset) +
+                 ", which is not whole, and over " + Count(run.length, "byte", "bytes") +
+                 " after it that form no chunk";
+        }
         // Zeros are what users recognise: a disk's lost sector, a pre-allocated tail.
         const bool zeros =
             checking.bodies.AllZero(run.offset, run.length, [&] { return !checking.Stopped(); });
@@ -180,6 +211,22 @@ void CheckSkippedBytes(Checking& checking) {
   if (!run.holders.empty()) ReportSkipped(checking, run);
 }
 
+namespace {
+
+// What the old index says of the chunks after a chunk of bad size: that bytes were lost
+// inside it, and how many.
+std::string LostBytesText(const Checking& checking, uint32_t next) {
+  if (next == kNoNode) return "";
+  for (const IndexShift& shift : IndexShiftsFound(checking)) {
+    if (shift.firstChunk != checking.tree[next].offset) continue;
+    return ": " + ShiftText(shift) + ": " + Count(shift.Distance(), "byte is", "bytes are") +
+           (shift.delta < 0 ? " missing here" : " added here");
+  }
+  return "";
+}
+
+}  // namespace
+
 void CheckBadSize(Checking& checking) {
   const ChunkTree& tree = checking.tree;
   for (uint32_t i = 0; i < tree.Size(); ++i) {
@@ -196,7 +243,8 @@ void CheckBadSize(Checking& checking) {
                          ChunkLabel(node) + " gives the size " + std::to_string(node.size);
                      const std::string after = Count(room, "byte", "bytes") + " after its header";
                      if (node.End() <= listEnd)
-                       return size + ", but the next chunk begins " + after;
+                       return size + ", but the next chunk begins " + after +
+                              LostBytesText(checking, next);
                      return size + ", which passes the end of " + ChunkLabel(tree[node.parent]) +
                             " at " + HexOffset(tree[node.parent].offset) + "; " +
                             (next != kNoNode ? "the next chunk begins " : "the list ends ") + after;

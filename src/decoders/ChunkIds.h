@@ -95,4 +95,11 @@ constexpr bool IsAudioDataId(uint32_t id) {
   return StreamOfDataChunk(id) >= 0 && IdChar(id, 2) == 'w' && IdChar(id, 3) == 'b';
 }
 
+// A chunk of a stream's data: a frame, sound, a palette change ("##pc") or text ("##tx").
+constexpr bool IsStreamDataId(uint32_t id) {
+  const char c = IdChar(id, 2), d = IdChar(id, 3);
+  return IsVideoFrameId(id) || IsAudioDataId(id) ||
+         (StreamOfDataChunk(id) >= 0 && ((c == 'p' && d == 'c') || (c == 't' && d == 'x')));
+}
+
 }  // namespace brisquen

@@ -1,5 +1,6 @@
 #include "frames/FrameFindings.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "checks/CheckRules.h"
@@ -112,6 +113,11 @@ void FindKeyFrameFlags(Checking& checking, const StreamCheck& stream) {
   if (!stream.format.video || !stream.frames.indexed) return;
   const StreamFormat& format = stream.format;
   if (!stream.frames.anyKeyFlag) {
+    // Of an idx1 that flags no frame the structure reading has said so already.
+    const auto byIdx1 = [&](const FrameChunk& frame) {
+      return frame.index != kNoNode && checking.tree[frame.index].id == kIdx1Id;
+    };
+    if (std::any_of(stream.frames.frames.begin(), stream.frames.frames.end(), byIdx1)) return;
     const uint32_t node = format.strh;
     if (node == kNoNode) return;
     checking.Found(FindingKind::KeyFrame, Severity::Error, checking.tree[node].offset, node,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "checks/CheckRules.h"
 #include "decoders/AviRecords.h"
 #include "decoders/ChunkIds.h"
 #include "mend/MendStreams.h"
@@ -15,11 +16,8 @@ bool IsVideo(const MendStream& stream) {
   return StreamFormatOf(stream.type) == BodyKind::VideoFormat;
 }
 
-// The length a stream header gives: frames of video; of other streams samples when its
-// samples are of one size, else blocks, one a chunk.
 uint64_t LengthOf(const MendStream& stream) {
-  if (!IsVideo(stream) && stream.sampleSize != 0) return stream.bytes / stream.sampleSize;
-  return stream.chunks;
+  return StreamLength(IsVideo(stream), stream.sampleSize, stream.chunks, stream.bytes);
 }
 
 class Corrector {

@@ -47,6 +47,7 @@ void MendOldIndex::ReadStandardIndexes(const MendInput& input, uint32_t form) {
           const uint64_t body = table.base + entry[StandardIndexEntryField::dwOffset];
           if (body < 8) return;
           entries_.push_back({body - 8, word & ~kNotKeyFrame, (word & kNotKeyFrame) == 0});
+          keyFramesNamed_ = keyFramesNamed_ || entries_.back().keyFrame;
         });
   }
 }
@@ -80,6 +81,7 @@ void MendOldIndex::ReadIdx1(const MendInput& input, uint32_t form, uint32_t movi
         entries_.push_back({base + entry[Idx1EntryField::dwChunkOffset],
                             static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength]),
                             (flags & kIdx1KeyFrameFlag) != 0});
+        keyFramesNamed_ = keyFramesNamed_ || entries_.back().keyFrame;
       });
 }
 

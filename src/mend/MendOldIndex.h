@@ -29,6 +29,8 @@ class MendOldIndex {
   // chunks, so each search goes on from where the last one ended.
   std::optional<Entry> At(uint64_t offset) const;
   bool Empty() const { return entries_.empty(); }
+  // Whether any entry flags a key frame: an index whose flags were all cleared tells nothing.
+  bool NamesKeyFrames() const { return keyFramesNamed_; }
 
  private:
   void ReadIdx1(const MendInput& input, uint32_t form, uint32_t movi);
@@ -36,6 +38,7 @@ class MendOldIndex {
 
   std::vector<Entry> entries_;
   mutable size_t next_ = 0;  // where the last search ended
+  bool keyFramesNamed_ = false;
 };
 
 }  // namespace brisquen

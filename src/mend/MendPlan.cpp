@@ -43,6 +43,10 @@ class Planner {
     ChooseFormChunks();
     const MendOldIndex oldIndex(input_, plan_);
     oldIndex_ = &oldIndex;
+    if (!oldIndex.Empty() && !oldIndex.NamesKeyFrames()) {
+      Say(tree_[plan_.movi].offset, MendActionKind::Rebuilt,
+          "the old index flags no frame as a key frame: the copy's flags are the codec's");
+    }
     WalkMovi(plan_.movi);
     LeaveOutAroundChunks(plan_.form);
     for (const uint32_t extension : plan_.extensions) {
@@ -57,6 +61,11 @@ class Planner {
     SaySuperIndexes();
     if (input_.Stopped()) {
       CannotMend("stopped");
+      return std::move(plan_);
+    }
+    // A copy without a frame plays nothing, and players refuse it.
+    if (plan_.dataChunksKept == 0) {
+      CannotMend("no whole frame is left to keep");
       return std::move(plan_);
     }
     if (plan_.formStarts.size() > 1 && !RenamedListsIndexable()) return std::move(plan_);
@@ -141,6 +150,8 @@ class Planner {
   uint64_t ExtentEnd(uint32_t list, std::span<const uint32_t> children, uint32_t row) const {
     const uint32_t index = children[row];
     const ChunkNode& node = tree_[index];
+    // The frame being written when the recording stopped holds what follows it.
+    if (node.unfilled && !node.IsList()) return std::min(EndOf(list), bound_);
     if (!node.badSize) return node.IsList() ? EndOf(index) + (node.size & 1u) : node.PaddedEnd();
     if (row + 1 < children.size()) return tree_[children[row + 1]].offset;
     return std::min(ListEnd(tree_, list, input_.file.Size()), bound_);
@@ -201,8 +212,12 @@ class Planner {
     const ChunkNode& node = tree_[list];
     if (IsUnfilled(node)) {
       Say(node.offset, MendActionKind::Corrected,
-          ChunkLabel(node) + " size " + (node.size == 0 ? "0" : "0xFFFFFFFF") +
+          ChunkLabel(node) + " size " + (node.size == 0 ? "0" : HexOffset(node.size)) +
               " is written as the size of what the copy holds: the recording was never finished");
+    }
+    if (list == plan_.form && node.type != kAviForm) {
+      Say(node.offset, MendActionKind::Corrected,
+          ChunkLabel(node) + " is written as RIFF 'AVI ': it holds the file's hdrl");
     }
     if (list == plan_.movi && node.type != kMoviType && !Loose(list)) {
       Say(node.offset, MendActionKind::Corrected,
@@ -268,6 +283,11 @@ class Planner {
       if (child == plan_.movi) {
         plan_.formChunks.push_back(child);
         if (Loose(child)) row = looseMoviEnd_ - 1;
+      } else if (node.badSize && child == headers_.hdrl) {
+        Say(node.offset, MendActionKind::Corrected,
+            "LIST 'hdrl' size " + std::to_string(node.size) +
+                " is written as the size of the headers it holds: its size reached into movi");
+        plan_.formChunks.push_back(child);
       } else if (node.badSize && !HeaderRecordOf(node)) {
         DropBadSize(child, ExtentEnd(plan_.form, row));
       } else if (node.id == kIdx1Id) {
@@ -321,7 +341,9 @@ class Planner {
                 " is not copied: the copy's indexes are written anew");
         continue;
       }
-      if (!node.badSize && !typeless && Whole(child) && node.size >= shortest) {
+      // An hdrl whose size reaches into movi is written with the size of what it holds.
+      const bool hdrlIntoMovi = child == headers_.hdrl && node.IsList();
+      if (hdrlIntoMovi || (!node.badSize && !typeless && Whole(child) && node.size >= shortest)) {
         if (node.IsList()) CheckHeaderSizes(child);
         continue;
       }
@@ -497,9 +519,7 @@ class Planner {
     if (expected < to) LeaveOut(expected, to);
   }
 
-  bool IsForm(uint32_t index) const {
-    return tree_[index].id == kRiffId && tree_[index].IsList() && tree_[index].type == kAviForm;
-  }
+  bool IsForm(uint32_t index) const { return IsAviForm(tree_, index); }
 
   void WalkMovi(uint32_t movi) {
     // The chunks of a movi that passes its form are the form's, whose gaps the form says.
@@ -513,13 +533,23 @@ class Planner {
       if (input_.Stopped() || !plan_.whyNot.empty()) return;
       const uint32_t child = children[row];
       const ChunkNode& node = tree_[child];
-      if (node.offset > expected) LeaveOut(expected, node.offset);
+      if (node.offset > expected) {
+        DropIfDamageReachedIt(expected, node.offset);
+        LeaveOut(expected, node.offset);
+      }
       const uint64_t extentEnd = ExtentEnd(list, children, row);
       expected = std::max(expected, extentEnd);
       if (node.badSize) {
         DropBadSize(child, extentEnd);
       } else if (!Whole(child)) {
         DropCut(child);
+      } else if (node.unfilled && !node.IsList()) {
+        Say(node.offset, MendActionKind::Dropped,
+            ChunkLabel(node) +
+                " is the frame its writer was writing when the recording "
+                "stopped: its size is still 0, and its end is lost");
+        ++plan_.chunksDropped;
+        plan_.bytesLeftOut += extentEnd - node.offset;
       } else if (node.IsList() && node.type == kRecType) {
         WalkMovi(child);
       } else if (node.IsList()) {
@@ -529,15 +559,45 @@ class Planner {
       }
     }
     const uint64_t listEnd = std::min(EndOf(list), bound_);
-    if (!loose && expected < listEnd) LeaveOut(expected, listEnd);
+    if (!loose && expected < listEnd) {
+      DropIfDamageReachedIt(expected, listEnd);
+      LeaveOut(expected, listEnd);
+    }
+  }
+
+  // Bytes that form no chunk right after a kept data chunk, with chunks again after them: the
+  // damage began inside that chunk (had it begun at its end, the next header would be there),
+  // unless they begin with zeros that begin at its end, not on a lost block inside it. The
+  // chunk is then not whole, and is dropped.
+  void DropIfDamageReachedIt(uint64_t from, uint64_t to) {
+    if (plan_.kept.empty()) return;
+    const uint32_t last = plan_.kept.back();
+    const ChunkNode& node = tree_[last];
+    const int stream = StreamOfDataChunk(node.id);
+    if (node.PaddedEnd() != from || stream < 0) return;
+    if (AllZeros(from, std::min(to, from + 1)) && !LostBlockInside(input_.file, node)) return;
+    // The id of the next chunk is still there: the damage began after it.
+    unsigned char id[4];
+    if (to - from >= 4 && input_.file.ReadAt(from, id, 4) && IsStreamDataId(ChunkIdAt(id))) return;
+    plan_.kept.pop_back();
+    plan_.keyFrame.pop_back();
+    MendStream& info = headers_.streams[static_cast<size_t>(stream)];
+    --info.chunks;
+    info.bytes -= node.size;
+    --plan_.dataChunksKept;
+    Drop(last,
+         "is not whole: the bytes after it form no chunk, and the damage they show begins "
+         "inside it");
   }
 
   void KeepOrDrop(uint32_t index) {
     const ChunkNode& node = tree_[index];
-    if (IsStandardIndexId(node.id)) {
+    // An unfinished recording's movi holds what its writer wrote after the frames of the
+    // first form: ix## and idx1.
+    if (IsStandardIndexId(node.id) || node.id == kIdx1Id) {
       Say(node.offset, MendActionKind::Replaced,
-          "the old standard index " + ChunkLabel(node) +
-              " is not copied: the copy's indexes are written anew");
+          std::string(node.id == kIdx1Id ? "the old index " : "the old standard index ") +
+              ChunkLabel(node) + " is not copied: the copy's indexes are written anew");
       return;
     }
     if (node.id == kJunkId) {
@@ -567,7 +627,8 @@ class Planner {
     MendStream& info = headers_.streams[static_cast<size_t>(stream)];
     const bool first = info.chunks == 0;
     plan_.kept.push_back(index);
-    plan_.keyFrame.push_back(old ? old->keyFrame : KeyFrameOf(node, info.rule, first));
+    plan_.keyFrame.push_back(
+        old && oldIndex_->NamesKeyFrames() ? old->keyFrame : KeyFrameOf(node, info.rule, first));
     ++info.chunks;
     info.bytes += node.size;
     ++plan_.dataChunksKept;
@@ -624,8 +685,7 @@ std::vector<uint32_t> AviForms(const ChunkTree& tree) {
   std::vector<uint32_t> forms;
   for (uint32_t row = 0; row < tree.ChildCount(kNoNode); ++row) {
     const uint32_t node = tree.ChildAt(kNoNode, row);
-    if (tree[node].id == kRiffId && tree[node].IsList() && tree[node].type == kAviForm)
-      forms.push_back(node);
+    if (IsAviForm(tree, node)) forms.push_back(node);
   }
   return forms;
 }

@@ -27,6 +27,11 @@ struct ChunkNode {
   // A plausible id whose size passes the list that holds it: the reading went on at the next
   // plausible chunk of the list, so the size says nothing of where the chunk ends.
   bool badSize = false;
+  // A RIFF form or movi list whose size a recording writer left as it wrote it first (a
+  // placeholder, or the size of the header alone) while frames go on after it: it holds what
+  // its holder holds after it. A data chunk so marked is the frame its writer was writing,
+  // whose size is still 0: its bytes run to the end of the file.
+  bool unfilled = false;
 
   bool IsList() const { return body == BodyKind::List; }
   uint64_t BodyStart() const { return offset + 8; }

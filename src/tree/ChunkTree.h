@@ -41,6 +41,7 @@ class ChunkTree {
     const uint32_t index =
         Append(node.offset, node.size, node.id, node.type, node.parent, node.body);
     if (node.badSize) MarkBadSize(index);
+    if (node.unfilled) MarkUnfilled(index);
     return index;
   }
 
@@ -60,6 +61,7 @@ class ChunkTree {
 
   void MarkFinding(uint32_t index) { Mutable(index).hasFinding = true; }
   void MarkBadSize(uint32_t index) { Mutable(index).badSize = true; }
+  void MarkUnfilled(uint32_t index) { Mutable(index).unfilled = true; }
 
  private:
   static constexpr uint32_t kBlockBits = 10;

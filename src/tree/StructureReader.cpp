@@ -20,6 +20,14 @@ bool IsContainer(uint32_t id) {
   return id == kRiffId || id == kListId;
 }
 
+// What a movi list holds: the streams' data chunks, their standard indexes, 'rec ' lists, JUNK,
+// and after the frames of an unfinished recording its idx1 and the next form. Any other id in
+// movi is bytes of a frame or of another file that happen to be letters.
+bool MoviMayHold(uint32_t id) {
+  return IsStreamDataId(id) || IsStandardIndexId(id) || id == kJunkId || id == kIdx1Id ||
+         IsContainer(id);
+}
+
 }  // namespace
 
 StructureReader::StructureReader(SizedFile& file, ChunkTree& tree, const ReadOptions& options)
@@ -45,6 +53,14 @@ ReadEnd StructureReader::Read() {
     const uint64_t limit = std::min(open_.back().end, file_.Size());
     // No room for a header: the list ends here (what lies between is for the checks).
     if (position_ > limit || limit - position_ < 8) {
+      if (const uint64_t moved = ChunksToTheEnd(); moved != 0) {
+        // Bytes were lost inside the chunk that now runs past the end of the file: the chunks
+        // after it lie inside it, up to the end.
+        tree_.MarkBadSize(tree_.Size() - 1);
+        padPending_ = false;
+        position_ = moved;
+        continue;
+      }
       if (open_.size() == 1) break;
       CloseList();
       continue;
@@ -67,6 +83,14 @@ ReadEnd StructureReader::Read() {
       padPending_ = false;
       continue;
     }
+    if (MoviInsideHeaderList(position_, header)) {
+      // Only a form holds movi: the lists around it have sizes that reach too far.
+      while (open_.size() > 1 && tree_[open_.back().node].id != kRiffId) {
+        tree_.MarkBadSize(open_.back().node);
+        open_.pop_back();
+      }
+      continue;
+    }
     if (Plausible(position_, header, open_.back())) {
       Accept(position_, header);
     } else if (PrivateBytes(position_, open_.back())) {
@@ -77,14 +101,28 @@ ReadEnd StructureReader::Read() {
       open_.resize(1);
       padPending_ = false;
       position_ = second;
-    } else if (IsPrintableId(header.id) && open_.back().node != kNoNode) {
+    } else if (IsPrintableId(header.id) && open_.back().node != kNoNode &&
+               (!InMovi(open_.back()) || MoviMayHold(header.id))) {
       AcceptBadSize(position_, header, limit);
     } else if (const uint64_t next = ChunkInLastOnesEnd(open_.back()); next != 0) {
+      const uint64_t first = FirstMovedChunk(position_, next);
       tree_.MarkBadSize(tree_.Size() - 1);
       padPending_ = false;
-      position_ = next;
+      position_ = first;
     } else {
+      const uint64_t stretch = position_;
       position_ = Resync(position_ + 1, open_.back(), limit);
+      if (LastOneBeingWritten(stretch, position_, open_.back())) {
+        tree_.MarkUnfilled(tree_.Size() - 1);
+      } else if (const uint64_t moved = ChunkInLastOnesBody(stretch, position_, open_.back());
+                 moved != 0) {
+        // Bytes were lost inside the chunk before: the chunks after it begin inside what its
+        // size still claims.
+        const uint64_t first = FirstMovedChunk(stretch, moved);
+        tree_.MarkBadSize(tree_.Size() - 1);
+        padPending_ = false;
+        position_ = first;
+      }
     }
     Covered(position_);
   }
@@ -108,12 +146,18 @@ bool StructureReader::IdAt(uint64_t at, uint32_t& id) {
   return true;
 }
 
-bool StructureReader::ChunkFollows(uint64_t end, bool odd) {
+bool StructureReader::ChunkFollows(uint64_t end, bool odd, bool inMovi) {
   const uint64_t next = end + (odd ? 1 : 0);
   if (next >= file_.Size()) return true;
+  const auto fits = [&](uint32_t id) { return IsPrintableId(id) && (!inMovi || MoviMayHold(id)); };
   uint32_t id = 0;
-  if (FollowingIdAt(next, id) && IsPrintableId(id)) return true;
-  return odd && FollowingIdAt(end, id) && IsPrintableId(id);
+  if (FollowingIdAt(next, id) && fits(id)) return true;
+  return odd && FollowingIdAt(end, id) && fits(id);
+}
+
+bool StructureReader::InMovi(const OpenList& holder) const {
+  return holder.node != kNoNode && tree_[holder.node].id == kListId &&
+         (tree_[holder.node].type == kMoviType || tree_[holder.node].type == kRecType);
 }
 
 bool StructureReader::FollowingIdAt(uint64_t at, uint32_t& id) {
@@ -132,17 +176,34 @@ bool StructureReader::FollowingIdAt(uint64_t at, uint32_t& id) {
 }
 
 bool StructureReader::Unfilled(uint64_t at, const Header& header, const OpenList& holder) {
-  if (header.size != 0 && header.size != kUnfilledSize) return false;
   uint32_t type = 0;
   if (!IdAt(at + 8, type) || !IsPrintableId(type)) return false;
-  return (header.id == kRiffId && holder.node == kNoNode) ||
-         (header.id == kListId && type == kMoviType);
+  const bool form = header.id == kRiffId && holder.node == kNoNode;
+  const bool movi = header.id == kListId && type == kMoviType;
+  if (!form && !movi) return false;
+  if (IsPlaceholderSize(header.size)) return true;
+  const uint64_t end = at + 8 + header.size;
+  const uint64_t limit = std::min(holder.end, file_.Size());
+  // A movi that runs past the end of a form never finished: a size its writer put there to
+  // be corrected when it stops.
+  if (movi && holder.unfilled && end > file_.Size()) return true;
+  if (header.size < 4 || end >= limit) return false;
+  // A form whose size ends inside the header of the movi it begins with: the writer wrote
+  // the form's header before the list's.
+  uint32_t inner = 0, innerType = 0;
+  if (form && IdAt(at + 12, inner) && inner == kListId && IdAt(at + 20, innerType) &&
+      innerType == kMoviType && end <= at + 24)
+    return true;
+  // A size that ends where frames of the streams go on: the size of what was written when the
+  // header was, never brought up to date.
+  uint32_t next = 0;
+  const uint64_t after = end + (header.size & 1u);
+  if (after + 8 > limit || !IdAt(after, next)) return false;
+  return StreamOfDataChunk(next) >= 0 || IsStandardIndexId(next);
 }
 
 bool StructureReader::InsideUnfinishedForm() const {
-  if (open_.size() < 2) return false;
-  const uint32_t size = tree_[open_[1].node].size;
-  return size == 0 || size == kUnfilledSize;
+  return open_.size() >= 2 && open_[1].unfilled;
 }
 
 bool StructureReader::PrivateBytes(uint64_t at, const OpenList& holder) const {
@@ -172,6 +233,7 @@ bool StructureReader::UnprintableIdFits(uint64_t at, const Header& header, const
 bool StructureReader::Plausible(uint64_t at, const Header& header, const OpenList& holder) {
   if (!IsPrintableId(header.id)) return UnprintableIdFits(at, header, holder);
   if (Unfilled(at, header, holder)) return true;
+  if (InMovi(holder) && !MoviMayHold(header.id)) return false;
   const uint64_t end = at + 8 + header.size;
   // At the top level a form may be cut short or unfinished; another chunk must fit the file.
   if (holder.node == kNoNode) return end <= file_.Size() || IsContainer(header.id);
@@ -182,7 +244,7 @@ bool StructureReader::Plausible(uint64_t at, const Header& header, const OpenLis
   // another chunk begins right after it: a list that counts a few bytes too few, not a size
   // damaged into a large number.
   if (end > file_.Size()) return holder.end > file_.Size() || holder.unfilled;
-  return ChunkFollows(end, (header.size & 1) != 0);
+  return ChunkFollows(end, (header.size & 1) != 0, InMovi(holder));
 }
 
 uint64_t StructureReader::AfterPadByte(uint64_t end, const OpenList& holder, uint64_t limit) {
@@ -201,12 +263,14 @@ bool StructureReader::ResyncCandidate(uint64_t at, const unsigned char* bytes,
   // must also be followed by one (or end where its list or the file ends). At the top level
   // only forms and lists count, with a printable type.
   if (holder.node == kNoNode) return IsContainer(id) && IsPrintableId(ListTypeAt(bytes));
+  const bool inMovi = InMovi(holder);
+  if (inMovi && !MoviMayHold(id)) return false;
   const uint32_t size = ChunkSizeAt(bytes);
   const uint64_t end = at + 8 + size;
   if (end > holder.end) return false;
   const bool odd = (size & 1) != 0;
   if (end + (odd ? 1 : 0) >= std::min(holder.end, file_.Size())) return true;
-  return ChunkFollows(end, odd);
+  return ChunkFollows(end, odd, inMovi);
 }
 
 uint64_t StructureReader::Resync(uint64_t from, const OpenList& holder, uint64_t limit) {
@@ -272,6 +336,7 @@ void StructureReader::Accept(uint64_t at, const Header& header) {
     const uint64_t end = unfilled ? holder.end : at + 8 + header.size;
     const uint32_t node =
         tree_.Append(at, header.size, header.id, type, holder.node, BodyKind::List);
+    if (unfilled) tree_.MarkUnfilled(node);
     open_.push_back({node, end, 0, unfilled});
     position_ = at + 12;
     padPending_ = false;
@@ -322,6 +387,70 @@ uint64_t StructureReader::FormInLastOnesBody(const OpenList& holder) {
       if (ChunkIdAt(block_.data() + i) == kRiffId && ListTypeAt(block_.data() + i) == kAviForm)
         return at + i;
     at += length - 11;
+  }
+  return 0;
+}
+
+bool StructureReader::MoviInsideHeaderList(uint64_t at, const Header& header) {
+  if (header.id != kListId || open_.size() < 3) return false;
+  const ChunkNode& holder = tree_[open_.back().node];
+  uint32_t type = 0;
+  return holder.id == kListId && holder.type != kMoviType && holder.type != kRecType &&
+         tree_[open_[1].node].id == kRiffId && IdAt(at + 8, type) && type == kMoviType;
+}
+
+uint64_t StructureReader::ChunksToTheEnd() {
+  if (position_ <= file_.Size() || open_.size() < 2 || tree_.Size() == 0) return 0;
+  const ChunkNode& node = tree_[tree_.Size() - 1];
+  if (node.End() != position_ && node.PaddedEnd() != position_) return 0;
+  const uint64_t last = ChunkInLastOnesBody(node.End(), file_.Size(), open_.back());
+  return last == 0 ? 0 : FirstMovedChunk(node.End(), last);
+}
+
+uint64_t StructureReader::FirstMovedChunk(uint64_t stretch, uint64_t found) {
+  for (uint64_t earlier = found; earlier != 0;
+       earlier = ChunkInLastOnesBody(stretch, found, open_.back()))
+    found = earlier;
+  return found;
+}
+
+bool StructureReader::LastOneBeingWritten(uint64_t stretch, uint64_t found,
+                                          const OpenList& holder) const {
+  if (!holder.unfilled || found < file_.Size() || tree_.Size() == 0) return false;
+  const ChunkNode& node = tree_[tree_.Size() - 1];
+  return node.parent == holder.node && !node.IsList() && node.size == 0 &&
+         StreamOfDataChunk(node.id) >= 0 && node.End() == stretch;
+}
+
+uint64_t StructureReader::ChunkInLastOnesBody(uint64_t stretch, uint64_t found,
+                                              const OpenList& holder) {
+  // No more than the last 16 MiB of a frame are searched, as after a joined file.
+  constexpr uint64_t kMostSearched = 16 * 1024 * 1024;
+  if (holder.node == kNoNode || tree_.Size() == 0 || found > std::min(holder.end, file_.Size()))
+    return 0;
+  const ChunkNode& node = tree_[tree_.Size() - 1];
+  if (node.parent != holder.node || node.IsList() || node.badSize ||
+      StreamOfDataChunk(node.id) < 0 || (node.End() != stretch && node.PaddedEnd() != stretch))
+    return 0;
+  if (block_.empty()) block_.resize(kResyncBlock + 12);
+  const uint64_t first =
+      std::max(node.BodyStart() + 1, node.End() > kMostSearched ? node.End() - kMostSearched : 0);
+  // From the chunk's end backwards: the header nearest its end whose chunk ends where the
+  // reading found the next one is the chunk whose start the lost bytes moved.
+  uint64_t to = std::min(node.End(), found) - std::min<uint64_t>(8, node.End());
+  while (to > first) {
+    const uint64_t from = std::max(first, to > kResyncBlock ? to - kResyncBlock : 0);
+    const auto length = static_cast<size_t>(to - from + 8);
+    if (!file_.ReadAt(from, block_.data(), length)) return 0;
+    for (uint64_t at = to; at-- > from;) {
+      const unsigned char* bytes = block_.data() + (at - from);
+      const uint32_t id = ChunkIdAt(bytes);
+      if (!MoviMayHold(id) || IsContainer(id)) continue;
+      const uint32_t size = ChunkSizeAt(bytes);
+      const uint64_t end = at + 8 + size;
+      if (end == found || end + (size & 1u) == found) return at;
+    }
+    to = from;
   }
   return 0;
 }

@@ -44,16 +44,18 @@ class StructureReader {
   // A header that can be taken as it stands inside `holder`.
   bool Plausible(uint64_t at, const Header& header, const OpenList& holder);
   bool IdAt(uint64_t at, uint32_t& id);
-  // A RIFF form or a movi list whose size is still 0 or 0xFFFFFFFF, as a writer leaves it
-  // until it knows the size: it holds what its holder holds after it.
+  // A RIFF form or a movi list whose size a recording writer left as it first wrote it, as
+  // the recording rows of WriterHabits.h show: it holds what its holder holds after it.
   bool Unfilled(uint64_t at, const Header& header, const OpenList& holder);
   bool InsideUnfinishedForm() const;
   // The first bytes of a list that may hold a writer's own data (WriterHabits.h).
   bool PrivateBytes(uint64_t at, const OpenList& holder) const;
   // An id that is not printable, whose size ends where the list ends or the next chunk begins.
   bool UnprintableIdFits(uint64_t at, const Header& header, const OpenList& holder);
-  // True when a chunk may begin at `end` (or one byte on, after a pad byte), or the file ends.
-  bool ChunkFollows(uint64_t end, bool odd);
+  // True when a chunk may begin at `end` (or one byte on, after a pad byte), or the file ends:
+  // in movi, a chunk of an id that movi holds.
+  bool ChunkFollows(uint64_t end, bool odd, bool inMovi);
+  bool InMovi(const OpenList& holder) const;
   // The id that may begin at `at`, read from the block a search holds where it can.
   bool FollowingIdAt(uint64_t at, uint32_t& id);
   // Where to read on after a chunk of odd size ending at `end`: after its pad byte, or at
@@ -74,6 +76,22 @@ class StructureReader {
   // Where a second AVI file begins inside the body of the chunk just read, or 0: a file cut
   // inside a frame and joined to another, whose frame's size runs into the other's headers.
   uint64_t FormInLastOnesBody(const OpenList& holder);
+  // The chunk just read is a frame whose writer, killed while it wrote the body, had left its
+  // size at 0 to be filled in after it: in a movi never finished, the bytes from its end
+  // (`stretch`) to the end of the file form no chunk.
+  bool LastOneBeingWritten(uint64_t stretch, uint64_t found, const OpenList& holder) const;
+  // Where a chunk begins inside the body of the chunk just read, which ended at `stretch`
+  // where bytes that form no chunk begin, such that it ends at `found`, the next chunk: bytes
+  // lost inside the chunk just read moved it there. 0 for none.
+  uint64_t ChunkInLastOnesBody(uint64_t stretch, uint64_t found, const OpenList& holder);
+  // A LIST 'movi' met inside a list of the form's headers, whose size is then damaged.
+  bool MoviInsideHeaderList(uint64_t at, const Header& header);
+  // Where the chunks begin that lie inside the chunk just read, which runs past the end of the
+  // file, chained one to the next up to the end: 0 for none.
+  uint64_t ChunksToTheEnd();
+  // The first of the chunks that lie inside the chunk just read, chained one to the next up
+  // to the one at `found`.
+  uint64_t FirstMovedChunk(uint64_t stretch, uint64_t found);
   BodyKind BodyOf(uint64_t at, const Header& header, OpenList& holder);
   // Closes the innermost list: the reading goes on after it, or after a chunk inside it that
   // reached further.

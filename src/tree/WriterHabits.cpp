@@ -11,38 +11,64 @@ namespace {
 // clang-format off
 constexpr WriterHabit kHabits[] = {
   {Habit::PlaceholderIndexEntries, "PlaceholderIndexEntries",
+   "capture writers that pre-allocate their index",
    "idx1 entries whose id names no stream of the file (a writer that pre-allocates its index "
    "fills the unused entries with '7Fxx'), and entries of size 0",
    "not checked against chunks; one writer-habit warning for the table that holds them"},
-  {Habit::VideoChunkTwins, "VideoChunkTwins",
+  {Habit::VideoChunkTwins, "VideoChunkTwins", "a capture writer",
    "an index that names '00db' where the stream's chunks are '00dc', or the other way round",
    "the same stream: the entries are checked against either id; no finding"},
-  {Habit::UnprintableId, "UnprintableId",
+  {Habit::UnprintableId, "UnprintableId", "an editor",
    "inside an INFO list or a list of a writer's own, an id that is not four printable "
    "characters, whose size ends where the list ends or where the next plausible chunk begins",
    "a chunk, named by its id in hexadecimal; one writer-habit warning"},
-  {Habit::PrivateList, "PrivateList",
+  {Habit::PrivateList, "PrivateList", "an editor",
    "a LIST of a type the reading does not know whose body forms no chunk",
    "the list is a writer's own data, not read for chunks; one writer-habit warning"},
-  {Habit::Idx1FromFileStart, "Idx1FromFileStart",
+  {Habit::Idx1FromFileStart, "Idx1FromFileStart", "older writers",
    "idx1 offsets that count from the start of the file rather than from the 'movi' type",
    "the first entries show which base the writer used; no finding"},
-  {Habit::JunkAnywhere, "JunkAnywhere",
+  {Habit::JunkAnywhere, "JunkAnywhere", "most writers",
    "JUNK before, between and inside the lists; top-level lists in any order",
    "chunks like any other; no finding"},
-  {Habit::RecordLists, "RecordLists",
+  {Habit::RecordLists, "RecordLists", "interleaving writers",
    "frames grouped in 'rec ' lists, which idx1 names with AVIIF_LIST",
    "the entry is checked against the list; no finding"},
-  {Habit::DmlhCountsFirstForm, "DmlhCountsFirstForm",
+  {Habit::DmlhCountsFirstForm, "DmlhCountsFirstForm", "OpenDML writers",
    "dmlh dwTotalFrames counting the frames of the first RIFF form only",
    "one frame-count warning, as players take their count from the streams"},
+  {Habit::SoundLengthInChunks, "SoundLengthInChunks", "VLC's AVI muxer",
+   "a sound stream of samples of one size whose strh dwLength counts its chunks, not samples",
+   "the length fits; no finding"},
+  {Habit::SoundLengthOneShort, "SoundLengthOneShort", "GStreamer's avimux",
+   "a sound stream's strh dwLength one sample short of the samples it holds",
+   "the length fits; no finding"},
+  {Habit::RecordingSizesAllOnes, "RecordingSizesAllOnes", "ffmpeg, into a file or a pipe",
+   "RIFF and LIST 'movi' of 0xFFFFFFFF, avih and strh counts of 0, JUNK in each strl reserved "
+   "for its super index, no idx1; cut anywhere, inside a frame too",
+   "one unfinished error naming the whole frames; a chunk cut short at the end is its own "
+   "past-end-of-file error"},
+  {Habit::RecordingSizesZero, "RecordingSizesZero", "OpenCV's MJPEG writer",
+   "RIFF of 0, hdrl with odml and dmlh of 0, JUNK up to 0x1000, LIST 'movi' of 0 there, counts "
+   "of 0, no idx1; the frame being written has the size 0 until it is whole",
+   "one unfinished error naming the whole frames, and the frame being written among the sizes"},
+  {Habit::RecordingSizesOfTheHeader, "RecordingSizesOfTheHeader",
+   "GStreamer's avimux, VLC's AVI muxer",
+   "RIFF whose size ends where the chunks of movi begin, LIST 'movi' of 4, counts of 0, no "
+   "idx1; avimux also reserves JUNK in each strl, and past 1 GiB writes ix## and idx1 after the "
+   "first form's chunks and begins RIFF 'AVIX' of 12 with LIST 'movi' of 0",
+   "the sizes are the header's, and frames go on after them: one unfinished error a form"},
+  {Habit::RecordingSizesOfTheFirstWrite, "RecordingSizesOfTheFirstWrite", "MEncoder",
+   "RIFF whose size ends at a chunk inside movi (what was written when the header was), LIST "
+   "'movi' of 0xFFFFEFF8 (its end at 4 GiB) after JUNK up to 0x1000, a video count of 0, no idx1",
+   "one unfinished error naming the whole frames"},
 };
 // clang-format on
 
 constexpr bool RowsInOrder() {
   for (size_t i = 0; i < std::size(kHabits); ++i)
     if (static_cast<size_t>(kHabits[i].habit) != i) return false;
-  return std::size(kHabits) == static_cast<size_t>(Habit::DmlhCountsFirstForm) + 1;
+  return std::size(kHabits) == static_cast<size_t>(Habit::RecordingSizesOfTheFirstWrite) + 1;
 }
 static_assert(RowsInOrder(), "one row for every habit, in the order of the habits");
 
@@ -57,6 +83,19 @@ std::span<const WriterHabit> WriterHabits() {
 
 const WriterHabit& HabitRow(Habit habit) {
   return kHabits[static_cast<size_t>(habit)];
+}
+
+bool IsRecordingState(Habit habit) {
+  return habit >= kFirstRecordingState;
+}
+
+bool IsPlaceholderSize(uint32_t size) {
+  constexpr uint32_t kMoviToFourGiB = 0xFFFFEFF8;
+  return size == 0 || size == kUnfilledSize || size == kMoviToFourGiB;
+}
+
+bool SoundLengthAccepted(uint64_t length, uint64_t samples, uint64_t chunks) {
+  return length == samples || length + 1 == samples || length == chunks;
 }
 
 bool IsPlaceholderEntry(uint32_t ckid, uint32_t size, uint32_t streams) {

@@ -19,17 +19,38 @@ enum class Habit : uint8_t {
   JunkAnywhere,
   RecordLists,
   DmlhCountsFirstForm,
+  SoundLengthInChunks,
+  SoundLengthOneShort,
+  // What a capture writer leaves on disk while it records, as each one was found when it was
+  // killed: a recording never finished, which players refuse or play in part.
+  RecordingSizesAllOnes,
+  RecordingSizesZero,
+  RecordingSizesOfTheHeader,
+  RecordingSizesOfTheFirstWrite,
 };
+// The first of the recording states: rows from here on are reported as unfinished.
+constexpr Habit kFirstRecordingState = Habit::RecordingSizesAllOnes;
 
 struct WriterHabit {
   Habit habit;
   std::string_view name;     // also the name of its fixture in the tests
+  std::string_view writers;  // the writers seen to do it
   std::string_view where;    // where the reading meets it
   std::string_view reading;  // what the reading makes of it, and what it reports
 };
 
 std::span<const WriterHabit> WriterHabits();
 const WriterHabit& HabitRow(Habit habit);
+
+// A recording state's row rather than a quirk that players accept.
+bool IsRecordingState(Habit habit);
+// A size that a recording writer puts in a RIFF or movi header to be corrected when it stops:
+// 0, 0xFFFFFFFF, or the 0xFFFFEFF8 that ends movi at 4 GiB.
+bool IsPlaceholderSize(uint32_t size);
+
+// A sound stream's dwLength as writers give it for `samples` samples in `chunks` chunks: the
+// samples, one fewer, or the chunks.
+bool SoundLengthAccepted(uint64_t length, uint64_t samples, uint64_t chunks);
 
 // An idx1 entry that stands for no chunk: its id names no stream of a file of `streams`
 // streams (a placeholder such as "7Fxx"), or it gives the size 0.
