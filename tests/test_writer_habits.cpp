@@ -9,6 +9,8 @@
 #include "AviFixtures.h"
 #include "RiffBuilder.h"
 #include "StructureTestSupport.h"
+#include "structure/ChunkBodies.h"
+#include "structure/StructureChecks.h"
 #include "structure/WriterHabits.h"
 
 using namespace brisquen;
@@ -134,6 +136,27 @@ TEST(WriterHabits, AreNamedInTheirWarnings) {
             "printable; its size fits, so it is read as a chunk");
   EXPECT_EQ(message(EditorsPrivateList()),
             "LIST 'PRMI' holds 40 bytes of a writer's own data, not chunks");
+}
+
+// The placeholders are counted as the rule of the index entries goes through the table; the
+// rule of the habits alone, without that rule before it, goes through it itself and says the
+// same.
+TEST(WriterHabits, PlaceholdersAreCountedAloneAsAmongTheOtherRules) {
+  TestFiles files;
+  StructureResult result = ReadBytes(files, PreallocatingCaptureWriter());
+  ASSERT_EQ(result.end, ReadEnd::Finished);
+  TByteFile file;
+  ASSERT_TRUE(file.Open(files.PathOf("structure.avi")));
+  SizedFile sized(file, result.fileSize);
+  ChunkBodies bodies(sized);
+  FindingList alone;
+  Checking checking{result.tree, result.fileSize, bodies, alone};
+  RunCheck(FindingKind::WriterHabit, checking);
+  alone.Finish();
+  ASSERT_EQ(alone.Listed().size(), 1u);
+  ASSERT_EQ(result.findings.Listed().size(), 1u);
+  EXPECT_EQ(alone.Listed()[0].message, result.findings.Listed()[0].message);
+  EXPECT_EQ(alone.Listed()[0].fields.found, result.findings.Listed()[0].fields.found);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ struct CheckFacts {
   // The chunks whose layout is damaged (a bad size, past their list) and the lists that leave
   // bytes out: few or none in a file that plays.
   std::optional<std::vector<uint32_t>> damaged;
+  std::vector<std::pair<uint32_t, Placeholders>> placeholders;  // by idx1
 };
 
 namespace {
@@ -197,6 +198,16 @@ Cut FindCut(Checking& checking) {
   CheckFacts& facts = FactsOf(checking);
   if (!facts.cut) facts.cut = CutOf(checking);
   return *facts.cut;
+}
+
+void NotePlaceholders(const Checking& checking, uint32_t idx1, const Placeholders& placeholders) {
+  FactsOf(checking).placeholders.emplace_back(idx1, placeholders);
+}
+
+const Placeholders* NotedPlaceholders(const Checking& checking, uint32_t idx1) {
+  for (const auto& [noted, placeholders] : FactsOf(checking).placeholders)
+    if (noted == idx1) return &placeholders;
+  return nullptr;
 }
 
 bool FileIsIncomplete(Checking& checking) {

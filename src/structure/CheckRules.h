@@ -74,6 +74,16 @@ struct Cut {
 Cut FindCut(Checking& checking);
 // A file cut short, or never finished: its headers count what the file does not hold.
 bool FileIsIncomplete(Checking& checking);
+// The entries of an idx1 that stand for no chunk (IsPlaceholder): how many, and the first. The
+// rule of the index entries notes them as it goes through every entry, so that the rule of
+// the writers' habits need not read the table again; nullptr when nothing was noted.
+struct Placeholders {
+  uint64_t count = 0;
+  IndexEntry first;
+  uint64_t firstNumber = 0;
+};
+void NotePlaceholders(const Checking& checking, uint32_t idx1, const Placeholders& placeholders);
+const Placeholders* NotedPlaceholders(const Checking& checking, uint32_t idx1);
 // A fault of layout inside (or at) a list of the type given: a chunk of bad size, a chunk past
 // its list, bytes that form no chunk. The counts of the headers follow from such a fault.
 bool LayoutDamageIn(const Checking& checking, uint32_t listType);

@@ -144,6 +144,7 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
   const std::string from = base != 0 ? " from 'movi' at " + HexOffset(base) : "";
   LostRun run;
   IndexMatch match(tree);
+  Placeholders placeholders;
   const auto flush = [&] {
     if (run.gap == kNoNode) return;
     checking.Found(FindingKind::IndexEntry, Severity::Error, run.position, idx1,
@@ -161,11 +162,17 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
                    {.entry = run.first, .target = run.from});
     run = LostRun{};
   };
-  ForEachEntry(checking, table, [&](uint64_t number, const IndexEntry& entry) {
+  const bool whole = ForEachEntry(checking, table, [&](uint64_t number, const IndexEntry& entry) {
     if (Idx1EntryMatches(match, entry, base)) return;
     // Entries that stand for no chunk are a habit (HabitRules.cpp); those past the end of a
     // file cut short lost their chunks with it.
-    if (IsPlaceholder(match, entry, base, streams)) return;
+    if (IsPlaceholder(match, entry, base, streams)) {
+      if (placeholders.count++ == 0) {
+        placeholders.first = entry;
+        placeholders.firstNumber = number;
+      }
+      return;
+    }
     const uint64_t target = base + entry[Idx1EntryField::dwChunkOffset];
     if (target >= checking.fileSize && cut.IsCut()) return;
     const uint32_t gap = target < checking.fileSize ? GapAt(match, target) : kNoNode;
@@ -197,6 +204,7 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
                     .expected = static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength])});
   });
   flush();
+  if (whole) NotePlaceholders(checking, idx1, placeholders);
 }
 
 void CheckSuperIndex(Checking& checking, uint32_t indx, const IndexTable& table, const Cut& cut) {
