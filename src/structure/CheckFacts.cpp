@@ -31,6 +31,7 @@ struct CheckFacts {
   // bytes out: few or none in a file that plays.
   std::optional<std::vector<uint32_t>> damaged;
   std::vector<std::pair<uint32_t, Placeholders>> placeholders;  // by idx1
+  std::optional<bool> incomplete;
 };
 
 namespace {
@@ -211,9 +212,12 @@ const Placeholders* NotedPlaceholders(const Checking& checking, uint32_t idx1) {
 }
 
 bool FileIsIncomplete(Checking& checking) {
-  for (uint32_t i = 0; i < checking.tree.Size(); ++i)
-    if (IsUnfilled(checking.tree[i])) return true;
-  return FindCut(checking).IsCut();
+  CheckFacts& facts = FactsOf(checking);
+  if (facts.incomplete) return *facts.incomplete;
+  bool unfilled = false;
+  for (uint32_t i = 0; i < checking.tree.Size() && !unfilled; ++i)
+    unfilled = IsUnfilled(checking.tree[i]);
+  return *(facts.incomplete = unfilled || FindCut(checking).IsCut());
 }
 
 bool LayoutDamageIn(const Checking& checking, uint32_t listType) {
