@@ -96,18 +96,6 @@ const MoviPlaces& MoviPlacesOf(const Checking& checking) {
 
 }  // namespace
 
-bool IsUnfilled(const ChunkNode& node) {
-  return node.IsList() && (node.size == 0 || node.size == kUnfilledSize) &&
-         ((node.id == kRiffId && node.depth == 0) ||
-          (node.id == kListId && node.type == kMoviType));
-}
-
-uint64_t ListEnd(const ChunkTree& tree, uint32_t list, uint64_t fileSize) {
-  for (uint32_t at = list; at != kNoNode; at = tree[at].parent)
-    if (!IsUnfilled(tree[at])) return tree[at].End();
-  return fileSize;
-}
-
 bool IsMoviList(const ChunkTree& tree, uint32_t index) {
   const ChunkNode& node = tree[index];
   if (!node.IsList() || node.id != kListId) return false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "decoders/ChunkIds.h"
 #include "structure/StructureChecks.h"
 #include "tree/IndexMatch.h"
 
@@ -36,13 +37,22 @@ void CheckMissingMovi(Checking& checking);
 // What real writers do that players accept: HabitRules.cpp.
 void CheckWriterHabits(Checking& checking);
 
-// What several rules ask of the tree: CheckFacts.cpp.
+// What several rules ask of the tree: CheckFacts.cpp, but for the first two, which are inline
+// because the rules ask them of every node, some more than once.
 
 // A RIFF form or a movi list whose size was never filled in (the reader has read it to the
 // end of what holds it).
-bool IsUnfilled(const ChunkNode& node);
+inline bool IsUnfilled(const ChunkNode& node) {
+  return node.IsList() && (node.size == 0 || node.size == kUnfilledSize) &&
+         ((node.id == kRiffId && node.depth == 0) ||
+          (node.id == kListId && node.type == kMoviType));
+}
 // Where a list's chunks must end: its own end, or for one never filled in its holder's.
-uint64_t ListEnd(const ChunkTree& tree, uint32_t list, uint64_t fileSize);
+inline uint64_t ListEnd(const ChunkTree& tree, uint32_t list, uint64_t fileSize) {
+  for (uint32_t at = list; at != kNoNode; at = tree[at].parent)
+    if (!IsUnfilled(tree[at])) return tree[at].End();
+  return fileSize;
+}
 // The movi list: by its type, or, where the type is damaged, by its chunks (the data chunks
 // of the streams) in a list of a type the reading does not know.
 bool IsMoviList(const ChunkTree& tree, uint32_t index);
