@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "decoders/AviRecords.h"
@@ -30,7 +31,10 @@ struct CheckFacts {
   // The chunks whose layout is damaged (a bad size, past their list) and the lists that leave
   // bytes out: few or none in a file that plays.
   std::optional<std::vector<uint32_t>> damaged;
-  std::vector<std::pair<uint32_t, Placeholders>> placeholders;  // by idx1
+  // The idx1 tables whose placeholders were noted, a bit a node, and those that have some: a
+  // file can hold hundreds of thousands of tables.
+  std::vector<bool> placeholdersNoted;
+  std::unordered_map<uint32_t, Placeholders> placeholders;
   std::optional<bool> incomplete;
 };
 
@@ -190,13 +194,18 @@ Cut FindCut(Checking& checking) {
 }
 
 void NotePlaceholders(const Checking& checking, uint32_t idx1, const Placeholders& placeholders) {
-  FactsOf(checking).placeholders.emplace_back(idx1, placeholders);
+  CheckFacts& facts = FactsOf(checking);
+  if (facts.placeholdersNoted.empty()) facts.placeholdersNoted.resize(checking.tree.Size());
+  facts.placeholdersNoted[idx1] = true;
+  if (placeholders.count > 0) facts.placeholders[idx1] = placeholders;
 }
 
 const Placeholders* NotedPlaceholders(const Checking& checking, uint32_t idx1) {
-  for (const auto& [noted, placeholders] : FactsOf(checking).placeholders)
-    if (noted == idx1) return &placeholders;
-  return nullptr;
+  static const Placeholders kNone;
+  const CheckFacts& facts = FactsOf(checking);
+  if (idx1 >= facts.placeholdersNoted.size() || !facts.placeholdersNoted[idx1]) return nullptr;
+  const auto found = facts.placeholders.find(idx1);
+  return found != facts.placeholders.end() ? &found->second : &kNone;
 }
 
 bool FileIsIncomplete(Checking& checking) {
