@@ -45,6 +45,8 @@ CheckFacts& FactsOf(const Checking& checking) {
   return *checking.facts;
 }
 
+}  // namespace
+
 const std::vector<uint32_t>& DamagedNodes(const Checking& checking) {
   CheckFacts& facts = FactsOf(checking);
   if (facts.damaged) return *facts.damaged;
@@ -63,6 +65,8 @@ const std::vector<uint32_t>& DamagedNodes(const Checking& checking) {
       });
   return *(facts.damaged = std::move(damaged));
 }
+
+namespace {
 
 const MoviPlaces& MoviPlacesOf(const Checking& checking) {
   CheckFacts& facts = FactsOf(checking);

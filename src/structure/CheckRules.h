@@ -94,6 +94,9 @@ struct Placeholders {
 };
 void NotePlaceholders(const Checking& checking, uint32_t idx1, const Placeholders& placeholders);
 const Placeholders* NotedPlaceholders(const Checking& checking, uint32_t idx1);
+// The chunks whose layout is damaged (a bad size, past their list: in the order of the tree)
+// and then the lists that leave bytes out; few or none in a file that plays.
+const std::vector<uint32_t>& DamagedNodes(const Checking& checking);
 // A fault of layout inside (or at) a list of the type given: a chunk of bad size, a chunk past
 // its list, bytes that form no chunk. The counts of the headers follow from such a fault.
 bool LayoutDamageIn(const Checking& checking, uint32_t listType);
