@@ -352,6 +352,9 @@ void StructureIdx1Scrolling(benchmark::State& state) {
 WINDOW_BENCHMARK(hour, "hour.avi", false, false);
 WINDOW_BENCHMARK(hour_index, "hour.avi", false, true);
 WINDOW_BENCHMARK(noise, "noise.bin", false, false);
+// A million small chunks, and their idx1 of as many entries.
+WINDOW_BENCHMARK(c1m, "c1m.avi", false, false);
+WINDOW_BENCHMARK(c1m_index, "c1m.avi", false, true);
 WINDOW_BENCHMARK(junk, "junk.avi", true, false);
 // The sparse OpenDML capture of 20 GiB: 420,000 chunks in 21 RIFF forms.
 WINDOW_BENCHMARK(capture, "capture.avi", false, false);
@@ -363,11 +366,21 @@ BENCHMARK(StopDuringScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 // The time of one repaint, on average over the pages of the listing.
 BENCHMARK(ScrollPageByPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(CopyAll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-// The structure window: opened on the hour and on the 20 GiB capture, and the hour's idx1.
+// The structure window: opened on the hour, on a million small chunks and on the 20 GiB
+// capture, and the hour's idx1.
 BENCHMARK_CAPTURE(StructureWindowOpening, hour, "hour.avi")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+BENCHMARK_CAPTURE(StructureWindowOpening, c1m, "c1m.avi")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// 16 million chunks and as many idx1 entries: the window's memory a node at that size.
+BENCHMARK_CAPTURE(StructureWindowOpening, c16m, "c16m.avi")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(StructureWindowOpening, capture, "capture.avi")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

@@ -11,6 +11,8 @@
 #include "RiffBuilder.h"
 #include "StructureTestSupport.h"
 #include "WriterRecordings.h"
+#include "checks/StructureChecks.h"
+#include "tree/ChunkBodies.h"
 #include "tree/WriterHabits.h"
 
 using namespace brisquen;
@@ -206,6 +208,27 @@ TEST(WriterHabits, AnUnfinishedRecordingSaysWhatItsWriterLeftAndWhatFollows) {
                 "RIFF 'AVIX' and LIST 'movi' still have the sizes 0x0000000C and 0 that its "
                 "writer wrote when the recording began, and chunks of the streams go on past "
                 "them: the recording was never finished; 3 whole data chunks follow"}));
+}
+
+// The placeholders are counted as the rule of the index entries goes through the table; the
+// rule of the habits alone, without that rule before it, goes through it itself and says the
+// same.
+TEST(WriterHabits, PlaceholdersAreCountedAloneAsAmongTheOtherRules) {
+  TestFiles files;
+  StructureResult result = ReadBytes(files, PreallocatingCaptureWriter());
+  ASSERT_EQ(result.end, ReadEnd::Finished);
+  TByteFile file;
+  ASSERT_TRUE(file.Open(files.PathOf("structure.avi")));
+  SizedFile sized(file, result.fileSize);
+  ChunkBodies bodies(sized);
+  FindingList alone;
+  Checking checking{result.tree, result.fileSize, bodies, alone};
+  RunCheck(FindingKind::WriterHabit, checking);
+  alone.Finish();
+  ASSERT_EQ(alone.Listed().size(), 1u);
+  ASSERT_EQ(result.findings.Listed().size(), 1u);
+  EXPECT_EQ(alone.Listed()[0].message, result.findings.Listed()[0].message);
+  EXPECT_EQ(alone.Listed()[0].fields.found, result.findings.Listed()[0].fields.found);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "checks/CheckRules.h"
@@ -31,6 +32,11 @@ struct CheckFacts {
   // bytes out: few or none in a file that plays.
   std::optional<std::vector<uint32_t>> damaged;
   std::vector<IndexShift> shifts;
+  // The idx1 tables whose placeholders were noted, a bit a node, and those that have some: a
+  // file can hold hundreds of thousands of tables.
+  std::vector<bool> placeholdersNoted;
+  std::unordered_map<uint32_t, Placeholders> placeholders;
+  std::optional<bool> incomplete;
 };
 
 namespace {
@@ -39,6 +45,8 @@ CheckFacts& FactsOf(const Checking& checking) {
   if (!checking.facts) checking.facts = std::make_shared<CheckFacts>();
   return *checking.facts;
 }
+
+}  // namespace
 
 const std::vector<uint32_t>& DamagedNodes(const Checking& checking) {
   CheckFacts& facts = FactsOf(checking);
@@ -58,6 +66,8 @@ const std::vector<uint32_t>& DamagedNodes(const Checking& checking) {
       });
   return *(facts.damaged = std::move(damaged));
 }
+
+namespace {
 
 const MoviPlaces& MoviPlacesOf(const Checking& checking) {
   CheckFacts& facts = FactsOf(checking);
@@ -126,29 +136,6 @@ bool IsAviForm(const ChunkTree& tree, uint32_t index) {
   if (form.type != kAvixForm || form.row != 0) return false;
   const uint32_t first = tree.ChildAt(index, 0);
   return first != kNoNode && tree[first].IsList() && tree[first].type == kHdrlType;
-}
-
-bool IsUnfilled(const ChunkNode& node) {
-  if (node.unfilled) return true;
-  return node.IsList() && IsPlaceholderSize(node.size) &&
-         ((node.id == kRiffId && node.depth == 0) ||
-          (node.id == kListId && node.type == kMoviType));
-}
-
-uint64_t ListEnd(const ChunkTree& tree, uint32_t list, uint64_t fileSize) {
-  for (uint32_t at = list; at != kNoNode; at = tree[at].parent) {
-    // A list whose size reaches too far ends where the reading found the chunk after it.
-    if (tree[at].badSize && tree[at].IsList()) {
-      const uint32_t after = tree.ChildAt(tree[at].parent, tree[at].row + 1);
-      if (after != kNoNode) return tree[after].offset;
-    }
-    if (!IsUnfilled(tree[at])) return tree[at].End();
-    // A form never finished ends where its writer began the next one.
-    const uint32_t next =
-        tree[at].parent == kNoNode ? tree.ChildAt(kNoNode, tree[at].row + 1) : kNoNode;
-    if (next != kNoNode) return std::min(tree[next].offset, fileSize);
-  }
-  return fileSize;
 }
 
 bool IsMoviList(const ChunkTree& tree, uint32_t index) {
@@ -245,10 +232,28 @@ Cut FindCut(Checking& checking) {
   return *facts.cut;
 }
 
+void NotePlaceholders(const Checking& checking, uint32_t idx1, const Placeholders& placeholders) {
+  CheckFacts& facts = FactsOf(checking);
+  if (facts.placeholdersNoted.empty()) facts.placeholdersNoted.resize(checking.tree.Size());
+  facts.placeholdersNoted[idx1] = true;
+  if (placeholders.count > 0) facts.placeholders[idx1] = placeholders;
+}
+
+const Placeholders* NotedPlaceholders(const Checking& checking, uint32_t idx1) {
+  static const Placeholders kNone;
+  const CheckFacts& facts = FactsOf(checking);
+  if (idx1 >= facts.placeholdersNoted.size() || !facts.placeholdersNoted[idx1]) return nullptr;
+  const auto found = facts.placeholders.find(idx1);
+  return found != facts.placeholders.end() ? &found->second : &kNone;
+}
+
 bool FileIsIncomplete(Checking& checking) {
-  for (uint32_t i = 0; i < checking.tree.Size(); ++i)
-    if (IsUnfilled(checking.tree[i])) return true;
-  return FindCut(checking).IsCut();
+  CheckFacts& facts = FactsOf(checking);
+  if (facts.incomplete) return *facts.incomplete;
+  bool unfilled = false;
+  for (uint32_t i = 0; i < checking.tree.Size() && !unfilled; ++i)
+    unfilled = IsUnfilled(checking.tree[i]);
+  return *(facts.incomplete = unfilled || FindCut(checking).IsCut());
 }
 
 bool LayoutDamageIn(const Checking& checking, uint32_t listType) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "checks/StructureChecks.h"
+#include "decoders/ChunkIds.h"
+#include "tree/WriterHabits.h"
 #include "tree/IndexMatch.h"
 
 namespace brisquen {
@@ -42,7 +44,8 @@ inline uint64_t StreamLength(bool video, uint64_t sampleSize, uint64_t chunks, u
   return !video && sampleSize != 0 ? bytes / sampleSize : chunks;
 }
 
-// What several rules ask of the tree: CheckFacts.cpp.
+// What several rules ask of the tree: CheckFacts.cpp, but for the first two, which are inline
+// because the rules ask them of every node, some more than once.
 
 // Where zeros that hold the start of a block of 512 bytes begin in the last bytes of a chunk
 // (its body, or over the size in its header) and run to its end: a block lost to zeros reached
@@ -51,9 +54,28 @@ std::optional<uint64_t> LostBlockInside(SizedFile& file, const ChunkNode& node);
 
 // A RIFF form or a movi list whose size was never filled in (the reader has read it to the
 // end of what holds it).
-bool IsUnfilled(const ChunkNode& node);
+inline bool IsUnfilled(const ChunkNode& node) {
+  if (node.unfilled) return true;
+  return node.IsList() && IsPlaceholderSize(node.size) &&
+         ((node.id == kRiffId && node.depth == 0) ||
+          (node.id == kListId && node.type == kMoviType));
+}
 // Where a list's chunks must end: its own end, or for one never filled in its holder's.
-uint64_t ListEnd(const ChunkTree& tree, uint32_t list, uint64_t fileSize);
+inline uint64_t ListEnd(const ChunkTree& tree, uint32_t list, uint64_t fileSize) {
+  for (uint32_t at = list; at != kNoNode; at = tree[at].parent) {
+    // A list whose size reaches too far ends where the reading found the chunk after it.
+    if (tree[at].badSize && tree[at].IsList()) {
+      const uint32_t after = tree.ChildAt(tree[at].parent, tree[at].row + 1);
+      if (after != kNoNode) return tree[after].offset;
+    }
+    if (!IsUnfilled(tree[at])) return tree[at].End();
+    // A form never finished ends where its writer began the next one.
+    const uint32_t next =
+        tree[at].parent == kNoNode ? tree.ChildAt(kNoNode, tree[at].row + 1) : kNoNode;
+    if (next != kNoNode) return std::min(tree[next].offset, fileSize);
+  }
+  return fileSize;
+}
 // The movi list: by its type, or, where the type is damaged, by its chunks (the data chunks
 // of the streams) in a list of a type the reading does not know.
 bool IsMoviList(const ChunkTree& tree, uint32_t index);
@@ -106,6 +128,19 @@ struct Cut {
 Cut FindCut(Checking& checking);
 // A file cut short, or never finished: its headers count what the file does not hold.
 bool FileIsIncomplete(Checking& checking);
+// The entries of an idx1 that stand for no chunk (IsPlaceholder): how many, and the first. The
+// rule of the index entries notes them as it goes through every entry, so that the rule of
+// the writers' habits need not read the table again; nullptr when nothing was noted.
+struct Placeholders {
+  uint64_t count = 0;
+  IndexEntry first;
+  uint64_t firstNumber = 0;
+};
+void NotePlaceholders(const Checking& checking, uint32_t idx1, const Placeholders& placeholders);
+const Placeholders* NotedPlaceholders(const Checking& checking, uint32_t idx1);
+// The chunks whose layout is damaged (a bad size, past their list: in the order of the tree)
+// and then the lists that leave bytes out; few or none in a file that plays.
+const std::vector<uint32_t>& DamagedNodes(const Checking& checking);
 // A fault of layout inside (or at) a list of the type given: a chunk of bad size, a chunk past
 // its list, bytes that form no chunk. The counts of the headers follow from such a fault.
 bool LayoutDamageIn(const Checking& checking, uint32_t listType);

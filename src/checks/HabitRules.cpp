@@ -11,23 +11,27 @@ namespace brisquen {
 
 namespace {
 
-void PlaceholderEntries(Checking& checking, uint32_t idx1, uint32_t streams) {
+Placeholders FindPlaceholders(Checking& checking, uint32_t idx1, uint32_t streams) {
+  if (const Placeholders* noted = NotedPlaceholders(checking, idx1)) return *noted;
   const ChunkTree& tree = checking.tree;
   const IndexTable table = checking.bodies.Entries(tree[idx1]);
   const uint64_t base = Idx1Base(checking, idx1, table);
-  uint64_t count = 0;
-  IndexEntry first;
-  uint64_t firstNumber = 0;
+  Placeholders found;
   IndexMatch match(tree);
   checking.bodies.ForEachEntry(
       table, [&] { return !checking.Stopped(); },
       [&](uint64_t number, const IndexEntry& entry) {
         if (!IsPlaceholder(match, entry, base, streams)) return;
-        if (count++ == 0) {
-          first = entry;
-          firstNumber = number;
+        if (found.count++ == 0) {
+          found.first = entry;
+          found.firstNumber = number;
         }
       });
+  return found;
+}
+
+void PlaceholderEntries(Checking& checking, uint32_t idx1, uint32_t streams) {
+  const auto [count, first, firstNumber] = FindPlaceholders(checking, idx1, streams);
   if (count == 0) return;
   checking.Found(
       FindingKind::WriterHabit, Severity::Warning, first.position, idx1,

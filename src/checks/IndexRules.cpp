@@ -225,6 +225,7 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
   IndexMatch match(tree);
   // The entries that a shift explains are looked up on a cursor of their own.
   IndexMatch shiftedMatch(tree);
+  Placeholders placeholders;
   const auto flush = [&] {
     if (run.gap == kNoNode) return;
     holdBack([&checking, idx1, run] {
@@ -269,7 +270,7 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
     uint64_t count = 0, first = 0, position = 0, lastTarget = 0;
   } disorder;
   std::vector<uint64_t> videoEntries(streams < 100 ? streams : 100, 0), keyEntries = videoEntries;
-  ForEachEntry(checking, table, [&](uint64_t number, const IndexEntry& entry) {
+  const bool whole = ForEachEntry(checking, table, [&](uint64_t number, const IndexEntry& entry) {
     if (Idx1EntryMatches(match, entry, base)) {
       if (!heldBack.empty()) report();
       const uint64_t target = base + entry[Idx1EntryField::dwChunkOffset];
@@ -293,7 +294,13 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
     }
     // Entries that stand for no chunk are a habit (HabitRules.cpp); those past the end of a
     // file cut short lost their chunks with it.
-    if (IsPlaceholder(match, entry, base, streams)) return;
+    if (IsPlaceholder(match, entry, base, streams)) {
+      if (placeholders.count++ == 0) {
+        placeholders.first = entry;
+        placeholders.firstNumber = number;
+      }
+      return;
+    }
     if (const std::optional<int64_t> delta = ShiftOf(checking, table, number, entry, base)) {
       flush();
       endShift();
@@ -340,6 +347,7 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
   flush();
   endShift();
   report();
+  if (whole) NotePlaceholders(checking, idx1, placeholders);
   if (disorder.count != 0) {
     checking.Found(FindingKind::IndexEntry, Severity::Error, disorder.position, idx1,
                    EntryRowPlace(),

@@ -80,7 +80,13 @@ void CheckPastEndOfFile(Checking& checking) {
 
 void CheckPastParent(Checking& checking) {
   const ChunkTree& tree = checking.tree;
-  for (uint32_t i = 0; i < tree.Size(); ++i) {
+  // Every chunk past its list is among the damaged ones, which are few where the tree may
+  // have millions of nodes; a list there twice (past its list and leaving bytes out) is
+  // looked at once, in the order of the tree.
+  std::vector<uint32_t> damaged = DamagedNodes(checking);
+  std::sort(damaged.begin(), damaged.end());
+  damaged.erase(std::unique(damaged.begin(), damaged.end()), damaged.end());
+  for (const uint32_t i : damaged) {
     const ChunkNode& node = tree[i];
     // A size never filled in or found wrong, and a chunk cut off with the file, have findings
     // of their own.

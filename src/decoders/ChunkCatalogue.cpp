@@ -121,7 +121,41 @@ constexpr auto kExactRows = [] {
   return rows;
 }();
 
+// The bytes that the rows allow at each end of an id, a bit a byte value: a frame's id (00dc)
+// is turned away by its last byte without going through the rows.
+struct EndBytes {
+  std::array<uint64_t, 4> first{};
+  std::array<uint64_t, 4> last{};
+
+  static constexpr void Allow(std::array<uint64_t, 4>& set, const ExactPattern& pattern, int at) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+      const bool fixed = ((pattern.mask >> (8 * at)) & 0xFF) != 0;
+      const bool digit = (pattern.digits & (1 << at)) != 0;
+      const bool allowed = fixed   ? byte == ((pattern.value >> (8 * at)) & 0xFF)
+                           : digit ? byte >= '0' && byte <= '9'
+                                   : true;
+      if (allowed) set[byte / 64] |= uint64_t{1} << (byte % 64);
+    }
+  }
+  static constexpr bool Has(const std::array<uint64_t, 4>& set, uint32_t byte) {
+    return (set[byte / 64] >> (byte % 64) & 1) != 0;
+  }
+  constexpr bool MayMatch(uint32_t id) const {
+    return Has(first, id & 0xFF) && Has(last, id >> 24);
+  }
+};
+
+constexpr EndBytes kEndBytes = [] {
+  EndBytes ends;
+  for (const ExactRow& exact : kExactRows) {
+    EndBytes::Allow(ends.first, exact.pattern, 0);
+    EndBytes::Allow(ends.last, exact.pattern, 3);
+  }
+  return ends;
+}();
+
 const CatalogueRow* ExactRowOf(uint32_t id) {
+  if (!kEndBytes.MayMatch(id)) return nullptr;
   for (const ExactRow& exact : kExactRows)
     if (exact.pattern.Matches(id)) return exact.row;
   return nullptr;

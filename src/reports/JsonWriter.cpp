@@ -60,15 +60,12 @@ size_t Indent(size_t levels) {
 
 }  // namespace
 
-char* JsonWriter::Room(size_t bytes) {
-  if (capacity_ - size_ < bytes) {
-    const size_t capacity = std::max(2 * capacity_, size_ + bytes + 4096);
-    auto grown = std::make_unique<char[]>(capacity);
-    if (size_ > 0) std::memcpy(grown.get(), text_.get(), size_);
-    text_ = std::move(grown);
-    capacity_ = capacity;
-  }
-  return text_.get() + size_;
+void JsonWriter::Grow(size_t bytes) {
+  const size_t capacity = std::max(2 * capacity_, size_ + bytes + 4096);
+  auto grown = std::make_unique<char[]>(capacity);
+  if (size_ > 0) std::memcpy(grown.get(), text_.get(), size_);
+  text_ = std::move(grown);
+  capacity_ = capacity;
 }
 
 void JsonWriter::Append(std::string_view text) {
@@ -76,7 +73,8 @@ void JsonWriter::Append(std::string_view text) {
   size_ += text.size();
 }
 
-size_t JsonWriter::Separator(char* out) {
+// Inline: it comes before every value and every key.
+inline size_t JsonWriter::Separator(char* out) {
   static_assert(2 + 2 * kDeepestIndent <= kSeparatorRoom);
   if (afterKey_) {
     afterKey_ = false;

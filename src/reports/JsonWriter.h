@@ -63,7 +63,11 @@ class JsonWriter {
   void Number(Value value);
 
   // Room for `bytes` more at the end of the text; they count once size_ is raised.
-  char* Room(size_t bytes);
+  char* Room(size_t bytes) {
+    if (capacity_ - size_ < bytes) Grow(bytes);
+    return text_.get() + size_;
+  }
+  void Grow(size_t bytes);
   void Append(std::string_view text);
 
   std::unique_ptr<char[]> text_;

@@ -1,6 +1,10 @@
 #include "tree/ChunkTree.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace brisquen {
@@ -11,8 +15,7 @@ uint32_t ChunkTree::Append(uint64_t offset, uint32_t size, uint32_t id, uint32_t
   if (size_ == kNoNode - 1) throw std::length_error("too many chunks");
   // Memory is taken before anything changes: a tree that runs out of it stays whole.
   const uint32_t depth = parent == kNoNode ? 0 : (*this)[parent].depth + 1;
-  if (size_ >= blocks_.size() * kBlockSize)
-    blocks_.push_back(std::make_unique<ChunkNode[]>(kBlockSize));
+  if (size_ >= blocks_.size() * kBlockSize) AddBlock();
   if (depth == levels_.size()) levels_.emplace_back();
   levels_[depth].push_back(size_);
   const uint32_t index = size_++;
@@ -30,6 +33,33 @@ uint32_t ChunkTree::Append(uint64_t offset, uint32_t size, uint32_t id, uint32_t
   else
     node.row = Mutable(parent).children++;
   return index;
+}
+
+void ChunkTree::FreeSlab::operator()(std::byte* slab) const {
+  ::operator delete (slab, std::align_val_t{kSlabBytes});
+}
+
+void ChunkTree::AddBlock() {
+  blocks_.reserve(blocks_.size() + 1);
+  if (blocks_.size() < kHeapBlocks) {
+    heapBlocks_.reserve(kHeapBlocks);
+    heapBlocks_.push_back(std::make_unique<ChunkNode[]>(kBlockSize));
+    blocks_.push_back(heapBlocks_.back().get());
+    return;
+  }
+  if (slabBlocksUsed_ == kBlocksPerSlab) {
+    slabs_.reserve(slabs_.size() + 1);
+    std::unique_ptr<std::byte, FreeSlab> slab(
+        static_cast<std::byte*>(::operator new (kSlabBytes, std::align_val_t{kSlabBytes})));
+    // Huge pages where the system has them to give; small ones otherwise.
+    ::madvise(slab.get(), kSlabBytes, MADV_HUGEPAGE);
+    slabs_.push_back(std::move(slab));
+    slabBlocksUsed_ = 0;
+  }
+  auto* const block = reinterpret_cast<ChunkNode*>(
+      slabs_.back().get() + slabBlocksUsed_++ * kBlockSize * sizeof(ChunkNode));
+  std::uninitialized_default_construct_n(block, kBlockSize);
+  blocks_.push_back(block);
 }
 
 uint32_t ChunkTree::ChildAt(uint32_t parent, uint32_t row) const {

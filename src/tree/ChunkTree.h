@@ -8,6 +8,7 @@
 // order (4 bytes a node): the chunks of one list are a run of its children's depth, so ChildAt
 // finds a list's n-th chunk by one binary search, whatever the depth or the width of the file.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -69,7 +70,21 @@ class ChunkTree {
   static constexpr uint32_t kBlockMask = kBlockSize - 1;
 
   ChunkNode& Mutable(uint32_t index) { return blocks_[index >> kBlockBits][index & kBlockMask]; }
-  std::vector<std::unique_ptr<ChunkNode[]>> blocks_;
+  void AddBlock();
+
+  // The first blocks come from the heap, so that a small file's tree stays small; the others
+  // are carved from slabs of 2 MiB that the system may give as huge pages: a tree of millions
+  // of nodes faulted in 4 KiB at a time spends a tenth of a check in the kernel.
+  static constexpr size_t kHeapBlocks = 16;
+  static constexpr size_t kSlabBytes = size_t{2} << 20;
+  static constexpr size_t kBlocksPerSlab = kSlabBytes / (kBlockSize * sizeof(ChunkNode));
+  struct FreeSlab {
+    void operator()(std::byte* slab) const;
+  };
+  std::vector<std::unique_ptr<ChunkNode[]>> heapBlocks_;
+  std::vector<std::unique_ptr<std::byte, FreeSlab>> slabs_;
+  size_t slabBlocksUsed_ = kBlocksPerSlab;  // of the last slab
+  std::vector<ChunkNode*> blocks_;
   // The nodes of each depth, in the order of their offsets.
   std::vector<std::vector<uint32_t>> levels_;
   uint32_t size_ = 0;
