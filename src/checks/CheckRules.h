@@ -10,8 +10,8 @@
 
 #include "checks/StructureChecks.h"
 #include "decoders/ChunkIds.h"
-#include "tree/WriterHabits.h"
 #include "tree/IndexMatch.h"
+#include "tree/WriterHabits.h"
 
 namespace brisquen {
 

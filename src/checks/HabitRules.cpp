@@ -31,19 +31,20 @@ Placeholders FindPlaceholders(Checking& checking, uint32_t idx1, uint32_t stream
 }
 
 void PlaceholderEntries(Checking& checking, uint32_t idx1, uint32_t streams) {
-  const auto [count, first, firstNumber] = FindPlaceholders(checking, idx1, streams);
-  if (count == 0) return;
+  const Placeholders found = FindPlaceholders(checking, idx1, streams);
+  if (found.count == 0) return;
+  const IndexEntry& first = found.first;
   checking.Found(
       FindingKind::WriterHabit, Severity::Warning, first.position, idx1,
       BytesPlace(first.position, first.position + kIdx1EntrySize),
       [&] {
-        return "idx1 holds " + Count(count, "entry that stands", "entries that stand") +
-               " for no chunk (the first is entry " + std::to_string(firstNumber) + ", " +
+        return "idx1 holds " + Count(found.count, "entry that stands", "entries that stand") +
+               " for no chunk (the first is entry " + std::to_string(found.firstNumber) + ", " +
                IdLabel(static_cast<uint32_t>(first[Idx1EntryField::ckid])) + " of " +
                Count(static_cast<uint32_t>(first[Idx1EntryField::dwChunkLength]), "byte", "bytes") +
                "): a writer's placeholders, which players skip";
       },
-      {.entry = firstNumber, .found = count});
+      {.entry = found.firstNumber, .found = found.count});
 }
 
 }  // namespace

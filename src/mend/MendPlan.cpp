@@ -69,6 +69,7 @@ class Planner {
       return std::move(plan_);
     }
     if (plan_.formStarts.size() > 1 && !RenamedListsIndexable()) return std::move(plan_);
+    FlagAKeyFrameOfEveryVideoStream();
     SayGuesses();
     CorrectCounts(input_, headers_, plan_);
     std::stable_sort(plan_.actions.begin(), plan_.actions.end(),
@@ -652,6 +653,31 @@ class Planner {
     }
     guessed_ = true;
     return first;
+  }
+
+  // A video stream of which neither the old index nor the codec flags a frame a key frame has
+  // its first frame flagged: an index that flags none is one no player can seek in.
+  void FlagAKeyFrameOfEveryVideoStream() {
+    std::vector<int64_t> firstFrame(headers_.streams.size(), -1);
+    std::vector<bool> anyKey(headers_.streams.size(), false);
+    for (size_t k = 0; k < plan_.kept.size(); ++k) {
+      const uint32_t id = tree_[plan_.kept[k]].id;
+      const int stream = StreamOfDataChunk(id);
+      if (!IsVideoFrameId(id) || stream < 0 || static_cast<size_t>(stream) >= firstFrame.size())
+        continue;
+      const auto s = static_cast<size_t>(stream);
+      if (firstFrame[s] < 0) firstFrame[s] = static_cast<int64_t>(k);
+      anyKey[s] = anyKey[s] || plan_.keyFrame[k];
+    }
+    for (size_t s = 0; s < firstFrame.size(); ++s) {
+      if (firstFrame[s] < 0 || anyKey[s]) continue;
+      const auto k = static_cast<size_t>(firstFrame[s]);
+      plan_.keyFrame[k] = true;
+      Say(tree_[plan_.kept[k]].offset, MendActionKind::Guessed,
+          "no frame of stream " + std::to_string(s) +
+              " is a key frame by the old index or the codec: its first frame is flagged one, so "
+              "that players can seek in it");
+    }
   }
 
   void SayGuesses() {
