@@ -249,7 +249,8 @@ void StructureWindow::ShowFile(const std::string& path) {
   Progress->show();
   reading_ = std::make_unique<BackgroundReading>(
       path, [this](const BackgroundReading::Batch& batch) { TakeBatch(batch); },
-      [this](StructureResult& result) { TakeEnd(result); });
+      [this](StructureResult& result) { TakeEnd(result); },
+      BackgroundReading::Extras::IndexKeyFrames);
 }
 
 void StructureWindow::OpenViewedFile(uint64_t size) {
@@ -324,7 +325,8 @@ void StructureWindow::ShowEnd(StructureResult& result, uint32_t chunks) {
       Findings->Show(result.findings.Listed());
       saveMended_->setVisible(result.findings.Errors() > 0);
       Picture->SetFile(path_, model_.Tree());
-      Timeline->SetTree(model_.Tree(), result.fileSize, result.findings.Listed());
+      Timeline->SetTree(model_.Tree(), result.fileSize, result.findings.Listed(),
+                        reading_->KeyFrames());
       findings_ = std::move(result.findings);
       break;
     }
