@@ -1,7 +1,7 @@
 // The structure window's frame panes, headless: the strip of frames selects the frame nearest a
 // click and marks the key frames that the index flags as soon as the file is read; the picture
 // pane shows, once its thread has decoded the chunk, what the decoder says of a frame that holds
-// no picture, and nothing for a chunk of no stream.
+// no picture, and nothing for a chunk of no stream; the frame check marks the tree's rows.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "StructureWindowFixture.h"
 #include "TestFiles.h"
 #include "decoders/FourCC.h"
+#include "shell/ChunkTreeModel.h"
 #include "shell/FindingsList.h"
 #include "shell/FramePane.h"
 #include "shell/FrameTimeline.h"
@@ -110,6 +111,32 @@ TEST(FramePane, ShowsWhatTheDecoderSaysOfAFrameWithoutAPicture) {
   QTRY_VERIFY_WITH_TIMEOUT(!pane.Busy(), 10000);
   QTest::qWait(50);
   EXPECT_EQ(pane.Shown().kind, ChunkPicture::Kind::None);
+}
+
+TEST_F(StructureWindowTest, TheFrameCheckMarksTheRowsOfWhatItFindsBesideTheStructuresMarks) {
+  // Entry 0 of idx1 (at 256) names a chunk of sound that movi does not hold: the structure's
+  // finding. The MJPEG frames hold no picture: the frame check's.
+  Scan(files.Write("frames.avi", avi::Patched(kSound, 256, "00wb")));
+  form->ShowStructure();
+  StructureWindow& window = ReadWindow();
+  ChunkTreeModel& model = window.Model();
+  const QModelIndex frame = model.ReachNode(model.Tree().FindAt(224));
+  const QModelIndex idx1 = model.ReachNode(model.Tree().FindAt(248));
+  const auto marked = [](const QModelIndex& row) {
+    return row.data(ChunkTreeModel::MarkRole).toBool();
+  };
+  ASSERT_TRUE(marked(idx1));
+  EXPECT_FALSE(marked(frame));
+  EXPECT_TRUE(frame.data(Qt::ToolTipRole).toString().isEmpty());
+
+  window.CheckFrames();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.CheckingFrames(); }, 20000));
+  EXPECT_TRUE(marked(frame));
+  EXPECT_TRUE(marked(idx1));
+  EXPECT_FALSE(marked(model.ReachNode(model.Tree().FindAt(100))));  // strh
+  const QString tip = frame.data(Qt::ToolTipRole).toString();
+  EXPECT_TRUE(tip.contains("do not decode")) << tip.toStdString();
+  EXPECT_FALSE(frame.data(Qt::DecorationRole).isNull());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The structure window's frame check: Frames > Check Frames, its progress and Cancel, and its
-// end, whose findings replace those of the structure alone.
+// end, whose findings replace those of the structure alone in the list and the strip, and
+// mark the tree's rows as the structure's do.
 
 #include <QLabel>
 #include <QLocale>
@@ -59,6 +60,9 @@ void StructureWindow::ShowFrameCheck(BackgroundFrameCheck::End& end) {
   Status->setText(QStringLiteral("Frames checked: %1 frames, ").arg(end.frames.size()) + summary);
   FindingsSummary->setText(QStringLiteral("Findings with the frames: ") + summary);
   Findings->Show(end.result.findings.Listed());
+  // The check read the file again to a tree of the same nodes, its chunks marked where the
+  // structure's findings and the frames' concern them.
+  model_.Finish(end.result.tree, end.result.findings.Listed());
   Timeline->SetFrames(end.frames, end.result.findings);
 }
 
