@@ -74,7 +74,8 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   Tree->setColumnWidth(ChunkTreeModel::IdColumn, 170);
   Tree->setColumnWidth(ChunkTreeModel::TypeColumn, 50);
   Tree->setColumnWidth(ChunkTreeModel::OffsetColumn, 90);
-  Tree->setColumnWidth(ChunkTreeModel::SizeColumn, 80);
+  // Room for a frame's size of megabytes, in decimal and hexadecimal.
+  Tree->setColumnWidth(ChunkTreeModel::SizeColumn, 140);
 
   FindingsSummary = new QLabel(QStringLiteral("Findings"));
   // A long summary beside the mend button would make the tree's side too wide to leave the
