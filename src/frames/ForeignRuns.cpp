@@ -86,7 +86,7 @@ std::optional<ForeignRun> FindTextRun(std::span<const unsigned char> bytes, uint
     close(at);
     runBegin = at + kDiskBlock;
   }
-  if (first < bytes.size()) close(std::max(at, runBegin));
+  if (first < bytes.size()) close(at);
   return longest;
 }
 
