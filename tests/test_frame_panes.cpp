@@ -139,4 +139,24 @@ TEST_F(StructureWindowTest, TheFrameCheckMarksTheRowsOfWhatItFindsBesideTheStruc
   EXPECT_FALSE(frame.data(Qt::DecorationRole).isNull());
 }
 
+TEST_F(StructureWindowTest, TheFrameCheckOfAFileChangedSinceMarksNoRowsOfTheTreeShown) {
+  const std::string path = files.Write("changed.avi", kSound);
+  Scan(path);
+  form->ShowStructure();
+  StructureWindow& window = ReadWindow();
+  // A chunk more before hdrl: each node of the file read now is the one after it in the tree
+  // shown, whose frame at 236 would take the mark of the frame that now lies at 236 + 12.
+  const avi::Pieces pieces = avi::SoundAviPieces();
+  files.Write("changed.avi", riff::Riff("AVI ", riff::Chunk("JUNK", "1234") + pieces.hdrl +
+                                                    pieces.movi + pieces.idx1));
+  window.CheckFrames();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.CheckingFrames(); }, 20000));
+  ChunkTreeModel& model = window.Model();
+  for (const uint64_t offset : {224, 236})
+    EXPECT_FALSE(
+        model.ReachNode(model.Tree().FindAt(offset)).data(ChunkTreeModel::MarkRole).toBool())
+        << offset;
+  EXPECT_EQ(window.Findings->topLevelItemCount(), 1);
+}
+
 }  // namespace

@@ -14,6 +14,18 @@
 
 namespace brisquen {
 
+namespace {
+
+// A few milliseconds for a million chunks, once a check.
+bool SameChunks(const ChunkTree& a, const ChunkTree& b) {
+  if (a.Size() != b.Size()) return false;
+  for (uint32_t i = 0; i < a.Size(); ++i)
+    if (a[i].offset != b[i].offset || a[i].id != b[i].id || a[i].size != b[i].size) return false;
+  return true;
+}
+
+}  // namespace
+
 void StructureWindow::CheckFrames() {
   if (path_.empty() || Reading() || frameCheck_) return;
   const uint64_t check = ++frameChecks_;
@@ -61,8 +73,10 @@ void StructureWindow::ShowFrameCheck(BackgroundFrameCheck::End& end) {
   FindingsSummary->setText(QStringLiteral("Findings with the frames: ") + summary);
   Findings->Show(end.result.findings.Listed());
   // The check read the file again to a tree of the same nodes, its chunks marked where the
-  // structure's findings and the frames' concern them.
-  model_.Finish(end.result.tree, end.result.findings.Listed());
+  // structure's findings and the frames' concern them; the nodes of a file changed since
+  // would put their marks on the wrong rows.
+  if (SameChunks(end.result.tree, model_.Tree()))
+    model_.Finish(end.result.tree, end.result.findings.Listed());
   Timeline->SetFrames(end.frames, end.result.findings);
 }
 
