@@ -178,6 +178,10 @@ void ForeignText(Original& f, size_t frame) {
             "er, \xE2\x82\xAC 12\r\n";
   f.bytes.replace(BlockInside(f, frame), 512, text.substr(0, 512));
 }
+// A block as an erased flash card reads.
+void ErasedBlock(Original& f, size_t frame) {
+  f.bytes.replace(BlockInside(f, frame), 512, std::string(512, '\xFF'));
+}
 std::function<std::vector<std::string>(Original&)> DamagedFrame(size_t frame, Damage damage) {
   return [frame, damage](Original& f) {
     damage(f, frame);
@@ -196,6 +200,8 @@ const DamageCase kDamageCases[] = {
     {"ATextBlockInsideAnMpeg4Frame", "mpeg4", DamagedFrame(5, ForeignText), "are text, from 0x"},
     {"ATextBlockInsideAnH264Frame", "h264", DamagedFrame(5, ForeignText),
      "another file's bytes, not the codec's"},
+    {"AnErasedBlockInsideAnMpeg4Frame", "mpeg4", DamagedFrame(5, ErasedBlock),
+     "are all 0xFF, from 0x"},
     {"ZerosInsideAnMjpegFrame", "mjpeg-pcm", DamagedFrame(3, ZerosInside),
      "frame 3 of stream 0 (at 0:00.120)"},
     {"NoKeyFrameFlagged", "mpeg4",
@@ -313,8 +319,15 @@ const TextRunCase kTextRunCases[] = {
      ForeignRun{ForeignRun::Kind::Text, 512, 512, true}},
     // The text begins 1 byte before a block and ends 1 byte short of the next: no whole block.
     {"text across two blocks, neither whole", 411, kCodec + Lines(512) + kCodec, std::nullopt},
-    {"a block of letters without a line break", 412, kCodec + std::string(512, 'q') + kCodec,
+    {"a block of letters without a line break", 412, kCodec + riff::NoIdBytes(512) + kCodec,
      std::nullopt},
+    {"a block of one byte over and over", 412, kCodec + std::string(512, '\xFF') + kCodec,
+     ForeignRun{ForeignRun::Kind::Filler, 512, 512, false, 0xFF}},
+    {"the longer of two runs", 412,
+     kCodec + std::string(512, '\xFF') + Lines(1024) + std::string(512, 'q') + kCodec,
+     ForeignRun{ForeignRun::Kind::Text, 1024, 1024, false}},
+    {"one byte that is not the filler", 412,
+     kCodec + std::string(200, '\xFF') + '\xFE' + std::string(311, '\xFF') + kCodec, std::nullopt},
     {"a control byte in the block", 412, kCodec + Lines(300) + '\x02' + Lines(211) + kCodec,
      std::nullopt},
     {"a byte that begins no character", 412, kCodec + Lines(300) + '\xFF' + Lines(211) + kCodec,
@@ -327,7 +340,7 @@ const TextRunCase kTextRunCases[] = {
      ForeignRun{ForeignRun::Kind::Zeros, 1024, 20, true}},
 };
 
-TEST(ForeignRuns, TextIsFoundInWholeBlocksOfTheDisk) {
+TEST(ForeignRuns, TextAndFillersAreFoundInWholeBlocksOfTheDisk) {
   for (const TextRunCase& c : kTextRunCases) {
     SCOPED_TRACE(c.name);
     const auto* bytes = reinterpret_cast<const unsigned char*>(c.bytes.data());
@@ -339,6 +352,7 @@ TEST(ForeignRuns, TextIsFoundInWholeBlocksOfTheDisk) {
     EXPECT_EQ(found->begin, c.found->begin);
     EXPECT_EQ(found->length, c.found->length);
     EXPECT_EQ(found->atEnd, c.found->atEnd);
+    EXPECT_EQ(found->filler, c.found->filler);
   }
 }
 

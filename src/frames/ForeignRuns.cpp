@@ -45,6 +45,22 @@ bool HasLineBreak(std::span<const unsigned char> bytes) {
                      [](unsigned char byte) { return byte == '\n' || byte == '\r'; });
 }
 
+// What a whole block of the disk's holds, where its codec's bytes should be.
+struct BlockClass {
+  bool foreign = false;  // no codec writes it
+  ForeignRun::Kind kind = ForeignRun::Kind::Text;
+  unsigned char filler = 0;
+  bool operator==(const BlockClass&) const = default;
+};
+
+BlockClass ClassOf(std::span<const unsigned char> block) {
+  const unsigned char byte = block[0];
+  // Zeros are FindZeroRun's.
+  if (std::all_of(block.begin(), block.end(), [byte](unsigned char b) { return b == byte; }))
+    return {byte != 0, ForeignRun::Kind::Filler, byte};
+  return {IsText(block), ForeignRun::Kind::Text, 0};
+}
+
 }  // namespace
 
 std::optional<ForeignRun> FindZeroRun(std::span<const unsigned char> bytes, uint64_t body) {
@@ -69,22 +85,25 @@ std::optional<ForeignRun> FindZeroRun(std::span<const unsigned char> bytes, uint
   return longest;
 }
 
-std::optional<ForeignRun> FindTextRun(std::span<const unsigned char> bytes, uint64_t body) {
+std::optional<ForeignRun> FindForeignBlocks(std::span<const unsigned char> bytes, uint64_t body) {
   std::optional<ForeignRun> longest;
   // From the first block of the disk's that lies whole in the frame.
   const auto first = static_cast<size_t>((kDiskBlock - body % kDiskBlock) % kDiskBlock);
   size_t runBegin = first;
+  BlockClass kind;  // of the blocks from runBegin on
   const auto close = [&](size_t end) {
     const std::span<const unsigned char> run = bytes.subspan(runBegin, end - runBegin);
-    if (!run.empty() && HasLineBreak(run) && (!longest || run.size() > longest->length))
-      longest =
-          ForeignRun{ForeignRun::Kind::Text, body + runBegin, run.size(), end == bytes.size()};
+    if (run.empty() || !kind.foreign || (longest && run.size() <= longest->length)) return;
+    if (kind.kind == ForeignRun::Kind::Text && !HasLineBreak(run)) return;
+    longest = ForeignRun{kind.kind, body + runBegin, run.size(), end == bytes.size(), kind.filler};
   };
   size_t at = first;
   for (; at + kDiskBlock <= bytes.size(); at += kDiskBlock) {
-    if (IsText(bytes.subspan(at, kDiskBlock))) continue;
+    const BlockClass block = ClassOf(bytes.subspan(at, kDiskBlock));
+    if (at > runBegin && block == kind) continue;
     close(at);
-    runBegin = at + kDiskBlock;
+    runBegin = at;
+    kind = block;
   }
   if (first < bytes.size()) close(at);
   return longest;
@@ -92,7 +111,7 @@ std::optional<ForeignRun> FindTextRun(std::span<const unsigned char> bytes, uint
 
 std::optional<ForeignRun> FindForeignRun(std::span<const unsigned char> bytes, uint64_t body) {
   std::optional<ForeignRun> zeros = FindZeroRun(bytes, body);
-  return zeros ? zeros : FindTextRun(bytes, body);
+  return zeros ? zeros : FindForeignBlocks(bytes, body);
 }
 
 }  // namespace brisquen
