@@ -89,16 +89,16 @@ TEST(ChunkTreeModel, HasARowPerChunkWithItsOffsetIdTypeAndSize) {
   TestFiles files;
   const ModelOf sound(files, kSound);
   const std::vector<std::string> want = {
-      "RIFF|AVI |00000000|280|3 chunks",
-      "  LIST|hdrl|0000000C|192|2 chunks",
-      "    avih||00000018|56|",
-      "    LIST|strl|00000058|116|2 chunks",
-      "      strh||00000064|56|",
-      "      strf||000000A4|40|",
-      "  LIST|movi|000000D4|28|2 chunks",
-      "    00dc||000000E0|4|",
-      "    00dc||000000EC|3|",
-      "  idx1||000000F8|32|2 entries",
+      "RIFF|AVI |00000000|280 (0x118)|3 chunks",
+      "  LIST|hdrl|0000000C|192 (0xC0)|2 chunks",
+      "    avih||00000018|56 (0x38)|",
+      "    LIST|strl|00000058|116 (0x74)|2 chunks",
+      "      strh||00000064|56 (0x38)|",
+      "      strf||000000A4|40 (0x28)|",
+      "  LIST|movi|000000D4|28 (0x1C)|2 chunks",
+      "    00dc||000000E0|4 (0x4)|",
+      "    00dc||000000EC|3 (0x3)|",
+      "  idx1||000000F8|32 (0x20)|2 entries",
   };
   EXPECT_EQ(sound.ChunkRows(), want);
 }

@@ -1,23 +1,30 @@
-// The structure window's frame panes alone, headless: the strip of frames selects the frame
-// nearest a click, and the picture pane shows, once its thread has decoded the chunk, what the
-// decoder says of a frame that holds no picture, and nothing for a chunk of no stream.
+// The structure window's frame panes, headless: the strip of frames selects the frame nearest a
+// click and marks the key frames that the index flags as soon as the file is read; the picture
+// pane shows, once its thread has decoded the chunk, what the decoder says of a frame that holds
+// no picture, and nothing for a chunk of no stream; the frame check marks the tree's rows.
 
 #include <gtest/gtest.h>
 
 #include <QTest>
 
 #include "AviFixtures.h"
+#include "RiffBuilder.h"
 #include "StructureTestSupport.h"
+#include "StructureWindowFixture.h"
 #include "TestFiles.h"
+#include "decoders/FourCC.h"
+#include "shell/ChunkTreeModel.h"
+#include "shell/FindingsList.h"
 #include "shell/FramePane.h"
 #include "shell/FrameTimeline.h"
+#include "shell/StructureWindow.h"
 
 using namespace brisquen;
 
 namespace {
 
-// The sound AVI of AviFixtures.h: frames '00dc' of 4 and 3 bytes at 224 and 236, 288 bytes.
-const std::string kSound = avi::SoundAvi();
+// The sound AVI of AviFixtures.h (kSound): frames '00dc' of 4 and 3 bytes at 224 and 236,
+// 288 bytes.
 
 TEST(FrameTimeline, AClickSelectsTheFrameNearest) {
   TestFiles files;
@@ -30,6 +37,56 @@ TEST(FrameTimeline, AClickSelectsTheFrameNearest) {
   // One pixel a byte: the frames lie at 224 and 236, the header at 0 and idx1 at 248.
   for (const int x : {0, 229, 231, 288}) QTest::mouseClick(&timeline, Qt::LeftButton, {}, {x, 10});
   EXPECT_EQ(chosen, (std::vector<uint64_t>{224, 224, 236, 236}));
+}
+
+// Of the frames at `offsets`, those the strip marks as key frames: the top of their column in
+// the colour of key frames.
+std::vector<uint64_t> KeyMarks(FrameTimeline& timeline, uint64_t fileSize,
+                               const std::vector<uint64_t>& offsets) {
+  const QImage strip = timeline.grab().toImage();
+  const QColor key = timeline.palette().highlight().color();
+  std::vector<uint64_t> marked;
+  for (const uint64_t offset : offsets) {
+    const auto x = static_cast<int>(static_cast<double>(offset) / static_cast<double>(fileSize) *
+                                    (strip.width() - 1));
+    if (strip.pixelColor(x, 0) == key) marked.push_back(offset);
+  }
+  return marked;
+}
+
+struct KeyFrameCase {
+  const char* name;
+  std::string bytes;
+  std::vector<uint64_t> keys;  // the frames an index flags key
+};
+
+// The entries of the sound AVI's idx1 lie at 256 and 272, each with its dwFlags 4 bytes in.
+// The stand-in for OpenDML has two frames of 6 bytes in each of its three forms; each form's
+// ix00 flags the first a key frame and not the second (0x80000000 in its dwSize), as the idx1
+// of the first form does.
+const KeyFrameCase kKeyFrameCases[] = {
+    {"both flagged", kSound, {224, 236}},
+    {"the second unflagged", avi::Patched(kSound, 276, riff::Le32(0)), {224}},
+    {"none flagged",
+     avi::Patched(avi::Patched(kSound, 260, riff::Le32(0)), 276, riff::Le32(0)),
+     {}},
+    {"no index", avi::SoundAvi({.idx1 = false}), {}},
+    // Its frames lie at 572 and 586, 712 and 726, 812 and 826.
+    {"a standard index in each form", avi::OpenDmlStandIn(), {572, 712, 812}},
+};
+
+TEST_F(StructureWindowTest, TheStripMarksTheKeyFramesTheIndexFlagsOnceTheFileIsRead) {
+  for (const KeyFrameCase& c : kKeyFrameCases) {
+    SCOPED_TRACE(c.name);
+    const StructureResult result = ReadBytes(files, c.bytes);
+    std::vector<uint64_t> frames;
+    for (uint32_t i = 0; i < result.tree.Size(); ++i)
+      if (FourCCToStr(result.tree[i].id) == "00dc") frames.push_back(result.tree[i].offset);
+    Scan(files.Write("keys.avi", c.bytes));
+    form->ShowStructure();
+    StructureWindow& window = ReadWindow();
+    EXPECT_EQ(KeyMarks(*window.Timeline, c.bytes.size(), frames), c.keys);
+  }
 }
 
 uint32_t NodeAt(const ChunkTree& tree, uint64_t offset) {
@@ -54,6 +111,52 @@ TEST(FramePane, ShowsWhatTheDecoderSaysOfAFrameWithoutAPicture) {
   QTRY_VERIFY_WITH_TIMEOUT(!pane.Busy(), 10000);
   QTest::qWait(50);
   EXPECT_EQ(pane.Shown().kind, ChunkPicture::Kind::None);
+}
+
+TEST_F(StructureWindowTest, TheFrameCheckMarksTheRowsOfWhatItFindsBesideTheStructuresMarks) {
+  // Entry 0 of idx1 (at 256) names a chunk of sound that movi does not hold: the structure's
+  // finding. The MJPEG frames hold no picture: the frame check's.
+  Scan(files.Write("frames.avi", avi::Patched(kSound, 256, "00wb")));
+  form->ShowStructure();
+  StructureWindow& window = ReadWindow();
+  ChunkTreeModel& model = window.Model();
+  const QModelIndex frame = model.ReachNode(model.Tree().FindAt(224));
+  const QModelIndex idx1 = model.ReachNode(model.Tree().FindAt(248));
+  const auto marked = [](const QModelIndex& row) {
+    return row.data(ChunkTreeModel::MarkRole).toBool();
+  };
+  ASSERT_TRUE(marked(idx1));
+  EXPECT_FALSE(marked(frame));
+  EXPECT_TRUE(frame.data(Qt::ToolTipRole).toString().isEmpty());
+
+  window.CheckFrames();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.CheckingFrames(); }, 20000));
+  EXPECT_TRUE(marked(frame));
+  EXPECT_TRUE(marked(idx1));
+  EXPECT_FALSE(marked(model.ReachNode(model.Tree().FindAt(100))));  // strh
+  const QString tip = frame.data(Qt::ToolTipRole).toString();
+  EXPECT_TRUE(tip.contains("do not decode")) << tip.toStdString();
+  EXPECT_FALSE(frame.data(Qt::DecorationRole).isNull());
+}
+
+TEST_F(StructureWindowTest, TheFrameCheckOfAFileChangedSinceMarksNoRowsOfTheTreeShown) {
+  const std::string path = files.Write("changed.avi", kSound);
+  Scan(path);
+  form->ShowStructure();
+  StructureWindow& window = ReadWindow();
+  // A chunk more before hdrl: each node of the file read now is the one after it in the tree
+  // shown, whose frame at 236 would take the mark of the frame that now lies at 236 + 12.
+  const avi::Pieces pieces = avi::SoundAviPieces();
+  files.Write("changed.avi", riff::Riff("AVI ", riff::Chunk("JUNK", "1234") + pieces.hdrl +
+                                                    pieces.movi + pieces.idx1));
+  window.CheckFrames();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.CheckingFrames(); }, 20000));
+  ChunkTreeModel& model = window.Model();
+  for (const uint64_t offset : {224, 236})
+    EXPECT_FALSE(
+        model.ReachNode(model.Tree().FindAt(offset)).data(ChunkTreeModel::MarkRole).toBool())
+        << offset;
+  EXPECT_EQ(window.Findings->topLevelItemCount(), 1);
 }
 
 }  // namespace

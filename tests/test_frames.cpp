@@ -18,6 +18,7 @@
 #include "TestFiles.h"
 #include "decoders/AviRecords.h"
 #include "decoders/ChunkIds.h"
+#include "frames/ForeignRuns.h"
 #include "frames/FrameCheck.h"
 
 using namespace brisquen;
@@ -168,6 +169,19 @@ void TailZeroed(Original& f, size_t frame) {
 void ForeignBlock(Original& f, size_t frame) {
   f.bytes.replace(BlockInside(f, frame), 512, riff::NoIdBytes(512));
 }
+// A block of another file that reads as text: lines of a log, some of them in UTF-8.
+void ForeignText(Original& f, size_t frame) {
+  std::string text;
+  for (int line = 0; text.size() < 512; ++line)
+    text += "line " + std::to_string(line) +
+            ": gr\xC3\xB6\xC3\x9F"
+            "er, \xE2\x82\xAC 12\r\n";
+  f.bytes.replace(BlockInside(f, frame), 512, text.substr(0, 512));
+}
+// A block as an erased flash card reads.
+void ErasedBlock(Original& f, size_t frame) {
+  f.bytes.replace(BlockInside(f, frame), 512, std::string(512, '\xFF'));
+}
 std::function<std::vector<std::string>(Original&)> DamagedFrame(size_t frame, Damage damage) {
   return [frame, damage](Original& f) {
     damage(f, frame);
@@ -183,6 +197,11 @@ const DamageCase kDamageCases[] = {
      "the last 700 bytes of '00dc'"},
     {"AForeignBlockInsideAnH264Frame", "h264", DamagedFrame(5, ForeignBlock), "the decoder says"},
     {"AnH264FramesTailZeroed", "h264", DamagedFrame(5, TailZeroed), "the last 700 bytes"},
+    {"ATextBlockInsideAnMpeg4Frame", "mpeg4", DamagedFrame(5, ForeignText), "are text, from 0x"},
+    {"ATextBlockInsideAnH264Frame", "h264", DamagedFrame(5, ForeignText),
+     "another file's bytes, not the codec's"},
+    {"AnErasedBlockInsideAnMpeg4Frame", "mpeg4", DamagedFrame(5, ErasedBlock),
+     "are all 0xFF, from 0x"},
     {"ZerosInsideAnMjpegFrame", "mjpeg-pcm", DamagedFrame(3, ZerosInside),
      "frame 3 of stream 0 (at 0:00.120)"},
     {"NoKeyFrameFlagged", "mpeg4",
@@ -272,6 +291,69 @@ TEST(FrameCheck, SoundFilesOfEveryCodecHaveNoFindingAndEveryFrameDecodes) {
     EXPECT_TRUE(std::is_sorted(
         checked.frames.begin(), checked.frames.end(),
         [](const FrameRecord& a, const FrameRecord& b) { return a.offset < b.offset; }));
+  }
+}
+
+struct TextRunCase {
+  const char* name;
+  uint64_t body;  // where the frame's bytes begin in the file
+  std::string bytes;
+  std::optional<ForeignRun> found;  // its kind, begin, length and whether it ends the frame
+};
+
+// Lines of text, `count` bytes of them: three bytes of UTF-8 ('€') every 16.
+std::string Lines(size_t count) {
+  std::string text;
+  while (text.size() < count) text += "a \xE2\x82\xAC sentence\r\n";
+  return text.substr(0, count);
+}
+
+// Codec bytes: never a printable block on end.
+const std::string kCodec(100, '\x01');
+
+const TextRunCase kTextRunCases[] = {
+    {"a block of text inside", 412, kCodec + Lines(512) + kCodec,
+     ForeignRun{ForeignRun::Kind::Text, 512, 512, false}},
+    {"two blocks, one run", 412, kCodec + Lines(1024) + kCodec,
+     ForeignRun{ForeignRun::Kind::Text, 512, 1024, false}},
+    {"a block that ends the frame", 412, kCodec + Lines(512),
+     ForeignRun{ForeignRun::Kind::Text, 512, 512, true}},
+    // The text begins 1 byte before a block and ends 1 byte short of the next: no whole block.
+    {"text across two blocks, neither whole", 411, kCodec + Lines(512) + kCodec, std::nullopt},
+    {"a block of letters without a line break", 412, kCodec + riff::NoIdBytes(512) + kCodec,
+     std::nullopt},
+    {"a block of one byte over and over", 412, kCodec + std::string(512, '\xFF') + kCodec,
+     ForeignRun{ForeignRun::Kind::Filler, 512, 512, false, 0xFF}},
+    {"the longer of two runs", 412,
+     kCodec + std::string(512, '\xFF') + Lines(1024) + std::string(512, 'q') + kCodec,
+     ForeignRun{ForeignRun::Kind::Text, 1024, 1024, false}},
+    {"one byte that is not the filler", 412,
+     kCodec + std::string(200, '\xFF') + '\xFE' + std::string(311, '\xFF') + kCodec, std::nullopt},
+    {"a control byte in the block", 412, kCodec + Lines(300) + '\x02' + Lines(211) + kCodec,
+     std::nullopt},
+    {"a byte that begins no character", 412, kCodec + Lines(300) + '\xFF' + Lines(211) + kCodec,
+     std::nullopt},
+    // '€' cut by the block's start and by its end: the blocks around hold the rest of it.
+    {"characters cut at both edges", 411,
+     kCodec + "\xE2" + "\x82\xAC" + Lines(508) + "\xE2\x82" + kCodec,
+     ForeignRun{ForeignRun::Kind::Text, 512, 512, false}},
+    {"zeros come first", 412, kCodec + Lines(512) + std::string(20, '\0'),
+     ForeignRun{ForeignRun::Kind::Zeros, 1024, 20, true}},
+};
+
+TEST(ForeignRuns, TextAndFillersAreFoundInWholeBlocksOfTheDisk) {
+  for (const TextRunCase& c : kTextRunCases) {
+    SCOPED_TRACE(c.name);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(c.bytes.data());
+    const std::optional<ForeignRun> found =
+        FindForeignRun(std::span(bytes, c.bytes.size()), c.body);
+    ASSERT_EQ(found.has_value(), c.found.has_value());
+    if (!found) continue;
+    EXPECT_EQ(found->kind, c.found->kind);
+    EXPECT_EQ(found->begin, c.found->begin);
+    EXPECT_EQ(found->length, c.found->length);
+    EXPECT_EQ(found->atEnd, c.found->atEnd);
+    EXPECT_EQ(found->filler, c.found->filler);
   }
 }
 

@@ -201,7 +201,7 @@ TEST_F(StructureWindowTest, CopiesCellsRowsSubtreesFindingsAndBytes) {
   RunItem(menu, "Copy &Offset");
   EXPECT_EQ(Clipboard(), "00000064");
   RunItem(menu, "Copy &Row");
-  EXPECT_EQ(Clipboard(), "strh\t\t00000064\t56" + (value.empty() ? "" : "\t" + value));
+  EXPECT_EQ(Clipboard(), "strh\t\t00000064\t56 (0x38)" + (value.empty() ? "" : "\t" + value));
   const std::string row = Clipboard();
   RunItem(menu, "Copy &Subtree as Text");
   const QStringList lines = QApplication::clipboard()->text().split('\n');

@@ -154,7 +154,7 @@ class FrameChecking {
     DecodeEveryRun();
     for (StreamWork& work : works_) {
       DecodeAgainAfterTheirKeyFrames(work);
-      FindZeros(work);
+      FindForeignBytes(work);
     }
     for (StreamWork& work : works_) {
       const StreamCheck check{work.format, work.frames, work.facts, work.codec, work.form};
@@ -244,15 +244,16 @@ class FrameChecking {
     }
   }
 
-  // The zeros of the damaged frames, read again: few frames are, and looking through every
-  // frame's bytes for zeros would cost as much as reading them.
-  void FindZeros(StreamWork& work) {
+  // The zeros or text in the damaged frames, read again: few frames are, and looking through
+  // every frame's bytes would cost as much as reading them.
+  void FindForeignBytes(StreamWork& work) {
     const FrameBytes bytesOf = OneAtATime(work);
     for (size_t i = 0; i < work.facts.size() && !checking_.Stopped(); ++i) {
       if (!work.facts[i].answer.Damaged()) continue;
       const std::span<const unsigned char> bytes = bytesOf(i);
       if (!bytes.empty())
-        work.facts[i].zeros = FindZeroRun(bytes, work.frames.frames[i].offset + kChunkHeaderSize);
+        work.facts[i].foreign =
+            FindForeignRun(bytes, work.frames.frames[i].offset + kChunkHeaderSize);
     }
   }
 

@@ -7,6 +7,7 @@
 #include "decoders/ChunkIds.h"
 #include "decoders/TextBytes.h"
 #include "frames/StreamCodec.h"
+#include "platform/Format.h"
 
 namespace brisquen {
 
@@ -24,15 +25,51 @@ const ChunkNode& NodeOf(const Checking& checking, const StreamCheck& stream, siz
   return checking.tree[stream.frames.frames[frame].node];
 }
 
-// The zeros of a frame as the finding names them.
-std::string ZerosText(const Checking& checking, const StreamCheck& stream, size_t frame) {
-  const ZeroRun& zeros = *stream.facts[frame].zeros;
+// What lies in a frame in place of its bytes, as the finding names it: "zeros", "text",
+// "all 0xFF".
+std::string ForeignWhat(const ForeignRun& run) {
+  switch (run.kind) {
+    case ForeignRun::Kind::Zeros:
+      return "zeros";
+    case ForeignRun::Kind::Text:
+      return "text";
+    case ForeignRun::Kind::Filler:
+      break;
+  }
+  std::string text = "all 0x";
+  AppendHex(text, run.filler, 2);
+  return text;
+}
+
+std::string ForeignText(const Checking& checking, const StreamCheck& stream, size_t frame) {
+  const ForeignRun& run = *stream.facts[frame].foreign;
   const std::string chunk = ChunkLabel(NodeOf(checking, stream, frame)) + " at " +
                             HexOffset(stream.frames.frames[frame].offset);
-  if (zeros.atEnd)
-    return "the last " + Count(zeros.length, "byte", "bytes") + " of " + chunk + " are zeros";
-  return Count(zeros.length, "byte", "bytes") + " of " + chunk + " are zeros, from " +
-         HexOffset(zeros.begin) + " on";
+  const std::string what = ForeignWhat(run);
+  const std::string whose =
+      run.kind == ForeignRun::Kind::Text ? ": another file's bytes, not the codec's" : "";
+  if (run.atEnd)
+    return "the last " + Count(run.length, "byte", "bytes") + " of " + chunk + " are " + what +
+           whose;
+  return Count(run.length, "byte", "bytes") + " of " + chunk + " are " + what + ", from " +
+         HexOffset(run.begin) + " on" + whose;
+}
+
+// ", and the zeros run on to the end of frame 7".
+std::string RunsOnText(const ForeignRun& run, size_t last) {
+  std::string text;
+  switch (run.kind) {
+    case ForeignRun::Kind::Zeros:
+      text = ", and the zeros run";
+      break;
+    case ForeignRun::Kind::Text:
+      text = ", and the text runs";
+      break;
+    case ForeignRun::Kind::Filler:
+      text = ", and the bytes that are " + ForeignWhat(run) + " run";
+      break;
+  }
+  return text + " on to the end of frame " + std::to_string(last);
 }
 
 std::string WordsText(const std::vector<std::string>& words) {
@@ -45,16 +82,16 @@ std::string WordsText(const std::vector<std::string>& words) {
   return text + "\"";
 }
 
-// Two damaged frames share a cause when zeros run from the one into the other, or the decoder
-// says the same of both.
+// Two damaged frames share a cause when zeros, text or a byte over and over run from the one
+// into the other, or the decoder says the same of both.
 bool SameCause(const StreamCheck& stream, size_t a, size_t b) {
-  const FrameFacts& first = stream.facts[a];
-  const FrameFacts& second = stream.facts[b];
-  if (first.zeros && second.zeros)
-    return first.zeros->atEnd &&
-           second.zeros->begin == stream.frames.frames[b].offset + kChunkHeaderSize;
-  return !first.zeros && !second.zeros && !first.answer.words.empty() &&
-         first.answer.words == second.answer.words;
+  const std::optional<ForeignRun>& first = stream.facts[a].foreign;
+  const std::optional<ForeignRun>& second = stream.facts[b].foreign;
+  if (first && second)
+    return first->kind == second->kind && first->filler == second->filler && first->atEnd &&
+           second->begin == stream.frames.frames[b].offset + kChunkHeaderSize;
+  return !first && !second && !stream.facts[a].answer.words.empty() &&
+         stream.facts[a].answer.words == stream.facts[b].answer.words;
 }
 
 bool Damaged(const FrameFacts& facts) {
@@ -80,10 +117,9 @@ void SayDamage(Checking& checking, const StreamCheck& stream, size_t first, size
                             Count(stream.frames.frames[first].size, "byte", "bytes") +
                             ", not whole blocks of " + std::to_string(stream.format.blockAlign) +
                             " (nBlockAlign)";
-                   if (facts.zeros) {
-                     text += ": " + ZerosText(checking, stream, first);
-                     if (last != first)
-                       text += ", and the zeros run on to the end of frame " + std::to_string(last);
+                   if (facts.foreign) {
+                     text += ": " + ForeignText(checking, stream, first);
+                     if (last != first) text += RunsOnText(*facts.foreign, last);
                    }
                    return text + WordsText(facts.answer.words);
                  },

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "frames/ForeignRuns.h"
 #include "frames/FrameDecoder.h"
 #include "frames/StreamFrames.h"
-#include "frames/ZeroRuns.h"
 
 namespace brisquen {
 
 // One frame's bytes, as far as the check needs to remember them.
 struct FrameFacts {
   FrameAnswer answer;
-  std::optional<ZeroRun> zeros;  // of a damaged frame
+  std::optional<ForeignRun> foreign;  // of a damaged frame: what lies where its bytes should
   bool checked = false;
   bool wholeBlocks = true;  // PCM: its size is a multiple of nBlockAlign
 };

@@ -1,5 +1,7 @@
 #include "frames/StreamFrames.h"
 
+#include <algorithm>
+
 #include "checks/CheckRules.h"
 #include "decoders/AviRecords.h"
 #include "decoders/ChunkIds.h"
@@ -89,6 +91,17 @@ std::vector<StreamFrames> FindStreamFrames(Checking& checking,
   }
   ReadIndexFlags(checking, places);
   return frames;
+}
+
+std::vector<uint64_t> IndexKeyFrames(Checking& checking) {
+  std::vector<uint64_t> keys;
+  for (const StreamFrames& stream :
+       FindStreamFrames(checking, ReadStreamFormats(checking.tree, checking.bodies)))
+    for (const FrameChunk& frame : stream.frames)
+      if (frame.index != kNoNode && frame.indexKey) keys.push_back(frame.offset);
+  // Each stream is in file order; the streams lie interleaved.
+  std::sort(keys.begin(), keys.end());
+  return keys;
 }
 
 }  // namespace brisquen

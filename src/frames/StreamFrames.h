@@ -29,5 +29,8 @@ struct StreamFrames {
 // One entry a stream of `streams`, in their order.
 std::vector<StreamFrames> FindStreamFrames(Checking& checking,
                                            const std::vector<StreamFormat>& streams);
+// The offsets of the frames that an index flags key, in file order: what the structure alone
+// says of key frames, before a frame is decoded.
+std::vector<uint64_t> IndexKeyFrames(Checking& checking);
 
 }  // namespace brisquen

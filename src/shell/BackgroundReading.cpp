@@ -3,6 +3,8 @@
 #include <exception>
 #include <new>
 
+#include "frames/StreamFrames.h"
+
 namespace brisquen {
 
 namespace {
@@ -26,12 +28,13 @@ class BackgroundReading::Listener : public StructureListener {
   BackgroundReading& owner_;
 };
 
-BackgroundReading::BackgroundReading(std::string path, BatchHandler onBatch, EndHandler onEnd)
+BackgroundReading::BackgroundReading(std::string path, BatchHandler onBatch, EndHandler onEnd,
+                                     Extras extras)
     : onBatch_(std::move(onBatch)), onEnd_(std::move(onEnd)) {
   running.fetch_add(1);
   try {
-    thread_ = std::thread([this, path = std::move(path)] {
-      Run(path);
+    thread_ = std::thread([this, path = std::move(path), extras] {
+      Run(path, extras);
       running.fetch_sub(1);
     });
   } catch (...) {
@@ -54,13 +57,15 @@ void BackgroundReading::Stop() {
   if (thread_.joinable()) thread_.join();
 }
 
-void BackgroundReading::Run(const std::string& path) {
+void BackgroundReading::Run(const std::string& path, Extras extras) {
   auto result = std::make_shared<StructureResult>();
   try {
     Listener listener(*this);
     ReadOptions options;
     options.stop = &stop_;
     options.listener = &listener;
+    if (extras == Extras::IndexKeyFrames)
+      options.alsoCheck = [this](Checking& checking) { keyFrames_ = IndexKeyFrames(checking); };
     // Every finding is kept, as the JSON document that the window exports lists them all; their
     // messages are kept compressed, so that a file whose index is wrong millions of times costs
     // tens of bytes a finding.

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,9 +27,13 @@ class BackgroundReading : public QObject {
   // The result's tree holds every node the batches held, the chunks with findings marked.
   using EndHandler = std::function<void(StructureResult& result)>;
 
+  // What the reading finds beyond the tree and its findings, for a window that shows it.
+  enum class Extras { None, IndexKeyFrames };
+
   // Starts reading at once. The handlers run on the thread that makes the object, from its
   // event loop: every batch first, then the end, and nothing once Stop was called.
-  BackgroundReading(std::string path, BatchHandler onBatch, EndHandler onEnd);
+  BackgroundReading(std::string path, BatchHandler onBatch, EndHandler onEnd,
+                    Extras extras = Extras::None);
   ~BackgroundReading() override;
   BackgroundReading(const BackgroundReading&) = delete;
   BackgroundReading& operator=(const BackgroundReading&) = delete;
@@ -37,13 +42,16 @@ class BackgroundReading : public QObject {
   // than one chunk header or one block of bytes read.
   void Stop();
   bool Stopped() const { return stopped_; }
+  // From the end on, with Extras::IndexKeyFrames: the offsets of the frames that an index
+  // flags key, in file order (IndexKeyFrames).
+  const std::vector<uint64_t>& KeyFrames() const { return keyFrames_; }
 
   // How many readings are running on threads of their own, in the whole program.
   static int Running();
 
  private:
   class Listener;
-  void Run(const std::string& path);
+  void Run(const std::string& path, Extras extras);
   void Deliver(const std::shared_ptr<Batch>& batch);
   void DeliverEnd(const std::shared_ptr<StructureResult>& result);
 
@@ -51,6 +59,8 @@ class BackgroundReading : public QObject {
   EndHandler onEnd_;
   std::atomic<bool> stop_{false};
   bool stopped_ = false;  // on the window's thread: nothing more is handed over
+  // Written by the reading's thread before it hands over the end.
+  std::vector<uint64_t> keyFrames_;
   std::thread thread_;
 };
 

@@ -19,8 +19,8 @@ FrameTimeline::FrameTimeline(QWidget* parent) : QWidget(parent) {
   setMinimumHeight(28);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setToolTip(
-      QStringLiteral("Every frame at its place in the file; red: findings and frames "
-                     "that do not decode. Click or drag to select a chunk."));
+      QStringLiteral("Every frame at its place in the file, key frames marked at the top; red: "
+                     "findings and frames that do not decode. Click or drag to select a chunk."));
 }
 
 void FrameTimeline::Clear() {
@@ -32,14 +32,16 @@ void FrameTimeline::Clear() {
 }
 
 void FrameTimeline::SetTree(const ChunkTree& tree, uint64_t fileSize,
-                            const std::vector<Finding>& findings) {
+                            const std::vector<Finding>& findings,
+                            std::span<const uint64_t> keyFrames) {
   Clear();
   fileSize_ = fileSize;
   largest_ = 1;
   for (uint32_t i = 0; i < tree.Size(); ++i) {
     const ChunkNode& node = tree[i];
     if (node.IsList() || !(IsVideoFrameId(node.id) || IsAudioDataId(node.id))) continue;
-    marks_.push_back({node.offset, node.size});
+    marks_.push_back({node.offset, node.size,
+                      std::binary_search(keyFrames.begin(), keyFrames.end(), node.offset)});
     largest_ = std::max(largest_, node.size);
   }
   for (const Finding& finding : findings) red_.push_back(finding.offset);
@@ -52,7 +54,7 @@ void FrameTimeline::SetFrames(const std::vector<FrameRecord>& frames, const Find
         std::lower_bound(marks_.begin(), marks_.end(), frame.offset,
                          [](const Mark& mark, uint64_t offset) { return mark.offset < offset; });
     if (mark == marks_.end() || mark->offset != frame.offset) continue;
-    mark->key = frame.codecKey.value_or(false);
+    mark->key = frame.codecKey.value_or(mark->key);
     mark->red = frame.checked && !frame.decoded;
   }
   red_.clear();

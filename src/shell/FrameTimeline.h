@@ -1,12 +1,14 @@
 #pragma once
 // A strip across the structure window: every frame of each stream as a mark of its size at its
 // place in the file, key frames marked, the places of findings and damaged frames in red, the
-// selection as a line. Drawn from the tree at once; the frame check's answers are added when
-// it ends. A click or a drag on it selects the chunk there.
+// selection as a line. Drawn from the structure reading at once, key frames as the index flags
+// them; the frame check's answers are added when it ends, key frames then as the codec says.
+// A click or a drag on it selects the chunk there.
 
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "checks/Findings.h"
@@ -19,8 +21,11 @@ class FrameTimeline : public QWidget {
  public:
   explicit FrameTimeline(QWidget* parent = nullptr);
 
-  void SetTree(const ChunkTree& tree, uint64_t fileSize, const std::vector<Finding>& findings);
-  // The frame check's answers: key frames, and the frames that do not decode in red.
+  // `keyFrames`: the offsets of the frames that an index flags key, in file order.
+  void SetTree(const ChunkTree& tree, uint64_t fileSize, const std::vector<Finding>& findings,
+               std::span<const uint64_t> keyFrames = {});
+  // The frame check's answers: key frames where the codec tells, and the frames that do not
+  // decode in red.
   void SetFrames(const std::vector<FrameRecord>& frames, const FindingList& findings);
   void SetSelection(uint64_t offset);
   void Clear();

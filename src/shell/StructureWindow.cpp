@@ -74,7 +74,8 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   Tree->setColumnWidth(ChunkTreeModel::IdColumn, 170);
   Tree->setColumnWidth(ChunkTreeModel::TypeColumn, 50);
   Tree->setColumnWidth(ChunkTreeModel::OffsetColumn, 90);
-  Tree->setColumnWidth(ChunkTreeModel::SizeColumn, 80);
+  // Room for a frame's size of megabytes, in decimal and hexadecimal.
+  Tree->setColumnWidth(ChunkTreeModel::SizeColumn, 140);
 
   FindingsSummary = new QLabel(QStringLiteral("Findings"));
   // A long summary beside the mend button would make the tree's side too wide to leave the
@@ -249,7 +250,8 @@ void StructureWindow::ShowFile(const std::string& path) {
   Progress->show();
   reading_ = std::make_unique<BackgroundReading>(
       path, [this](const BackgroundReading::Batch& batch) { TakeBatch(batch); },
-      [this](StructureResult& result) { TakeEnd(result); });
+      [this](StructureResult& result) { TakeEnd(result); },
+      BackgroundReading::Extras::IndexKeyFrames);
 }
 
 void StructureWindow::OpenViewedFile(uint64_t size) {
@@ -324,7 +326,8 @@ void StructureWindow::ShowEnd(StructureResult& result, uint32_t chunks) {
       Findings->Show(result.findings.Listed());
       saveMended_->setVisible(result.findings.Errors() > 0);
       Picture->SetFile(path_, model_.Tree());
-      Timeline->SetTree(model_.Tree(), result.fileSize, result.findings.Listed());
+      Timeline->SetTree(model_.Tree(), result.fileSize, result.findings.Listed(),
+                        reading_->KeyFrames());
       findings_ = std::move(result.findings);
       break;
     }

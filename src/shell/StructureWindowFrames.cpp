@@ -1,5 +1,6 @@
 // The structure window's frame check: Frames > Check Frames, its progress and Cancel, and its
-// end, whose findings replace those of the structure alone.
+// end, whose findings replace those of the structure alone in the list and the strip, and
+// mark the tree's rows as the structure's do.
 
 #include <QLabel>
 #include <QLocale>
@@ -12,6 +13,18 @@
 #include "shell/StructureWindow.h"
 
 namespace brisquen {
+
+namespace {
+
+// A few milliseconds for a million chunks, once a check.
+bool SameChunks(const ChunkTree& a, const ChunkTree& b) {
+  if (a.Size() != b.Size()) return false;
+  for (uint32_t i = 0; i < a.Size(); ++i)
+    if (a[i].offset != b[i].offset || a[i].id != b[i].id || a[i].size != b[i].size) return false;
+  return true;
+}
+
+}  // namespace
 
 void StructureWindow::CheckFrames() {
   if (path_.empty() || Reading() || frameCheck_) return;
@@ -59,6 +72,11 @@ void StructureWindow::ShowFrameCheck(BackgroundFrameCheck::End& end) {
   Status->setText(QStringLiteral("Frames checked: %1 frames, ").arg(end.frames.size()) + summary);
   FindingsSummary->setText(QStringLiteral("Findings with the frames: ") + summary);
   Findings->Show(end.result.findings.Listed());
+  // The check read the file again to a tree of the same nodes, its chunks marked where the
+  // structure's findings and the frames' concern them; the nodes of a file changed since
+  // would put their marks on the wrong rows.
+  if (SameChunks(end.result.tree, model_.Tree()))
+    model_.Finish(end.result.tree, end.result.findings.Listed());
   Timeline->SetFrames(end.frames, end.result.findings);
 }
 

@@ -20,7 +20,7 @@ QVariant ChunkOffset(const ChunkRow& row) {
   return OffsetText(row.chunk.offset);
 }
 QVariant ChunkSize(const ChunkRow& row) {
-  return QString::number(row.chunk.size);
+  return SizeText(row.chunk.size);
 }
 QVariant ChunkValue(const ChunkRow& row) {
   const ChunkNode& chunk = row.chunk;
@@ -98,8 +98,7 @@ QVariant EntryDataSize(const EntryRow& row) {
   const RecordField* const field = EntryField(row, {"dwChunkLength", "dwSize"}, raw);
   if (field == nullptr) return {};
   const uint64_t bits = raw & (field->form == FieldForm::Unsigned31 ? 0x7FFFFFFFu : 0xFFFFFFFFu);
-  return FieldValueText(*field, raw) + QStringLiteral(" (0x") +
-         QString::number(bits, 16).toUpper() + QLatin1Char(')');
+  return FieldValueText(*field, raw) + HexAside(bits);
 }
 QVariant EntryDuration(const EntryRow& row) {
   return EntryFieldValue(row, {"dwDuration"});
