@@ -245,6 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
                    1},
         DamageCase{"Idx1EntriesSwapped", Idx1EntriesSwapped(kVideo, 17400, 17416),
                    "index-entry@17416", 1},
+        // Entries zeroed in an index that names every other chunk: damage, not placeholders.
+        DamageCase{"Idx1EntriesZeroed", Patch(kVideo, 17432, Zeros(32)), "index-entry@17432", 1},
         DamageCase{"SoundLengthDoubled", Patch(kVideo, 4468, Le32(6400)), "frame-count@4428", 1},
         // The movi after it is still movi.
         DamageCase{"HdrlSizeBitFlipped", FlipBit(kVideo, 16, 12), "bad-size@12", 1},

@@ -27,7 +27,8 @@ void PlaceholderEntries(Checking& checking, uint32_t idx1, uint32_t streams) {
           firstNumber = number;
         }
       });
-  if (count == 0) return;
+  // Zeroed entries that leave chunks named by no entry are damage (IndexRules.cpp).
+  if (count == 0 || PlaceholdersHideChunks(checking, idx1, table.count, count)) return;
   checking.Found(
       FindingKind::WriterHabit, Severity::Warning, first.position, idx1,
       [&] {

@@ -255,7 +255,7 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
   // whose frames is flagged a key frame (seeking fails), are damage.
   struct Disorder {
     uint64_t count = 0, first = 0, position = 0, lastTarget = 0;
-  } disorder;
+  } disorder, placeholders;
   std::vector<uint64_t> videoEntries(streams < 100 ? streams : 100, 0), keyEntries = videoEntries;
   ForEachEntry(checking, table, [&](uint64_t number, const IndexEntry& entry) {
     if (Idx1EntryMatches(tree, entry, base)) {
@@ -281,7 +281,13 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
     }
     // Entries that stand for no chunk are a habit (HabitRules.cpp); those past the end of a
     // file cut short lost their chunks with it.
-    if (IsPlaceholder(tree, entry, base, streams)) return;
+    if (IsPlaceholder(tree, entry, base, streams)) {
+      if (placeholders.count++ == 0) {
+        placeholders.first = number;
+        placeholders.position = entry.position;
+      }
+      return;
+    }
     if (const std::optional<int64_t> delta = ShiftOf(checking, table, number, entry, base)) {
       flush();
       endShift();
@@ -328,6 +334,17 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
   flush();
   endShift();
   report();
+  if (PlaceholdersHideChunks(checking, idx1, table.count, placeholders.count)) {
+    checking.Found(FindingKind::IndexEntry, Severity::Error, placeholders.position, idx1,
+                   [&] {
+                     return "idx1 holds " + Count(placeholders.count, "entry", "entries") +
+                            " that stand for no chunk (the first is entry " +
+                            std::to_string(placeholders.first) +
+                            "), while chunks of movi are named by no entry: they are entries lost, "
+                            "zeroed or damaged, not a writer's placeholders";
+                   },
+                   {.entry = placeholders.first, .found = placeholders.count});
+  }
   if (disorder.count != 0) {
     checking.Found(FindingKind::IndexEntry, Severity::Error, disorder.position, idx1,
                    [&] {
