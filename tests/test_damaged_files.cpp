@@ -100,6 +100,16 @@ Make Idx1EntriesSwapped(const char* name, size_t first, size_t second) {
   };
 }
 
+// The OpenDML stand-in with the qwBaseOffset of its second form's ix00 made larger by 4096.
+Make StandardIndexBaseOff() {
+  return [](TestFiles& files) {
+    std::string bytes = avi::OpenDmlStandIn();
+    const size_t base = bytes.find("ix00", bytes.find("AVIX")) + 8 + 12;
+    const uint32_t low = Le32At(reinterpret_cast<const unsigned char*>(bytes.data()) + base);
+    return files.Write("base.avi", avi::Patched(bytes, base, Le32(low + 4096)));
+  };
+}
+
 Make Appended(const char* name, std::string tail) {
   return [=](TestFiles& files) { return files.Write("joined.avi", Data(name) + tail); };
 }
@@ -247,6 +257,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "index-entry@17416", 1},
         // Entries zeroed in an index that names every other chunk: damage, not placeholders.
         DamageCase{"Idx1EntriesZeroed", Patch(kVideo, 17432, Zeros(32)), "index-entry@17432", 1},
+        DamageCase{"StandardIndexBaseOff", StandardIndexBaseOff(),
+                   "odml-index-entry@" + std::to_string(avi::OpenDmlStandIn().find(
+                                             "ix00", avi::OpenDmlStandIn().find("AVIX"))),
+                   1},
         DamageCase{"SoundLengthDoubled", Patch(kVideo, 4468, Le32(6400)), "frame-count@4428", 1},
         // The movi after it is still movi.
         DamageCase{"HdrlSizeBitFlipped", FlipBit(kVideo, 16, 12), "bad-size@12", 1},

@@ -397,8 +397,54 @@ void CheckSuperIndex(Checking& checking, uint32_t indx, const IndexTable& table,
   });
 }
 
+// Whether an entry of a standard index names a chunk of its id and size from `base`.
+bool StandardEntryMatches(const ChunkTree& tree, const IndexTable& table, const IndexEntry& entry,
+                          uint64_t base) {
+  const uint64_t body = base + entry[StandardIndexEntryField::dwOffset];
+  const auto size = static_cast<uint32_t>(entry[StandardIndexEntryField::dwSize] & ~kNotKeyFrame);
+  const uint32_t index = body >= 8 ? tree.FindAt(body - 8) : kNoNode;
+  return index != kNoNode && SameChunkId(table.chunkId, tree[index].id) &&
+         (tree[index].badSize || tree[index].size == size);
+}
+
+// A standard index whose every entry lies one distance from where its base puts it: the base
+// (qwBaseOffset) is damaged, and the chunks are where the first chunk of its stream in its
+// list says the base should be. The base that explains them, or nothing.
+std::optional<uint64_t> TrueBaseOf(Checking& checking, uint32_t ix, const IndexTable& table) {
+  const ChunkTree& tree = checking.tree;
+  std::array<IndexEntry, 1> first;
+  if (checking.bodies.ReadEntries(table, 0, first) == 0 ||
+      StandardEntryMatches(tree, table, first[0], table.base) || tree[ix].parent == kNoNode)
+    return std::nullopt;
+  const uint32_t list = tree[ix].parent;
+  for (uint32_t row = 0; row < tree.ChildCount(list); ++row) {
+    const ChunkNode& chunk = tree[tree.ChildAt(list, row)];
+    if (!SameChunkId(table.chunkId, chunk.id)) continue;
+    const uint64_t base = chunk.BodyStart() - first[0][StandardIndexEntryField::dwOffset];
+    bool all = true;
+    ForEachEntry(checking, table, [&](uint64_t, const IndexEntry& entry) {
+      all = all && StandardEntryMatches(tree, table, entry, base);
+    });
+    if (all) return base;
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 void CheckStandardIndex(Checking& checking, uint32_t ix, const IndexTable& table, const Cut& cut) {
   const ChunkTree& tree = checking.tree;
+  if (const std::optional<uint64_t> base = TrueBaseOf(checking, ix, table)) {
+    checking.Found(FindingKind::OdmlIndexEntry, Severity::Error, tree[ix].offset, ix,
+                   [&] {
+                     return ChunkLabel(tree[ix]) + " gives the base " + HexOffset(table.base) +
+                            " (qwBaseOffset), but every one of its " +
+                            Count(table.inUse, "entry", "entries") + " names its chunk from " +
+                            HexOffset(*base) +
+                            ": the base is damaged, and the entries are read with it";
+                   },
+                   {.expected = *base, .found = table.base});
+    return;
+  }
   ForEachEntry(checking, table, [&](uint64_t number, const IndexEntry& entry) {
     // An entry gives where the chunk's body begins, after its 8-byte header. A sum past 2^64
     // would wrap round to any place the base is crafted to reach.
@@ -414,12 +460,9 @@ void CheckStandardIndex(Checking& checking, uint32_t ix, const IndexTable& table
           {.entry = number});
       return;
     }
+    if (StandardEntryMatches(tree, table, entry, table.base)) return;
     const uint64_t body = table.base + entry[StandardIndexEntryField::dwOffset];
     const auto size = static_cast<uint32_t>(entry[StandardIndexEntryField::dwSize] & ~kNotKeyFrame);
-    const uint32_t index = body >= 8 ? tree.FindAt(body - 8) : kNoNode;
-    if (index != kNoNode && SameChunkId(table.chunkId, tree[index].id) &&
-        (tree[index].badSize || tree[index].size == size))
-      return;
     const uint64_t header = body >= 8 ? body - 8 : 0;
     if (header >= checking.fileSize && cut.IsCut()) return;
     checking.Found(FindingKind::OdmlIndexEntry, Severity::Error, entry.position, ix,
