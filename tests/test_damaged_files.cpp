@@ -60,13 +60,6 @@ Make Removed(const char* name, size_t offset, size_t count) {
   return [=](TestFiles& files) { return files.Write("lost.avi", Data(name).erase(offset, count)); };
 }
 
-// A sector of another file, text, written over `count` bytes.
-std::string ForeignText(size_t count) {
-  std::string text;
-  while (text.size() < count) text += "Meeting notes, 3 May: the quick brown fox (draft 2). ";
-  return text.substr(0, count);
-}
-
 // Every offset of the idx1 whose entries begin at `entries` made `by` larger, as some camera
 // firmware writes them.
 Make Idx1OffsetsAdded(const char* name, size_t entries, size_t count, uint32_t by) {

@@ -114,11 +114,9 @@ const DamageCase kDamageCases[] = {
      "the damage they show begins inside it",
    }},
   // Another file's text over the end of a frame and two chunks' headers.
-  {"ForeignSectorOverChunkHeaders", [](const std::string& s) {
-     std::string text;
-     while (text.size() < 4096) text += "Meeting notes, 3 May: the quick brown fox (draft 2). ";
-     return avi::Patched(s, 10240, text.substr(0, 4096));
-   }, {{kD, kE, kF}}},
+  {"ForeignSectorOverChunkHeaders",
+   [](const std::string& s) { return avi::Patched(s, 10240, riff::ForeignText(4096)); },
+   {{kD, kE, kF}}},
   {"Idx1KeyFramesCleared", [](const std::string& s) {
      std::string cleared = s;
      for (uint64_t at = kIdx1 + 8 + 4; at < kFileSize; at += 16) cleared = Put32(cleared, at, 0);
