@@ -66,6 +66,8 @@ std::vector<uint64_t> Shifted(std::vector<uint64_t> offsets, uint64_t by) {
 const DamageCase kDamageCases[] = {
   {"CutInsideAFrame", [](const std::string& s) { return s.substr(0, kD + 100); }, {{kA, kB, kC}}},
   {"CutAtAChunkBoundary", [](const std::string& s) { return s.substr(0, kD); }, {{kA, kB, kC}}},
+  // Found by the random damage test: the frame before the cut header is whole.
+  {"CutOneByteIntoAHeader", [](const std::string& s) { return s.substr(0, kB + 1); }, {{kA}}},
   {"CutBeforeIdx1", [](const std::string& s) { return s.substr(0, kIdx1); }, {kAll}},
   {"CutInsideIdx1", [](const std::string& s) { return s.substr(0, kIdx1 + 40); }, {kAll}},
   {"UnfinishedSizesOfAllOnes", [](const std::string& s) {
