@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "RiffBuilder.h"
 #include "StructureTestSupport.h"
 #include "decoders/ChunkIds.h"
 
@@ -12,12 +13,6 @@ namespace damage {
 namespace {
 
 constexpr uint64_t kSector = 512;
-
-std::string ForeignText(size_t count) {
-  std::string text;
-  while (text.size() < count) text += "Minutes of the meeting, item 4: the budget (see p. 12). ";
-  return text.substr(0, count);
-}
 
 }  // namespace
 
@@ -87,7 +82,7 @@ Case MakeCase(const std::string& sound, const std::vector<Chunk>& chunks, Kind k
   if (kind == Kind::SectorLost) made.bytes.erase(made.at, made.length);
   if (kind == Kind::SectorZeroed) made.bytes.replace(made.at, made.length, made.length, '\0');
   if (kind == Kind::SectorOverwritten)
-    made.bytes.replace(made.at, made.length, ForeignText(made.length));
+    made.bytes.replace(made.at, made.length, riff::ForeignText(made.length));
   for (const Chunk& chunk : chunks) {
     if (chunk.end <= made.at) made.untouched.push_back(chunk);
     if (chunk.offset >= end) {

@@ -50,4 +50,10 @@ std::string NoIdBytes(size_t count, uint32_t seed) {
   return bytes;
 }
 
+std::string ForeignText(size_t count) {
+  std::string text;
+  while (text.size() < count) text += "Meeting notes, 3 May: the quick brown fox (draft 2). ";
+  return text.substr(0, count);
+}
+
 }  // namespace riff

@@ -22,5 +22,8 @@ std::string Riff(std::string_view form, std::string_view contents);
 std::string Zeros(size_t count);
 // count bytes in which no four consecutive bytes form an id the walk knows.
 std::string NoIdBytes(size_t count, uint32_t seed = 1);
+// count bytes of another file's text, as a disk writes a sector of one file over another's:
+// letters that spell ids with sizes of letters.
+std::string ForeignText(size_t count);
 
 }  // namespace riff

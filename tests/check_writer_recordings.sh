@@ -44,7 +44,13 @@ for recording in "${made[@]}"; do
   status=$?
   [ "$status" = 0 ] || fail "$name" "--mend ended with status $status: $mend"
   kept=$(grep -o -E "^mended: [0-9]+ frames? kept" <<<"$mend" | awk '{ print $2 }')
-  [ "$kept" = "$whole" ] || fail "$name" "$kept frames kept where $whole whole chunks follow"
+  # The unfinished findings count the whole chunks of the forms never finished; a form the
+  # writer finished before it was killed keeps its own on top of them.
+  if [ "$unfinished" = "$forms" ]; then
+    [ "$kept" = "$whole" ] || fail "$name" "$kept frames kept where $whole whole chunks follow"
+  else
+    [ "${kept:-0}" -ge "$whole" ] || fail "$name" "$kept frames kept where $whole whole chunks follow"
+  fi
   copy=$("$list" --check "$dir/$name-mended.avi")
   [ "$copy" = "no findings" ] || fail "$name" "the mended copy: $copy"
   if command -v ffmpeg >/dev/null 2>&1; then

@@ -60,13 +60,6 @@ Make Removed(const char* name, size_t offset, size_t count) {
   return [=](TestFiles& files) { return files.Write("lost.avi", Data(name).erase(offset, count)); };
 }
 
-// A sector of another file, text, written over `count` bytes.
-std::string ForeignText(size_t count) {
-  std::string text;
-  while (text.size() < count) text += "Meeting notes, 3 May: the quick brown fox (draft 2). ";
-  return text.substr(0, count);
-}
-
 // Every offset of the idx1 whose entries begin at `entries` made `by` larger, as some camera
 // firmware writes them.
 Make Idx1OffsetsAdded(const char* name, size_t entries, size_t count, uint32_t by) {
@@ -97,6 +90,16 @@ Make Idx1EntriesSwapped(const char* name, size_t first, size_t second) {
     return files.Write("swapped.avi",
                        avi::Patched(avi::Patched(bytes, first, bytes.substr(second, 16)), second,
                                     bytes.substr(first, 16)));
+  };
+}
+
+// The OpenDML stand-in with the qwBaseOffset of its second form's ix00 made larger by 4096.
+Make StandardIndexBaseOff() {
+  return [](TestFiles& files) {
+    std::string bytes = avi::OpenDmlStandIn();
+    const size_t base = bytes.find("ix00", bytes.find("AVIX")) + 8 + 12;
+    const uint32_t low = Le32At(reinterpret_cast<const unsigned char*>(bytes.data()) + base);
+    return files.Write("base.avi", avi::Patched(bytes, base, Le32(low + 4096)));
   };
 }
 
@@ -245,6 +248,12 @@ INSTANTIATE_TEST_SUITE_P(
                    1},
         DamageCase{"Idx1EntriesSwapped", Idx1EntriesSwapped(kVideo, 17400, 17416),
                    "index-entry@17416", 1},
+        // Entries zeroed in an index that names every other chunk: damage, not placeholders.
+        DamageCase{"Idx1EntriesZeroed", Patch(kVideo, 17432, Zeros(32)), "index-entry@17432", 1},
+        DamageCase{"StandardIndexBaseOff", StandardIndexBaseOff(),
+                   "odml-index-entry@" + std::to_string(avi::OpenDmlStandIn().find(
+                                             "ix00", avi::OpenDmlStandIn().find("AVIX"))),
+                   1},
         DamageCase{"SoundLengthDoubled", Patch(kVideo, 4468, Le32(6400)), "frame-count@4428", 1},
         // The movi after it is still movi.
         DamageCase{"HdrlSizeBitFlipped", FlipBit(kVideo, 16, 12), "bad-size@12", 1},

@@ -71,6 +71,8 @@ std::vector<uint64_t> Shifted(std::vector<uint64_t> offsets, uint64_t by) {
 const DamageCase kDamageCases[] = {
   {"CutInsideAFrame", [](const std::string& s) { return s.substr(0, kD + 100); }, {{kA, kB, kC}}},
   {"CutAtAChunkBoundary", [](const std::string& s) { return s.substr(0, kD); }, {{kA, kB, kC}}},
+  // Found by the random damage test: the frame before the cut header is whole.
+  {"CutOneByteIntoAHeader", [](const std::string& s) { return s.substr(0, kB + 1); }, {{kA}}},
   {"CutBeforeIdx1", [](const std::string& s) { return s.substr(0, kIdx1); }, {kAll}},
   {"CutInsideIdx1", [](const std::string& s) { return s.substr(0, kIdx1 + 40); }, {kAll}},
   {"UnfinishedSizesOfAllOnes", [](const std::string& s) {
@@ -119,11 +121,9 @@ const DamageCase kDamageCases[] = {
      "the damage they show begins inside it",
    }},
   // Another file's text over the end of a frame and two chunks' headers.
-  {"ForeignSectorOverChunkHeaders", [](const std::string& s) {
-     std::string text;
-     while (text.size() < 4096) text += "Meeting notes, 3 May: the quick brown fox (draft 2). ";
-     return avi::Patched(s, 10240, text.substr(0, 4096));
-   }, {{kD, kE, kF}}},
+  {"ForeignSectorOverChunkHeaders",
+   [](const std::string& s) { return avi::Patched(s, 10240, riff::ForeignText(4096)); },
+   {{kD, kE, kF}}},
   {"Idx1KeyFramesCleared", [](const std::string& s) {
      std::string cleared = s;
      for (uint64_t at = kIdx1 + 8 + 4; at < kFileSize; at += 16) cleared = Put32(cleared, at, 0);

@@ -129,6 +129,17 @@ std::optional<uint64_t> LostBlockInside(SizedFile& file, const ChunkNode& node) 
   return start;
 }
 
+bool PlaceholdersHideChunks(const Checking& checking, uint32_t idx1, uint64_t entries,
+                            uint64_t placeholders) {
+  const ChunkTree& tree = checking.tree;
+  const std::optional<uint32_t> movi = MoviOfForm(checking, idx1);
+  if (!movi || placeholders == 0) return false;
+  uint64_t chunks = 0;
+  for (uint32_t i = *movi + 1; i < tree.Size() && tree[i].depth > tree[*movi].depth; ++i)
+    chunks += StreamOfDataChunk(tree[i].id) >= 0 && !IsStandardIndexId(tree[i].id) ? 1 : 0;
+  return entries - placeholders < chunks;
+}
+
 bool IsAviForm(const ChunkTree& tree, uint32_t index) {
   const ChunkNode& form = tree[index];
   if (form.id != kRiffId || !form.IsList() || form.parent != kNoNode) return false;

@@ -85,6 +85,10 @@ std::optional<uint32_t> MoviOfForm(const Checking& checking, uint32_t idx1);
 // A RIFF 'AVI ' form, or the first form of the file whose type is damaged to 'AVIX' while it
 // holds hdrl, which only the first form holds.
 bool IsAviForm(const ChunkTree& tree, uint32_t index);
+// Entries of an idx1 of `entries` that stand for no chunk (`placeholders` of them) where the
+// others name fewer chunks than its movi holds: zeroed entries, not a writer's placeholders.
+bool PlaceholdersHideChunks(const Checking& checking, uint32_t idx1, uint64_t entries,
+                            uint64_t placeholders);
 // The strl lists in the first hdrl: the streams of the file; 100 when there is no hdrl, or
 // none in it.
 uint32_t StreamsOfFile(const ChunkTree& tree);

@@ -32,7 +32,10 @@ Placeholders FindPlaceholders(Checking& checking, uint32_t idx1, uint32_t stream
 
 void PlaceholderEntries(Checking& checking, uint32_t idx1, uint32_t streams) {
   const Placeholders found = FindPlaceholders(checking, idx1, streams);
+  // Zeroed entries that leave chunks named by no entry are damage (IndexRules.cpp).
   if (found.count == 0) return;
+  const uint64_t entries = checking.bodies.Entries(checking.tree[idx1]).count;
+  if (PlaceholdersHideChunks(checking, idx1, entries, found.count)) return;
   const IndexEntry& first = found.first;
   checking.Found(
       FindingKind::WriterHabit, Severity::Warning, first.position, idx1,

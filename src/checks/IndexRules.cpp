@@ -348,6 +348,17 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
   endShift();
   report();
   if (whole) NotePlaceholders(checking, idx1, placeholders);
+  if (PlaceholdersHideChunks(checking, idx1, table.count, placeholders.count)) {
+    checking.Found(FindingKind::IndexEntry, Severity::Error, placeholders.first.position, idx1,
+                   EntryRowPlace(), [&] {
+                     return "idx1 holds " + Count(placeholders.count, "entry", "entries") +
+                            " that stand for no chunk (the first is entry " +
+                            std::to_string(placeholders.firstNumber) +
+                            "), while chunks of movi are named by no entry: they are entries lost, "
+                            "zeroed or damaged, not a writer's placeholders";
+                   },
+                   {.entry = placeholders.firstNumber, .found = placeholders.count});
+  }
   if (disorder.count != 0) {
     checking.Found(FindingKind::IndexEntry, Severity::Error, disorder.position, idx1,
                    EntryRowPlace(),
@@ -402,8 +413,56 @@ void CheckSuperIndex(Checking& checking, uint32_t indx, const IndexTable& table,
   });
 }
 
+// Whether an entry of a standard index names a chunk of its id and size from `base`.
+bool StandardEntryMatches(IndexMatch& match, const IndexTable& table, const IndexEntry& entry,
+                          uint64_t base) {
+  const ChunkTree& tree = match.Tree();
+  const uint64_t body = base + entry[StandardIndexEntryField::dwOffset];
+  const auto size = static_cast<uint32_t>(entry[StandardIndexEntryField::dwSize] & ~kNotKeyFrame);
+  const uint32_t index = body >= 8 ? match.FindAt(body - 8) : kNoNode;
+  return index != kNoNode && SameChunkId(table.chunkId, tree[index].id) &&
+         (tree[index].badSize || tree[index].size == size);
+}
+
+// A standard index whose every entry lies one distance from where its base puts it: the base
+// (qwBaseOffset) is damaged, and the chunks are where the first chunk of its stream in its
+// list says the base should be. The base that explains them, or nothing.
+std::optional<uint64_t> TrueBaseOf(Checking& checking, uint32_t ix, const IndexTable& table) {
+  const ChunkTree& tree = checking.tree;
+  IndexMatch match(tree);
+  std::array<IndexEntry, 1> first;
+  if (checking.bodies.ReadEntries(table, 0, first) == 0 ||
+      StandardEntryMatches(match, table, first[0], table.base) || tree[ix].parent == kNoNode)
+    return std::nullopt;
+  const uint32_t list = tree[ix].parent;
+  for (uint32_t row = 0; row < tree.ChildCount(list); ++row) {
+    const ChunkNode& chunk = tree[tree.ChildAt(list, row)];
+    if (!SameChunkId(table.chunkId, chunk.id)) continue;
+    const uint64_t base = chunk.BodyStart() - first[0][StandardIndexEntryField::dwOffset];
+    bool all = true;
+    ForEachEntry(checking, table, [&](uint64_t, const IndexEntry& entry) {
+      all = all && StandardEntryMatches(match, table, entry, base);
+    });
+    if (all) return base;
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 void CheckStandardIndex(Checking& checking, uint32_t ix, const IndexTable& table, const Cut& cut) {
   const ChunkTree& tree = checking.tree;
+  if (const std::optional<uint64_t> base = TrueBaseOf(checking, ix, table)) {
+    checking.Found(FindingKind::OdmlIndexEntry, Severity::Error, tree[ix].offset, ix,
+                   FieldPlace(StandardIndexHeaderField::qwBaseOffset), [&] {
+                     return ChunkLabel(tree[ix]) + " gives the base " + HexOffset(table.base) +
+                            " (qwBaseOffset), but every one of its " +
+                            Count(table.inUse, "entry", "entries") + " names its chunk from " +
+                            HexOffset(*base) +
+                            ": the base is damaged, and the entries are read with it";
+                   },
+                   {.expected = *base, .found = table.base});
+    return;
+  }
   IndexMatch match(tree);
   ForEachEntry(checking, table, [&](uint64_t number, const IndexEntry& entry) {
     // An entry gives where the chunk's body begins, after its 8-byte header. A sum past 2^64
@@ -420,12 +479,9 @@ void CheckStandardIndex(Checking& checking, uint32_t ix, const IndexTable& table
           {.entry = number});
       return;
     }
+    if (StandardEntryMatches(match, table, entry, table.base)) return;
     const uint64_t body = table.base + entry[StandardIndexEntryField::dwOffset];
     const auto size = static_cast<uint32_t>(entry[StandardIndexEntryField::dwSize] & ~kNotKeyFrame);
-    const uint32_t index = body >= 8 ? match.FindAt(body - 8) : kNoNode;
-    if (index != kNoNode && SameChunkId(table.chunkId, tree[index].id) &&
-        (tree[index].badSize || tree[index].size == size))
-      return;
     const uint64_t header = body >= 8 ? body - 8 : 0;
     if (header >= checking.fileSize && cut.IsCut()) return;
     checking.Found(

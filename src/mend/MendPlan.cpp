@@ -576,6 +576,8 @@ class Planner {
     const ChunkNode& node = tree_[last];
     const int stream = StreamOfDataChunk(node.id);
     if (node.PaddedEnd() != from || stream < 0) return;
+    // The file ends inside the next chunk's header: a cut, after this chunk.
+    if (to == input_.file.Size() && to - from < 8) return;
     if (AllZeros(from, std::min(to, from + 1)) && !LostBlockInside(input_.file, node)) return;
     // The id of the next chunk is still there: the damage began after it.
     unsigned char id[4];
