@@ -10,15 +10,13 @@
 #include "decoders/AviRecords.h"
 #include "decoders/ChunkIds.h"
 #include "decoders/TextBytes.h"
+#include "tree/Idx1Base.h"
 #include "tree/IndexMatch.h"
 #include "tree/WriterHabits.h"
 
 namespace brisquen {
 
 namespace {
-
-// How many of an idx1's first entries may be tried to tell which base its offsets count from.
-constexpr uint64_t kEntriesToFindBase = 64;
 
 // Calls visit(index, entry) for every entry of the table; false when the checks were stopped.
 template <typename Visit>
@@ -40,27 +38,6 @@ std::optional<uint32_t> MoviOf(const ChunkTree& tree, uint32_t idx1) {
       return tree.ChildAt(node.parent, node.row + step);
   }
   return std::nullopt;
-}
-
-// An idx1 entry and the chunk it names: its id (or a list's type, for an entry flagged as a
-// list) and its size; a chunk whose size the reading found wrong is named by its id alone.
-bool Idx1EntryMatches(IndexMatch& match, const IndexEntry& entry, uint64_t base) {
-  const auto ckid = static_cast<uint32_t>(entry[Idx1EntryField::ckid]);
-  const auto flags = static_cast<uint32_t>(entry[Idx1EntryField::dwFlags]);
-  const uint32_t index = match.FindAt(base + entry[Idx1EntryField::dwChunkOffset]);
-  if (index == kNoNode) return false;
-  const ChunkNode& chunk = match.Tree()[index];
-  if ((flags & kIdx1ListFlag) != 0)
-    return chunk.IsList() && (chunk.type == ckid || chunk.id == ckid);
-  return SameChunkId(ckid, chunk.id) &&
-         (chunk.badSize ||
-          chunk.size == static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength]));
-}
-
-// The same for an entry looked at alone, away from the entries around it.
-bool Idx1EntryMatches(const ChunkTree& tree, const IndexEntry& entry, uint64_t base) {
-  IndexMatch alone(tree);
-  return Idx1EntryMatches(alone, entry, base);
 }
 
 // The bytes that form no chunk where an entry points, named by the chunk before them; kNoNode
@@ -154,20 +131,7 @@ std::optional<uint32_t> MoviOfIdx1(const Checking& checking, uint32_t idx1) {
 }  // namespace
 
 uint64_t Idx1Base(Checking& checking, uint32_t idx1, const IndexTable& table) {
-  const ChunkTree& tree = checking.tree;
-  const std::optional<uint32_t> movi = MoviOfIdx1(checking, idx1);
-  // Offsets count from the 'movi' type, as the published layout has it, or from the start of
-  // the file, as some writers have them: the first entry that fits one of them decides.
-  const uint64_t moviBase = movi ? tree[*movi].offset + 8 : 0;
-  std::array<IndexEntry, kEntriesToFindBase> probe;
-  const size_t probed = checking.bodies.ReadEntries(table, 0, probe);
-  IndexMatch fromMovi(tree);
-  IndexMatch fromStart(tree);
-  for (size_t i = 0; i < probed; ++i) {
-    if (Idx1EntryMatches(fromMovi, probe[i], moviBase)) return moviBase;
-    if (Idx1EntryMatches(fromStart, probe[i], 0)) return 0;
-  }
-  return moviBase;
+  return Idx1Base(checking.tree, checking.bodies, table, MoviOfIdx1(checking, idx1));
 }
 
 bool IsPlaceholder(IndexMatch& match, const IndexEntry& entry, uint64_t base, uint32_t streams) {
@@ -190,13 +154,7 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
   // Without a movi, and with no entry that points at its chunk from the file's start, the
   // entries have nothing to be checked against: one finding for the table.
   if (!MoviOfIdx1(checking, idx1)) {
-    std::array<IndexEntry, kEntriesToFindBase> probe;
-    const size_t probed = checking.bodies.ReadEntries(table, 0, probe);
-    IndexMatch match(tree);
-    bool fromStart = false;
-    for (size_t i = 0; i < probed && !fromStart; ++i)
-      fromStart = Idx1EntryMatches(match, probe[i], 0);
-    if (!fromStart) {
+    if (!ConfirmedIdx1Base(tree, checking.bodies, table, std::nullopt)) {
       checking.Found(
           FindingKind::IndexEntry, Severity::Error, tree[idx1].offset, idx1, EntryRowPlace(),
           [&] {
@@ -350,7 +308,8 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
   if (whole) NotePlaceholders(checking, idx1, placeholders);
   if (PlaceholdersHideChunks(checking, idx1, table.count, placeholders.count)) {
     checking.Found(FindingKind::IndexEntry, Severity::Error, placeholders.first.position, idx1,
-                   EntryRowPlace(), [&] {
+                   EntryRowPlace(),
+                   [&] {
                      return "idx1 holds " + Count(placeholders.count, "entry", "entries") +
                             " that stand for no chunk (the first is entry " +
                             std::to_string(placeholders.firstNumber) +
@@ -453,7 +412,8 @@ void CheckStandardIndex(Checking& checking, uint32_t ix, const IndexTable& table
   const ChunkTree& tree = checking.tree;
   if (const std::optional<uint64_t> base = TrueBaseOf(checking, ix, table)) {
     checking.Found(FindingKind::OdmlIndexEntry, Severity::Error, tree[ix].offset, ix,
-                   FieldPlace(StandardIndexHeaderField::qwBaseOffset), [&] {
+                   FieldPlace(StandardIndexHeaderField::qwBaseOffset),
+                   [&] {
                      return ChunkLabel(tree[ix]) + " gives the base " + HexOffset(table.base) +
                             " (qwBaseOffset), but every one of its " +
                             Count(table.inUse, "entry", "entries") + " names its chunk from " +

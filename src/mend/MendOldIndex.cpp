@@ -6,21 +6,10 @@
 #include "decoders/AviRecords.h"
 #include "decoders/ChunkIds.h"
 #include "tree/ChunkBodies.h"
+#include "tree/Idx1Base.h"
 #include "tree/IndexMatch.h"
 
 namespace brisquen {
-
-namespace {
-
-// How many of the first entries may be tried to tell which base the offsets count from.
-constexpr size_t kEntriesToFindBase = 64;
-
-bool Names(const ChunkTree& tree, const IndexEntry& entry, uint64_t base) {
-  const uint32_t index = tree.FindAt(base + entry[Idx1EntryField::dwChunkOffset]);
-  return index != kNoNode && tree[index].id == static_cast<uint32_t>(entry[Idx1EntryField::ckid]);
-}
-
-}  // namespace
 
 MendOldIndex::MendOldIndex(const MendInput& input, const MendPlan& plan) {
   ReadIdx1(input, plan.form, plan.movi);
@@ -62,17 +51,7 @@ void MendOldIndex::ReadIdx1(const MendInput& input, uint32_t form, uint32_t movi
   if (idx1 == kNoNode) return;
   ChunkBodies bodies(input.file);
   const IndexTable table = bodies.Entries(tree[idx1]);
-  // Offsets count from the 'movi' type, or from the file's start as some writers have them.
-  uint64_t base = tree[movi].offset + 8;
-  std::array<IndexEntry, kEntriesToFindBase> probe;
-  const size_t probed = bodies.ReadEntries(table, 0, probe);
-  for (size_t i = 0; i < probed; ++i) {
-    if (Names(tree, probe[i], base)) break;
-    if (Names(tree, probe[i], 0)) {
-      base = 0;
-      break;
-    }
-  }
+  const uint64_t base = Idx1Base(tree, bodies, table, movi);
   bodies.ForEachEntry(
       table, [&] { return !input.Stopped(); },
       [&](uint64_t, const IndexEntry& entry) {
