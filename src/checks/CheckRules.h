@@ -215,7 +215,8 @@ void WalkSiblings(const ChunkTree& tree, uint64_t fileSize, OnPad&& onPad, OnGap
                                                        : node.PaddedEnd());
     level.last = i;
     if (node.IsList())
-      levels.push_back({i, std::min(ListEnd(tree, i, fileSize), fileSize), node.offset + 12});
+      levels.push_back(
+          {i, std::min(ListEnd(tree, i, fileSize), fileSize), node.offset + kListHeaderSize});
   }
   while (!levels.empty()) close();
 }

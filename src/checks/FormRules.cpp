@@ -98,7 +98,7 @@ void CheckMissingMovi(Checking& checking) {
     if (!hdrl) continue;
     if (movi != kNoNode && tree[movi].type != kMoviType) {
       checking.Found(
-          FindingKind::MissingMovi, Severity::Error, tree[movi].offset + 8, movi,
+          FindingKind::MissingMovi, Severity::Error, tree[movi].offset + kListTypeAt, movi,
           ListHeaderPlace(tree[movi].offset), [&] {
             return "LIST at " + HexOffset(tree[movi].offset) + " has the type " +
                    IdLabel(tree[movi].type) +

@@ -209,15 +209,15 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
     AddIndexShift(checking, *shift);
     if (!AfterLayoutFault(tree, shift->firstChunk)) {
       const IndexShift found = *shift;
-      checking.Found(FindingKind::IndexEntry, Severity::Error,
-                     found.firstEntry * 16 + tree[idx1].BodyStart(), idx1, EntryRowPlace(),
-                     [&] {
-                       return "idx1 entries " + std::to_string(found.firstEntry) + " to " +
-                              std::to_string(found.lastEntry) +
-                              " are off by one constant: " + ShiftText(found) +
-                              ", and are read with it";
-                     },
-                     {.entry = found.firstEntry, .target = found.firstChunk});
+      checking.Found(
+          FindingKind::IndexEntry, Severity::Error,
+          found.firstEntry * kIdx1EntrySize + tree[idx1].BodyStart(), idx1, EntryRowPlace(),
+          [&] {
+            return "idx1 entries " + std::to_string(found.firstEntry) + " to " +
+                   std::to_string(found.lastEntry) +
+                   " are off by one constant: " + ShiftText(found) + ", and are read with it";
+          },
+          {.entry = found.firstEntry, .target = found.firstChunk});
     }
     shift.reset();
   };
@@ -350,8 +350,9 @@ void CheckSuperIndex(Checking& checking, uint32_t indx, const IndexTable& table,
     const uint64_t size = entry[SuperIndexEntryField::dwSize];
     const uint32_t index = match.FindAt(offset);
     // Writers give the size of the index chunk with its header or without it.
-    const bool sized = index != kNoNode && tree[index].body == BodyKind::OdmlIndex &&
-                       (size == tree[index].size || size == uint64_t{tree[index].size} + 8);
+    const bool sized =
+        index != kNoNode && tree[index].body == BodyKind::OdmlIndex &&
+        (size == tree[index].size || size == uint64_t{tree[index].size} + kChunkHeaderSize);
     // Only a standard index holds the chunks' places: an entry that leads to a super index,
     // itself above all, leads a reader round in a circle.
     const bool standard =
@@ -378,7 +379,7 @@ bool StandardEntryMatches(IndexMatch& match, const IndexTable& table, const Inde
   const ChunkTree& tree = match.Tree();
   const uint64_t body = base + entry[StandardIndexEntryField::dwOffset];
   const auto size = static_cast<uint32_t>(entry[StandardIndexEntryField::dwSize] & ~kNotKeyFrame);
-  const uint32_t index = body >= 8 ? match.FindAt(body - 8) : kNoNode;
+  const uint32_t index = body >= kChunkHeaderSize ? match.FindAt(body - kChunkHeaderSize) : kNoNode;
   return index != kNoNode && SameChunkId(table.chunkId, tree[index].id) &&
          (tree[index].badSize || tree[index].size == size);
 }
@@ -442,7 +443,7 @@ void CheckStandardIndex(Checking& checking, uint32_t ix, const IndexTable& table
     if (StandardEntryMatches(match, table, entry, table.base)) return;
     const uint64_t body = table.base + entry[StandardIndexEntryField::dwOffset];
     const auto size = static_cast<uint32_t>(entry[StandardIndexEntryField::dwSize] & ~kNotKeyFrame);
-    const uint64_t header = body >= 8 ? body - 8 : 0;
+    const uint64_t header = body >= kChunkHeaderSize ? body - kChunkHeaderSize : 0;
     if (header >= checking.fileSize && cut.IsCut()) return;
     checking.Found(
         FindingKind::OdmlIndexEntry, Severity::Error, entry.position, ix, EntryRowPlace(),

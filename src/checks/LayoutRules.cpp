@@ -200,7 +200,7 @@ void CheckSkippedBytes(Checking& checking) {
             tree[gap.holder].id == kListId && MayHoldPrivateBytes(tree[gap.holder].type))
           return;
         // A header that the file ends inside is part of the cut (past-end-of-file).
-        if (gap.length < 8 && gap.offset + gap.length == checking.fileSize &&
+        if (gap.length < kChunkHeaderSize && gap.offset + gap.length == checking.fileSize &&
             gap.holder != kNoNode &&
             ListEnd(tree, gap.holder, checking.fileSize) > checking.fileSize)
           return;

@@ -37,6 +37,7 @@ constexpr uint32_t kStrfId = MakeId("strf");
 constexpr size_t kChunkIdAt = 0;
 constexpr size_t kChunkSizeAt = 4;
 constexpr size_t kListTypeAt = 8;
+constexpr size_t kListTypeSize = 4;
 constexpr size_t kChunkHeaderSize = 8;
 constexpr size_t kListHeaderSize = 12;
 

@@ -1,5 +1,6 @@
 // How the kept chunks of a mended copy are split into RIFF forms.
 
+#include "decoders/AviRecords.h"
 #include "decoders/ChunkIds.h"
 #include "mend/MendStreams.h"
 
@@ -10,14 +11,14 @@ namespace {
 // Room for what the first form's headers may gain: a super index for each stream.
 constexpr uint64_t kHeaderMargin = 64 * 1024;
 // The header of a standard index chunk, and of each form and its 'movi'.
-constexpr uint64_t kIndexHead = 8 + 24;
-constexpr uint64_t kFormHead = 12 + 12;
+constexpr uint64_t kIndexHead = kChunkHeaderSize + kIndexHeaderSize;
+constexpr uint64_t kFormHead = kListHeaderSize + kListHeaderSize;
 
 }  // namespace
 
 void LayOutForms(const MendInput& input, MendPlan& plan) {
   const ChunkTree& tree = input.tree;
-  uint64_t headers = kHeaderMargin + 8;  // the idx1 header
+  uint64_t headers = kHeaderMargin + kChunkHeaderSize;  // the idx1 header
   for (const uint32_t node : plan.formChunks)
     if (node != plan.movi) headers += tree[node].PaddedEnd() - tree[node].offset;
   const uint64_t indexHeads = plan.superIndexes.size() * kIndexHead;
@@ -28,8 +29,8 @@ void LayOutForms(const MendInput& input, MendPlan& plan) {
     const ChunkNode& node = tree[plan.kept[k]];
     const bool indexed = StreamOfDataChunk(node.id) >= 0;
     // The chunk, its standard index entry, and in the first form its idx1 entry.
-    const uint64_t cost =
-        8 + uint64_t{node.size} + (node.size & 1u) + (indexed ? 8 + (first ? 16 : 0) : 0);
+    const uint64_t cost = kChunkHeaderSize + uint64_t{node.size} + (node.size & 1u) +
+                          (indexed ? kStandardIndexEntrySize + (first ? kIdx1EntrySize : 0) : 0);
     if (used + cost > input.formLimit && k > plan.formStarts.back()) {
       plan.formStarts.push_back(static_cast<uint32_t>(k));
       first = false;

@@ -34,8 +34,9 @@ void MendOldIndex::ReadStandardIndexes(const MendInput& input, uint32_t form) {
         [&](uint64_t, const IndexEntry& entry) {
           const auto word = static_cast<uint32_t>(entry[StandardIndexEntryField::dwSize]);
           const uint64_t body = table.base + entry[StandardIndexEntryField::dwOffset];
-          if (body < 8) return;
-          entries_.push_back({body - 8, word & ~kNotKeyFrame, (word & kNotKeyFrame) == 0});
+          if (body < kChunkHeaderSize) return;
+          entries_.push_back(
+              {body - kChunkHeaderSize, word & ~kNotKeyFrame, (word & kNotKeyFrame) == 0});
           keyFramesNamed_ = keyFramesNamed_ || entries_.back().keyFrame;
         });
   }

@@ -468,7 +468,7 @@ class Planner {
   // The bytes of a list (or of the file, for kNoNode) between and after its chunks.
   void LeaveOutAroundChunks(uint32_t list) {
     const uint64_t fileSize = input_.file.Size();
-    uint64_t expected = tree_[list].offset + 12;
+    uint64_t expected = tree_[list].offset + kListHeaderSize;
     for (uint32_t row = 0; row < tree_.ChildCount(list); ++row) {
       const ChunkNode& node = tree_[tree_.ChildAt(list, row)];
       if (node.offset > expected) LeaveOut(expected, node.offset);
@@ -529,7 +529,7 @@ class Planner {
     const std::span<const uint32_t> children = tree_.Children(list);
     const uint32_t first = loose ? tree_[movi].row + 1 : 0;
     const uint32_t end = loose ? looseMoviEnd_ : static_cast<uint32_t>(children.size());
-    uint64_t expected = loose ? UINT64_MAX : tree_[list].offset + 12;
+    uint64_t expected = loose ? UINT64_MAX : tree_[list].offset + kListHeaderSize;
     for (uint32_t row = first; row < end; ++row) {
       if (input_.Stopped() || !plan_.whyNot.empty()) return;
       const uint32_t child = children[row];
@@ -577,7 +577,7 @@ class Planner {
     const int stream = StreamOfDataChunk(node.id);
     if (node.PaddedEnd() != from || stream < 0) return;
     // The file ends inside the next chunk's header: a cut, after this chunk.
-    if (to == input_.file.Size() && to - from < 8) return;
+    if (to == input_.file.Size() && to - from < kChunkHeaderSize) return;
     if (AllZeros(from, std::min(to, from + 1)) && !LostBlockInside(input_.file, node)) return;
     // The id of the next chunk is still there: the damage began after it.
     unsigned char id[4];

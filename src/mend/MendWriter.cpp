@@ -77,7 +77,7 @@ class Writer {
   size_t Streams() const { return plan_.superIndexes.size(); }
 
   static uint64_t StandardIndexSize(const StreamPart& part) {
-    return 8 + kIndexHeaderSize + part.count * kStandardIndexEntrySize;
+    return kChunkHeaderSize + kIndexHeaderSize + part.count * kStandardIndexEntrySize;
   }
   // The body of a stream's super index: an entry for each form that holds its chunks.
   uint64_t SuperIndexBody(size_t stream) const {
@@ -113,11 +113,11 @@ class Writer {
     // A chunk left out still has a super index added after it.
     if (Omitted(index)) {
     } else if (const ResizedChunk* resized = ResizedOf(index)) {
-      size = 8 + Padded(resized->size);
+      size = kChunkHeaderSize + Padded(resized->size);
     } else if (const int room = RoomOf(index); room >= 0) {
-      size = 8 + SuperIndexChunkBody(static_cast<size_t>(room), index);
+      size = kChunkHeaderSize + SuperIndexChunkBody(static_cast<size_t>(room), index);
     } else if (!node.IsList()) {
-      size = 8 + Padded(node.size);
+      size = kChunkHeaderSize + Padded(node.size);
     } else {
       size = 12;
       for (uint32_t row = 0; row < tree_.ChildCount(index); ++row) {
@@ -126,7 +126,7 @@ class Writer {
       }
     }
     if (const int added = AddedAfter(index); added >= 0)
-      size += 8 + SuperIndexChunkBody(static_cast<size_t>(added), kNoNode);
+      size += kChunkHeaderSize + SuperIndexChunkBody(static_cast<size_t>(added), kNoNode);
     return size;
   }
 
@@ -169,10 +169,10 @@ class Writer {
       form.first = starts[f];
       form.end = f + 1 < starts.size() ? starts[f + 1] : plan_.kept.size();
       form.streams.assign(Streams(), {});
-      form.moviBody = 4;
+      form.moviBody = kListTypeSize;  // 'movi'
       for (size_t k = form.first; k < form.end; ++k) {
         const uint32_t index = plan_.kept[k];
-        form.moviBody += 8 + Padded(tree_[index].size);
+        form.moviBody += kChunkHeaderSize + Padded(tree_[index].size);
         form.idx1Entries += Indexed(index) ? 1 : 0;
         if (const int s = StreamOf(index); s >= 0) {
           StreamPart& part = form.streams[static_cast<size_t>(s)];
@@ -190,20 +190,22 @@ class Writer {
     for (const uint32_t index : plan_.formChunks) {
       if (index == plan_.movi) {
         first.movi = at;
-        at += 8 + first.moviBody + 8 + first.idx1Entries * kIdx1EntrySize;
+        at += kChunkHeaderSize + first.moviBody + kChunkHeaderSize +
+              first.idx1Entries * kIdx1EntrySize;
       } else {
         at += HeaderChunkSize(index);
       }
     }
-    first.body = at - 8;
+    first.body = at - kChunkHeaderSize;
     for (size_t f = 1; f < forms_.size(); ++f) {
-      forms_[f].movi = at + 12;
-      forms_[f].body = 4 + 8 + forms_[f].moviBody;
-      at += 8 + forms_[f].body;
+      forms_[f].movi = at + kListHeaderSize;
+      // The form's type, then its LIST 'movi'.
+      forms_[f].body = kListTypeSize + kChunkHeaderSize + forms_[f].moviBody;
+      at += kChunkHeaderSize + forms_[f].body;
     }
     total_ = at;
     for (Form& form : forms_) {
-      uint64_t index = form.movi + 8 + form.moviBody;
+      uint64_t index = form.movi + kChunkHeaderSize + form.moviBody;
       for (StreamPart& part : form.streams) {
         if (part.count == 0 || !OpenDml()) continue;
         index -= StandardIndexSize(part);
@@ -369,7 +371,7 @@ class Writer {
     } else if (const int room = RoomOf(index); room >= 0) {
       done = SuperIndex(static_cast<size_t>(room), index);
     } else if (node.IsList()) {
-      done = EndRun() && ListHeader(node.id, HeaderChunkSize(index) - 8, node.type);
+      done = EndRun() && ListHeader(node.id, HeaderChunkSize(index) - kChunkHeaderSize, node.type);
       for (uint32_t row = 0; done && row < tree_.ChildCount(index); ++row)
         done = RestoredRun(tree_.ChildAt(index, row)) > 0 ? WriteRestoredList(index, row)
                                                           : HeaderChunk(tree_.ChildAt(index, row));
@@ -437,21 +439,22 @@ class Writer {
     StoreField(StandardIndexHeaderField::dwChunkId, header, part.chunkId);
     StoreField(StandardIndexHeaderField::qwBaseOffset, header, form.movi);
     if (!Put32(StandardIndexId(stream)) ||
-        !Put32(static_cast<uint32_t>(StandardIndexSize(part) - 8)) || !Put(header, sizeof header))
+        !Put32(static_cast<uint32_t>(StandardIndexSize(part) - kChunkHeaderSize)) ||
+        !Put(header, sizeof header))
       return false;
-    uint64_t at = form.movi + 12;
+    uint64_t at = form.movi + kListHeaderSize;
     unsigned char entry[kStandardIndexEntrySize];
     for (size_t k = form.first; k < form.end; ++k) {
       const uint32_t index = plan_.kept[k];
       const ChunkNode& node = tree_[index];
       if (StreamOf(index) == static_cast<int>(stream)) {
-        StoreField(StandardIndexEntryField::dwOffset, entry, at + 8 - form.movi);
+        StoreField(StandardIndexEntryField::dwOffset, entry, at + kChunkHeaderSize - form.movi);
         // The key-frame bit first: the size keeps it.
         StoreField(StandardIndexEntryField::keyFrame, entry, plan_.keyFrame[k] ? 0 : kNotKeyFrame);
         StoreField(StandardIndexEntryField::dwSize, entry, node.size);
         if (!Put(entry, sizeof entry)) return false;
       }
-      at += 8 + Padded(node.size);
+      at += kChunkHeaderSize + Padded(node.size);
     }
     return true;
   }
@@ -483,7 +486,7 @@ class Writer {
         StoreField(Idx1EntryField::dwChunkLength, entry, node.size);
         if (!Put(entry, sizeof entry)) return false;
       }
-      at += 8 + Padded(node.size);
+      at += kChunkHeaderSize + Padded(node.size);
     }
     return true;
   }

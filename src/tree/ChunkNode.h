@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "decoders/ChunkCatalogue.h"
+#include "decoders/ChunkIds.h"
 
 namespace brisquen {
 
@@ -34,10 +35,10 @@ struct ChunkNode {
   bool unfilled = false;
 
   bool IsList() const { return body == BodyKind::List; }
-  uint64_t BodyStart() const { return offset + 8; }
+  uint64_t BodyStart() const { return offset + kChunkHeaderSize; }
   // Where the body ends, and where the next chunk begins after the pad byte of an odd size.
   // Sums of 64 bits: a 32-bit size at any offset of any file cannot overflow them.
-  uint64_t End() const { return offset + 8 + size; }
+  uint64_t End() const { return offset + kChunkHeaderSize + size; }
   uint64_t PaddedEnd() const { return End() + (size & 1u); }
 };
 

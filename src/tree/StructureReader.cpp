@@ -52,7 +52,7 @@ ReadEnd StructureReader::Read() {
     }
     const uint64_t limit = std::min(open_.back().end, file_.Size());
     // No room for a header: the list ends here (what lies between is for the checks).
-    if (position_ > limit || limit - position_ < 8) {
+    if (position_ > limit || limit - position_ < kChunkHeaderSize) {
       if (const uint64_t moved = ChunksToTheEnd(); moved != 0) {
         // Bytes were lost inside the chunk that now runs past the end of the file: the chunks
         // after it lie inside it, up to the end.
@@ -177,12 +177,12 @@ bool StructureReader::FollowingIdAt(uint64_t at, uint32_t& id) {
 
 bool StructureReader::Unfilled(uint64_t at, const Header& header, const OpenList& holder) {
   uint32_t type = 0;
-  if (!IdAt(at + 8, type) || !IsPrintableId(type)) return false;
+  if (!IdAt(at + kListTypeAt, type) || !IsPrintableId(type)) return false;
   const bool form = header.id == kRiffId && holder.node == kNoNode;
   const bool movi = header.id == kListId && type == kMoviType;
   if (!form && !movi) return false;
   if (IsPlaceholderSize(header.size)) return true;
-  const uint64_t end = at + 8 + header.size;
+  const uint64_t end = at + kChunkHeaderSize + header.size;
   const uint64_t limit = std::min(holder.end, file_.Size());
   // A movi that runs past the end of a form never finished: a size its writer put there to
   // be corrected when it stops.
@@ -191,14 +191,15 @@ bool StructureReader::Unfilled(uint64_t at, const Header& header, const OpenList
   // A form whose size ends inside the header of the movi it begins with: the writer wrote
   // the form's header before the list's.
   uint32_t inner = 0, innerType = 0;
-  if (form && IdAt(at + 12, inner) && inner == kListId && IdAt(at + 20, innerType) &&
-      innerType == kMoviType && end <= at + 24)
+  if (form && IdAt(at + kListHeaderSize, inner) && inner == kListId &&
+      IdAt(at + kListHeaderSize + kListTypeAt, innerType) && innerType == kMoviType &&
+      end <= at + 24)
     return true;
   // A size that ends where frames of the streams go on: the size of what was written when the
   // header was, never brought up to date.
   uint32_t next = 0;
   const uint64_t after = end + (header.size & 1u);
-  if (after + 8 > limit || !IdAt(after, next)) return false;
+  if (after + kChunkHeaderSize > limit || !IdAt(after, next)) return false;
   return StreamOfDataChunk(next) >= 0 || IsStandardIndexId(next);
 }
 
@@ -219,13 +220,13 @@ bool StructureReader::UnprintableIdFits(uint64_t at, const Header& header, const
   const ChunkNode& list = tree_[holder.node];
   if (list.id != kListId || (list.type != kInfoType && !MayHoldPrivateBytes(list.type)))
     return false;
-  const uint64_t end = at + 8 + header.size;
+  const uint64_t end = at + kChunkHeaderSize + header.size;
   const uint64_t listEnd = std::min(holder.end, file_.Size());
   if (end > listEnd) return false;
   const uint64_t next = end + (header.size & 1);
   if (end == listEnd || next == listEnd) return true;
   // Fewer than a header's bytes left in the file: nothing follows that could vouch for it.
-  if (next > file_.Size() || file_.Size() - next < 8) return false;
+  if (next > file_.Size() || file_.Size() - next < kChunkHeaderSize) return false;
   Header after;
   return ReadHeader(next, after) && IsPrintableId(after.id) && Plausible(next, after, holder);
 }
@@ -234,7 +235,7 @@ bool StructureReader::Plausible(uint64_t at, const Header& header, const OpenLis
   if (!IsPrintableId(header.id)) return UnprintableIdFits(at, header, holder);
   if (Unfilled(at, header, holder)) return true;
   if (InMovi(holder) && !MoviMayHold(header.id)) return false;
-  const uint64_t end = at + 8 + header.size;
+  const uint64_t end = at + kChunkHeaderSize + header.size;
   // At the top level a form may be cut short or unfinished; another chunk must fit the file.
   if (holder.node == kNoNode) return end <= file_.Size() || IsContainer(header.id);
   if (end <= holder.end) return true;
@@ -266,7 +267,7 @@ bool StructureReader::ResyncCandidate(uint64_t at, const unsigned char* bytes,
   const bool inMovi = InMovi(holder);
   if (inMovi && !MoviMayHold(id)) return false;
   const uint32_t size = ChunkSizeAt(bytes);
-  const uint64_t end = at + 8 + size;
+  const uint64_t end = at + kChunkHeaderSize + size;
   if (end > holder.end) return false;
   const bool odd = (size & 1) != 0;
   if (end + (odd ? 1 : 0) >= std::min(holder.end, file_.Size())) return true;
@@ -276,7 +277,7 @@ bool StructureReader::ResyncCandidate(uint64_t at, const unsigned char* bytes,
 uint64_t StructureReader::Resync(uint64_t from, const OpenList& holder, uint64_t limit) {
   // The top level also reads the form type after the header.
   const uint64_t need = holder.node == kNoNode ? 12 : 8;
-  if (block_.empty()) block_.resize(kResyncBlock + 12);
+  if (block_.empty()) block_.resize(kResyncBlock + kListHeaderSize);
   uint64_t at = from;
   while (at <= limit && limit - at >= need) {
     if (Stopped()) {
@@ -318,7 +319,7 @@ BodyKind StructureReader::BodyOf(uint64_t at, const Header& header, OpenList& ho
   if (header.id == kStrhId) {
     // The stream's type chooses how its format chunk is decoded.
     uint32_t type = 0;
-    if (header.size >= 4) IdAt(at + 8, type);
+    if (header.size >= 4) IdAt(at + kListTypeAt, type);
     holder.streamType = type;
   }
   if (const BodyKind known = BodyKindById(header.id); known != BodyKind::Plain) return known;
@@ -331,19 +332,19 @@ void StructureReader::Accept(uint64_t at, const Header& header) {
   uint32_t type = 0;
   const bool unfilled = Unfilled(at, header, holder);
   // A list too short for its type, or cut off before it, is a chunk like any other.
-  if (IsContainer(header.id) && (header.size >= 4 || unfilled) && IdAt(at + 8, type)) {
+  if (IsContainer(header.id) && (header.size >= 4 || unfilled) && IdAt(at + kListTypeAt, type)) {
     // A size never filled in says nothing: the list holds what its holder holds after it.
-    const uint64_t end = unfilled ? holder.end : at + 8 + header.size;
+    const uint64_t end = unfilled ? holder.end : at + kChunkHeaderSize + header.size;
     const uint32_t node =
         tree_.Append(at, header.size, header.id, type, holder.node, BodyKind::List);
     if (unfilled) tree_.MarkUnfilled(node);
     open_.push_back({node, end, 0, unfilled});
-    position_ = at + 12;
+    position_ = at + kListHeaderSize;
     padPending_ = false;
   } else {
     const BodyKind body = BodyOf(at, header, holder);
     tree_.Append(at, header.size, header.id, 0, holder.node, body);
-    position_ = at + 8 + header.size;
+    position_ = at + kChunkHeaderSize + header.size;
     padPending_ = (header.size & 1) != 0;
   }
   Report(false);
@@ -358,12 +359,12 @@ uint64_t StructureReader::ChunkInLastOnesEnd(const OpenList& holder) {
     return 0;
   // A size a few bytes too large ends inside the header of the chunk after it: that chunk
   // begins in the last bytes the size gave.
-  unsigned char bytes[7 + 12];
+  unsigned char bytes[7 + kListHeaderSize];
   const uint64_t from = std::max(node.BodyStart(), position_ - 7);
   const size_t length = static_cast<size_t>(std::min<uint64_t>(
       sizeof bytes, std::min(holder.end, file_.Size()) - std::min(from, file_.Size())));
-  if (length < 8 || !file_.ReadAt(from, bytes, length)) return 0;
-  for (uint64_t at = from; at < position_ && at + 8 <= from + length; ++at)
+  if (length < kChunkHeaderSize || !file_.ReadAt(from, bytes, length)) return 0;
+  for (uint64_t at = from; at < position_ && at + kChunkHeaderSize <= from + length; ++at)
     if (ResyncCandidate(at, bytes + (at - from), holder)) return at;
   return 0;
 }
@@ -377,13 +378,13 @@ uint64_t StructureReader::FormInLastOnesBody(const OpenList& holder) {
   if (node.parent != holder.node || node.IsList() || node.badSize ||
       StreamOfDataChunk(node.id) < 0 || (node.End() != position_ && node.PaddedEnd() != position_))
     return 0;
-  if (block_.empty()) block_.resize(kResyncBlock + 12);
+  if (block_.empty()) block_.resize(kResyncBlock + kListHeaderSize);
   const uint64_t end = std::min(node.End(), file_.Size());
   uint64_t at = std::max(node.BodyStart(), end > kMostSearched ? end - kMostSearched : 0);
   while (end > at && end - at >= 12) {
     const size_t length = static_cast<size_t>(std::min<uint64_t>(kResyncBlock + 11, end - at));
     if (!file_.ReadAt(at, block_.data(), length)) return 0;
-    for (size_t i = 0; i + 12 <= length; ++i)
+    for (size_t i = 0; i + kListHeaderSize <= length; ++i)
       if (ChunkIdAt(block_.data() + i) == kRiffId && ListTypeAt(block_.data() + i) == kAviForm)
         return at + i;
     at += length - 11;
@@ -396,7 +397,7 @@ bool StructureReader::MoviInsideHeaderList(uint64_t at, const Header& header) {
   const ChunkNode& holder = tree_[open_.back().node];
   uint32_t type = 0;
   return holder.id == kListId && holder.type != kMoviType && holder.type != kRecType &&
-         tree_[open_[1].node].id == kRiffId && IdAt(at + 8, type) && type == kMoviType;
+         tree_[open_[1].node].id == kRiffId && IdAt(at + kListTypeAt, type) && type == kMoviType;
 }
 
 uint64_t StructureReader::ChunksToTheEnd() {
@@ -432,7 +433,7 @@ uint64_t StructureReader::ChunkInLastOnesBody(uint64_t stretch, uint64_t found,
   if (node.parent != holder.node || node.IsList() || node.badSize ||
       StreamOfDataChunk(node.id) < 0 || (node.End() != stretch && node.PaddedEnd() != stretch))
     return 0;
-  if (block_.empty()) block_.resize(kResyncBlock + 12);
+  if (block_.empty()) block_.resize(kResyncBlock + kListHeaderSize);
   const uint64_t first =
       std::max(node.BodyStart() + 1, node.End() > kMostSearched ? node.End() - kMostSearched : 0);
   // From the chunk's end backwards: the header nearest its end whose chunk ends where the
@@ -440,14 +441,14 @@ uint64_t StructureReader::ChunkInLastOnesBody(uint64_t stretch, uint64_t found,
   uint64_t to = std::min(node.End(), found) - std::min<uint64_t>(8, node.End());
   while (to > first) {
     const uint64_t from = std::max(first, to > kResyncBlock ? to - kResyncBlock : 0);
-    const auto length = static_cast<size_t>(to - from + 8);
+    const auto length = static_cast<size_t>(to - from + kChunkHeaderSize);
     if (!file_.ReadAt(from, block_.data(), length)) return 0;
     for (uint64_t at = to; at-- > from;) {
       const unsigned char* bytes = block_.data() + (at - from);
       const uint32_t id = ChunkIdAt(bytes);
       if (!MoviMayHold(id) || IsContainer(id)) continue;
       const uint32_t size = ChunkSizeAt(bytes);
-      const uint64_t end = at + 8 + size;
+      const uint64_t end = at + kChunkHeaderSize + size;
       if (end == found || end + (size & 1u) == found) return at;
     }
     to = from;
@@ -460,7 +461,7 @@ void StructureReader::AcceptBadSize(uint64_t at, const Header& header, uint64_t 
   const BodyKind body = IsContainer(header.id) ? BodyKind::Plain : BodyOf(at, header, holder);
   tree_.MarkBadSize(tree_.Append(at, header.size, header.id, 0, holder.node, body));
   padPending_ = false;
-  position_ = Resync(at + 8, holder, limit);
+  position_ = Resync(at + kChunkHeaderSize, holder, limit);
   Report(false);
 }
 
