@@ -22,6 +22,7 @@
 #include "decoders/ChunkIds.h"
 #include "decoders/LittleEndian.h"
 #include "decoders/TextBytes.h"
+#include "mend/MendFileSink.h"
 #include "mend/MendKeyFrames.h"
 #include "mend/MendPlan.h"
 #include "mend/MendWriter.h"
@@ -469,6 +470,23 @@ MendWriteResult WriteSoundAviCopy(TestFiles& files, const MendWriteOptions& opti
       WriteMendedCopy(input, fd, plan, files.PathOf("out.avi"), false, options);
   close(fd);
   return result;
+}
+
+// A copy whose last piece is zeros copied by reading: they are left as a hole, which the
+// copy's size still holds.
+TEST(MendedCopy, ACopyThatEndsInZerosHasItsWholeSize) {
+  TestFiles files;
+  const std::string input = files.Write("in.avi", "abcd" + std::string(628, '\0'));
+  const std::string out = files.PathOf("out.avi");
+  const int in = open(input.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(out.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+  MendFileSink sink(fd);
+  EXPECT_TRUE(sink.Write(reinterpret_cast<const unsigned char*>("JUNK"), 4));
+  EXPECT_TRUE(sink.Copy(in, 4, 628));
+  EXPECT_TRUE(sink.Finish());
+  close(fd);
+  close(in);
+  EXPECT_TRUE(ReadWhole(out) == "JUNK" + std::string(628, '\0'));
 }
 
 TEST(MendedCopy, ACopyThatIsNotAcceptedLeavesNothingBehind) {

@@ -28,6 +28,9 @@ bool MendFileSink::Fail(const char* what, int error) {
 }
 
 bool MendFileSink::Write(const unsigned char* bytes, size_t count) {
+  // Nothing written leaves the end of what was written where it was: zeros skipped before it
+  // are a hole that Finish still has to give its size.
+  if (count == 0) return true;
   while (count > 0) {
     const ssize_t done = pwrite(fd_, bytes, count, static_cast<off_t>(at_));
     if (done < 0 && errno == EINTR) continue;
