@@ -115,7 +115,7 @@ void AddIndexShift(const Checking& checking, const IndexShift& shift) {
 
 std::string ShiftText(const IndexShift& shift) {
   return "the chunks from " + HexOffset(shift.firstChunk) + " on lie " +
-         Count(shift.Distance(), "byte", "bytes") + (shift.delta < 0 ? " before" : " after") +
+         CountedNoun(shift.Distance(), "byte", "bytes") + (shift.delta < 0 ? " before" : " after") +
          " where idx1 puts them";
 }
 

@@ -32,7 +32,7 @@ std::string WhatBeginsAt(const ChunkTree& tree, uint64_t fileSize, uint64_t offs
   const uint32_t index = tree.FindAt(offset);
   if (index == kNoNode) return "no chunk begins there";
   const ChunkNode& node = tree[index];
-  return ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") + " begins there";
+  return ChunkLabel(node) + " of " + CountedNoun(node.size, "byte", "bytes") + " begins there";
 }
 
 std::string JoinedList(const std::vector<std::string>& items) {

@@ -12,7 +12,7 @@ std::string_view SeverityName(Severity severity) {
   return severity == Severity::Error ? "error" : "warning";
 }
 
-std::string Count(uint64_t count, const char* one, const char* many) {
+std::string CountedNoun(uint64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
@@ -68,7 +68,7 @@ const char* FindingList::PlainText(uint32_t index) const {
   return slot.text.get();
 }
 
-bool FindingList::Count(FindingKind kind, Severity severity, uint64_t offset, uint32_t node,
+bool FindingList::Tally(FindingKind kind, Severity severity, uint64_t offset, uint32_t node,
                         const FindingPlace& place) {
   (severity == Severity::Error ? errors_ : warnings_) += 1;
   KindCount& count = kinds_[static_cast<size_t>(kind)];
@@ -151,9 +151,9 @@ void FindingList::Finish() {
 
 std::string FindingsSummary(const FindingList& findings) {
   if (findings.Total() == 0) return "no findings";
-  return Count(findings.Total(), "finding", "findings") + " (" +
-         Count(findings.Errors(), "error", "errors") + ", " +
-         Count(findings.Warnings(), "warning", "warnings") + ")";
+  return CountedNoun(findings.Total(), "finding", "findings") + " (" +
+         CountedNoun(findings.Errors(), "error", "errors") + ", " +
+         CountedNoun(findings.Warnings(), "warning", "warnings") + ")";
 }
 
 }  // namespace brisquen

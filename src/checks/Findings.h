@@ -53,7 +53,7 @@ enum class Severity : uint8_t { Warning, Error };
 std::string_view KindName(FindingKind kind);
 std::string_view SeverityName(Severity severity);
 // A count and its noun as the findings and their sums say it: "1 byte", "12 findings".
-std::string Count(uint64_t count, const char* one, const char* many);
+std::string CountedNoun(uint64_t count, const char* one, const char* many);
 
 // The numbers a finding is about, for scripts that act on it: each is set only where it fits
 // the kind (an index entry's number and the offset it points at, a count or size expected and
@@ -104,7 +104,7 @@ class FindingList {
   void Add(FindingKind kind, Severity severity, uint64_t offset, uint32_t node,
            MakeMessage&& message, const FindingFields& fields = {},
            const FindingPlace& place = {}) {
-    const bool listed = Count(kind, severity, offset, node, place);
+    const bool listed = Tally(kind, severity, offset, node, place);
     if (listed || everyOne_) Keep(kind, severity, offset, node, message(), fields, place, listed);
   }
   // Adds the summaries of the kinds that had more findings than are listed, and sorts every
@@ -146,7 +146,7 @@ class FindingList {
     FindingPlace firstUnlistedPlace{};
   };
   // Counts a finding; true when it is one that Listed gives.
-  bool Count(FindingKind kind, Severity severity, uint64_t offset, uint32_t node,
+  bool Tally(FindingKind kind, Severity severity, uint64_t offset, uint32_t node,
              const FindingPlace& place);
   void Keep(FindingKind kind, Severity severity, uint64_t offset, uint32_t node,
             std::string message, const FindingFields& fields, const FindingPlace& place,

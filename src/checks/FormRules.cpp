@@ -47,7 +47,7 @@ void CheckUnfinished(Checking& checking) {
                              "the streams go on past them: the recording was never finished; ";
           return JoinedList(labels) + (labels.size() == 1 ? " still has " : " still have ") +
                  (sizes.size() == 1 ? "the size " : "the sizes ") + JoinedList(sizes) + left +
-                 Count(whole, "whole data chunk follows", "whole data chunks follow");
+                 CountedNoun(whole, "whole data chunk follows", "whole data chunks follow");
         },
         {.found = whole});
     i = inside - 1;

@@ -41,10 +41,11 @@ void PlaceholderEntries(Checking& checking, uint32_t idx1, uint32_t streams) {
       FindingKind::WriterHabit, Severity::Warning, first.position, idx1,
       BytesPlace(first.position, first.position + kIdx1EntrySize),
       [&] {
-        return "idx1 holds " + Count(found.count, "entry that stands", "entries that stand") +
+        return "idx1 holds " + CountedNoun(found.count, "entry that stands", "entries that stand") +
                " for no chunk (the first is entry " + std::to_string(found.firstNumber) + ", " +
                IdLabel(static_cast<uint32_t>(first[Idx1EntryField::ckid])) + " of " +
-               Count(static_cast<uint32_t>(first[Idx1EntryField::dwChunkLength]), "byte", "bytes") +
+               CountedNoun(static_cast<uint32_t>(first[Idx1EntryField::dwChunkLength]), "byte",
+                           "bytes") +
                "): a writer's placeholders, which players skip";
       },
       {.entry = found.firstNumber, .found = found.count});
@@ -65,7 +66,8 @@ void CheckWriterHabits(Checking& checking) {
         MayHoldPrivateBytes(node.type)) {
       checking.Found(FindingKind::WriterHabit, Severity::Warning, node.offset, i,
                      HeaderPlace(node.offset), [&] {
-                       return ChunkLabel(node) + " holds " + Count(node.size - 4, "byte", "bytes") +
+                       return ChunkLabel(node) + " holds " +
+                              CountedNoun(node.size - 4, "byte", "bytes") +
                               " of a writer's own data, not chunks";
                      });
     }
@@ -77,8 +79,9 @@ void CheckWriterHabits(Checking& checking) {
       checking.Found(
           FindingKind::WriterHabit, Severity::Warning, node.offset, i, HeaderPlace(node.offset),
           [&] {
-            return "the chunk " + IdLabel(node.id) + " of " + Count(node.size, "byte", "bytes") +
-                   " inside " + ChunkLabel(tree[node.parent]) +
+            return "the chunk " + IdLabel(node.id) + " of " +
+                   CountedNoun(node.size, "byte", "bytes") + " inside " +
+                   ChunkLabel(tree[node.parent]) +
                    " has an id that is not printable; its size fits, so it is read as a chunk";
           });
     }

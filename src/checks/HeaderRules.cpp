@@ -142,8 +142,8 @@ void CheckFrameCount(Checking& checking) {
                    [&] {
                      return "strh of sound stream " + std::to_string(s) + " says dwLength " +
                             std::to_string(*stream.length) + ", but the file holds " +
-                            Count(samples, "sample", "samples") + " of " +
-                            Count(stream.sampleSize, "byte", "bytes") + " (dwSampleSize)";
+                            CountedNoun(samples, "sample", "samples") + " of " +
+                            CountedNoun(stream.sampleSize, "byte", "bytes") + " (dwSampleSize)";
                    },
                    {.expected = samples, .found = *stream.length});
   }
@@ -177,7 +177,7 @@ void CheckFrameCount(Checking& checking) {
                      [&] {
                        return "avih says dwTotalFrames " + std::to_string(*total) + ", but " +
                               (openDml ? "the first RIFF form holds " : "'movi' holds ") +
-                              Count(firstForm, "video frame", "video frames");
+                              CountedNoun(firstForm, "video frame", "video frames");
                      },
                      {.expected = firstForm, .found = *total});
     }
@@ -191,7 +191,7 @@ void CheckFrameCount(Checking& checking) {
                      headers.dmlh, FieldPlace(OdmlHeaderField::dwTotalFrames),
                      [&] {
                        return "dmlh says dwTotalFrames " + std::to_string(*total) + ", but " +
-                              forms + Count(all, "video frame", "video frames");
+                              forms + CountedNoun(all, "video frame", "video frames");
                      },
                      {.expected = all, .found = *total});
     }
@@ -204,7 +204,7 @@ void CheckFrameCount(Checking& checking) {
                    [&] {
                      return "strh of video stream " + std::to_string(s) + " says dwLength " +
                             std::to_string(*stream.length) + ", but the file holds " +
-                            Count(counts.frames[s], "frame", "frames") + " of that stream";
+                            CountedNoun(counts.frames[s], "frame", "frames") + " of that stream";
                    },
                    {.expected = counts.frames[s], .found = *stream.length});
   }
@@ -224,7 +224,8 @@ void CheckStreamCount(Checking& checking) {
                  [&] {
                    return "avih says dwStreams " + std::to_string(static_cast<int32_t>(*streams)) +
                           ", but hdrl holds " +
-                          Count(headers.streamLists, "stream list", "stream lists") + " (strl)";
+                          CountedNoun(headers.streamLists, "stream list", "stream lists") +
+                          " (strl)";
                  },
                  {.expected = headers.streamLists, .found = *streams});
 }

@@ -292,8 +292,8 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
                              : " (" + HexOffset(entry[Idx1EntryField::dwChunkOffset]) + from + ")";
             return "idx1 entry " + std::to_string(number) + " names " +
                    IdLabel(static_cast<uint32_t>(entry[Idx1EntryField::ckid])) + " of " +
-                   Count(static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength]), "byte",
-                         "bytes") +
+                   CountedNoun(static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength]), "byte",
+                               "bytes") +
                    " at " + HexOffset(target) + relative + ", but " +
                    WhatBeginsAt(tree, checking.fileSize, target);
           },
@@ -310,7 +310,7 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
     checking.Found(FindingKind::IndexEntry, Severity::Error, placeholders.first.position, idx1,
                    EntryRowPlace(),
                    [&] {
-                     return "idx1 holds " + Count(placeholders.count, "entry", "entries") +
+                     return "idx1 holds " + CountedNoun(placeholders.count, "entry", "entries") +
                             " that stand for no chunk (the first is entry " +
                             std::to_string(placeholders.firstNumber) +
                             "), while chunks of movi are named by no entry: they are entries lost, "
@@ -324,7 +324,7 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
                    [&] {
                      return "idx1 entry " + std::to_string(disorder.first) +
                             " names a chunk before the one the entry before it names: " +
-                            Count(disorder.count, "entry is", "entries are") +
+                            CountedNoun(disorder.count, "entry is", "entries are") +
                             " out of file order, which players read the frames in";
                    },
                    {.entry = disorder.first, .found = disorder.count});
@@ -363,8 +363,8 @@ void CheckSuperIndex(Checking& checking, uint32_t indx, const IndexTable& table,
         FindingKind::OdmlIndexEntry, Severity::Error, entry.position, indx, EntryRowPlace(),
         [&] {
           const std::string named = ChunkLabel(tree[indx]) + " entry " + std::to_string(number) +
-                                    " names an index of " + Count(size, "byte", "bytes") + " at " +
-                                    HexOffset(offset) + ", but ";
+                                    " names an index of " + CountedNoun(size, "byte", "bytes") +
+                                    " at " + HexOffset(offset) + ", but ";
           if (!sized) return named + WhatBeginsAt(tree, checking.fileSize, offset);
           if (index == indx) return named + "that is this super index itself, not a standard index";
           return named + "that is a super index, not a standard index";
@@ -417,8 +417,8 @@ void CheckStandardIndex(Checking& checking, uint32_t ix, const IndexTable& table
                    [&] {
                      return ChunkLabel(tree[ix]) + " gives the base " + HexOffset(table.base) +
                             " (qwBaseOffset), but every one of its " +
-                            Count(table.inUse, "entry", "entries") + " names its chunk from " +
-                            HexOffset(*base) +
+                            CountedNoun(table.inUse, "entry", "entries") +
+                            " names its chunk from " + HexOffset(*base) +
                             ": the base is damaged, and the entries are read with it";
                    },
                    {.expected = *base, .found = table.base});
@@ -449,7 +449,7 @@ void CheckStandardIndex(Checking& checking, uint32_t ix, const IndexTable& table
         FindingKind::OdmlIndexEntry, Severity::Error, entry.position, ix, EntryRowPlace(),
         [&] {
           return ChunkLabel(tree[ix]) + " entry " + std::to_string(number) + " names " +
-                 IdLabel(table.chunkId) + " of " + Count(size, "byte", "bytes") + " at " +
+                 IdLabel(table.chunkId) + " of " + CountedNoun(size, "byte", "bytes") + " at " +
                  HexOffset(header) + ", but " + WhatBeginsAt(tree, checking.fileSize, header);
         },
         {.entry = number, .target = header, .expected = size});
@@ -475,7 +475,8 @@ void CheckOdmlIndexEntries(Checking& checking) {
       checking.Found(
           FindingKind::OdmlIndexEntry, Severity::Error, tree[i].offset, i, EntryRowPlace(),
           [&] {
-            return ChunkLabel(tree[i]) + " says " + Count(table.inUse, "entry is", "entries are") +
+            return ChunkLabel(tree[i]) + " says " +
+                   CountedNoun(table.inUse, "entry is", "entries are") +
                    " in use (nEntriesInUse), but it has room for " + std::to_string(table.room);
           },
           {.expected = table.room, .found = table.inUse});

@@ -22,7 +22,7 @@ void CheckNotRiff(Checking& checking) {
     if (first != kNoNode)
       return "the file begins with " + ChunkLabel(tree[0]) + ", not with a RIFF chunk";
     if (checking.fileSize < 12)
-      return "the file holds " + Count(checking.fileSize, "byte", "bytes") +
+      return "the file holds " + CountedNoun(checking.fileSize, "byte", "bytes") +
              ", too few for a RIFF chunk";
     return std::string("the file does not begin with a RIFF chunk");
   });
@@ -54,7 +54,7 @@ void CheckPastEndOfFile(Checking& checking) {
       FindingKind::PastEndOfFile, Severity::Error, offset, node, SizePlace(offset),
       [&] {
         const std::string missing =
-            Count(cut.expectedEnd - checking.fileSize, "byte is", "bytes are") + " missing";
+            CountedNoun(cut.expectedEnd - checking.fileSize, "byte is", "bytes are") + " missing";
         if (cut.open.empty())
           return ChunkLabel(tree[cut.index]) + " entry " + std::to_string(cut.entry) +
                  " names an index at " + HexOffset(cut.target) + ", past the end of the file at " +
@@ -66,7 +66,7 @@ void CheckPastEndOfFile(Checking& checking) {
         const size_t outer = cut.open.size() - 1;
         for (size_t i = 1; i <= outer; ++i) {
           if (outer > kNamedLists && i == kNamedLists - 1) {
-            open.push_back(Count(outer - kNamedLists + 1, "more list", "more lists"));
+            open.push_back(CountedNoun(outer - kNamedLists + 1, "more list", "more lists"));
             i = outer;
           }
           const uint32_t at = cut.open[outer - i];
@@ -97,8 +97,8 @@ void CheckPastParent(Checking& checking) {
     const ChunkNode& parent = tree[node.parent];
     checking.Found(FindingKind::PastParent, Severity::Error, node.offset, i, SizePlace(node.offset),
                    [&] {
-                     return ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") +
-                            " ends " + Count(node.End() - parentEnd, "byte", "bytes") +
+                     return ChunkLabel(node) + " of " + CountedNoun(node.size, "byte", "bytes") +
+                            " ends " + CountedNoun(node.End() - parentEnd, "byte", "bytes") +
                             " past the end of " + ChunkLabel(parent) + " at " +
                             HexOffset(parent.offset) + " that holds it";
                    },
@@ -165,14 +165,14 @@ void ReportSkipped(Checking& checking, const SkippedRun& run) {
                  " on, where a block of 512 bytes was "
                  "lost, reach into " +
                  ChunkLabel(tree[reached]) + " at " + HexOffset(tree[reached].offset) +
-                 ", which is not whole, and over " + Count(run.length, "byte", "bytes") +
+                 ", which is not whole, and over " + CountedNoun(run.length, "byte", "bytes") +
                  " after it that form no chunk";
         }
         // Zeros are what users recognise: a disk's lost sector, a pre-allocated tail.
         const bool zeros =
             checking.bodies.AllZero(run.offset, run.length, [&] { return !checking.Stopped(); });
-        const std::string bytes = zeros ? Count(run.length, "zero byte", "zero bytes")
-                                        : Count(run.length, "byte", "bytes");
+        const std::string bytes = zeros ? CountedNoun(run.length, "zero byte", "zero bytes")
+                                        : CountedNoun(run.length, "byte", "bytes");
         const std::string form = run.length == 1 ? " forms no chunk" : " form no chunk";
         std::vector<std::string> lists;
         for (const uint32_t holder : run.holders)
@@ -225,7 +225,7 @@ std::string LostBytesText(const Checking& checking, uint32_t next) {
   if (next == kNoNode) return "";
   for (const IndexShift& shift : IndexShiftsFound(checking)) {
     if (shift.firstChunk != checking.tree[next].offset) continue;
-    return ": " + ShiftText(shift) + ": " + Count(shift.Distance(), "byte is", "bytes are") +
+    return ": " + ShiftText(shift) + ": " + CountedNoun(shift.Distance(), "byte is", "bytes are") +
            (shift.delta < 0 ? " missing here" : " added here");
   }
   return "";
@@ -243,19 +243,19 @@ void CheckBadSize(Checking& checking) {
     // The reading went on at the next chunk of the list: the room the chunk had.
     const uint32_t next = tree.ChildAt(node.parent, node.row + 1);
     const uint64_t room = (next != kNoNode ? tree[next].offset : listEnd) - node.BodyStart();
-    checking.Found(FindingKind::BadSize, Severity::Error, node.offset, i, SizePlace(node.offset),
-                   [&] {
-                     const std::string size =
-                         ChunkLabel(node) + " gives the size " + std::to_string(node.size);
-                     const std::string after = Count(room, "byte", "bytes") + " after its header";
-                     if (node.End() <= listEnd)
-                       return size + ", but the next chunk begins " + after +
-                              LostBytesText(checking, next);
-                     return size + ", which passes the end of " + ChunkLabel(tree[node.parent]) +
-                            " at " + HexOffset(tree[node.parent].offset) + "; " +
-                            (next != kNoNode ? "the next chunk begins " : "the list ends ") + after;
-                   },
-                   {.expected = room, .found = node.size});
+    checking.Found(
+        FindingKind::BadSize, Severity::Error, node.offset, i, SizePlace(node.offset),
+        [&] {
+          const std::string size =
+              ChunkLabel(node) + " gives the size " + std::to_string(node.size);
+          const std::string after = CountedNoun(room, "byte", "bytes") + " after its header";
+          if (node.End() <= listEnd)
+            return size + ", but the next chunk begins " + after + LostBytesText(checking, next);
+          return size + ", which passes the end of " + ChunkLabel(tree[node.parent]) + " at " +
+                 HexOffset(tree[node.parent].offset) + "; " +
+                 (next != kNoNode ? "the next chunk begins " : "the list ends ") + after;
+        },
+        {.expected = room, .found = node.size});
   }
 }
 
@@ -266,7 +266,7 @@ void CheckShortRecord(Checking& checking) {
     if ((node.id == kRiffId || node.id == kListId) && !node.IsList() && node.size < 4) {
       checking.Found(FindingKind::ShortRecord, Severity::Error, node.offset, i,
                      SizePlace(node.offset), [&] {
-                       return ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") +
+                       return ChunkLabel(node) + " of " + CountedNoun(node.size, "byte", "bytes") +
                               " has no room for its four-byte type";
                      });
       continue;
@@ -278,7 +278,7 @@ void CheckShortRecord(Checking& checking) {
     checking.Found(FindingKind::ShortRecord, Severity::Error, node.offset, i,
                    SizePlace(node.offset),
                    [&] {
-                     return ChunkLabel(node) + " holds " + Count(node.size, "byte", "bytes") +
+                     return ChunkLabel(node) + " holds " + CountedNoun(node.size, "byte", "bytes") +
                             ", " + std::to_string(shortest - node.size) +
                             " fewer than its record of " + std::to_string(shortest);
                    },

@@ -49,9 +49,9 @@ std::string ForeignText(const Checking& checking, const StreamCheck& stream, siz
   const std::string whose =
       run.kind == ForeignRun::Kind::Text ? ": another file's bytes, not the codec's" : "";
   if (run.atEnd)
-    return "the last " + Count(run.length, "byte", "bytes") + " of " + chunk + " are " + what +
-           whose;
-  return Count(run.length, "byte", "bytes") + " of " + chunk + " are " + what + ", from " +
+    return "the last " + CountedNoun(run.length, "byte", "bytes") + " of " + chunk + " are " +
+           what + whose;
+  return CountedNoun(run.length, "byte", "bytes") + " of " + chunk + " are " + what + ", from " +
          HexOffset(run.begin) + " on" + whose;
 }
 
@@ -114,7 +114,7 @@ void SayDamage(Checking& checking, const StreamCheck& stream, size_t first, size
                             " to " + TimeText(TimeOf(stream, last)) + ") do not decode";
                    if (!facts.wholeBlocks)
                      return text + ": " + ChunkLabel(NodeOf(checking, stream, first)) + " holds " +
-                            Count(stream.frames.frames[first].size, "byte", "bytes") +
+                            CountedNoun(stream.frames.frames[first].size, "byte", "bytes") +
                             ", not whole blocks of " + std::to_string(stream.format.blockAlign) +
                             " (nBlockAlign)";
                    if (facts.foreign) {
@@ -205,10 +205,11 @@ void FindFormatFaults(Checking& checking, const StreamCheck& stream) {
       checking.Found(FindingKind::FrameFormat, Severity::Error, at, strf,
                      FieldPlace(WaveFormatField::nChannels), [&] {
                        return "strf of " + StreamName(stream) + " gives " +
-                              Count(format.channels, "channel", "channels") + " at " +
+                              CountedNoun(format.channels, "channel", "channels") + " at " +
                               std::to_string(format.samplesPerSec) +
                               " samples a second, but its frames decode to " +
-                              Count(static_cast<uint64_t>(form.channels), "channel", "channels") +
+                              CountedNoun(static_cast<uint64_t>(form.channels), "channel",
+                                          "channels") +
                               " at " + std::to_string(form.sampleRate);
                      });
   }

@@ -125,9 +125,9 @@ class Planner {
       }
       looseMoviEnd_ = end;
       Say(node.offset, MendActionKind::Corrected,
-          "LIST 'movi' of " + Count(node.size, "byte", "bytes") +
+          "LIST 'movi' of " + CountedNoun(node.size, "byte", "bytes") +
               " passes the end of its form: it holds the " +
-              Count(end - row - 1, "chunk", "chunks") +
+              CountedNoun(end - row - 1, "chunk", "chunks") +
               " after it, and is written with the size of what the copy holds");
       return child;
     }
@@ -299,7 +299,7 @@ class Planner {
         DropCut(child);
       } else if (IsMoviList(tree_, child)) {
         Say(node.offset, MendActionKind::Dropped,
-            "a second LIST 'movi' of " + Count(node.size, "byte", "bytes") +
+            "a second LIST 'movi' of " + CountedNoun(node.size, "byte", "bytes") +
                 " in the form is not copied");
         ++plan_.chunksDropped;
         plan_.bytesLeftOut += node.PaddedEnd() - node.offset;
@@ -349,7 +349,7 @@ class Planner {
         continue;
       }
       const uint64_t room = end > node.BodyStart() ? end - node.BodyStart() : 0;
-      const std::string what = ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes");
+      const std::string what = ChunkLabel(node) + " of " + CountedNoun(node.size, "byte", "bytes");
       if (record != nullptr) {
         const auto kept =
             static_cast<uint32_t>(std::min<uint64_t>({room, node.size, record->size}));
@@ -357,7 +357,7 @@ class Planner {
         plan_.resized.push_back({child, size, kept});
         Say(node.offset, MendActionKind::Corrected,
             what + " is written as its record of " + std::to_string(size) + " bytes" +
-                (kept < size ? ", from the " + Count(kept, "byte", "bytes") +
+                (kept < size ? ", from the " + CountedNoun(kept, "byte", "bytes") +
                                    " the file holds and zeros for the fields it lacks"
                              : ""));
       } else if (node.id == kJunkId && !node.IsList()) {
@@ -398,7 +398,7 @@ class Planner {
   void DropCut(uint32_t index) {
     const ChunkNode& node = tree_[index];
     Say(node.offset, MendActionKind::Dropped,
-        ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") +
+        ChunkLabel(node) + " of " + CountedNoun(node.size, "byte", "bytes") +
             " is cut short by the end of the file");
     ++plan_.chunksDropped;
     plan_.bytesLeftOut += input_.file.Size() - node.offset;
@@ -407,7 +407,7 @@ class Planner {
   void Drop(uint32_t index, const std::string& why) {
     const ChunkNode& node = tree_[index];
     Say(node.offset, MendActionKind::Dropped,
-        ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") + " " + why);
+        ChunkLabel(node) + " of " + CountedNoun(node.size, "byte", "bytes") + " " + why);
     ++plan_.chunksDropped;
     plan_.bytesLeftOut += node.PaddedEnd() - node.offset;
   }
@@ -418,13 +418,13 @@ class Planner {
   // the old index's word is said for the user to judge.
   void DropBadSize(uint32_t index, uint64_t extentEnd) {
     const ChunkNode& node = tree_[index];
-    std::string message = ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") +
+    std::string message = ChunkLabel(node) + " of " + CountedNoun(node.size, "byte", "bytes") +
                           " has a size that cannot be right";
     if (oldIndex_ != nullptr) {
       if (const std::optional<MendOldIndex::Entry> old = oldIndex_->At(node.offset)) {
         const uint64_t end = node.BodyStart() + old->size + (old->size & 1u);
         message +=
-            "; the old index gives it " + Count(old->size, "byte", "bytes") +
+            "; the old index gives it " + CountedNoun(old->size, "byte", "bytes") +
             (end == extentEnd ? ", which would end where the next chunk begins, but a copy keeps "
                                 "every chunk as it was found"
                               : ", which do not end where the next chunk begins either");
@@ -442,8 +442,8 @@ class Planner {
     const uint64_t count = to - from;
     Say(from, MendActionKind::LeftOut,
         AllZeros(from, to)
-            ? "a run of " + Count(count, "zero byte", "zero bytes") + " is not copied"
-            : Count(count, "byte", "bytes") + " that form no chunk are not copied");
+            ? "a run of " + CountedNoun(count, "zero byte", "zero bytes") + " is not copied"
+            : CountedNoun(count, "byte", "bytes") + " that form no chunk are not copied");
   }
 
   bool AllZeros(uint64_t from, uint64_t to) {
@@ -512,7 +512,7 @@ class Planner {
       if (node.offset > expected) LeaveOut(expected, node.offset);
       const uint64_t end = std::min(node.PaddedEnd(), to);
       Say(node.offset, MendActionKind::LeftOut,
-          ChunkLabel(node) + " of " + Count(node.size, "byte", "bytes") +
+          ChunkLabel(node) + " of " + CountedNoun(node.size, "byte", "bytes") +
               " lies outside the RIFF 'AVI ' form and is not copied");
       plan_.bytesLeftOut += end - node.offset;
       expected = std::max(expected, end);
@@ -624,7 +624,7 @@ class Planner {
     const std::optional<MendOldIndex::Entry> old = oldIndex_->At(node.offset);
     if (old && old->size != node.size) {
       Drop(index,
-           "has a damaged size: the old index gives it " + Count(old->size, "byte", "bytes"));
+           "has a damaged size: the old index gives it " + CountedNoun(old->size, "byte", "bytes"));
       return;
     }
     MendStream& info = headers_.streams[static_cast<size_t>(stream)];
@@ -723,9 +723,9 @@ MendPlan PlanMend(const MendInput& input, uint32_t form) {
 }
 
 std::string MendSummary(const MendPlan& plan) {
-  std::string text = Count(plan.dataChunksKept, "frame kept", "frames kept") + ", " +
+  std::string text = CountedNoun(plan.dataChunksKept, "frame kept", "frames kept") + ", " +
                      std::to_string(plan.chunksDropped) + " dropped, " +
-                     Count(plan.bytesLeftOut, "byte", "bytes") + " left out, index rebuilt";
+                     CountedNoun(plan.bytesLeftOut, "byte", "bytes") + " left out, index rebuilt";
   if (plan.keyFramesGuessed) text += ", key frames guessed";
   return text;
 }

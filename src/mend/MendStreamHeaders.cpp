@@ -169,7 +169,7 @@ std::string RestoredListMessage(const ChunkTree& tree, const MendStream& stream,
   const std::string of = " of stream " + std::to_string(number);
   if (stream.list == StreamList::Renamed)
     return ChunkLabel(tree[stream.holder]) + " of " +
-           Count(tree[stream.holder].size, "byte", "bytes") + " holds the stream list" + of +
+           CountedNoun(tree[stream.holder].size, "byte", "bytes") + " holds the stream list" + of +
            " and is written as LIST 'strl' again";
   if (stream.list == StreamList::Bare)
     return "the stream headers" + of +

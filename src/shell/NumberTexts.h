@@ -26,7 +26,7 @@ inline QString SizeText(uint64_t size) {
 }
 
 inline QString CountText(uint64_t count, const char* one, const char* many) {
-  return QString::fromStdString(Count(count, one, many));
+  return QString::fromStdString(CountedNoun(count, one, many));
 }
 
 }  // namespace brisquen
