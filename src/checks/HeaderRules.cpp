@@ -9,6 +9,7 @@
 #include "checks/CheckRules.h"
 #include "decoders/AviRecords.h"
 #include "decoders/ChunkIds.h"
+#include "tree/HdrlStreams.h"
 #include "tree/WriterHabits.h"
 
 namespace brisquen {
@@ -46,27 +47,23 @@ Headers FindHeaders(Checking& checking) {
   if (headers.avih == kNoNode) return headers;
   headers.avihFields = checking.bodies.Fields(tree[headers.avih]);
   const uint32_t hdrl = tree[headers.avih].parent;
-  for (uint32_t row = 0; row < tree.ChildCount(hdrl); ++row) {
-    const uint32_t strl = tree.ChildAt(hdrl, row);
-    if (!tree[strl].IsList() || tree[strl].type != kStrlType) continue;
+  for (const HdrlStream& found : ReadHdrlStreams(tree, checking.bodies.File(), hdrl)) {
+    // The counts are held to the stream lists as they are written; a damaged list is a finding
+    // of its own.
+    if (found.list != StreamList::Whole) continue;
     ++headers.streamLists;
     Stream stream;
-    for (uint32_t inner = 0; inner < tree.ChildCount(strl); ++inner) {
-      const uint32_t chunk = tree.ChildAt(strl, inner);
-      if (tree[chunk].body == BodyKind::StreamHeader && stream.strh == kNoNode) {
-        stream.strh = chunk;
-        const std::vector<DecodedField> fields = checking.bodies.Fields(tree[chunk]);
-        const std::optional<uint64_t> type = FieldValue(fields, StreamHeaderField::fccType);
-        stream.video =
-            type && StreamFormatOf(static_cast<uint32_t>(*type)) == BodyKind::VideoFormat;
-        stream.length = FieldValue(fields, StreamHeaderField::dwLength);
-        stream.sampleSize = FieldValue(fields, StreamHeaderField::dwSampleSize).value_or(0);
-      }
-      if (tree[chunk].body == BodyKind::AudioFormat) {
-        const std::optional<uint64_t> tag =
-            FieldValue(checking.bodies.Fields(tree[chunk]), WaveFormatField::wFormatTag);
-        stream.mpegAudio = tag && (*tag == kMpegAudio || *tag == kMpegLayer3);
-      }
+    if (found.strh != kNoNode) {
+      stream.strh = found.strh;
+      stream.video = StreamFormatOf(found.type) == BodyKind::VideoFormat;
+      stream.length =
+          FieldValue(checking.bodies.Fields(tree[found.strh]), StreamHeaderField::dwLength);
+      stream.sampleSize = found.sampleSize;
+    }
+    if (found.strf != kNoNode && tree[found.strf].body == BodyKind::AudioFormat) {
+      const std::optional<uint64_t> tag =
+          FieldValue(checking.bodies.Fields(tree[found.strf]), WaveFormatField::wFormatTag);
+      stream.mpegAudio = tag && (*tag == kMpegAudio || *tag == kMpegLayer3);
     }
     headers.streams.push_back(stream);
   }

@@ -5,6 +5,7 @@
 
 #include "decoders/AviRecords.h"
 #include "decoders/ChunkIds.h"
+#include "tree/HdrlStreams.h"
 
 namespace brisquen {
 
@@ -14,12 +15,6 @@ constexpr uint32_t kVidsType = MakeId("vids");
 constexpr uint32_t kAudsType = MakeId("auds");
 // The most codec bytes a strf is read for: no codec's configuration comes near it.
 constexpr size_t kMaxExtra = 1024 * 1024;
-
-uint32_t FirstHdrl(const ChunkTree& tree) {
-  for (uint32_t i = 0; i < tree.Size(); ++i)
-    if (tree[i].IsList() && tree[i].id == kListId && tree[i].type == kHdrlType) return i;
-  return kNoNode;
-}
 
 template <FieldHandle Handle>
 uint64_t Field(const std::vector<DecodedField>& fields, Handle handle) {
@@ -61,18 +56,13 @@ void ReadFormat(StreamFormat& stream, const ChunkTree& tree, ChunkBodies& bodies
 
 std::vector<StreamFormat> ReadStreamFormats(const ChunkTree& tree, ChunkBodies& bodies) {
   std::vector<StreamFormat> streams;
-  const uint32_t hdrl = FirstHdrl(tree);
-  if (hdrl == kNoNode) return streams;
-  for (uint32_t row = 0; row < tree.ChildCount(hdrl); ++row) {
-    const uint32_t strl = tree.ChildAt(hdrl, row);
-    if (!tree[strl].IsList() || tree[strl].type != kStrlType) continue;
+  // The frames of the streams whose lists are whole: a damaged one is the structure's finding.
+  for (const HdrlStream& found : ReadHdrlStreams(tree, bodies.File(), FirstHdrl(tree))) {
+    if (found.list != StreamList::Whole) continue;
     StreamFormat stream;
     stream.number = static_cast<uint32_t>(streams.size());
-    for (uint32_t at = 0; at < tree.ChildCount(strl); ++at) {
-      const uint32_t child = tree.ChildAt(strl, at);
-      if (tree[child].id == kStrhId && stream.strh == kNoNode) stream.strh = child;
-      if (tree[child].id == kStrfId && stream.strf == kNoNode) stream.strf = child;
-    }
+    stream.strh = found.strh;
+    stream.strf = found.strf;
     if (stream.strh != kNoNode) {
       const std::vector<DecodedField> fields = bodies.Fields(tree[stream.strh]);
       stream.type = static_cast<uint32_t>(Field(fields, StreamHeaderField::fccType));

@@ -1,8 +1,7 @@
 #pragma once
-// The streams of a form as its headers describe them, found where the headers are whole even
-// when their list is not: a LIST 'strl' as written, a JUNK whose body is a stream list its
-// header was renamed from, or a stream header left bare in hdrl when its list header was
-// zeroed. A stream's number is its place among them, as a data chunk's two digits count it.
+// The streams of a form as the mending knows them: those hdrl describes (HdrlStreams.h), each
+// with how its key frames are told; and whether a data chunk is one its stream's headers
+// describe.
 
 #include <cstdint>
 #include <string>

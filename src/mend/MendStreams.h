@@ -9,30 +9,14 @@
 #include "mend/CopyPlan.h"
 #include "mend/MendInput.h"
 #include "mend/MendKeyFrames.h"
+#include "tree/HdrlStreams.h"
 
 namespace brisquen {
 
-// How a stream's list stands in the input.
-enum class StreamList : uint8_t {
-  Whole,    // a LIST 'strl'
-  Renamed,  // a JUNK whose body is the list: written as LIST again
-  Bare,     // its chunks lie in hdrl behind a zeroed list header: written in a list again
-};
-
-struct MendStream {
-  StreamList list = StreamList::Whole;
-  uint32_t holder = kNoNode;  // its LIST or JUNK, or the first of its bare chunks
-  uint32_t bareChunks = 0;    // for Bare: the chunks of hdrl from `holder` on that it holds
-  uint32_t strh = kNoNode;    // the node of its strh, or for Renamed its JUNK
-  ChunkNode strhNode;         // its strh, found inside the JUNK for Renamed
-  uint32_t strhAt = 0;        // where the strh's record lies in the body of node `strh`
-  uint32_t strf = kNoNode;
-  uint32_t indx = kNoNode;  // its old super index
-  uint32_t junk = kNoNode;  // the JUNK after its strf, where writers reserve room for one
-  uint32_t type = 0;        // fccType
-  uint32_t sampleSize = 0;  // dwSampleSize
+// A stream as hdrl describes it (HdrlStreams.h), with how its key frames are told and what the
+// kept chunks of 'movi' hold of it.
+struct MendStream : HdrlStream {
   KeyFrameRule rule = KeyFrameRule::Every;
-  // What the kept chunks of the stream hold.
   uint64_t chunks = 0;
   uint64_t bytes = 0;
 };
