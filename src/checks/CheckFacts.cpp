@@ -149,17 +149,6 @@ bool IsAviForm(const ChunkTree& tree, uint32_t index) {
   return first != kNoNode && tree[first].IsList() && tree[first].type == kHdrlType;
 }
 
-bool IsMoviList(const ChunkTree& tree, uint32_t index) {
-  const ChunkNode& node = tree[index];
-  if (!node.IsList() || node.id != kListId) return false;
-  if (node.type == kMoviType) return true;
-  if (!MayHoldPrivateBytes(node.type) || node.children == 0) return false;
-  if (node.parent != kNoNode && tree[node.parent].id != kRiffId) return false;
-  // The chunks inside a list follow it: its first is the next node.
-  const uint32_t first = tree[index + 1].id;
-  return StreamOfDataChunk(first) >= 0 || IsStandardIndexId(first);
-}
-
 std::optional<uint32_t> MoviOfForm(const Checking& checking, uint32_t idx1) {
   const ChunkTree& tree = checking.tree;
   const MoviPlaces& places = MoviPlacesOf(checking);

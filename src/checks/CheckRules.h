@@ -11,6 +11,7 @@
 #include "checks/StructureChecks.h"
 #include "decoders/ChunkIds.h"
 #include "tree/IndexMatch.h"
+#include "tree/MoviList.h"
 #include "tree/WriterHabits.h"
 
 namespace brisquen {
@@ -76,9 +77,6 @@ inline uint64_t ListEnd(const ChunkTree& tree, uint32_t list, uint64_t fileSize)
   }
   return fileSize;
 }
-// The movi list: by its type, or, where the type is damaged, by its chunks (the data chunks
-// of the streams) in a list of a type the reading does not know.
-bool IsMoviList(const ChunkTree& tree, uint32_t index);
 // The movi of the form that holds an idx1, wherever the sizes of the form and of movi have
 // put the idx1: inside movi, or after its form.
 std::optional<uint32_t> MoviOfForm(const Checking& checking, uint32_t idx1);

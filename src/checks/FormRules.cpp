@@ -83,12 +83,11 @@ void CheckMissingMovi(Checking& checking) {
     const uint32_t form = tree.ChildAt(kNoNode, row);
     if (tree[form].id != kRiffId || !tree[form].IsList()) continue;
     bool hdrl = false;
-    uint32_t movi = kNoNode;
     for (uint32_t inner = 0; inner < tree.ChildCount(form); ++inner) {
       const uint32_t chunk = tree.ChildAt(form, inner);
       hdrl = hdrl || (tree[chunk].IsList() && tree[chunk].type == kHdrlType);
-      if (movi == kNoNode && IsMoviList(tree, chunk)) movi = chunk;
     }
+    uint32_t movi = FirstMoviOf(tree, form);
     // A form whose size is too small leaves its movi after it, at the top level.
     for (uint32_t after = row + 1; movi == kNoNode && after < tree.ChildCount(kNoNode); ++after) {
       const uint32_t chunk = tree.ChildAt(kNoNode, after);

@@ -10,6 +10,7 @@
 #include "mend/MendStreamHeaders.h"
 #include "mend/MendStreams.h"
 #include "tree/ChunkBodies.h"
+#include "tree/MoviList.h"
 
 namespace brisquen {
 
@@ -50,7 +51,7 @@ class Planner {
     WalkMovi(plan_.movi);
     LeaveOutAroundChunks(plan_.form);
     for (const uint32_t extension : plan_.extensions) {
-      const uint32_t movi = MoviOf(extension);
+      const uint32_t movi = FirstMoviOf(tree_, extension);
       if (movi != kNoNode) WalkMovi(movi);
       LeaveOutAroundChunks(extension);
     }
@@ -92,15 +93,6 @@ class Planner {
     for (uint32_t row = 0; row < tree_.ChildCount(list); ++row) {
       const uint32_t child = tree_.ChildAt(list, row);
       if (tree_[child].IsList() && tree_[child].type == type) return child;
-    }
-    return kNoNode;
-  }
-
-  // The movi of a form, found by its chunks where its list type is damaged.
-  uint32_t MoviOf(uint32_t form) const {
-    for (uint32_t row = 0; row < tree_.ChildCount(form); ++row) {
-      const uint32_t child = tree_.ChildAt(form, row);
-      if (IsMoviList(tree_, child)) return child;
     }
     return kNoNode;
   }
@@ -196,7 +188,7 @@ class Planner {
       const uint32_t odml = FirstChild(plan_.form, kOdmlType);
       if (odml != kNoNode && Whole(odml)) FindDmlh(odml);
     }
-    plan_.movi = MoviOf(plan_.form);
+    plan_.movi = FirstMoviOf(tree_, plan_.form);
     if (plan_.movi == kNoNode) plan_.movi = MoviPastItsForm(plan_.form);
     if (plan_.movi == kNoNode) {
       CannotMend("the form holds no 'movi' list: there are no frames to keep");
