@@ -175,6 +175,7 @@ const StreamCase kStreamCases[] = {
   {"SoundInAVideoStream", {{"00dc", "ab"}, {"00wb", "cd"}},
    "stream 0 has no header that describes its frames"},
   {"AChunkOfNoStreamIsDropped", {{"00dc", "ab"}, {"abcd", "cd"}}, ""},
+  {"ADamagedCodeIsDropped", {{"00dc", "ab"}, {"00&c", "cd"}}, ""},
 };
 // clang-format on
 
