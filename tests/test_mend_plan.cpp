@@ -184,6 +184,7 @@ const StreamCase kStreamCases[] = {
   {"SoundInAVideoStream", {{"00dc", "ab"}, {"00wb", "cd"}},
    "stream 0 has no header that describes its frames"},
   {"AChunkOfNoStreamIsDropped", {{"abcd", "cd"}, {"00dc", "ab"}}, ""},
+  {"ADamagedCodeIsDropped", {{"00&c", "cd"}, {"00dc", "ab"}}, ""},
 };
 // clang-format on
 

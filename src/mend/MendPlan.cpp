@@ -613,6 +613,10 @@ class Planner {
         CannotMend("stream " + std::to_string(stream) + " has no header that describes its frames");
       return;
     }
+    if (!HasCodeOfItsStream(headers_.streams[static_cast<size_t>(stream)], node.id)) {
+      Drop(index, "has an id that no chunk of its stream has");
+      return;
+    }
     const std::optional<MendOldIndex::Entry> old = oldIndex_->At(node.offset);
     if (old && old->size != node.size) {
       Drop(index,

@@ -21,13 +21,31 @@ std::vector<MendStream> FindStreams(const MendInput& input, uint32_t hdrl) {
   return streams;
 }
 
+namespace {
+
+bool IsVideoCode(uint32_t chunkId) {
+  return IsVideoFrameId(chunkId) || (IdChar(chunkId, 2) == 'p' && IdChar(chunkId, 3) == 'c');
+}
+
+}  // namespace
+
 bool DescribesChunk(const MendStream& stream, uint32_t chunkId) {
   if (stream.strh == kNoNode) return false;
   const BodyKind format = StreamFormatOf(stream.type);
-  if (IsVideoFrameId(chunkId) || (IdChar(chunkId, 2) == 'p' && IdChar(chunkId, 3) == 'c'))
-    return format != BodyKind::AudioFormat;
+  if (IsVideoCode(chunkId)) return format != BodyKind::AudioFormat;
   if (IsAudioDataId(chunkId)) return format != BodyKind::VideoFormat;
   return true;
+}
+
+bool HasCodeOfItsStream(const MendStream& stream, uint32_t chunkId) {
+  switch (StreamFormatOf(stream.type)) {
+    case BodyKind::VideoFormat:
+      return IsVideoCode(chunkId);
+    case BodyKind::AudioFormat:
+      return IsAudioDataId(chunkId);
+    default:
+      return true;
+  }
 }
 
 std::string RestoredListMessage(const ChunkTree& tree, const MendStream& stream, size_t number) {

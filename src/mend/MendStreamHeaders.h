@@ -18,6 +18,10 @@ std::vector<MendStream> FindStreams(const MendInput& input, uint32_t hdrl);
 // "db" and "pc" of video, "wb" of sound) does not contradict the stream's type.
 bool DescribesChunk(const MendStream& stream, uint32_t chunkId);
 
+// Whether a data chunk's code is one that chunks of its stream's type have: a code of neither
+// kind in a video or sound stream is a damaged id. Streams of other types take any code.
+bool HasCodeOfItsStream(const MendStream& stream, uint32_t chunkId);
+
 // What the copy does with a stream list the input lost, said as an action; empty for none.
 std::string RestoredListMessage(const ChunkTree& tree, const MendStream& stream, size_t number);
 
