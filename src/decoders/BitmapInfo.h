@@ -22,12 +22,7 @@ namespace brisquen {
   FIELD(biClrImportant, 36, Signed32)
 // clang-format on
 
-enum class BitmapInfoField : uint8_t { BRISQUEN_FIELD_HANDLES(BRISQUEN_BITMAP_INFO_FIELDS) };
-inline constexpr RecordField kBitmapInfoFields[] = {
-    BRISQUEN_FIELD_ROWS(BRISQUEN_BITMAP_INFO_FIELDS)};
-inline constexpr RecordLayout kBitmapInfoHeader = MakeLayout("strf", kBitmapInfoFields);
-inline const RecordLayout& LayoutOf(BitmapInfoField) {
-  return kBitmapInfoHeader;
-}
+BRISQUEN_RECORD(BitmapInfoField, kBitmapInfoFields, kBitmapInfoHeader, BRISQUEN_BITMAP_INFO_FIELDS,
+                "strf")
 
 }  // namespace brisquen

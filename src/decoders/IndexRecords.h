@@ -39,19 +39,9 @@ inline constexpr FlagName kIdx1EntryFlags[] = {
   FIELD(dwChunkLength, 12, Signed32)
 // clang-format on
 
-enum class IndxHeaderField : uint8_t { BRISQUEN_FIELD_HANDLES(BRISQUEN_INDX_HEADER_FIELDS) };
-inline constexpr RecordField kIndxHeaderFields[] = {
-    BRISQUEN_FIELD_ROWS(BRISQUEN_INDX_HEADER_FIELDS)};
-inline constexpr RecordLayout kIndxHeader = MakeLayout("indx", kIndxHeaderFields, 12);
-inline const RecordLayout& LayoutOf(IndxHeaderField) {
-  return kIndxHeader;
-}
+BRISQUEN_RECORD(IndxHeaderField, kIndxHeaderFields, kIndxHeader, BRISQUEN_INDX_HEADER_FIELDS,
+                "indx", 12)
 
-enum class Idx1EntryField : uint8_t { BRISQUEN_FIELD_HANDLES(BRISQUEN_IDX1_ENTRY_FIELDS) };
-inline constexpr RecordField kIdx1EntryFields[] = {BRISQUEN_FIELD_ROWS(BRISQUEN_IDX1_ENTRY_FIELDS)};
-inline constexpr RecordLayout kIdx1Entry = MakeLayout("idx1", kIdx1EntryFields);
-inline const RecordLayout& LayoutOf(Idx1EntryField) {
-  return kIdx1Entry;
-}
+BRISQUEN_RECORD(Idx1EntryField, kIdx1EntryFields, kIdx1Entry, BRISQUEN_IDX1_ENTRY_FIELDS, "idx1")
 
 }  // namespace brisquen

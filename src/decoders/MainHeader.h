@@ -31,12 +31,7 @@ inline constexpr FlagName kMainHeaderFlags[] = {
   FIELD(dwHeight, 36, Signed32)
 // clang-format on
 
-enum class MainHeaderField : uint8_t { BRISQUEN_FIELD_HANDLES(BRISQUEN_MAIN_HEADER_FIELDS) };
-inline constexpr RecordField kMainHeaderFields[] = {
-    BRISQUEN_FIELD_ROWS(BRISQUEN_MAIN_HEADER_FIELDS)};
-inline constexpr RecordLayout kMainAVIHeader = MakeLayout("avih", kMainHeaderFields, 16);
-inline const RecordLayout& LayoutOf(MainHeaderField) {
-  return kMainAVIHeader;
-}
+BRISQUEN_RECORD(MainHeaderField, kMainHeaderFields, kMainAVIHeader, BRISQUEN_MAIN_HEADER_FIELDS,
+                "avih", 16)
 
 }  // namespace brisquen

@@ -41,44 +41,16 @@ constexpr uint32_t kNotKeyFrame = kBit31;
   FIELD(keyFrame, 4, KeyFrame31)
 // clang-format on
 
-enum class OdmlHeaderField : uint8_t { BRISQUEN_FIELD_HANDLES(BRISQUEN_ODML_HEADER_FIELDS) };
-inline constexpr RecordField kOdmlHeaderFields[] = {
-    BRISQUEN_FIELD_ROWS(BRISQUEN_ODML_HEADER_FIELDS)};
-inline constexpr RecordLayout kOdmlHeader =
-    MakeLayout("dmlh", kOdmlHeaderFields, 244, FieldsEnd(kOdmlHeaderFields));
-inline const RecordLayout& LayoutOf(OdmlHeaderField) {
-  return kOdmlHeader;
-}
+BRISQUEN_RECORD(OdmlHeaderField, kOdmlHeaderFields, kOdmlHeader, BRISQUEN_ODML_HEADER_FIELDS,
+                "dmlh", 244, FieldsEnd(kOdmlHeaderFields))
 
-enum class StandardIndexHeaderField : uint8_t {
-  BRISQUEN_FIELD_HANDLES(BRISQUEN_STANDARD_INDEX_HEADER_FIELDS)
-};
-inline constexpr RecordField kStandardIndexHeaderFields[] = {
-    BRISQUEN_FIELD_ROWS(BRISQUEN_STANDARD_INDEX_HEADER_FIELDS)};
-inline constexpr RecordLayout kStandardIndexHeader =
-    MakeLayout("ix##", kStandardIndexHeaderFields, 4);
-inline const RecordLayout& LayoutOf(StandardIndexHeaderField) {
-  return kStandardIndexHeader;
-}
+BRISQUEN_RECORD(StandardIndexHeaderField, kStandardIndexHeaderFields, kStandardIndexHeader,
+                BRISQUEN_STANDARD_INDEX_HEADER_FIELDS, "ix##", 4)
 
-enum class SuperIndexEntryField : uint8_t {
-  BRISQUEN_FIELD_HANDLES(BRISQUEN_SUPER_INDEX_ENTRY_FIELDS)
-};
-inline constexpr RecordField kSuperIndexEntryFields[] = {
-    BRISQUEN_FIELD_ROWS(BRISQUEN_SUPER_INDEX_ENTRY_FIELDS)};
-inline constexpr RecordLayout kSuperIndexEntry = MakeLayout("indx", kSuperIndexEntryFields);
-inline const RecordLayout& LayoutOf(SuperIndexEntryField) {
-  return kSuperIndexEntry;
-}
+BRISQUEN_RECORD(SuperIndexEntryField, kSuperIndexEntryFields, kSuperIndexEntry,
+                BRISQUEN_SUPER_INDEX_ENTRY_FIELDS, "indx")
 
-enum class StandardIndexEntryField : uint8_t {
-  BRISQUEN_FIELD_HANDLES(BRISQUEN_STANDARD_INDEX_ENTRY_FIELDS)
-};
-inline constexpr RecordField kStandardIndexEntryFields[] = {
-    BRISQUEN_FIELD_ROWS(BRISQUEN_STANDARD_INDEX_ENTRY_FIELDS)};
-inline constexpr RecordLayout kStandardIndexEntry = MakeLayout("ix##", kStandardIndexEntryFields);
-inline const RecordLayout& LayoutOf(StandardIndexEntryField) {
-  return kStandardIndexEntry;
-}
+BRISQUEN_RECORD(StandardIndexEntryField, kStandardIndexEntryFields, kStandardIndexEntry,
+                BRISQUEN_STANDARD_INDEX_ENTRY_FIELDS, "ix##")
 
 }  // namespace brisquen

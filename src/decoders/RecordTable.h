@@ -6,11 +6,12 @@
 //   FIELD(dwFirst, 0, Signed32)  FIELD(dwFlags, 4, Signed32, kExampleFlags)
 //   SHOWN_AS(rcLeft, "rc.Left", 8, Signed16)
 //
-// and BRISQUEN_FIELD_HANDLES(LIST) makes the enumerators of its handle type from it, in the
-// order of the rows, BRISQUEN_FIELD_ROWS(LIST) the rows of its table (MainHeader.h shows
-// both). A row names the field's handle, its offset, its form (a FieldForm) and, for a flag
-// word, its flag names; FIELD shows the field by its handle's name, SHOWN_AS by a name that is
-// no C++ name. The record's size is where its last field ends, and its reserved bytes after.
+// and BRISQUEN_RECORD makes the record of it (MainHeader.h shows one): its handle type, whose
+// enumerators BRISQUEN_FIELD_HANDLES makes in the order of the rows, its table, whose rows
+// BRISQUEN_FIELD_ROWS makes, and its layout. A row names the field's handle, its offset, its form
+// (a FieldForm) and, for a flag word, its flag names; FIELD shows the field by its handle's name,
+// SHOWN_AS by a name that is no C++ name. The record's size is where its last field ends, and its
+// reserved bytes after.
 
 #include <algorithm>
 #include <cstddef>
@@ -26,6 +27,17 @@
 #define BRISQUEN_SHOWN_FIELD_OF_ROW(handle, shown, offset, form, ...) \
   ::brisquen::RecordField{shown, offset, ::brisquen::FieldForm::form __VA_OPT__(, ) __VA_ARGS__},
 #define BRISQUEN_FIELD_ROWS(ROWS) ROWS(BRISQUEN_FIELD_OF_ROW, BRISQUEN_SHOWN_FIELD_OF_ROW)
+
+// A record from its rows: its handle type, its table, its layout (named `name`, with the rest
+// of MakeLayout's arguments after it) and the LayoutOf that ties the handles to the layout.
+#define BRISQUEN_RECORD(Handle, fields, layout, ROWS, name, ...)                   \
+  enum class Handle : uint8_t { BRISQUEN_FIELD_HANDLES(ROWS) };                    \
+  inline constexpr ::brisquen::RecordField fields[] = {BRISQUEN_FIELD_ROWS(ROWS)}; \
+  inline constexpr ::brisquen::RecordLayout layout =                               \
+      ::brisquen::MakeLayout(name, fields __VA_OPT__(, ) __VA_ARGS__);             \
+  inline const ::brisquen::RecordLayout& LayoutOf(Handle) {                        \
+    return layout;                                                                 \
+  }
 
 namespace brisquen {
 

@@ -34,14 +34,8 @@ inline constexpr FlagName kStreamHeaderFlags[] = {
   SHOWN_AS(rcFrameBottom, "rcFrame.Bottom", 54, Signed16)
 // clang-format on
 
-enum class StreamHeaderField : uint8_t { BRISQUEN_FIELD_HANDLES(BRISQUEN_STREAM_HEADER_FIELDS) };
-inline constexpr RecordField kStreamHeaderFields[] = {
-    BRISQUEN_FIELD_ROWS(BRISQUEN_STREAM_HEADER_FIELDS)};
-inline constexpr RecordLayout kAVIStreamHeader =
-    MakeLayout("strh", kStreamHeaderFields, 0,
-               kStreamHeaderFields[static_cast<size_t>(StreamHeaderField::rcFrameLeft)].offset);
-inline const RecordLayout& LayoutOf(StreamHeaderField) {
-  return kAVIStreamHeader;
-}
+BRISQUEN_RECORD(StreamHeaderField, kStreamHeaderFields, kAVIStreamHeader,
+                BRISQUEN_STREAM_HEADER_FIELDS, "strh", 0,
+                kStreamHeaderFields[static_cast<size_t>(StreamHeaderField::rcFrameLeft)].offset)
 
 }  // namespace brisquen

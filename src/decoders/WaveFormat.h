@@ -19,14 +19,8 @@ namespace brisquen {
   FIELD(cbSize, 16, Unsigned16)
 // clang-format on
 
-enum class WaveFormatField : uint8_t { BRISQUEN_FIELD_HANDLES(BRISQUEN_WAVE_FORMAT_FIELDS) };
-inline constexpr RecordField kWaveFormatFields[] = {
-    BRISQUEN_FIELD_ROWS(BRISQUEN_WAVE_FORMAT_FIELDS)};
-inline constexpr RecordLayout kWaveFormatEx =
-    MakeLayout("strf", kWaveFormatFields, 0,
-               kWaveFormatFields[static_cast<size_t>(WaveFormatField::wBitsPerSample)].offset);
-inline const RecordLayout& LayoutOf(WaveFormatField) {
-  return kWaveFormatEx;
-}
+BRISQUEN_RECORD(WaveFormatField, kWaveFormatFields, kWaveFormatEx, BRISQUEN_WAVE_FORMAT_FIELDS,
+                "strf", 0,
+                kWaveFormatFields[static_cast<size_t>(WaveFormatField::wBitsPerSample)].offset)
 
 }  // namespace brisquen
