@@ -102,6 +102,24 @@ std::string SoundOfLength(uint32_t length) {
   return avi::Patched(avi::Patched(avi::SoundAvi(parts), 108, "auds"), 152, Le32(2));
 }
 
+// A file of one form with dmlh, a video stream of two frames and an MPEG audio stream of one
+// chunk, whose dmlh dwTotalFrames adds that chunk to the frames: 3.
+std::string OdmlCountingMpegAudio() {
+  const std::string mp3 = avi::Patched(avi::WaveFormat(), 0, Le16(0x55));
+  const std::string hdrl = List(
+      "hdrl", Chunk("avih", avi::MainHeader(2, 2)) +
+                  List("strl", Chunk("strh", avi::StreamHeader("vids", 2)) +
+                                   Chunk("strf", avi::BitmapInfo())) +
+                  List("strl", Chunk("strh", avi::StreamHeader("auds", 1)) + Chunk("strf", mp3)) +
+                  List("odml", Chunk("dmlh", Le32(3) + Zeros(244))));
+  const std::string movi =
+      List("movi", Chunk("00dc", "abcd") + Chunk("01wb", "xy") + Chunk("00dc", "xyz"));
+  const std::string idx1 = avi::Idx1Entry("00dc", 0x10, 4, 4) +
+                           avi::Idx1Entry("01wb", 0x10, 16, 2) +
+                           avi::Idx1Entry("00dc", 0x10, 26, 3);
+  return Riff("AVI ", hdrl + movi + Chunk("idx1", idx1));
+}
+
 struct HabitFixture {
   std::string bytes;
   std::vector<std::string> findings;  // kind@offset
@@ -131,6 +149,10 @@ const std::map<std::string, HabitFixture, std::less<>> kFixtures = {
     {"RecordLists", {RecordLists(), {}}},
     {"DmlhCountsFirstForm",
      {avi::Patched(avi::OpenDmlStandIn(), 312, Le32(2)), {"frame-count@304"}}},
+    // avih dwTotalFrames at 48 of the OpenDML stand-in, of 2 frames a form in 3 forms.
+    {"MainHeaderCountsOneMore", {avi::Patched(avi::OpenDmlStandIn(), 48, Le32(3)), {}}},
+    {"MainHeaderCountsEveryForm", {avi::Patched(avi::OpenDmlStandIn(), 48, Le32(6)), {}}},
+    {"DmlhCountsMpegAudio", {OdmlCountingMpegAudio(), {}}},
     {"SoundLengthInChunks", {SoundOfLength(2), {}}},
     {"SoundLengthOneShort", {SoundOfLength(7), {}}},
     {"RecordingSizesAllOnes", Unfinished(recordings::Ffmpeg())},

@@ -164,11 +164,7 @@ void CheckFrameCount(Checking& checking) {
 
   if (const std::optional<uint64_t> total =
           FieldValue(headers.avihFields, MainHeaderField::dwTotalFrames)) {
-    // In an OpenDML file the main header counts the frames of the first form. One writer counts
-    // the frame that opened the second form too, others count every frame of the file.
-    const bool fits =
-        *total == firstForm || (openDml && (*total == firstForm + 1 || *total == all));
-    if (!fits) {
+    if (!MainHeaderTotalAccepted(*total, firstForm, all, openDml)) {
       checking.Found(FindingKind::FrameCount, Severity::Warning, tree[headers.avih].offset,
                      headers.avih, FieldPlace(MainHeaderField::dwTotalFrames),
                      [&] {
@@ -182,8 +178,7 @@ void CheckFrameCount(Checking& checking) {
   if (headers.dmlh != kNoNode) {
     const std::optional<uint64_t> total =
         FieldValue(checking.bodies.Fields(tree[headers.dmlh]), OdmlHeaderField::dwTotalFrames);
-    // One writer adds the chunks of MPEG audio streams to the frames here.
-    if (total && *total != all && *total != all + mpegAudio) {
+    if (total && !OdmlTotalAccepted(*total, all, mpegAudio)) {
       checking.Found(FindingKind::FrameCount, Severity::Warning, tree[headers.dmlh].offset,
                      headers.dmlh, FieldPlace(OdmlHeaderField::dwTotalFrames),
                      [&] {

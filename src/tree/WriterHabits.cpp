@@ -37,6 +37,16 @@ constexpr WriterHabit kHabits[] = {
   {Habit::DmlhCountsFirstForm, "DmlhCountsFirstForm", "OpenDML writers",
    "dmlh dwTotalFrames counting the frames of the first RIFF form only",
    "one frame-count warning, as players take their count from the streams"},
+  {Habit::MainHeaderCountsOneMore, "MainHeaderCountsOneMore", "an OpenDML capture writer",
+   "avih dwTotalFrames of an OpenDML file counting the frames of the first form and the frame "
+   "that opened the second",
+   "the count fits; no finding"},
+  {Habit::MainHeaderCountsEveryForm, "MainHeaderCountsEveryForm", "OpenDML writers",
+   "avih dwTotalFrames of an OpenDML file counting the frames of every form",
+   "the count fits; no finding"},
+  {Habit::DmlhCountsMpegAudio, "DmlhCountsMpegAudio", "an OpenDML writer",
+   "dmlh dwTotalFrames adding the chunks of MPEG audio streams to the video frames",
+   "the count fits; no finding"},
   {Habit::SoundLengthInChunks, "SoundLengthInChunks", "VLC's AVI muxer",
    "a sound stream of samples of one size whose strh dwLength counts its chunks, not samples",
    "the length fits; no finding"},
@@ -92,6 +102,14 @@ bool IsRecordingState(Habit habit) {
 bool IsPlaceholderSize(uint32_t size) {
   constexpr uint32_t kMoviToFourGiB = 0xFFFFEFF8;
   return size == 0 || size == kUnfilledSize || size == kMoviToFourGiB;
+}
+
+bool MainHeaderTotalAccepted(uint64_t total, uint64_t firstForm, uint64_t every, bool openDml) {
+  return total == firstForm || (openDml && (total == firstForm + 1 || total == every));
+}
+
+bool OdmlTotalAccepted(uint64_t total, uint64_t frames, uint64_t mpegAudioChunks) {
+  return total == frames || total == frames + mpegAudioChunks;
 }
 
 bool SoundLengthAccepted(uint64_t length, uint64_t samples, uint64_t chunks) {

@@ -19,6 +19,9 @@ enum class Habit : uint8_t {
   JunkAnywhere,
   RecordLists,
   DmlhCountsFirstForm,
+  MainHeaderCountsOneMore,
+  MainHeaderCountsEveryForm,
+  DmlhCountsMpegAudio,
   SoundLengthInChunks,
   SoundLengthOneShort,
   // What a capture writer leaves on disk while it records, as each one was found when it was
@@ -47,6 +50,14 @@ bool IsRecordingState(Habit habit);
 // A size that a recording writer puts in a RIFF or movi header to be corrected when it stops:
 // 0, 0xFFFFFFFF, or the 0xFFFFEFF8 that ends movi at 4 GiB.
 bool IsPlaceholderSize(uint32_t size);
+
+// An OpenDML file's avih dwTotalFrames as writers give it: the frames of the first form, one
+// more (the frame that opened the second form), or the frames of every form; a file of one
+// form counts its frames.
+bool MainHeaderTotalAccepted(uint64_t total, uint64_t firstForm, uint64_t every, bool openDml);
+// dmlh dwTotalFrames as writers give it: every video frame, or those and the chunks of MPEG
+// audio streams.
+bool OdmlTotalAccepted(uint64_t total, uint64_t frames, uint64_t mpegAudioChunks);
 
 // A sound stream's dwLength as writers give it for `samples` samples in `chunks` chunks: the
 // samples, one fewer, or the chunks.
