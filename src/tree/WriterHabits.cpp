@@ -91,10 +91,6 @@ std::span<const WriterHabit> WriterHabits() {
   return kHabits;
 }
 
-const WriterHabit& HabitRow(Habit habit) {
-  return kHabits[static_cast<size_t>(habit)];
-}
-
 bool IsRecordingState(Habit habit) {
   return habit >= kFirstRecordingState;
 }

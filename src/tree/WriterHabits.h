@@ -43,7 +43,6 @@ struct WriterHabit {
 };
 
 std::span<const WriterHabit> WriterHabits();
-const WriterHabit& HabitRow(Habit habit);
 
 // A recording state's row rather than a quirk that players accept.
 bool IsRecordingState(Habit habit);
