@@ -38,8 +38,8 @@ constexpr bool EscapedOnTerminal(char32_t c) {
   return IsControl(c) || IsDirectionControl(c);
 }
 
-// A tab is a control like any other, except in the listing, whose lines the Parts give byte
-// for byte: there it stays a tab.
+// A tab is a control like any other, except in the listing, whose lines stay byte for byte as
+// they always were: there it stays a tab.
 enum class Tabs { Escaped, Kept };
 // Where the text is shown: in a window, or on a terminal (and in the reports and messages of
 // the command line, wherever they go).
