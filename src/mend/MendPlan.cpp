@@ -334,6 +334,17 @@ class Planner {
                 " is not copied: the copy's indexes are written anew");
         continue;
       }
+      // Frames among the headers are no headers: a copy of them would be a second movi, whose
+      // chunks the copy's indexes do not name.
+      if (list != plan_.form && IsMoviList(tree_, child)) {
+        plan_.omitted.push_back(child);
+        ++plan_.chunksDropped;
+        plan_.bytesLeftOut += end - node.offset;
+        Say(node.offset, MendActionKind::Dropped,
+            ChunkLabel(node) + " in " + ChunkLabel(tree_[list]) +
+                " holds frames among the headers and is not copied");
+        continue;
+      }
       // An hdrl whose size reaches into movi is written with the size of what it holds.
       const bool hdrlIntoMovi = child == headers_.hdrl && node.IsList();
       if (hdrlIntoMovi || (!node.badSize && !typeless && Whole(child) && node.size >= shortest)) {
@@ -658,7 +669,9 @@ class Planner {
   void FlagAKeyFrameOfEveryVideoStream() {
     std::vector<int64_t> firstFrame(headers_.streams.size(), -1);
     std::vector<bool> anyKey(headers_.streams.size(), false);
-    for (size_t k = 0; k < plan_.kept.size(); ++k) {
+    // The copy's idx1 names the chunks of its first form.
+    const size_t idx1End = plan_.formStarts.size() > 1 ? plan_.formStarts[1] : plan_.kept.size();
+    for (size_t k = 0; k < idx1End; ++k) {
       const uint32_t id = tree_[plan_.kept[k]].id;
       const int stream = StreamOfDataChunk(id);
       if (!IsVideoFrameId(id) || stream < 0 || static_cast<size_t>(stream) >= firstFrame.size())
