@@ -154,8 +154,12 @@ class Writer {
 
   bool Indexed(uint32_t index) const { return StreamOfDataChunk(tree_[index].id) >= 0; }
 
+  // The stream whose standard index names a chunk. A standard index names the chunks of one id
+  // (or of the db/dc twins): a palette change is named by idx1 alone.
   int StreamOf(uint32_t index) const {
-    const int stream = StreamOfDataChunk(tree_[index].id);
+    const uint32_t id = tree_[index].id;
+    if (IdChar(id, 2) == 'p' && IdChar(id, 3) == 'c') return -1;
+    const int stream = StreamOfDataChunk(id);
     return stream >= 0 && static_cast<size_t>(stream) < Streams() ? stream : -1;
   }
 
