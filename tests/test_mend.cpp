@@ -142,6 +142,10 @@ const DamageCase kDamageCases[] = {
    {{kD, kE, kF}}, {"000026DC dropped: '00dc' of 496 bytes is not whole"}},
   {"SizeBitFlippedDown", [](const std::string& s) { return Put32(s, kD + 4, 500 ^ 0x10); },
    {{kA, kB, kC, kE, kF}}},
+  // Found by the random damage test: a size 8 too large ends just past the next chunk's
+  // header, which is still found, and kept.
+  {"SizeBitFlippedPastTheNextHeader", [](const std::string& s) { return Put32(s, kA + 4, 496 ^ 8); },
+   {{kB, kC, kD, kE, kF}}, {"000026DC dropped: '00dc' of 504 bytes has a size that cannot be right"}},
   // The old index's size would make the chunk whole, but a copy keeps chunks as found.
   {"SizeBitFlippedUp", [](const std::string& s) { return Put32(s, kC + 4, 2048 | 0x100000); },
    {{kA, kB, kD, kE, kF}}, {
