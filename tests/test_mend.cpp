@@ -146,6 +146,9 @@ const DamageCase kDamageCases[] = {
   // header, which is still found, and kept.
   {"SizeBitFlippedPastTheNextHeader", [](const std::string& s) { return Put32(s, kA + 4, 496 ^ 8); },
    {{kB, kC, kD, kE, kF}}, {"000026DC dropped: '00dc' of 504 bytes has a size that cannot be right"}},
+  // Found by the random damage test: a bit flipped in an id damages that chunk alone.
+  {"IdBitFlipped", [](const std::string& s) { return avi::Patched(s, kD + 3, "k"); },
+   {{kA, kB, kC, kE, kF}}},
   // The old index's size would make the chunk whole, but a copy keeps chunks as found.
   {"SizeBitFlippedUp", [](const std::string& s) { return Put32(s, kC + 4, 2048 | 0x100000); },
    {{kA, kB, kD, kE, kF}}, {

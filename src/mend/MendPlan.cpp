@@ -558,6 +558,17 @@ class Planner {
     }
   }
 
+  static bool OneByteFromADataId(const unsigned char* id) {
+    for (size_t at = 0; at < 4; ++at) {
+      unsigned char changed[4] = {id[0], id[1], id[2], id[3]};
+      for (int value = 0; value < 256; ++value) {
+        changed[at] = static_cast<unsigned char>(value);
+        if (value != id[at] && IsStreamDataId(ChunkIdAt(changed))) return true;
+      }
+    }
+    return false;
+  }
+
   // Bytes that form no chunk right after a kept data chunk, with chunks again after them: the
   // damage began inside that chunk (had it begun at its end, the next header would be there),
   // unless they begin with zeros that begin at its end, not on a lost block inside it. The
@@ -571,9 +582,19 @@ class Planner {
     // The file ends inside the next chunk's header: a cut, after this chunk.
     if (to == input_.file.Size() && to - from < kChunkHeaderSize) return;
     if (AllZeros(from, std::min(to, from + 1)) && !LostBlockInside(input_.file, node)) return;
-    // The id of the next chunk is still there: the damage began after it.
-    unsigned char id[4];
-    if (to - from >= 4 && input_.file.ReadAt(from, id, 4) && IsStreamDataId(ChunkIdAt(id))) return;
+    // The id of the next chunk is still there, or one byte of it alone was damaged and its
+    // size ends where the chunk after it begins: the damage began after this chunk. Zeros or
+    // another file's bytes over this chunk's tail take more of the id than one byte.
+    unsigned char header[kChunkHeaderSize];
+    if (to - from >= kChunkHeaderSize && input_.file.ReadAt(from, header, sizeof header)) {
+      const uint64_t end = from + kChunkHeaderSize + ChunkSizeAt(header);
+      if (IsStreamDataId(ChunkIdAt(header)) ||
+          ((end == to || end + 1 == to) && OneByteFromADataId(header)))
+        return;
+    } else if (to - from >= 4 && input_.file.ReadAt(from, header, 4) &&
+               IsStreamDataId(ChunkIdAt(header))) {
+      return;
+    }
     plan_.kept.pop_back();
     plan_.keyFrame.pop_back();
     MendStream& info = headers_.streams[static_cast<size_t>(stream)];
