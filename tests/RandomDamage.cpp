@@ -31,10 +31,14 @@ void FlipBit(std::string& bytes, uint64_t from, uint64_t count, std::mt19937_64&
 }
 
 // All the data chunks but the one at `damaged`: a flip in its header leaves the others whole.
-std::vector<Chunk> AllBut(const std::vector<Chunk>& chunks, uint64_t damaged) {
+// A flip in its size leaves it too, as it was, for the old index gives its length back.
+std::vector<Chunk> AllBut(const std::vector<Chunk>& chunks, uint64_t damaged, bool sizeFlipped) {
   std::vector<Chunk> left;
   for (const Chunk& chunk : chunks)
-    if (chunk.offset != damaged) left.push_back(chunk);
+    if (chunk.offset != damaged)
+      left.push_back(chunk);
+    else if (sizeFlipped)
+      left.push_back({chunk.offset, chunk.end, true});
   return left;
 }
 
@@ -105,7 +109,7 @@ namespace {
 // bytes stay where they were.
 Case ChangeInPlace(const std::string& sound, const std::vector<Chunk>& chunks, Kind kind,
                    std::mt19937_64& random) {
-  Case made{kind, 0, 0, sound, chunks};
+  Case made{kind, 0, 0, sound, sound, chunks};
   const StructureResult result = Read(sound);
   std::vector<uint32_t> lists, indexes, counts;
   for (uint32_t i = 0; i < result.tree.Size(); ++i) {
@@ -152,7 +156,11 @@ Case ChangeInPlace(const std::string& sound, const std::vector<Chunk>& chunks, K
   made.at = chunk.offset + (kind == Kind::IdBitFlipped ? kChunkIdAt : kChunkSizeAt);
   made.length = 4;
   FlipBit(made.bytes, made.at, made.length, random);
-  made.untouched = AllBut(chunks, chunk.offset);
+  // A bit set makes the size too large: the reading goes on at the next chunk, and the old
+  // index gives the chunk its length back. A size made too small leaves it ending early.
+  made.untouched = AllBut(
+      chunks, chunk.offset,
+      kind == Kind::SizeBitFlipped && NumberAt(made.bytes, made.at) > NumberAt(sound, made.at));
   return made;
 }
 
@@ -164,13 +172,14 @@ Case MakeCase(const std::string& sound, const std::vector<Chunk>& chunks, Kind k
       kind == Kind::ListTypeBitFlipped || kind == Kind::IndexBitFlipped ||
       kind == Kind::CountChanged)
     return ChangeInPlace(sound, chunks, kind, random);
-  if (kind == Kind::FilesJoined) return {kind, sound.size(), other.size(), sound + other, chunks};
+  if (kind == Kind::FilesJoined)
+    return {kind, sound.size(), other.size(), sound + other, sound, chunks};
   const uint64_t first = chunks.front().offset;
   const uint64_t last = chunks.back().end;
   const auto draw = [&](uint64_t from, uint64_t to) {
     return std::uniform_int_distribution<uint64_t>(from, to - 1)(random);
   };
-  Case made{kind, 0, 0, sound, {}};
+  Case made{kind, 0, 0, sound, sound, {}};
   if (kind == Kind::Cut) {
     made.at = draw(first + 1, last);
     made.length = sound.size() - made.at;

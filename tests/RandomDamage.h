@@ -31,6 +31,9 @@ const char* KindName(Kind kind);
 struct Chunk {
   uint64_t offset;  // of its header
   uint64_t end;     // after its pad byte
+  // The copy holds it as it was before the damage: its size, damaged, is one the old index
+  // gives back.
+  bool asBefore = false;
 };
 
 struct Case {
@@ -38,6 +41,7 @@ struct Case {
   uint64_t at;      // where the damage begins
   uint64_t length;  // the bytes it takes (for a cut: those after `at`)
   std::string bytes;
+  std::string before;  // the sound file
   // The data chunks of movi the damage left whole, in order, where they lie in `bytes`.
   std::vector<Chunk> untouched;
   // For a count changed: which header holds it (its id, and which of the chunks of that id),

@@ -112,7 +112,8 @@ std::string Judge(const damage::Case& made, const std::string& ffmpeg) {
   for (const damage::Chunk& chunk : kept)
     keptBytes.push_back(copy.substr(chunk.offset, chunk.end - chunk.offset));
   for (const damage::Chunk& chunk : made.untouched)
-    expected.push_back(made.bytes.substr(chunk.offset, chunk.end - chunk.offset));
+    expected.push_back(
+        (chunk.asBefore ? made.before : made.bytes).substr(chunk.offset, chunk.end - chunk.offset));
   // The pad byte of a copy's last chunk is its own.
   const auto body = [](const std::string& chunk) { return chunk.substr(0, chunk.size() & ~1u); };
   bool same = keptBytes.size() == expected.size();

@@ -3,6 +3,7 @@
 // layout.
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "checks/CheckRules.h"
@@ -233,9 +234,9 @@ std::string LostBytesText(const Checking& checking, uint32_t next) {
 }
 
 // Whether an idx1 of the file names the data chunk at `offset` with a length that fills the
-// `room` up to the next chunk: the old index knows the chunk whose size was damaged, and the
-// chunk is whole with that length.
-bool IndexKnowsRoom(Checking& checking, uint64_t offset, uint64_t room) {
+// `room` up to the next chunk and differs from its `size` in one bit: the old index knows the
+// chunk whose size a flip damaged, and the chunk is whole with that length.
+bool IndexKnowsRoom(Checking& checking, uint64_t offset, uint64_t room, uint32_t size) {
   bool knows = false;
   for (uint32_t i = 0; i < checking.tree.Size() && !knows; ++i) {
     if (checking.tree[i].body != BodyKind::Idx1) continue;
@@ -246,7 +247,7 @@ bool IndexKnowsRoom(Checking& checking, uint64_t offset, uint64_t room) {
         [&](uint64_t, const IndexEntry& entry) {
           const uint64_t length = entry[Idx1EntryField::dwChunkLength];
           knows = knows || (base + entry[Idx1EntryField::dwChunkOffset] == offset &&
-                            length + (length & 1u) == room);
+                            length + (length & 1u) == room && std::popcount(length ^ size) == 1);
         });
   }
   return knows;
@@ -265,7 +266,7 @@ void CheckBadSize(Checking& checking) {
     const uint32_t next = tree.ChildAt(node.parent, node.row + 1);
     const uint64_t room = (next != kNoNode ? tree[next].offset : listEnd) - node.BodyStart();
     const bool indexed = next != kNoNode && StreamOfDataChunk(node.id) >= 0 &&
-                         IndexKnowsRoom(checking, node.offset, room);
+                         IndexKnowsRoom(checking, node.offset, room, node.size);
     const std::string whole =
         indexed ? "; idx1 gives it as many bytes: the chunk is whole with that length" : "";
     checking.Found(
