@@ -1,5 +1,6 @@
 #include "shell/BackgroundReading.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 
@@ -17,11 +18,11 @@ class BackgroundReading::Listener : public StructureListener {
   explicit Listener(BackgroundReading& owner) : owner_(owner) {}
 
   void NodesRead(const ChunkTree& tree, uint32_t first, ReadProgress progress) override {
-    auto batch = std::make_shared<Batch>();
-    batch->nodes.reserve(tree.Size() - first);
-    for (uint32_t i = first; i < tree.Size(); ++i) batch->nodes.push_back(tree[i]);
-    batch->progress = progress;
-    owner_.Deliver(batch);
+    auto found = std::make_shared<Found>();
+    found->nodes.reserve(tree.Size() - first);
+    for (uint32_t i = first; i < tree.Size(); ++i) found->nodes.push_back(tree[i]);
+    found->progress = progress;
+    owner_.Deliver(found);
   }
 
  private:
@@ -31,6 +32,9 @@ class BackgroundReading::Listener : public StructureListener {
 BackgroundReading::BackgroundReading(std::string path, BatchHandler onBatch, EndHandler onEnd,
                                      Extras extras)
     : onBatch_(std::move(onBatch)), onEnd_(std::move(onEnd)) {
+  handOver_.setSingleShot(true);
+  handOver_.setInterval(0);
+  connect(&handOver_, &QTimer::timeout, this, [this] { HandOver(); });
   running.fetch_add(1);
   try {
     thread_ = std::thread([this, path = std::move(path), extras] {
@@ -55,6 +59,9 @@ void BackgroundReading::Stop() {
   stopped_ = true;
   stop_.store(true);
   if (thread_.joinable()) thread_.join();
+  handOver_.stop();
+  arrived_.clear();
+  end_.reset();
 }
 
 void BackgroundReading::Run(const std::string& path, Extras extras) {
@@ -82,11 +89,13 @@ void BackgroundReading::Run(const std::string& path, Extras extras) {
 
 // Both post to this object: what is still queued when it is destroyed is dropped with it, and
 // what arrives after Stop is dropped on arrival.
-void BackgroundReading::Deliver(const std::shared_ptr<Batch>& batch) {
+void BackgroundReading::Deliver(const std::shared_ptr<Found>& found) {
   QMetaObject::invokeMethod(
       this,
-      [this, batch] {
-        if (!stopped_) onBatch_(*batch);
+      [this, found] {
+        if (stopped_) return;
+        arrived_.push_back(found);
+        handOver_.start();
       },
       Qt::QueuedConnection);
 }
@@ -96,10 +105,38 @@ void BackgroundReading::DeliverEnd(const std::shared_ptr<StructureResult>& resul
       this,
       [this, result] {
         if (stopped_) return;
-        stopped_ = true;
-        onEnd_(*result);
+        end_ = result;
+        handOver_.start();
       },
       Qt::QueuedConnection);
+}
+
+void BackgroundReading::HandOver() {
+  if (stopped_) return;
+  if (arrived_.empty()) {
+    if (!end_) return;
+    const std::shared_ptr<StructureResult> result = std::move(end_);
+    stopped_ = true;
+    onEnd_(*result);
+    return;
+  }
+  // Held here, as the handler may stop the reading, which drops what has arrived.
+  const std::shared_ptr<Found> found = arrived_.front();
+  const size_t count = std::min(kNodesPerBatch, found->nodes.size() - handedOfFirst_);
+  const bool whole = handedOfFirst_ + count == found->nodes.size();
+  // A slice before the last of its batch says no more than the batch before did.
+  const Batch batch{
+      std::span(found->nodes).subspan(handedOfFirst_, count),
+      whole ? found->progress : ReadProgress{handedProgress_.covered, found->progress.fileSize}};
+  if (whole) {
+    arrived_.pop_front();
+    handedOfFirst_ = 0;
+    handedProgress_ = found->progress;
+  } else {
+    handedOfFirst_ += count;
+  }
+  handOver_.start();
+  onBatch_(batch);
 }
 
 }  // namespace brisquen
