@@ -71,8 +71,10 @@ void BackgroundReading::Run(const std::string& path, Extras extras) {
     ReadOptions options;
     options.stop = &stop_;
     options.listener = &listener;
-    if (extras == Extras::IndexKeyFrames)
-      options.alsoCheck = [this](Checking& checking) { keyFrames_ = IndexKeyFrames(checking); };
+    if (extras == Extras::FrameStrip)
+      options.alsoCheck = [this](Checking& checking) {
+        stripMarks_ = MarkFrames(checking.tree, IndexKeyFrames(checking));
+      };
     // Every finding is kept, as the JSON document that the window exports lists them all; their
     // messages are kept compressed, so that a file whose index is wrong millions of times costs
     // tens of bytes a finding.

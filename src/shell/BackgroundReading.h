@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "checks/StructureReading.h"
+#include "shell/StripMarks.h"
 
 namespace brisquen {
 
@@ -36,7 +37,7 @@ class BackgroundReading : public QObject {
   using EndHandler = std::function<void(StructureResult& result)>;
 
   // What the reading finds beyond the tree and its findings, for a window that shows it.
-  enum class Extras { None, IndexKeyFrames };
+  enum class Extras { None, FrameStrip };
 
   // Starts reading at once. The handlers run on the thread that makes the object, from its
   // event loop: every batch first, then the end, and nothing once Stop was called.
@@ -50,9 +51,9 @@ class BackgroundReading : public QObject {
   // than one chunk header or one block of bytes read.
   void Stop();
   bool Stopped() const { return stopped_; }
-  // From the end on, with Extras::IndexKeyFrames: the offsets of the frames that an index
-  // flags key, in file order (IndexKeyFrames).
-  const std::vector<uint64_t>& KeyFrames() const { return keyFrames_; }
+  // From the end on, with Extras::FrameStrip: the frame strip's marks, key frames as the index
+  // flags them; taken once.
+  StripMarks TakeStripMarks() { return std::move(stripMarks_); }
 
   // How many readings are running on threads of their own, in the whole program.
   static int Running();
@@ -80,7 +81,7 @@ class BackgroundReading : public QObject {
   std::shared_ptr<StructureResult> end_;
   QTimer handOver_;
   // Written by the reading's thread before it hands over the end.
-  std::vector<uint64_t> keyFrames_;
+  StripMarks stripMarks_;
   std::thread thread_;
 };
 

@@ -4,8 +4,6 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "decoders/ChunkIds.h"
-
 namespace brisquen {
 
 namespace {
@@ -34,16 +32,15 @@ void FrameTimeline::Clear() {
 void FrameTimeline::SetTree(const ChunkTree& tree, uint64_t fileSize,
                             const std::vector<Finding>& findings,
                             std::span<const uint64_t> keyFrames) {
+  SetMarks(MarkFrames(tree, keyFrames), fileSize, findings);
+}
+
+void FrameTimeline::SetMarks(StripMarks strip, uint64_t fileSize,
+                             const std::vector<Finding>& findings) {
   Clear();
   fileSize_ = fileSize;
-  largest_ = 1;
-  for (uint32_t i = 0; i < tree.Size(); ++i) {
-    const ChunkNode& node = tree[i];
-    if (node.IsList() || !(IsVideoFrameId(node.id) || IsAudioDataId(node.id))) continue;
-    marks_.push_back({node.offset, node.size,
-                      std::binary_search(keyFrames.begin(), keyFrames.end(), node.offset)});
-    largest_ = std::max(largest_, node.size);
-  }
+  marks_ = std::move(strip.marks);
+  largest_ = strip.largest;
   for (const Finding& finding : findings) red_.push_back(finding.offset);
   update();
 }
