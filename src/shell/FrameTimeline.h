@@ -47,10 +47,9 @@ class FrameTimeline : public QWidget {
   void Choose(int x);
   int X(uint64_t offset) const;
 
-  std::vector<Mark> marks_;    // in file order
+  StripMarks strip_;
   std::vector<uint64_t> red_;  // places of findings that lie outside any frame
   uint64_t fileSize_ = 0;
-  uint32_t largest_ = 1;
   uint64_t selection_ = UINT64_MAX;
 };
 
