@@ -79,6 +79,8 @@ void BackgroundReading::Run(const std::string& path, Extras extras) {
     // messages are kept compressed, so that a file whose index is wrong millions of times costs
     // tens of bytes a finding.
     *result = ReadStructure(path, options);
+    for (uint32_t i = 0; i < result->tree.Size(); ++i)
+      if (result->tree[i].hasFinding) marked_.push_back(i);
   } catch (const std::bad_alloc&) {
     result->end = ReadEnd::ReadFailed;
     result->problem = "there is not enough memory for the chunks of the file";

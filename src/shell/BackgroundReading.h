@@ -54,6 +54,8 @@ class BackgroundReading : public QObject {
   // From the end on, with Extras::FrameStrip: the frame strip's marks, key frames as the index
   // flags them; taken once.
   StripMarks TakeStripMarks() { return std::move(stripMarks_); }
+  // From the end on: the nodes of the tree that findings concern, in the tree's order.
+  const std::vector<uint32_t>& MarkedNodes() const { return marked_; }
 
   // How many readings are running on threads of their own, in the whole program.
   static int Running();
@@ -82,6 +84,7 @@ class BackgroundReading : public QObject {
   QTimer handOver_;
   // Written by the reading's thread before it hands over the end.
   StripMarks stripMarks_;
+  std::vector<uint32_t> marked_;
   std::thread thread_;
 };
 

@@ -312,7 +312,7 @@ void StructureWindow::TakeEnd(StructureResult& result) {
 }
 
 void StructureWindow::ShowEnd(StructureResult& result, uint32_t chunks) {
-  model_.Finish(result.tree, result.findings.Listed());
+  model_.Finish(reading_->MarkedNodes(), result.findings.Listed());
   // The reader's tree was as large as the window's: the picture pane takes it where it is
   // needed, as it would take a copy; otherwise it goes, and the allocator keeps what is freed
   // unless told to give it back.
