@@ -18,15 +18,24 @@ class BackgroundReading::Listener : public StructureListener {
   explicit Listener(BackgroundReading& owner) : owner_(owner) {}
 
   void NodesRead(const ChunkTree& tree, uint32_t first, ReadProgress progress) override {
-    auto found = std::make_shared<Found>();
-    found->nodes.reserve(tree.Size() - first);
-    for (uint32_t i = first; i < tree.Size(); ++i) found->nodes.push_back(tree[i]);
-    found->progress = progress;
-    owner_.Deliver(found);
+    // Copied in pieces of a handover each: pieces of the same size take the place the ones
+    // handed over before freed, so the copies cost a few of them whatever the file.
+    for (uint32_t begin = first;; begin += kNodesPerBatch) {
+      const uint32_t end = std::min(begin + kNodesPerBatch, tree.Size());
+      auto batch = std::make_shared<Batch>();
+      batch->nodes.reserve(end - begin);
+      for (uint32_t i = begin; i < end; ++i) batch->nodes.push_back(tree[i]);
+      // A piece before the last says no more than the report before did.
+      batch->progress = end == tree.Size() ? progress : ReadProgress{before_, progress.fileSize};
+      owner_.Deliver(batch);
+      if (end == tree.Size()) break;
+    }
+    before_ = progress.covered;
   }
 
  private:
   BackgroundReading& owner_;
+  uint64_t before_ = 0;
 };
 
 BackgroundReading::BackgroundReading(std::string path, BatchHandler onBatch, EndHandler onEnd,
@@ -93,12 +102,12 @@ void BackgroundReading::Run(const std::string& path, Extras extras) {
 
 // Both post to this object: what is still queued when it is destroyed is dropped with it, and
 // what arrives after Stop is dropped on arrival.
-void BackgroundReading::Deliver(const std::shared_ptr<Found>& found) {
+void BackgroundReading::Deliver(const std::shared_ptr<Batch>& batch) {
   QMetaObject::invokeMethod(
       this,
-      [this, found] {
+      [this, batch] {
         if (stopped_) return;
-        arrived_.push_back(found);
+        arrived_.push_back(batch);
         handOver_.start();
       },
       Qt::QueuedConnection);
@@ -124,23 +133,10 @@ void BackgroundReading::HandOver() {
     onEnd_(*result);
     return;
   }
-  // Held here, as the handler may stop the reading, which drops what has arrived.
-  const std::shared_ptr<Found> found = arrived_.front();
-  const size_t count = std::min(kNodesPerBatch, found->nodes.size() - handedOfFirst_);
-  const bool whole = handedOfFirst_ + count == found->nodes.size();
-  // A slice before the last of its batch says no more than the batch before did.
-  const Batch batch{
-      std::span(found->nodes).subspan(handedOfFirst_, count),
-      whole ? found->progress : ReadProgress{handedProgress_.covered, found->progress.fileSize}};
-  if (whole) {
-    arrived_.pop_front();
-    handedOfFirst_ = 0;
-    handedProgress_ = found->progress;
-  } else {
-    handedOfFirst_ += count;
-  }
+  const std::shared_ptr<Batch> batch = std::move(arrived_.front());
+  arrived_.pop_front();
   handOver_.start();
-  onBatch_(batch);
+  onBatch_(*batch);
 }
 
 }  // namespace brisquen

@@ -2,10 +2,10 @@
 // The structure reading of one file on a thread of its own, for the structure window: the one
 // place where the program runs a second thread. The reading's tree stays on its thread; what
 // it finds is copied and handed to the window's thread in batches, through that thread's
-// event loop, so that the window never touches the reader's tree while it reads. A batch is
-// handed to the window a slice at a time, one slice a pass of its event loop: a reading that
-// outruns the window finds hundreds of thousands of chunks between two batches, and taking
-// them at once would keep the window from its events for tens of milliseconds.
+// event loop, so that the window never touches the reader's tree while it reads. Batches are
+// bounded and handed to the window one a pass of its event loop: a reading that outruns the
+// window finds hundreds of thousands of chunks between two reports, and taking them at once
+// would keep the window from its events for tens of milliseconds.
 
 #include <QObject>
 #include <QTimer>
@@ -14,7 +14,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,11 +26,11 @@ namespace brisquen {
 class BackgroundReading : public QObject {
  public:
   struct Batch {
-    std::span<const ChunkNode> nodes;  // new since the batch before, in the order of the tree
-    ReadProgress progress;             // as far as the reading had come after these nodes
+    std::vector<ChunkNode> nodes;  // new since the batch before, in the order of the tree
+    ReadProgress progress;         // as far as the reading had come after these nodes
   };
   // The most nodes a batch hands over: a few milliseconds of the model's work.
-  static constexpr size_t kNodesPerBatch = 32768;
+  static constexpr uint32_t kNodesPerBatch = 32768;
   using BatchHandler = std::function<void(const Batch& batch)>;
   // The result's tree holds every node the batches held, the chunks with findings marked.
   using EndHandler = std::function<void(StructureResult& result)>;
@@ -62,12 +61,8 @@ class BackgroundReading : public QObject {
 
  private:
   class Listener;
-  struct Found {
-    std::vector<ChunkNode> nodes;
-    ReadProgress progress;
-  };
   void Run(const std::string& path, Extras extras);
-  void Deliver(const std::shared_ptr<Found>& found);
+  void Deliver(const std::shared_ptr<Batch>& found);
   void DeliverEnd(const std::shared_ptr<StructureResult>& result);
   // Hands over the next slice of what has arrived, or the end once every node is handed over.
   void HandOver();
@@ -77,9 +72,7 @@ class BackgroundReading : public QObject {
   std::atomic<bool> stop_{false};
   bool stopped_ = false;  // on the window's thread: nothing more is handed over
   // On the window's thread: what has arrived and is not handed over yet.
-  std::deque<std::shared_ptr<Found>> arrived_;
-  size_t handedOfFirst_ = 0;  // nodes of the first of arrived_ handed over already
-  ReadProgress handedProgress_;
+  std::deque<std::shared_ptr<Batch>> arrived_;
   std::shared_ptr<StructureResult> end_;
   QTimer handOver_;
   // Written by the reading's thread before it hands over the end.
