@@ -1,5 +1,7 @@
 #include "shell/BackgroundReading.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <exception>
 #include <new>
@@ -97,6 +99,9 @@ void BackgroundReading::Run(const std::string& path, Extras extras) {
     result->end = ReadEnd::ReadFailed;
     result->problem = error.what();
   }
+  // What the reading freed is given back here, as on the window's thread it would take as long
+  // as a few frames after a file of millions of chunks.
+  ::malloc_trim(0);
   DeliverEnd(result);
 }
 

@@ -314,13 +314,14 @@ void StructureWindow::TakeEnd(StructureResult& result) {
 void StructureWindow::ShowEnd(StructureResult& result, uint32_t chunks) {
   model_.Finish(reading_->MarkedNodes(), result.findings.Listed());
   // The reader's tree was as large as the window's: the picture pane takes it where it is
-  // needed, as it would take a copy; otherwise it goes. The batches' copies of the nodes went
-  // too, and the allocator keeps what is freed unless told to give it back.
-  if (result.end == ReadEnd::Finished)
+  // needed, as it would take a copy; otherwise it goes, and the allocator keeps what is freed
+  // unless told to give it back (what the reading freed, it was told on its thread).
+  if (result.end == ReadEnd::Finished) {
     Picture->SetFile(path_, std::move(result.tree));
-  else
+  } else {
     result.tree = ChunkTree();
-  ::malloc_trim(0);
+    ::malloc_trim(0);
+  }
   switch (result.end) {
     case ReadEnd::Finished: {
       const QString summary = QString::fromStdString(brisquen::FindingsSummary(result.findings));
