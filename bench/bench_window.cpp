@@ -376,6 +376,10 @@ BENCHMARK_CAPTURE(StructureWindowOpening, c1m, "c1m.avi")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK_CAPTURE(StructureWindowOpening, c4m, "c4m.avi")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 // 16 million chunks and as many idx1 entries: the window's memory a node at that size.
 BENCHMARK_CAPTURE(StructureWindowOpening, c16m, "c16m.avi")
     ->UseManualTime()

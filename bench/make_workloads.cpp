@@ -335,6 +335,7 @@ int main(int argc, char** argv) {
                  WritePrintableGarbage(dir + "/garbage-16m.avi") &&
                  WriteTinyChunks(dir + "/tiny-26m.avi") &&
                  WriteSmallChunks(dir + "/c1m.avi", 1000000, false) &&
+                 WriteSmallChunks(dir + "/c4m.avi", 4000000, false) &&
                  WriteSmallChunks(dir + "/c16m.avi", 16000000, false) &&
                  WriteSmallChunks(dir + "/idx1-10m-lost.avi", 10000000, true)
              ? 0

@@ -39,6 +39,55 @@ TEST(FrameTimeline, AClickSelectsTheFrameNearest) {
   EXPECT_EQ(chosen, (std::vector<uint64_t>{224, 224, 236, 236}));
 }
 
+// Frames far more than the strip's columns, so that a column sums up whole blocks of them: each
+// column shows what its frames show taken one by one, its tallest frame, red where one of them
+// is, key where one of them is.
+TEST(FrameTimeline, AColumnOfManyFramesShowsTheTallestAndAnyKeyOrRedOfThem) {
+  StripMarks strip;
+  uint32_t state = 7;
+  const auto next = [&] { return state = state * 1103515245u + 12345u; };
+  constexpr uint64_t kFileSize = 20000000;
+  for (uint64_t offset = 0; offset < kFileSize; offset += 16 + next() % 64) {
+    const uint32_t size = next() >> 20;
+    strip.marks.push_back({offset, size, next() % 997 == 0, next() % 4999 == 0});
+    strip.largest = std::max(strip.largest, size);
+  }
+  SumUpBlocks(strip);
+  FrameTimeline timeline;
+  timeline.resize(301, 36);
+  const StripMarks marks = strip;
+  timeline.SetMarks(std::move(strip), kFileSize, {});
+  const QImage image = timeline.grab().toImage();
+  const int room = timeline.height() - 6;
+  std::vector<uint32_t> tallest(301, 0);
+  std::vector<bool> any(301, false), key(301, false), red(301, false);
+  for (const StripMark& mark : marks.marks) {
+    const auto x = static_cast<size_t>(static_cast<double>(mark.offset) / kFileSize * 300);
+    any[x] = true;
+    tallest[x] = std::max(tallest[x], mark.size);
+    key[x] = key[x] || mark.key;
+    red[x] = red[x] || mark.red;
+  }
+  const QColor base = timeline.palette().base().color();
+  const QColor keyColour = timeline.palette().highlight().color();
+  for (int x = 0; x < 301; ++x) {
+    SCOPED_TRACE(x);
+    const auto at = static_cast<size_t>(x);
+    if (red[at]) {
+      EXPECT_EQ(image.pixelColor(x, 20), QColor(220, 0, 0));
+      continue;
+    }
+    if (!any[at]) {
+      EXPECT_EQ(image.pixelColor(x, timeline.height() - 1), base);
+      continue;
+    }
+    const int height = 2 + static_cast<int>(uint64_t{tallest[at]} * (room - 2) / marks.largest);
+    EXPECT_NE(image.pixelColor(x, timeline.height() - height), base);
+    EXPECT_EQ(image.pixelColor(x, timeline.height() - height - 1), base);
+    EXPECT_EQ(image.pixelColor(x, 0) == keyColour, key[at]);
+  }
+}
+
 // Of the frames at `offsets`, those the strip marks as key frames: the top of their column in
 // the colour of key frames.
 std::vector<uint64_t> KeyMarks(FrameTimeline& timeline, uint64_t fileSize,

@@ -111,9 +111,8 @@ struct ChunkPictures::Streams {
   std::vector<StreamFrames> frames;
 };
 
-ChunkPictures::ChunkPictures(const std::string& path, const ChunkTree& tree) : path_(path) {
-  for (uint32_t i = 0; i < tree.Size(); ++i) tree_.Append(tree[i]);
-}
+ChunkPictures::ChunkPictures(const std::string& path, ChunkTree&& tree)
+    : path_(path), tree_(std::move(tree)) {}
 
 ChunkPictures::~ChunkPictures() = default;
 

@@ -30,7 +30,7 @@ struct ChunkPicture {
 
 class ChunkPictures {
  public:
-  ChunkPictures(const std::string& path, const ChunkTree& tree);
+  ChunkPictures(const std::string& path, ChunkTree&& tree);
   ~ChunkPictures();
   ChunkPictures(const ChunkPictures&) = delete;
   ChunkPictures& operator=(const ChunkPictures&) = delete;

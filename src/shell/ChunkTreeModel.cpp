@@ -88,18 +88,25 @@ void ChunkTreeModel::Append(std::span<const ChunkNode> nodes) {
 }
 
 void ChunkTreeModel::Finish(const ChunkTree& tree, const std::vector<Finding>& findings) {
-  // The marks are copied rather than the tree taken: the copy is already built, and the
-  // reader's tree can then go, so that the window never keeps two. Each finding's chunk is
-  // marked there, those summed up in one finding too.
-  const uint32_t common = std::min(tree.Size(), tree_.Size());
-  for (uint32_t i = 0; i < common; ++i)
-    if (tree[i].hasFinding) tree_.MarkFinding(i);
+  // The chunks marked already are told again, as the findings that their tips tell are new.
+  std::vector<uint32_t> marked;
+  for (uint32_t i = 0; i < tree_.Size(); ++i)
+    if (tree_[i].hasFinding || (i < tree.Size() && tree[i].hasFinding)) marked.push_back(i);
+  Finish(marked, findings);
+}
+
+void ChunkTreeModel::Finish(std::span<const uint32_t> marked,
+                            const std::vector<Finding>& findings) {
+  // The marks are copied rather than the tree taken: the copy is already built. Each finding's
+  // chunk is marked there, those summed up in one finding too.
+  for (const uint32_t i : marked)
+    if (i < tree_.Size()) tree_.MarkFinding(i);
   findings_ = NodeFindings(findings, tree_.Size());
-  for (uint32_t i = 0; i < tree_.Size(); ++i) {
-    if (!tree_[i].hasFinding) continue;
-    const QModelIndex marked = IndexOfNode(i, IdColumn);
-    if (!marked.isValid()) continue;
-    emit dataChanged(marked, marked, {Qt::DecorationRole, Qt::ToolTipRole, MarkRole});
+  for (const uint32_t i : marked) {
+    if (i >= tree_.Size()) continue;
+    const QModelIndex row = IndexOfNode(i, IdColumn);
+    if (!row.isValid()) continue;
+    emit dataChanged(row, row, {Qt::DecorationRole, Qt::ToolTipRole, MarkRole});
   }
 }
 

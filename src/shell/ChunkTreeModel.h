@@ -52,6 +52,10 @@ class ChunkTreeModel : public QAbstractItemModel {
   // The reading has ended: its tree, which holds the same nodes with the chunks that findings
   // concern marked, gives the copy its marks; the findings give the marks their words.
   void Finish(const ChunkTree& tree, const std::vector<Finding>& findings);
+  // The same where the chunks that findings concern were found beforehand, on the reading's
+  // thread: `marked`, the nodes of the reader's tree so marked, in the tree's order. A tree of
+  // millions of chunks is then not gone through on the window's thread.
+  void Finish(std::span<const uint32_t> marked, const std::vector<Finding>& findings);
 
   const ChunkTree& Tree() const { return tree_; }
   // Invalid when the chunk's list has not shown so far yet.

@@ -23,7 +23,13 @@ FramePane::~FramePane() {
 }
 
 void FramePane::SetFile(const std::string& path, const ChunkTree& tree) {
-  auto pictures = std::make_unique<ChunkPictures>(path, tree);
+  ChunkTree copy;
+  for (uint32_t i = 0; i < tree.Size(); ++i) copy.Append(tree[i]);
+  SetFile(path, std::move(copy));
+}
+
+void FramePane::SetFile(const std::string& path, ChunkTree&& tree) {
+  auto pictures = std::make_unique<ChunkPictures>(path, std::move(tree));
   {
     const std::lock_guard lock(mutex_);
     nextPictures_ = std::move(pictures);

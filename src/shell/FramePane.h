@@ -25,6 +25,9 @@ class FramePane : public QWidget {
 
   // The file whose chunks are shown from now on, and its tree (copied for the pane's thread).
   void SetFile(const std::string& path, const ChunkTree& tree);
+  // The same with a tree the pane's thread may have: a tree of millions of chunks is copied in
+  // tens of milliseconds.
+  void SetFile(const std::string& path, ChunkTree&& tree);
   // Shows the chunk, once it is decoded; nothing for a chunk of no stream.
   void ShowChunk(uint32_t node);
   void Clear();

@@ -4,8 +4,6 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "decoders/ChunkIds.h"
-
 namespace brisquen {
 
 namespace {
@@ -24,7 +22,7 @@ FrameTimeline::FrameTimeline(QWidget* parent) : QWidget(parent) {
 }
 
 void FrameTimeline::Clear() {
-  marks_.clear();
+  strip_ = {};
   red_.clear();
   fileSize_ = 0;
   selection_ = UINT64_MAX;
@@ -34,16 +32,14 @@ void FrameTimeline::Clear() {
 void FrameTimeline::SetTree(const ChunkTree& tree, uint64_t fileSize,
                             const std::vector<Finding>& findings,
                             std::span<const uint64_t> keyFrames) {
+  SetMarks(MarkFrames(tree, keyFrames), fileSize, findings);
+}
+
+void FrameTimeline::SetMarks(StripMarks strip, uint64_t fileSize,
+                             const std::vector<Finding>& findings) {
   Clear();
   fileSize_ = fileSize;
-  largest_ = 1;
-  for (uint32_t i = 0; i < tree.Size(); ++i) {
-    const ChunkNode& node = tree[i];
-    if (node.IsList() || !(IsVideoFrameId(node.id) || IsAudioDataId(node.id))) continue;
-    marks_.push_back({node.offset, node.size,
-                      std::binary_search(keyFrames.begin(), keyFrames.end(), node.offset)});
-    largest_ = std::max(largest_, node.size);
-  }
+  strip_ = std::move(strip);
   for (const Finding& finding : findings) red_.push_back(finding.offset);
   update();
 }
@@ -51,12 +47,13 @@ void FrameTimeline::SetTree(const ChunkTree& tree, uint64_t fileSize,
 void FrameTimeline::SetFrames(const std::vector<FrameRecord>& frames, const FindingList& findings) {
   for (const FrameRecord& frame : frames) {
     const auto mark =
-        std::lower_bound(marks_.begin(), marks_.end(), frame.offset,
+        std::lower_bound(strip_.marks.begin(), strip_.marks.end(), frame.offset,
                          [](const Mark& mark, uint64_t offset) { return mark.offset < offset; });
-    if (mark == marks_.end() || mark->offset != frame.offset) continue;
+    if (mark == strip_.marks.end() || mark->offset != frame.offset) continue;
     mark->key = frame.codecKey.value_or(mark->key);
     mark->red = frame.checked && !frame.decoded;
   }
+  SumUpBlocks(strip_);
   red_.clear();
   for (const Finding& finding : findings.Listed()) red_.push_back(finding.offset);
   update();
@@ -81,12 +78,24 @@ void FrameTimeline::paintEvent(QPaintEvent*) {
   std::vector<int> tallest(static_cast<size_t>(width()), 0);
   std::vector<char> red(tallest.size(), 0), key(tallest.size(), 0);
   const int room = height() - 6;
-  for (const Mark& mark : marks_) {
-    const auto x = static_cast<size_t>(std::clamp(X(mark.offset), 0, width() - 1));
-    tallest[x] =
-        std::max(tallest[x], 2 + static_cast<int>(uint64_t{mark.size} * (room - 2) / largest_));
-    red[x] = static_cast<char>(red[x] || mark.red);
-    key[x] = static_cast<char>(key[x] || mark.key);
+  // The marks are in file order, so a column's marks follow one another: each column takes the
+  // run of marks up to the first of a later column.
+  const std::vector<Mark>& marks = strip_.marks;
+  const auto column = [&](const Mark& mark) { return std::clamp(X(mark.offset), 0, width() - 1); };
+  size_t begin = 0;
+  while (begin < marks.size()) {
+    const int x = column(marks[begin]);
+    const auto end = static_cast<size_t>(
+        std::partition_point(marks.begin() + static_cast<std::ptrdiff_t>(begin), marks.end(),
+                             [&](const Mark& mark) { return column(mark) <= x; }) -
+        marks.begin());
+    Mark sum{marks[begin].offset, 0};
+    SumUp(strip_, begin, end, sum);
+    const auto at = static_cast<size_t>(x);
+    tallest[at] = 2 + static_cast<int>(uint64_t{sum.size} * (room - 2) / strip_.largest);
+    red[at] = static_cast<char>(sum.red);
+    key[at] = static_cast<char>(sum.key);
+    begin = end;
   }
   for (const uint64_t offset : red_)
     red[static_cast<size_t>(std::clamp(X(offset), 0, width() - 1))] = 1;
@@ -109,15 +118,16 @@ void FrameTimeline::paintEvent(QPaintEvent*) {
 }
 
 void FrameTimeline::Choose(int x) {
-  if (fileSize_ == 0 || !OnChosen || marks_.empty()) return;
+  const std::vector<Mark>& marks = strip_.marks;
+  if (fileSize_ == 0 || !OnChosen || marks.empty()) return;
   const auto offset = static_cast<uint64_t>(std::clamp(x, 0, width() - 1) /
                                             static_cast<double>(std::max(width() - 1, 1)) *
                                             static_cast<double>(fileSize_));
   // The frame that begins nearest, so that a click between two takes the one it is nearer to.
-  auto next = std::lower_bound(marks_.begin(), marks_.end(), offset,
+  auto next = std::lower_bound(marks.begin(), marks.end(), offset,
                                [](const Mark& mark, uint64_t at) { return mark.offset < at; });
-  if (next == marks_.end() ||
-      (next != marks_.begin() && offset - (next - 1)->offset < next->offset - offset))
+  if (next == marks.end() ||
+      (next != marks.begin() && offset - (next - 1)->offset < next->offset - offset))
     --next;
   OnChosen(next->offset);
 }

@@ -13,6 +13,7 @@
 
 #include "checks/Findings.h"
 #include "frames/FrameCheck.h"
+#include "shell/StripMarks.h"
 #include "tree/ChunkTree.h"
 
 namespace brisquen {
@@ -24,6 +25,8 @@ class FrameTimeline : public QWidget {
   // `keyFrames`: the offsets of the frames that an index flags key, in file order.
   void SetTree(const ChunkTree& tree, uint64_t fileSize, const std::vector<Finding>& findings,
                std::span<const uint64_t> keyFrames = {});
+  // The same from marks made beforehand (MarkFrames).
+  void SetMarks(StripMarks strip, uint64_t fileSize, const std::vector<Finding>& findings);
   // The frame check's answers: key frames where the codec tells, and the frames that do not
   // decode in red.
   void SetFrames(const std::vector<FrameRecord>& frames, const FindingList& findings);
@@ -40,19 +43,13 @@ class FrameTimeline : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
-  struct Mark {
-    uint64_t offset;
-    uint32_t size;
-    bool key = false;
-    bool red = false;
-  };
+  using Mark = StripMark;
   void Choose(int x);
   int X(uint64_t offset) const;
 
-  std::vector<Mark> marks_;    // in file order
+  StripMarks strip_;
   std::vector<uint64_t> red_;  // places of findings that lie outside any frame
   uint64_t fileSize_ = 0;
-  uint32_t largest_ = 1;
   uint64_t selection_ = UINT64_MAX;
 };
 

@@ -250,8 +250,7 @@ void StructureWindow::ShowFile(const std::string& path) {
   Progress->show();
   reading_ = std::make_unique<BackgroundReading>(
       path, [this](const BackgroundReading::Batch& batch) { TakeBatch(batch); },
-      [this](StructureResult& result) { TakeEnd(result); },
-      BackgroundReading::Extras::IndexKeyFrames);
+      [this](StructureResult& result) { TakeEnd(result); }, BackgroundReading::Extras::FrameStrip);
 }
 
 void StructureWindow::OpenViewedFile(uint64_t size) {
@@ -313,11 +312,16 @@ void StructureWindow::TakeEnd(StructureResult& result) {
 }
 
 void StructureWindow::ShowEnd(StructureResult& result, uint32_t chunks) {
-  model_.Finish(result.tree, result.findings.Listed());
-  // The reader's tree was as large as the window's; the allocator keeps what is freed unless
-  // told to give it back.
-  result.tree = ChunkTree();
-  ::malloc_trim(0);
+  model_.Finish(reading_->MarkedNodes(), result.findings.Listed());
+  // The reader's tree was as large as the window's: the picture pane takes it where it is
+  // needed, as it would take a copy; otherwise it goes, and the allocator keeps what is freed
+  // unless told to give it back (what the reading freed, it was told on its thread).
+  if (result.end == ReadEnd::Finished) {
+    Picture->SetFile(path_, std::move(result.tree));
+  } else {
+    result.tree = ChunkTree();
+    ::malloc_trim(0);
+  }
   switch (result.end) {
     case ReadEnd::Finished: {
       const QString summary = QString::fromStdString(brisquen::FindingsSummary(result.findings));
@@ -325,9 +329,7 @@ void StructureWindow::ShowEnd(StructureResult& result, uint32_t chunks) {
       FindingsSummary->setText(QStringLiteral("Findings: ") + summary);
       Findings->Show(result.findings.Listed());
       saveMended_->setVisible(result.findings.Errors() > 0);
-      Picture->SetFile(path_, model_.Tree());
-      Timeline->SetTree(model_.Tree(), result.fileSize, result.findings.Listed(),
-                        reading_->KeyFrames());
+      Timeline->SetMarks(reading_->TakeStripMarks(), result.fileSize, result.findings.Listed());
       findings_ = std::move(result.findings);
       break;
     }
