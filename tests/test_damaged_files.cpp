@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "AviFixtures.h"
 #include "GoldenFiles.h"
@@ -107,11 +108,13 @@ Make Appended(const char* name, std::string tail) {
   return [=](TestFiles& files) { return files.Write("joined.avi", Data(name) + tail); };
 }
 
-// A bit of a size field flipped.
-Make FlipBit(const char* name, size_t sizeAt, int bit) {
+// A bit of a size field flipped, and the same bit of `alsoAt` where one is given: an index
+// entry's length that holds the same damage.
+Make FlipBit(const char* name, size_t sizeAt, int bit, std::optional<size_t> alsoAt = {}) {
   return [=](TestFiles& files) {
     std::string bytes = Data(name);
-    bytes[sizeAt + bit / 8] = static_cast<char>(bytes[sizeAt + bit / 8] ^ (1 << (bit % 8)));
+    for (const std::optional<size_t> at : {std::optional(sizeAt), alsoAt})
+      if (at) bytes[*at + bit / 8] = static_cast<char>(bytes[*at + bit / 8] ^ (1 << (bit % 8)));
     return files.Write("flipped.avi", bytes);
   };
 }
@@ -335,10 +338,16 @@ TEST(Damage, IsToldInPlainWords) {
   EXPECT_EQ(messages(Patch(kVideo, 9944, Zeros(4))),
             Lines{"LIST at 0x000026D0 has the type 00 00 00 00 where 'movi' belongs: the data "
                   "chunks it holds make it the movi list"});
+  // idx1 gives the chunk the length up to the next chunk: the chunk is whole with it.
   EXPECT_EQ(messages(FlipBit(kVideo, 9952, 24)),
             Lines{"'00dc' gives the size 16777712, which passes the end of LIST 'movi' at "
-                  "0x000026D0; the next chunk begins 496 bytes after its header"});
+                  "0x000026D0; the next chunk begins 496 bytes after its header; idx1 gives it as "
+                  "many bytes: the chunk is whole with that length"});
   EXPECT_EQ(messages(FlipBit(kVideo, 10456, 2)),
+            Lines{"'01wb' gives the size 2052, but the next chunk begins 2048 bytes after its "
+                  "header; idx1 gives it as many bytes: the chunk is whole with that length"});
+  // An index whose entry of the chunk has the same damage knows nothing of its length.
+  EXPECT_EQ(messages(FlipBit(kVideo, 10456, 2, 17428)),
             Lines{"'01wb' gives the size 2052, but the next chunk begins 2048 bytes after its "
                   "header"});
   EXPECT_EQ(messages(Removed(kVideo, 10600, 512))[1],

@@ -59,6 +59,8 @@ struct DamageCase {
   std::function<std::string(const std::string&)> damage;
   std::vector<std::vector<uint64_t>> copies;  // the input's chunks each copy holds, in order
   std::vector<std::string> said = {};         // lines the mending prints among others
+  // The copy holds the chunks as they were before the damage: a size the old index gave back.
+  bool asBefore = false;
   friend void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -142,12 +144,28 @@ const DamageCase kDamageCases[] = {
    {{kD, kE, kF}}, {"000026DC dropped: '00dc' of 496 bytes is not whole"}},
   {"SizeBitFlippedDown", [](const std::string& s) { return Put32(s, kD + 4, 500 ^ 0x10); },
    {{kA, kB, kC, kE, kF}}},
-  // The old index's size would make the chunk whole, but a copy keeps chunks as found.
+  // Found by the random damage test: a size 8 too large ends just past the next chunk's
+  // header, which is still found; the old index gives the chunk its length, and it is kept.
+  {"SizeBitFlippedPastTheNextHeader", [](const std::string& s) { return Put32(s, kA + 4, 496 ^ 8); },
+   {kAll}, {"000026DC corrected: '00dc' size 504 is written as 496: the old index gives it that "
+            "length, which ends where the next chunk begins"}, true},
+  // Found by the random damage test: a bit flipped in an id damages that chunk alone.
+  {"IdBitFlipped", [](const std::string& s) { return avi::Patched(s, kD + 3, "k"); },
+   {{kA, kB, kC, kE, kF}}},
+  // The old index's size makes the chunk whole: the copy keeps it with that size.
   {"SizeBitFlippedUp", [](const std::string& s) { return Put32(s, kC + 4, 2048 | 0x100000); },
+   {kAll}, {
+     "000030DC corrected: '01wb' size 1050624 is written as 2048: the old index gives it that "
+     "length, which ends where the next chunk begins",
+     "mended: 6 frames kept, 0 dropped, 0 bytes left out, index rebuilt",
+   }, true},
+  // Other bytes over the size tell of damage its body may share: the old index's length is
+  // not taken.
+  {"SizeOverwritten", [](const std::string& s) { return Put32(s, kC + 4, 0x00F00800); },
    {{kA, kB, kD, kE, kF}}, {
-     "000030DC dropped: '01wb' of 1050624 bytes has a size that cannot be right; the old index "
-     "gives it 2048 bytes, which would end where the next chunk begins, but a copy keeps every "
-     "chunk as it was found",
+     "000030DC dropped: '01wb' of 15730688 bytes has a size that cannot be right; the old index "
+     "gives it 2048 bytes, which would end where the next chunk begins, but more than a bit of its "
+     "size is damaged",
    }},
   {"Idx1Removed", [](const std::string& s) {
      return Put32(s.substr(0, kIdx1), kRiffSizeField, static_cast<uint32_t>(kIdx1 - 8));
@@ -315,7 +333,8 @@ TEST_P(MendDamaged, KeepsEveryWholeChunkAndTheCopyHasNoFindings) {
   const std::vector<std::string> copies = Mend();
   for (size_t n = 0; n < copies.size(); ++n) {
     SCOPED_TRACE(copies[n]);
-    ExpectMendedCopy(input_, copies[n], GetParam().copies[n]);
+    ExpectMendedCopy(GetParam().asBefore ? ReadWhole(DataPath("video-pcm.avi")) : input_, copies[n],
+                     GetParam().copies[n]);
   }
   // The copy holds nothing the input does not but a list header written again and a new idx1.
   for (const std::string& copy : copies)

@@ -3,12 +3,14 @@
 // layout.
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "checks/CheckRules.h"
 #include "decoders/AviRecords.h"
 #include "decoders/ChunkIds.h"
 #include "decoders/TextBytes.h"
+#include "tree/ChunkBodies.h"
 #include "tree/WriterHabits.h"
 
 namespace brisquen {
@@ -231,6 +233,26 @@ std::string LostBytesText(const Checking& checking, uint32_t next) {
   return "";
 }
 
+// Whether an idx1 of the file names the data chunk at `offset` with a length that fills the
+// `room` up to the next chunk and differs from its `size` in one bit: the old index knows the
+// chunk whose size a flip damaged, and the chunk is whole with that length.
+bool IndexKnowsRoom(Checking& checking, uint64_t offset, uint64_t room, uint32_t size) {
+  bool knows = false;
+  for (uint32_t i = 0; i < checking.tree.Size() && !knows; ++i) {
+    if (checking.tree[i].body != BodyKind::Idx1) continue;
+    const IndexTable table = checking.bodies.Entries(checking.tree[i]);
+    const uint64_t base = Idx1Base(checking, i, table);
+    checking.bodies.ForEachEntry(
+        table, [&] { return !knows; },
+        [&](uint64_t, const IndexEntry& entry) {
+          const uint64_t length = entry[Idx1EntryField::dwChunkLength];
+          knows = knows || (base + entry[Idx1EntryField::dwChunkOffset] == offset &&
+                            length + (length & 1u) == room && std::popcount(length ^ size) == 1);
+        });
+  }
+  return knows;
+}
+
 }  // namespace
 
 void CheckBadSize(Checking& checking) {
@@ -243,6 +265,10 @@ void CheckBadSize(Checking& checking) {
     // The reading went on at the next chunk of the list: the room the chunk had.
     const uint32_t next = tree.ChildAt(node.parent, node.row + 1);
     const uint64_t room = (next != kNoNode ? tree[next].offset : listEnd) - node.BodyStart();
+    const bool indexed = next != kNoNode && StreamOfDataChunk(node.id) >= 0 &&
+                         IndexKnowsRoom(checking, node.offset, room, node.size);
+    const std::string whole =
+        indexed ? "; idx1 gives it as many bytes: the chunk is whole with that length" : "";
     checking.Found(
         FindingKind::BadSize, Severity::Error, node.offset, i, SizePlace(node.offset),
         [&] {
@@ -250,10 +276,11 @@ void CheckBadSize(Checking& checking) {
               ChunkLabel(node) + " gives the size " + std::to_string(node.size);
           const std::string after = CountedNoun(room, "byte", "bytes") + " after its header";
           if (node.End() <= listEnd)
-            return size + ", but the next chunk begins " + after + LostBytesText(checking, next);
+            return size + ", but the next chunk begins " + after + LostBytesText(checking, next) +
+                   whole;
           return size + ", which passes the end of " + ChunkLabel(tree[node.parent]) + " at " +
                  HexOffset(tree[node.parent].offset) + "; " +
-                 (next != kNoNode ? "the next chunk begins " : "the list ends ") + after;
+                 (next != kNoNode ? "the next chunk begins " : "the list ends ") + after + whole;
         },
         {.expected = room, .found = node.size});
   }

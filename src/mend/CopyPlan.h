@@ -87,6 +87,9 @@ struct MendPlan {
   // Header chunks whose size cannot be right: resized, or else left out. Each in the order of
   // the tree, as are the restored lists.
   std::vector<ResizedChunk> resized;
+  // Data chunks kept with the size the old index gives them, their own size damaged: each
+  // written with that size in its header.
+  std::vector<ResizedChunk> resizedData;
   std::vector<uint32_t> omitted;
 
   std::vector<MendAction> actions;
@@ -95,5 +98,12 @@ struct MendPlan {
   uint64_t bytesLeftOut = 0;
   bool keyFramesGuessed = false;
 };
+
+// The size a kept chunk has in the copy: its own, or the one the old index gave it.
+inline uint32_t KeptSize(const MendPlan& plan, const ChunkNode& node, uint32_t index) {
+  for (const ResizedChunk& resized : plan.resizedData)
+    if (resized.node == index) return resized.size;
+  return node.size;
+}
 
 }  // namespace brisquen

@@ -27,9 +27,10 @@ void LayOutForms(const MendInput& input, MendPlan& plan) {
   bool first = true;
   for (size_t k = 0; k < plan.kept.size(); ++k) {
     const ChunkNode& node = tree[plan.kept[k]];
+    const uint32_t size = KeptSize(plan, node, plan.kept[k]);
     const bool indexed = StreamOfDataChunk(node.id) >= 0;
     // The chunk, its standard index entry, and in the first form its idx1 entry.
-    const uint64_t cost = kChunkHeaderSize + uint64_t{node.size} + (node.size & 1u) +
+    const uint64_t cost = kChunkHeaderSize + uint64_t{size} + (size & 1u) +
                           (indexed ? kStandardIndexEntrySize + (first ? kIdx1EntrySize : 0) : 0);
     if (used + cost > input.formLimit && k > plan.formStarts.back()) {
       plan.formStarts.push_back(static_cast<uint32_t>(k));

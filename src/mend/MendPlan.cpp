@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <span>
 
 #include "checks/CheckRules.h"
@@ -415,10 +416,10 @@ class Planner {
     plan_.bytesLeftOut += node.PaddedEnd() - node.offset;
   }
 
-  // A chunk whose size passes its list: its end is unknown, so no copy of it can be whole.
-  // The old index may give a size that ends where the next chunk begins, but the copy keeps
-  // chunks byte for byte and would then carry the wrong size, so the chunk is dropped and
-  // the old index's word is said for the user to judge.
+  // A chunk whose size cannot be right: its end is unknown, so no copy of it can be whole,
+  // unless the old index gives it a length that ends where the next chunk begins. The copy
+  // then writes that length in its header; otherwise the chunk is dropped and the old index's
+  // word is said for the user to judge.
   void DropBadSize(uint32_t index, uint64_t extentEnd) {
     const ChunkNode& node = tree_[index];
     std::string message = ChunkLabel(node) + " of " + CountedNoun(node.size, "byte", "bytes") +
@@ -426,11 +427,30 @@ class Planner {
     if (oldIndex_ != nullptr) {
       if (const std::optional<MendOldIndex::Entry> old = oldIndex_->At(node.offset)) {
         const uint64_t end = node.BodyStart() + old->size + (old->size & 1u);
-        message +=
-            "; the old index gives it " + CountedNoun(old->size, "byte", "bytes") +
-            (end == extentEnd ? ", which would end where the next chunk begins, but a copy keeps "
-                                "every chunk as it was found"
-                              : ", which do not end where the next chunk begins either");
+        // The old index knows the chunk: it is whole with that length, and kept with it, where
+        // one bit of its size was flipped. A size that other bytes took the place of tells of
+        // more damage than its header, which the body may share.
+        if (end == extentEnd && StreamOfDataChunk(node.id) >= 0 &&
+            std::popcount(node.size ^ old->size) == 1) {
+          const size_t resized = plan_.resizedData.size();
+          plan_.resizedData.push_back({index, old->size, old->size});
+          const size_t kept = plan_.kept.size();
+          KeepOrDrop(index);
+          if (plan_.kept.size() > kept) {
+            Say(node.offset, MendActionKind::Corrected,
+                ChunkLabel(node) + " size " + std::to_string(node.size) + " is written as " +
+                    std::to_string(old->size) +
+                    ": the old index gives it that length, which ends where the next chunk "
+                    "begins");
+            return;
+          }
+          plan_.resizedData.resize(resized);
+          return;
+        }
+        message += "; the old index gives it " + CountedNoun(old->size, "byte", "bytes") +
+                   (end == extentEnd ? ", which would end where the next chunk begins, but more "
+                                       "than a bit of its size is damaged"
+                                     : ", which do not end where the next chunk begins either");
       }
     }
     Say(node.offset, MendActionKind::Dropped, message);
@@ -569,6 +589,17 @@ class Planner {
     }
   }
 
+  static bool OneByteFromADataId(const unsigned char* id) {
+    for (size_t at = 0; at < 4; ++at) {
+      unsigned char changed[4] = {id[0], id[1], id[2], id[3]};
+      for (int value = 0; value < 256; ++value) {
+        changed[at] = static_cast<unsigned char>(value);
+        if (value != id[at] && IsStreamDataId(ChunkIdAt(changed))) return true;
+      }
+    }
+    return false;
+  }
+
   // Bytes that form no chunk right after a kept data chunk, with chunks again after them: the
   // damage began inside that chunk (had it begun at its end, the next header would be there),
   // unless they begin with zeros that begin at its end, not on a lost block inside it. The
@@ -582,9 +613,19 @@ class Planner {
     // The file ends inside the next chunk's header: a cut, after this chunk.
     if (to == input_.file.Size() && to - from < kChunkHeaderSize) return;
     if (AllZeros(from, std::min(to, from + 1)) && !LostBlockInside(input_.file, node)) return;
-    // The id of the next chunk is still there: the damage began after it.
-    unsigned char id[4];
-    if (to - from >= 4 && input_.file.ReadAt(from, id, 4) && IsStreamDataId(ChunkIdAt(id))) return;
+    // The id of the next chunk is still there, or one byte of it alone was damaged and its
+    // size ends where the chunk after it begins: the damage began after this chunk. Zeros or
+    // another file's bytes over this chunk's tail take more of the id than one byte.
+    unsigned char header[kChunkHeaderSize];
+    if (to - from >= kChunkHeaderSize && input_.file.ReadAt(from, header, sizeof header)) {
+      const uint64_t end = from + kChunkHeaderSize + ChunkSizeAt(header);
+      if (IsStreamDataId(ChunkIdAt(header)) ||
+          ((end == to || end + 1 == to) && OneByteFromADataId(header)))
+        return;
+    } else if (to - from >= 4 && input_.file.ReadAt(from, header, 4) &&
+               IsStreamDataId(ChunkIdAt(header))) {
+      return;
+    }
     plan_.kept.pop_back();
     plan_.keyFrame.pop_back();
     MendStream& info = headers_.streams[static_cast<size_t>(stream)];
@@ -628,8 +669,9 @@ class Planner {
       Drop(index, "has an id that no chunk of its stream has");
       return;
     }
+    const uint32_t size = KeptSize(plan_, node, index);
     const std::optional<MendOldIndex::Entry> old = oldIndex_->At(node.offset);
-    if (old && old->size != node.size) {
+    if (old && old->size != size) {
       Drop(index,
            "has a damaged size: the old index gives it " + CountedNoun(old->size, "byte", "bytes"));
       return;
@@ -637,14 +679,15 @@ class Planner {
     MendStream& info = headers_.streams[static_cast<size_t>(stream)];
     const bool first = info.chunks == 0;
     plan_.kept.push_back(index);
-    plan_.keyFrame.push_back(
-        old && oldIndex_->NamesKeyFrames() ? old->keyFrame : KeyFrameOf(node, info.rule, first));
+    plan_.keyFrame.push_back(old && oldIndex_->NamesKeyFrames()
+                                 ? old->keyFrame
+                                 : KeyFrameOf(node, size, info.rule, first));
     ++info.chunks;
-    info.bytes += node.size;
+    info.bytes += size;
     ++plan_.dataChunksKept;
   }
 
-  bool KeyFrameOf(const ChunkNode& node, KeyFrameRule rule, bool first) {
+  bool KeyFrameOf(const ChunkNode& node, uint32_t size, KeyFrameRule rule, bool first) {
     if (rule == KeyFrameRule::Every) return true;
     if (rule == KeyFrameRule::FirstOnly) {
       guessed_ = true;
@@ -653,12 +696,12 @@ class Planner {
     // The headers of a frame come first; a frame that does not tell within its first bytes
     // is read a little further.
     for (size_t want = kFirstFrameBytes;; want *= 4) {
-      const size_t count = std::min<size_t>(std::min(want, kMostFrameBytes), node.size);
+      const size_t count = std::min<size_t>(std::min(want, kMostFrameBytes), size);
       frameBytes_.resize(count);
       if (!input_.file.ReadAt(node.BodyStart(), frameBytes_.data(), count)) break;
       if (const std::optional<bool> key = KeyFrameFromBytes(rule, frameBytes_.data(), count))
         return *key;
-      if (count == node.size || count >= kMostFrameBytes) break;
+      if (count == size || count >= kMostFrameBytes) break;
     }
     guessed_ = true;
     return first;

@@ -176,12 +176,12 @@ class Writer {
       form.moviBody = kListTypeSize;  // 'movi'
       for (size_t k = form.first; k < form.end; ++k) {
         const uint32_t index = plan_.kept[k];
-        form.moviBody += kChunkHeaderSize + Padded(tree_[index].size);
+        form.moviBody += kChunkHeaderSize + Padded(KeptSize(plan_, tree_[index], index));
         form.idx1Entries += Indexed(index) ? 1 : 0;
         if (const int s = StreamOf(index); s >= 0) {
           StreamPart& part = form.streams[static_cast<size_t>(s)];
           if (part.count++ == 0) part.chunkId = tree_[index].id;
-          part.bytes += tree_[index].size;
+          part.bytes += KeptSize(plan_, tree_[index], index);
         }
       }
       if (OpenDml())
@@ -298,6 +298,11 @@ class Writer {
   // A chunk copied as it stands, header and body, with its pad byte.
   bool CopyChunk(uint32_t index) {
     const ChunkNode& node = tree_[index];
+    if (const uint32_t size = KeptSize(plan_, node, index); size != node.size) {
+      // Its header written with the size the old index gave it, its body copied.
+      return EndRun() && Put32(node.id) && Put32(size) && CopyFromInput(node.BodyStart(), size) &&
+             ((size & 1u) == 0 || PutZeroPad());
+    }
     if ((node.size & 1u) == 0 || InputHasPadByte(index))
       return CopyFromInput(node.offset, node.PaddedEnd() - node.offset);
     return CopyFromInput(node.offset, node.End() - node.offset) && PutZeroPad();
@@ -450,15 +455,15 @@ class Writer {
     unsigned char entry[kStandardIndexEntrySize];
     for (size_t k = form.first; k < form.end; ++k) {
       const uint32_t index = plan_.kept[k];
-      const ChunkNode& node = tree_[index];
+      const uint32_t size = KeptSize(plan_, tree_[index], index);
       if (StreamOf(index) == static_cast<int>(stream)) {
         StoreField(StandardIndexEntryField::dwOffset, entry, at + kChunkHeaderSize - form.movi);
         // The key-frame bit first: the size keeps it.
         StoreField(StandardIndexEntryField::keyFrame, entry, plan_.keyFrame[k] ? 0 : kNotKeyFrame);
-        StoreField(StandardIndexEntryField::dwSize, entry, node.size);
+        StoreField(StandardIndexEntryField::dwSize, entry, size);
         if (!Put(entry, sizeof entry)) return false;
       }
-      at += kChunkHeaderSize + Padded(node.size);
+      at += kChunkHeaderSize + Padded(size);
     }
     return true;
   }
@@ -483,14 +488,15 @@ class Writer {
     unsigned char entry[kIdx1EntrySize];
     for (size_t k = form.first; k < form.end; ++k) {
       const ChunkNode& node = tree_[plan_.kept[k]];
+      const uint32_t size = KeptSize(plan_, node, plan_.kept[k]);
       if (Indexed(plan_.kept[k])) {
         StoreField(Idx1EntryField::ckid, entry, node.id);
         StoreField(Idx1EntryField::dwFlags, entry, plan_.keyFrame[k] ? kIdx1KeyFrameFlag : 0);
         StoreField(Idx1EntryField::dwChunkOffset, entry, at);
-        StoreField(Idx1EntryField::dwChunkLength, entry, node.size);
+        StoreField(Idx1EntryField::dwChunkLength, entry, size);
         if (!Put(entry, sizeof entry)) return false;
       }
-      at += kChunkHeaderSize + Padded(node.size);
+      at += kChunkHeaderSize + Padded(size);
     }
     return true;
   }

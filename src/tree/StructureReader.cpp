@@ -357,10 +357,12 @@ uint64_t StructureReader::ChunkInLastOnesEnd(const OpenList& holder) {
   if (node.parent != holder.node || node.IsList() || node.badSize ||
       (node.End() != position_ && node.PaddedEnd() != position_))
     return 0;
-  // A size a few bytes too large ends inside the header of the chunk after it: that chunk
-  // begins in the last bytes the size gave.
-  unsigned char bytes[7 + kListHeaderSize];
-  const uint64_t from = std::max(node.BodyStart(), position_ - 7);
+  // A size a few bytes too large ends inside the header of the chunk after it, or just past
+  // it (a flip of one of the size's low four bits): that chunk begins in the last bytes the
+  // size gave.
+  constexpr uint64_t kFewBytes = 2 * kChunkHeaderSize - 1;
+  unsigned char bytes[kFewBytes + kListHeaderSize];
+  const uint64_t from = std::max(node.BodyStart(), position_ - kFewBytes);
   const size_t length = static_cast<size_t>(std::min<uint64_t>(
       sizeof bytes, std::min(holder.end, file_.Size()) - std::min(from, file_.Size())));
   if (length < kChunkHeaderSize || !file_.ReadAt(from, bytes, length)) return 0;
