@@ -57,7 +57,9 @@ void CheckKeptChunks(const std::string& input, const ChunkTree& inputTree, const
   for (size_t k = 0; k < plan.kept.size(); ++k) {
     const ChunkNode& node = inputTree[plan.kept[k]];
     if (k > 0 && node.offset <= previous) Broken("kept chunks out of the input's order", size);
-    if (node.PaddedEnd() > input.size() + 1) Broken("a kept chunk is not whole", size);
+    // A chunk kept with the length its old index gives it is whole with that length.
+    const uint32_t keptSize = KeptSize(plan, node, plan.kept[k]);
+    if (node.BodyStart() + keptSize > input.size()) Broken("a kept chunk is not whole", size);
     previous = node.offset;
   }
   size_t k = 0;
@@ -68,9 +70,13 @@ void CheckKeptChunks(const std::string& input, const ChunkTree& inputTree, const
         IsStandardIndexId(node.id))
       continue;
     if (k == plan.kept.size()) Broken("the copy holds a chunk the plan did not keep", size);
-    const ChunkNode& kept = inputTree[plan.kept[k++]];
-    if (kept.size != node.size || node.End() > copy.size() ||
-        copy.compare(node.offset, 8 + node.size, input, kept.offset, 8 + kept.size) != 0)
+    const ChunkNode& kept = inputTree[plan.kept[k]];
+    const uint32_t keptSize = KeptSize(plan, kept, plan.kept[k]);
+    ++k;
+    // Its id and body as the input has them; its size the one the copy keeps it with.
+    if (keptSize != node.size || node.End() > copy.size() ||
+        copy.compare(node.offset, kChunkIdAt + 4, input, kept.offset, kChunkIdAt + 4) != 0 ||
+        copy.compare(node.BodyStart(), node.size, input, kept.BodyStart(), keptSize) != 0)
       Broken("a chunk of the copy differs from the input's", size);
   }
 }

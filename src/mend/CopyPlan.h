@@ -5,6 +5,7 @@
 // flags, and what was left out and why, in the form of findings.
 // Memory: a plan holds four bytes and a bit per kept chunk beside the reading's tree.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -100,10 +101,12 @@ struct MendPlan {
 };
 
 // The size a kept chunk has in the copy: its own, or the one the old index gave it.
+// The chunks are resized in the order of the tree, so a search finds one.
 inline uint32_t KeptSize(const MendPlan& plan, const ChunkNode& node, uint32_t index) {
-  for (const ResizedChunk& resized : plan.resizedData)
-    if (resized.node == index) return resized.size;
-  return node.size;
+  const auto at = std::lower_bound(
+      plan.resizedData.begin(), plan.resizedData.end(), index,
+      [](const ResizedChunk& resized, uint32_t node) { return resized.node < node; });
+  return at != plan.resizedData.end() && at->node == index ? at->size : node.size;
 }
 
 }  // namespace brisquen

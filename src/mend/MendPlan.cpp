@@ -337,7 +337,10 @@ class Planner {
       }
       // Frames among the headers are no headers: a copy of them would be a second movi, whose
       // chunks the copy's indexes do not name.
-      if (list != plan_.form && IsMoviList(tree_, child)) {
+      const bool aForm =
+          list == plan_.form || std::find(plan_.extensions.begin(), plan_.extensions.end(), list) !=
+                                    plan_.extensions.end();
+      if (!aForm && IsMoviList(tree_, child)) {
         plan_.omitted.push_back(child);
         ++plan_.chunksDropped;
         plan_.bytesLeftOut += end - node.offset;
