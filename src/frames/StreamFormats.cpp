@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "decoders/AviRecords.h"
+#include "decoders/ChunkCatalogue.h"
 #include "decoders/ChunkIds.h"
 #include "tree/HdrlStreams.h"
 
@@ -11,8 +12,6 @@ namespace brisquen {
 
 namespace {
 
-constexpr uint32_t kVidsType = MakeId("vids");
-constexpr uint32_t kAudsType = MakeId("auds");
 // The most codec bytes a strf is read for: no codec's configuration comes near it.
 constexpr size_t kMaxExtra = 1024 * 1024;
 
@@ -71,8 +70,10 @@ std::vector<StreamFormat> ReadStreamFormats(const ChunkTree& tree, ChunkBodies& 
       stream.rate = Field(fields, StreamHeaderField::dwRate);
       stream.sampleSize = Field(fields, StreamHeaderField::dwSampleSize);
     }
-    stream.video = stream.type == kVidsType;
-    stream.audio = stream.type == kAudsType;
+    // The catalogue tells the stream's kind from its type, as the reading decodes its strf.
+    const BodyKind format = StreamFormatOf(stream.type);
+    stream.video = format == BodyKind::VideoFormat;
+    stream.audio = format == BodyKind::AudioFormat;
     if (stream.strf != kNoNode) ReadFormat(stream, tree, bodies);
     streams.push_back(std::move(stream));
   }

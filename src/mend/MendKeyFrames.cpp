@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "decoders/ChunkCatalogue.h"
 #include "decoders/ChunkIds.h"
 #include "frames/CodecKeyFrames.h"
 #include "frames/StreamCodec.h"
@@ -14,8 +15,7 @@ constexpr uint32_t kBiRgb = 0;
 constexpr uint32_t kBiBitfields = 3;
 
 bool IsVideo(uint32_t type) {
-  // Writers spell the type in either case.
-  return (type | 0x20202020u) == MakeId("vids");
+  return StreamFormatOf(type) == BodyKind::VideoFormat;
 }
 
 }  // namespace
