@@ -1,6 +1,6 @@
 // The structure window's hex pane as a person works it, headless: a byte cursor moved with the
 // keys and the mouse, a selection, a click that selects the row holding the byte (and a row
-// chosen that puts the cursor on its bytes), the inspector of the bytes at the cursor, and the
+// chosen that puts the cursor on its bytes), what the bytes at the cursor read as, and the
 // focus marks of the pane and the findings list.
 
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "StructureWindowFixture.h"
-#include "shell/ByteInspector.h"
+#include "shell/CursorValues.h"
 #include "shell/FindingsList.h"
 #include "shell/HexPane.h"
 
@@ -16,7 +16,7 @@ using namespace brisquen;
 
 namespace {
 
-TEST(ByteInspector, ReadsTheBytesAtTheCursorAsFarAsTheyReach) {
+TEST(CursorValues, ReadsTheBytesAtTheCursorAsFarAsTheyReach) {
   const unsigned char bytes[] = {0x30, 0x30, 0x64, 0x63, 0xFF, 0xFF, 0xFF, 0xFF};
   struct InspectCase {
     size_t count;
@@ -57,7 +57,7 @@ class HexPaneTest : public StructureWindowTest {
   }
 };
 
-TEST_F(HexPaneTest, KeysMoveTheCursorShiftSelectsAndTheInspectorFollows) {
+TEST_F(HexPaneTest, KeysMoveTheCursorShiftSelectsAndTheValuesFollow) {
   StructureWindow& window = Open(100);  // strh, 0x64
   HexPane& pane = *window.Bytes;
   EXPECT_EQ(pane.Cursor(), 100u);
@@ -70,8 +70,8 @@ TEST_F(HexPaneTest, KeysMoveTheCursorShiftSelectsAndTheInspectorFollows) {
   EXPECT_EQ(std::make_pair(pane.Selection().begin, pane.Selection().end),
             std::make_pair(uint64_t{112}, uint64_t{115}));
   EXPECT_EQ(pane.SelectedBytes(HexPane::BytesForm::Text), "MJP");
-  EXPECT_TRUE(window.Inspector->text().startsWith("0x00000072 (114)   u8 80"))
-      << window.Inspector->text().toStdString();
+  EXPECT_TRUE(window.Values->text().startsWith("0x00000072 (114)   u8 80"))
+      << window.Values->text().toStdString();
   // Never out of the chunk's bytes.
   QTest::keyClick(&pane, Qt::Key_Home);
   QTest::keyClick(&pane, Qt::Key_Left);

@@ -21,8 +21,8 @@
 #include <new>
 
 #include "platform/Format.h"
-#include "shell/ByteInspector.h"
 #include "shell/ChunkSearch.h"
+#include "shell/CursorValues.h"
 #include "shell/FindingsList.h"
 #include "shell/FramePane.h"
 #include "shell/FrameTimeline.h"
@@ -96,8 +96,8 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   frameTimer_->setInterval(100);
   connect(frameTimer_, &QTimer::timeout, this, [this] { ShowFrameProgress(); });
   connect(cancelFrames_, &QPushButton::clicked, this, [this] { CancelFrameCheck(); });
-  Inspector = new ByteInspector();
-  Bytes->OnCursorMoved = [this](uint64_t position) { InspectAt(position); };
+  Values = new CursorValues();
+  Bytes->OnCursorMoved = [this](uint64_t position) { ShowValuesAt(position); };
   Bytes->OnByteClicked = [this](uint64_t position) { SelectByte(position); };
   Status = new QLabel();
   Status->setObjectName("StructureStatus");
@@ -130,7 +130,7 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   auto* const bytesLayout = new QVBoxLayout(bytesSide);
   bytesLayout->setContentsMargins(0, 0, 0, 0);
   bytesLayout->addWidget(Bytes, 1);
-  bytesLayout->addWidget(Inspector);
+  bytesLayout->addWidget(Values);
   sides->addWidget(left);
   // The picture of the chunk selected below its bytes, which keep most of the height.
   auto* const bytesAndPicture = new QSplitter(Qt::Vertical);

@@ -34,7 +34,7 @@ namespace brisquen {
 
 class RowFilling;
 
-class ByteInspector;
+class CursorValues;
 class FindingsList;
 class FramePane;
 class FrameTimeline;
@@ -119,7 +119,7 @@ class StructureWindow : public QWidget {
   FramePane* Picture;
   FrameTimeline* Timeline;
   // Under the bytes: what those at the cursor read as.
-  ByteInspector* Inspector;
+  CursorValues* Values;
   QLabel* Status;
   QProgressBar* Progress;
   QMenuBar* Menus;
@@ -159,7 +159,7 @@ class StructureWindow : public QWidget {
   // A byte clicked in the hex pane: the deepest row that holds it is selected, the field or
   // the index entry, or else the chunk (StructureWindowPlaces.cpp).
   void SelectByte(uint64_t offset);
-  void InspectAt(uint64_t offset);
+  void ShowValuesAt(uint64_t offset);
   void MakeMenus();
   void MakeContextMenus();
   void Export(bool json);

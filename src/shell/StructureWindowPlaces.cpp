@@ -3,7 +3,7 @@
 
 #include <QTreeView>
 
-#include "shell/ByteInspector.h"
+#include "shell/CursorValues.h"
 #include "shell/FindingsList.h"
 #include "shell/HexPane.h"
 #include "shell/StructureWindow.h"
@@ -65,11 +65,11 @@ void StructureWindow::SelectByte(uint64_t offset) {
   SelectAt(offset);
 }
 
-void StructureWindow::InspectAt(uint64_t offset) {
+void StructureWindow::ShowValuesAt(uint64_t offset) {
   unsigned char bytes[8];
   const int64_t read = viewed_.Read(offset, bytes, sizeof bytes);
-  Inspector->ShowAt(offset, std::span<const unsigned char>(
-                                bytes, static_cast<size_t>(std::max<int64_t>(0, read))));
+  Values->ShowAt(offset, std::span<const unsigned char>(
+                             bytes, static_cast<size_t>(std::max<int64_t>(0, read))));
 }
 
 }  // namespace brisquen

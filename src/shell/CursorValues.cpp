@@ -1,4 +1,4 @@
-#include "shell/ByteInspector.h"
+#include "shell/CursorValues.h"
 
 #include "shell/NumberTexts.h"
 #include "shell/TreeCellTexts.h"
@@ -34,14 +34,14 @@ QString InspectedValues(uint64_t offset, std::span<const unsigned char> bytes) {
   return text;
 }
 
-ByteInspector::ByteInspector() {
-  setObjectName("ByteInspector");
+CursorValues::CursorValues() {
+  setObjectName("CursorValues");
   setAccessibleName(QStringLiteral("The bytes at the cursor"));
   setTextInteractionFlags(Qt::TextSelectableByMouse);
   setWordWrap(true);
 }
 
-void ByteInspector::ShowAt(uint64_t offset, std::span<const unsigned char> bytes) {
+void CursorValues::ShowAt(uint64_t offset, std::span<const unsigned char> bytes) {
   setText(InspectedValues(offset, bytes));
 }
 

@@ -13,9 +13,9 @@ namespace brisquen {
 // far as the bytes reach; the FourCC shown as the tree shows ids.
 QString InspectedValues(uint64_t offset, std::span<const unsigned char> bytes);
 
-class ByteInspector : public QLabel {
+class CursorValues : public QLabel {
  public:
-  ByteInspector();
+  CursorValues();
   // Up to eight bytes from the cursor on.
   void ShowAt(uint64_t offset, std::span<const unsigned char> bytes);
 };
