@@ -10,6 +10,7 @@
 #include "decoders/TextBytes.h"
 #include "mend/MendSession.h"
 #include "mend/MendedCopy.h"
+#include "platform/PathNames.h"
 #include "platform/PendingFiles.h"
 #include "platform/SameFile.h"
 #include "reports/CheckReport.h"
@@ -31,12 +32,6 @@ std::string Line(uint64_t offset, std::string_view kind, std::string_view messag
   std::string line;
   AppendReportLine(line, offset, kind, message);
   return line;
-}
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // Why a copy may not be written under `name`, or empty: asked before a byte is written, so

@@ -10,22 +10,12 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/PathNames.h"
 #include "platform/PendingFiles.h"
 
 namespace brisquen {
 
 namespace {
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // A name no other writer in the folder uses: the process, a counter and the clock.
 std::string TemporaryName(const std::string& path) {
