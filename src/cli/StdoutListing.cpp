@@ -8,6 +8,7 @@
 
 #include "decoders/TextBytes.h"
 #include "platform/Charset1252.h"
+#include "platform/ShortCopy.h"
 
 namespace brisquen {
 
@@ -37,11 +38,11 @@ bool StdoutListing::AppendLine(const LinePieces& line) {
   if (line.spaces <= kSpaces.size() && line.text.size() <= kStep) {
     char* out = Room(line.lead.size() + kSpaces.size() + Utf8Room(line.text.size()) + 1);
     char* const start = out;
-    // A line without a lead may have no bytes to point at, which memcpy may not be given.
-    if (!line.lead.empty()) std::memcpy(out, line.lead.data(), line.lead.size());
-    out += line.lead.size();
+    out = CopyShort(out, line.lead.data(), line.lead.size());
     std::memcpy(out, kSpaces.data(), kSpaces.size());
-    out = WriteLineAsUtf8(out + line.spaces, line.text);
+    out += line.spaces;
+    out = line.plainText ? CopyShort(out, line.text.data(), line.text.size())
+                         : WriteShortLineAsUtf8(out, line.text);
     *out++ = '\n';
     used_ += static_cast<size_t>(out - start);
     return writeError_ == 0;
