@@ -179,9 +179,9 @@ const RecordLayout* RecordById(uint32_t id) {
 
 BodyKind StreamFormatOf(uint32_t streamType) {
   // Writers spell stream types in either case.
-  const std::string type = FourCCToStr(streamType);
-  if (SameTextAscii(type, "vids")) return BodyKind::VideoFormat;
-  if (SameTextAscii(type, "auds")) return BodyKind::AudioFormat;
+  const uint32_t type = FoldAsciiId(streamType);
+  if (type == MakeId("VIDS")) return BodyKind::VideoFormat;
+  if (type == MakeId("AUDS")) return BodyKind::AudioFormat;
   return BodyKind::Plain;
 }
 
