@@ -131,7 +131,8 @@ const LinePieces& LineForms::HexDump(uint64_t indent, const unsigned char* bytes
 
 const LinePieces& LineForms::IndexEntry(uint64_t position, uint64_t indent, size_t field,
                                         uint64_t raw) {
-  Ended(WriteFieldText(StartAt(position, 3 + indent), kIdx1Entry.fields[field], raw));
+  Ended(
+      WriteFieldText(StartAt(position, kIndexEntrySpaces + indent), kIdx1Entry.fields[field], raw));
   PackIndexField(field, raw);
   return line_;
 }
@@ -151,7 +152,18 @@ void LineForms::PackIndexField(size_t field, uint64_t raw) {
 }
 
 const LinePieces& LineForms::IndexField(uint64_t indent, std::string_view text) {
-  return Ended(Copy(Start(14 + indent), text));
+  return Ended(Copy(Start(kIndexFieldSpaces + indent), text));
+}
+
+bool LineForms::IndexFieldLines(ScanHost& host, uint64_t indent, const unsigned char* entry) {
+  const std::span<const RecordField> fields = kIdx1Entry.fields;
+  for (size_t field = FieldIndex(Idx1EntryField::ckid) + 1; field < fields.size(); ++field)
+    if (!host.AppendLine(IndexField(indent, field, RawValue(fields[field], entry)))) return false;
+  return true;
+}
+
+bool ScanHost::AppendIndexFields(uint64_t indent, const unsigned char* entry, LineForms& forms) {
+  return forms.IndexFieldLines(*this, indent, entry);
 }
 
 }  // namespace brisquen
