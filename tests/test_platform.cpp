@@ -211,6 +211,30 @@ TEST_F(ByteFileTest, ReadAfterSmallReadsFarApartGetsAllItAsksFor) {
   EXPECT_TRUE(body == bytes.substr(600008, 20000));
 }
 
+TEST_F(ByteFileTest, HeadersALittleApartAfterSmallFillsAreReadAsTheyStand) {
+  // After jumps far apart have made the fills small, a walk over chunks a little larger than a
+  // fill reads each next header just past the window: the fills grow again, and every read
+  // still gets the bytes at its place, up to the file's end.
+  std::string bytes(300007, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 + i / 251);
+  ASSERT_TRUE(file.Open(files.Write("f", bytes)));
+  for (const int64_t step : {600, 2300, 4095, 4096, 4700, 9000}) {
+    char header[12];
+    for (const int64_t at : {0, 100000, 200000}) {
+      ASSERT_TRUE(file.Seek(at));
+      ASSERT_EQ(file.Read(header, 8), 8);
+    }
+    for (int64_t at = 200000 + step; at < static_cast<int64_t>(bytes.size()); at += step) {
+      ASSERT_TRUE(file.Seek(at));
+      const int64_t wanted = std::min<int64_t>(12, static_cast<int64_t>(bytes.size()) - at);
+      ASSERT_EQ(file.Read(header, 12), wanted) << step << " " << at;
+      ASSERT_EQ(std::string_view(header, static_cast<size_t>(wanted)),
+                std::string_view(bytes).substr(static_cast<size_t>(at), 12))
+          << step << " " << at;
+    }
+  }
+}
+
 TEST_F(ByteFileTest, SeesTheFileGrow) {
   const std::string path = files.Write("f", "abcd");
   ASSERT_TRUE(file.Open(path));
