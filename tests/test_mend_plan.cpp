@@ -79,6 +79,28 @@ Mended MendBytes(const std::string& bytes, MemorySink& sink, const MendWriteOpti
   return mended;
 }
 
+// A file mended in the library into memory, with forms of at most `formLimit` bytes and its
+// long stretches kept on offsets modulo `blockSize`.
+Mended MendInMemory(const std::string& bytes, uint64_t formLimit, uint32_t blockSize) {
+  TestFiles files;
+  const std::string path = files.Write("in.avi", bytes);
+  TByteFile file;
+  EXPECT_TRUE(file.Open(path));
+  const StructureResult reading = ReadStructure(file);
+  SizedFile sized(file, reading.fileSize);
+  MendInput input{reading.tree, sized};
+  input.formLimit = formLimit;
+  input.blockSize = blockSize;
+  Mended mended{PlanMend(input, AviForms(reading.tree).at(0)), {}, {}};
+  EXPECT_EQ(mended.plan.verdict, MendPlan::Verdict::Mend) << mended.plan.whyNot;
+  MemorySink sink;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  mended.result = WriteMend(input, fd, mended.plan, sink);
+  close(fd);
+  mended.copy = sink.Bytes();
+  return mended;
+}
+
 // The flags of the copy's idx1 entries, which end the copy.
 std::vector<uint32_t> Idx1Flags(const std::string& copy, size_t entries) {
   std::vector<uint32_t> flags;
@@ -297,6 +319,117 @@ TEST(MendOpenDml, AFileCutInsideItsLastFormKeepsTheFramesOfEveryForm) {
     for (uint32_t i = 0; i < result.tree.Size(); ++i)
       frames += IsVideoFrameId(result.tree[i].id) ? 1 : 0;
     EXPECT_EQ(frames, 5u);
+  }
+}
+
+// The forms of a copy hold as much as their limit lets them, and lie where the plan placed
+// them: the offsets its super indexes give are the ones the writer wrote to.
+TEST(MendLayout, FormsFillTheirLimitAndLieWhereThePlanPlacedThem) {
+  TestFiles files;
+  const std::string whole = avi::OpenDmlStandIn();
+  const std::string cut = whole.substr(0, whole.rfind("00dc" + Le32(6) + "GGGGGG") + 10);
+  const uint64_t oneForm = MendInMemory(cut, uint64_t{1} << 30, 0).copy.size();
+  const struct {
+    uint64_t limit;
+    size_t forms;
+  } cases[] = {{uint64_t{1} << 30, 1},
+               {oneForm, 1},
+               {oneForm - 1, 2},
+               {300, 2},
+               // A later form: its headers (24 bytes), ix00's (32), then 22 bytes a frame.
+               {100, 3},
+               {99, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    const Mended mended = MendInMemory(cut, c.limit, 0);
+    const CopyLayout& layout = mended.plan.layout;
+    EXPECT_EQ(layout.forms.size(), c.forms);
+    EXPECT_EQ(mended.copy.size(), layout.size);
+    const StructureResult result = ReadBytes(files, mended.copy);
+    ASSERT_EQ(result.end, ReadEnd::Finished);
+    EXPECT_EQ(FindingLines(result.findings), std::vector<std::string>{});
+    std::vector<std::pair<uint64_t, uint64_t>> forms, planned, movis, plannedMovis;
+    for (uint32_t i = 0; i < result.tree.Size(); ++i) {
+      const ChunkNode& node = result.tree[i];
+      if (node.depth == 0) forms.emplace_back(node.offset, node.size);
+      if (node.IsList() && node.type == kMoviType) movis.emplace_back(node.offset, node.size);
+    }
+    for (size_t f = 0; f < layout.forms.size(); ++f) {
+      const CopyForm& form = layout.forms[f];
+      planned.emplace_back(f == 0 ? 0 : form.movi - kListHeaderSize, form.body);
+      plannedMovis.emplace_back(form.movi, form.moviBody);
+      if (form.end - form.first > 1) {
+        EXPECT_LE(form.body + kChunkHeaderSize, c.limit);
+      }
+    }
+    EXPECT_EQ(forms, planned);
+    EXPECT_EQ(movis, plannedMovis);
+  }
+}
+
+struct FillerCase {
+  uint32_t blockSize;
+  uint32_t filler;  // the JUNK before the stretch after the dropped chunk, 0 for none
+};
+
+// A chunk dropped between two stretches of kept chunks moves the second: a JUNK before it moves
+// it back to its offset modulo the block, where the stretch is long enough for that to share
+// blocks. Every kept chunk is still the input's, byte for byte and in order.
+TEST(MendLayout, ALongStretchKeepsItsOffsetModuloTheBlock) {
+  TestFiles files;
+  constexpr size_t kBefore = 20, kAfter = 26, kBody = 94;
+  avi::Parts parts;
+  parts.idx1 = false;
+  parts.movi.clear();
+  for (size_t n = 0; n < kBefore + 1 + kAfter; ++n)
+    parts.movi.emplace_back("00dc", std::string(kBody, static_cast<char>('A' + n % 26)));
+  parts.totalFrames = parts.length = static_cast<uint32_t>(parts.movi.size());
+  std::string input = avi::SoundAvi(parts);
+  constexpr size_t kChunk = kChunkHeaderSize + kBody;
+  const size_t firstChunk = input.find("00dc");
+  const size_t dropped = firstChunk + kBefore * kChunk;
+  // The dropped chunk's size with a high bit flipped: it cannot be right, and no index tells.
+  input = avi::Patched(input, dropped + 4, Le32(kBody | 0x100000));
+  // 102 bytes left out: 6 past a block of 32 and of 64, the JUNK at least a chunk header.
+  const FillerCase cases[] = {{0, 0}, {32, 38}, {64, 38}, {128, 102}, {256, 0}};
+  for (const FillerCase& c : cases) {
+    SCOPED_TRACE(c.blockSize);
+    const Mended mended = MendInMemory(input, uint64_t{1} << 30, c.blockSize);
+    const CopyLayout& layout = mended.plan.layout;
+    ASSERT_EQ(layout.fillers.size(), c.filler > 0 ? 1u : 0u);
+    if (c.filler > 0) {
+      EXPECT_EQ(layout.fillers[0].before, kBefore);
+      EXPECT_EQ(layout.fillers[0].size, c.filler);
+    }
+    EXPECT_EQ(mended.copy.size(), layout.size);
+    const StructureResult result = ReadBytes(files, mended.copy);
+    ASSERT_EQ(result.end, ReadEnd::Finished);
+    EXPECT_EQ(FindingLines(result.findings), std::vector<std::string>{});
+    std::vector<std::string> chunks, junk;
+    std::vector<uint64_t> offsets;
+    for (uint32_t i = 0; i < result.tree.Size(); ++i) {
+      const ChunkNode& node = result.tree[i];
+      if (node.id == kJunkId)
+        junk.push_back(std::to_string(node.offset) + " " + std::to_string(node.size));
+      if (!IsVideoFrameId(node.id)) continue;
+      chunks.push_back(mended.copy.substr(node.offset, kChunk));
+      offsets.push_back(node.offset);
+    }
+    std::vector<std::string> kept;
+    for (size_t n = 0; n < kBefore + 1 + kAfter; ++n)
+      if (n != kBefore) kept.push_back(input.substr(firstChunk + n * kChunk, kChunk));
+    EXPECT_EQ(chunks, kept);
+    ASSERT_EQ(offsets.size(), kBefore + kAfter);
+    if (c.filler == 0) {
+      EXPECT_EQ(junk, std::vector<std::string>{});
+      continue;
+    }
+    EXPECT_EQ(junk, std::vector<std::string>{std::to_string(offsets[kBefore] - c.filler) + " " +
+                                             std::to_string(c.filler - kChunkHeaderSize)});
+    for (size_t n = 0; n < kBefore + kAfter; ++n) {
+      const uint64_t in = firstChunk + (n < kBefore ? n : n + 1) * kChunk;
+      EXPECT_EQ(offsets[n] % c.blockSize, in % c.blockSize) << n;
+    }
   }
 }
 
