@@ -43,6 +43,10 @@ struct MendWriteResult {
   MendWriteEnd end = MendWriteEnd::Failed;
   std::string problem;  // for TooLarge and Failed
   uint64_t size = 0;    // of the copy
+  // Of a copy written to a file: the bytes written, and those that share the input's blocks
+  // (the rest of its size is holes).
+  uint64_t written = 0;
+  uint64_t shared = 0;
 };
 
 // `inputFd` reads the same file as `input` (its own descriptor: the copies read at offsets).
