@@ -129,11 +129,25 @@ uint64_t MendFileSink::Clone(int inputFd, uint64_t offset, uint64_t count) {
       break;
     }
     cloned += range.src_length;
+    if (!cloned_.empty() && cloned_.back().second == at_)
+      cloned_.back().second += range.src_length;
+    else
+      cloned_.emplace_back(at_, at_ + range.src_length);
     at_ += range.src_length;
     shared_ += range.src_length;
     writtenTo_ = std::max(writtenTo_, at_);
   }
   return cloned;
+}
+
+void MendFileSink::WillBeRead(uint64_t offset) {
+  while (hinted_ < cloned_.size() && cloned_[hinted_].second <= offset) ++hinted_;
+  if (hinted_ == cloned_.size() || offset < cloned_[hinted_].first) return;
+  const uint64_t block = offset / block_;
+  if (block == lastHinted_) return;
+  lastHinted_ = block;
+  posix_fadvise(fd_, static_cast<off_t>(block * block_), static_cast<off_t>(block_),
+                POSIX_FADV_WILLNEED);
 }
 
 bool MendFileSink::CopyByKernel(int inputFd, uint64_t offset, uint64_t count) {

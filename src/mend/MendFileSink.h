@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "mend/MendWriter.h"
 #include "platform/DataExtents.h"
@@ -24,6 +26,9 @@ class MendFileSink : public MendSink {
   bool Write(const unsigned char* bytes, size_t count) override;
   bool Copy(int inputFd, uint64_t offset, uint64_t count) override;
   std::string Failure() const override { return failure_; }
+  // A place in a block shared with the input is fetched ahead: the copy's own cache does not
+  // hold it, and one read at a time from the disk would be most of the mend.
+  void WillBeRead(uint64_t offset) override;
   // Gives the copy its whole size where it ends with a hole; false when that failed.
   bool Finish();
   // The bytes of the copy written, and those that share the input's blocks.
@@ -50,6 +55,10 @@ class MendFileSink : public MendSink {
   uint64_t block_ = 0;  // of the copy's file system, once asked
   uint64_t written_ = 0;
   uint64_t shared_ = 0;
+  // The copy's stretches that share the input's blocks, in order, and where the hints are.
+  std::vector<std::pair<uint64_t, uint64_t>> cloned_;
+  size_t hinted_ = 0;
+  uint64_t lastHinted_ = UINT64_MAX;    // the block fetched last
   std::optional<DataExtents> extents_;  // of the input
   int extentsOf_ = -1;
   std::unique_ptr<unsigned char[]> buffer_;

@@ -45,6 +45,7 @@ class Writer {
       done = ListHeader(kRiffId, Forms()[f].body, kAvixForm) && Movi(f);
     done = done && Flush();
     if (done) {
+      TellWhatWillBeRead();
       result.end = MendWriteEnd::Written;
     } else if (stopped_) {
       result.end = MendWriteEnd::Stopped;
@@ -66,6 +67,19 @@ class Writer {
     return std::any_of(
         plan_.restoredLists.begin(), plan_.restoredLists.end(),
         [&](const RestoredList& list) { return list.first == index && list.count == 0; });
+  }
+
+  void TellWhatWillBeRead() {
+    for (const CopyForm& form : Forms()) {
+      uint64_t at = form.movi + kListHeaderSize;
+      size_t filler = 0;
+      for (size_t k = form.first; k < form.end; ++k) {
+        at += FillerBefore(plan_, k, filler);
+        sink_.WillBeRead(at);
+        const uint32_t index = plan_.kept[k];
+        at += kChunkHeaderSize + Padded(KeptSize(plan_, tree_[index], index));
+      }
+    }
   }
 
   bool Stopped() {

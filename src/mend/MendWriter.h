@@ -27,6 +27,9 @@ class MendSink {
   virtual bool Copy(int inputFd, uint64_t offset, uint64_t count) = 0;
   // What went wrong, in plain words, after a false.
   virtual std::string Failure() const = 0;
+  // Told, once the copy is written, of each place of it that its reading back reads (a kept
+  // chunk's header), in order: a sink whose bytes there are not in memory may fetch them.
+  virtual void WillBeRead(uint64_t /*offset*/) {}
 };
 
 struct MendWriteOptions {
