@@ -20,6 +20,9 @@ constexpr uint64_t kMostKernelCopy = 64 << 20;
 // Below this a kernel copy costs more than reading and writing: a sparse capture is hundreds of
 // thousands of small pieces of data (a chunk's header in a block of its own) between holes.
 constexpr uint64_t kLeastKernelCopy = 1 << 20;
+// Fewer blocks than this are copied, not cloned: a sparse capture is hundreds of thousands of
+// single blocks of data between holes, and a clone a block costs more than writing it.
+constexpr uint64_t kLeastClonedBlocks = 16;
 // How much of the copy is written before the kernel is asked to write it out.
 constexpr uint64_t kWriteBackStep = 64 << 20;
 
@@ -103,7 +106,7 @@ bool MendFileSink::CopyData(int inputFd, uint64_t offset, uint64_t count) {
   if (clones_ && block_ > 1 && offset % block_ == at_ % block_) {
     const uint64_t head = (block_ - offset % block_) % block_;
     const uint64_t whole = count > head ? (count - head) / block_ * block_ : 0;
-    if (whole > 0) {
+    if (whole >= kLeastClonedBlocks * block_) {
       if (!CopyByKernel(inputFd, offset, head)) return false;
       const uint64_t cloned = Clone(inputFd, offset + head, whole);
       offset += head + cloned;
