@@ -233,24 +233,37 @@ std::string LostBytesText(const Checking& checking, uint32_t next) {
   return "";
 }
 
-// Whether an idx1 of the file names the data chunk at `offset` with a length that fills the
-// `room` up to the next chunk and differs from its `size` in one bit: the old index knows the
-// chunk whose size a flip damaged, and the chunk is whole with that length.
-bool IndexKnowsRoom(Checking& checking, uint64_t offset, uint64_t room, uint32_t size) {
-  bool knows = false;
-  for (uint32_t i = 0; i < checking.tree.Size() && !knows; ++i) {
-    if (checking.tree[i].body != BodyKind::Idx1) continue;
-    const IndexTable table = checking.bodies.Entries(checking.tree[i]);
-    const uint64_t base = Idx1Base(checking, i, table);
+// The index of the file (an idx1 or an OpenDML standard index) that names the data chunk at
+// `offset` with a length that fills the `room` up to the next chunk and differs from its
+// `size` in one bit: the old index knows the chunk whose size a flip damaged, and the chunk is
+// whole with that length. kNoNode when none does.
+uint32_t IndexKnowingRoom(Checking& checking, uint64_t offset, uint64_t room, uint32_t size) {
+  const ChunkTree& tree = checking.tree;
+  const auto fills = [&](uint64_t length) {
+    return length + (length & 1u) == room && std::popcount(length ^ size) == 1;
+  };
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    if (tree[i].body != BodyKind::Idx1 && tree[i].body != BodyKind::OdmlIndex) continue;
+    const IndexTable table = checking.bodies.Entries(tree[i]);
+    const bool idx1 = table.kind == IndexTable::Kind::Idx1;
+    if (!idx1 && table.kind != IndexTable::Kind::StandardIndex) continue;
+    // A standard index's entry points at the chunk's body.
+    const uint64_t base = idx1 ? Idx1Base(checking, i, table) : table.base - kChunkHeaderSize;
+    if (!idx1 && table.base < kChunkHeaderSize) continue;
+    bool knows = false;
     checking.bodies.ForEachEntry(
         table, [&] { return !knows; },
         [&](uint64_t, const IndexEntry& entry) {
-          const uint64_t length = entry[Idx1EntryField::dwChunkLength];
-          knows = knows || (base + entry[Idx1EntryField::dwChunkOffset] == offset &&
-                            length + (length & 1u) == room && std::popcount(length ^ size) == 1);
+          knows =
+              knows ||
+              (idx1 ? base + entry[Idx1EntryField::dwChunkOffset] == offset &&
+                          fills(entry[Idx1EntryField::dwChunkLength])
+                    : base + entry[StandardIndexEntryField::dwOffset] == offset &&
+                          fills(entry[StandardIndexEntryField::dwSize] & ~uint64_t{kNotKeyFrame}));
         });
+    if (knows) return i;
   }
-  return knows;
+  return kNoNode;
 }
 
 }  // namespace
@@ -265,10 +278,13 @@ void CheckBadSize(Checking& checking) {
     // The reading went on at the next chunk of the list: the room the chunk had.
     const uint32_t next = tree.ChildAt(node.parent, node.row + 1);
     const uint64_t room = (next != kNoNode ? tree[next].offset : listEnd) - node.BodyStart();
-    const bool indexed = next != kNoNode && StreamOfDataChunk(node.id) >= 0 &&
-                         IndexKnowsRoom(checking, node.offset, room, node.size);
+    const uint32_t index = next != kNoNode && StreamOfDataChunk(node.id) >= 0
+                               ? IndexKnowingRoom(checking, node.offset, room, node.size)
+                               : kNoNode;
     const std::string whole =
-        indexed ? "; idx1 gives it as many bytes: the chunk is whole with that length" : "";
+        index == kNoNode ? ""
+                         : "; " + (tree[index].id == kIdx1Id ? "idx1" : ChunkLabel(tree[index])) +
+                               " gives it as many bytes: the chunk is whole with that length";
     checking.Found(
         FindingKind::BadSize, Severity::Error, node.offset, i, SizePlace(node.offset),
         [&] {
