@@ -133,7 +133,7 @@ std::optional<uint32_t> MoviOfIdx1(const Checking& checking, uint32_t idx1) {
 // stream, and what no sound writer leaves in them: a video stream none of whose frames is a
 // key frame (seeking fails); a stream of uncompressed sound whose chunks are flagged some one way
 // and some the other (writers flag every such chunk or none); bits of dwFlags that writers never
-// set, or AVIIF_NOTIME on a frame or sound. Each is one finding for the table.
+// set on such a chunk (WriterHabits.h). Each is one finding for the table.
 class EntryFlags {
  public:
   // `pcm`: which streams hold uncompressed sound, every chunk of which stands alone. An
@@ -234,13 +234,6 @@ std::vector<bool> PcmStreams(Checking& checking) {
     pcm.push_back(tag && (*tag == kPcm || *tag == kFloat || *tag == kExtensible));
   }
   return pcm;
-}
-
-// The bits of an idx1 entry's dwFlags that no sound writer sets on the chunk it names.
-uint32_t OddFlagBits(uint32_t flags, uint32_t ckid) {
-  constexpr uint32_t kNoTimeFlag = 0x100;  // AVIIF_NOTIME: a palette change
-  const bool timed = IsVideoFrameId(ckid) || IsAudioDataId(ckid);
-  return flags & ~(kIdx1ListFlag | kIdx1KeyFrameFlag | (timed ? 0u : kNoTimeFlag));
 }
 
 }  // namespace
@@ -356,7 +349,7 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
       const auto ckid = static_cast<uint32_t>(entry[Idx1EntryField::ckid]);
       const auto bits = static_cast<uint32_t>(entry[Idx1EntryField::dwFlags]);
       flags.Add(number, entry.position, ckid, (bits & kIdx1KeyFrameFlag) != 0,
-                OddFlagBits(bits, ckid));
+                bits & ~Idx1FlagsWritersSet(ckid));
       return;
     }
     if (shift && Idx1EntryMatches(shiftedMatch, entry, shifted(shift->delta))) {
