@@ -132,8 +132,9 @@ std::optional<uint32_t> MoviOfIdx1(const Checking& checking, uint32_t idx1) {
 // The key-frame flags and the other flag bits of the entries that name their chunks, stream by
 // stream, and what no sound writer leaves in them: a video stream none of whose frames is a
 // key frame (seeking fails); a stream of uncompressed sound whose chunks are flagged some one way
-// and some the other (writers flag every such chunk or none); bits of dwFlags that writers never
-// set on such a chunk (WriterHabits.h). Each is one finding for the table.
+// and some the other (writers flag every such chunk or none), or whose chunks have AVIIF_TWOCC
+// some and some not; bits of dwFlags that writers never set on such a chunk (WriterHabits.h).
+// Each is one finding for the table.
 class EntryFlags {
  public:
   // `pcm`: which streams hold uncompressed sound, every chunk of which stands alone. An
@@ -142,14 +143,16 @@ class EntryFlags {
   EntryFlags(uint32_t streams, const std::vector<bool>& pcm)
       : streams_(std::min<uint32_t>(streams, 100)), pcm_(pcm) {}
 
-  void Add(uint64_t number, uint64_t position, uint32_t ckid, bool key, uint32_t oddBits) {
+  void Add(uint64_t number, uint64_t position, uint32_t ckid, uint32_t flags, bool key) {
+    const uint32_t oddBits = flags & ~Idx1FlagsWritersSet(ckid);
     if (oddBits != 0 && odd_.count++ == 0) odd_ = {1, number, position, oddBits, ckid};
     const int s = StreamOfDataChunk(ckid);
     if (s < 0 || static_cast<size_t>(s) >= streams_.size()) return;
     Stream& stream = streams_[static_cast<size_t>(s)];
     if (stream.count++ == 0) stream.ckid = ckid;
-    Place& place = key ? stream.firstKey : stream.firstPlain;
-    if ((key ? stream.keys++ : stream.count - 1 - stream.keys) == 0) place = {number, position};
+    stream.key.Add(key, stream.count, {number, position});
+    stream.twoCharacterCode.Add((flags & kIdx1TwoCharacterCodeFlag) != 0, stream.count,
+                                {number, position});
   }
 
   // `wholeStreams`: the table names every frame of its streams, as idx1 does; a standard index
@@ -175,7 +178,20 @@ class EntryFlags {
       const Stream& stream = streams_[s];
       if (stream.count == 0) continue;
       const bool video = wholeStreams && IsVideoFrameId(stream.ckid);
-      if (video && stream.keys == 0) {
+      const auto mixed = [&](const Split& split, bool usual, const std::string& flagged,
+                             const std::string& writers) {
+        const Place odd = split.Odd(stream.count, usual);
+        checking.Found(kind, Severity::Warning, odd.position, index, EntryRowPlace(),
+                       [&] {
+                         return name + " flags " + std::to_string(split.with) + " of the " +
+                                std::to_string(stream.count) + " chunks of " +
+                                (IsAudioDataId(stream.ckid) ? "sound " : "") + "stream " +
+                                std::to_string(s) + flagged + ": " + writers + ", and entry " +
+                                std::to_string(odd.number) + " is damaged";
+                       },
+                       {.entry = odd.number, .expected = stream.count, .found = split.with});
+      };
+      if (video && stream.key.with == 0) {
         checking.Found(kind, Severity::Error, tree[index].offset, index,
                        HeaderPlace(tree[index].offset),
                        [&] {
@@ -184,21 +200,13 @@ class EntryFlags {
                                 " as a key frame (AVIIF_KEYFRAME): players cannot seek in it";
                        },
                        {.expected = 1, .found = 0});
-      } else if (IsAudioDataId(stream.ckid) && s < pcm_.size() && pcm_[s] && stream.keys != 0 &&
-                 stream.keys != stream.count) {
-        // The fewer are the damaged; of as many, the one not flagged.
-        const bool fewerKeys = stream.keys < stream.count - stream.keys;
-        const Place odd = fewerKeys ? stream.firstKey : stream.firstPlain;
-        checking.Found(kind, Severity::Warning, odd.position, index, EntryRowPlace(),
-                       [&] {
-                         return name + " flags " + std::to_string(stream.keys) + " of the " +
-                                std::to_string(stream.count) + " chunks of sound stream " +
-                                std::to_string(s) +
-                                " as key frames: writers flag every chunk of uncompressed sound or "
-                                "none, and entry " +
-                                std::to_string(odd.number) + " is damaged";
-                       },
-                       {.entry = odd.number, .expected = stream.count, .found = stream.keys});
+      } else if (IsAudioDataId(stream.ckid) && s < pcm_.size() && pcm_[s] &&
+                 stream.key.Mixed(stream.count)) {
+        mixed(stream.key, true, " as key frames",
+              "writers flag every chunk of uncompressed sound or none");
+      } else if (stream.twoCharacterCode.Mixed(stream.count)) {
+        mixed(stream.twoCharacterCode, false, " with AVIIF_TWOCC",
+              "a writer sets it on every chunk of a stream or on none");
       }
     }
   }
@@ -207,10 +215,25 @@ class EntryFlags {
   struct Place {
     uint64_t number = 0, position = 0;
   };
+  // The entries of a stream with a flag set, and the first with it and without it.
+  struct Split {
+    uint64_t with = 0;
+    Place firstWith, firstWithout;
+    void Add(bool set, uint64_t count, Place place) {
+      if ((set ? with++ : count - 1 - with) == 0) (set ? firstWith : firstWithout) = place;
+    }
+    bool Mixed(uint64_t count) const { return with != 0 && with != count; }
+    // The fewer are the damaged; of as many, the one most writers would not leave: without the
+    // flag where most set it on every chunk (`usual`), else with it.
+    Place Odd(uint64_t count, bool usual) const {
+      const uint64_t without = count - with;
+      return with < without || (with == without && !usual) ? firstWith : firstWithout;
+    }
+  };
   struct Stream {
     uint32_t ckid = 0;
-    uint64_t count = 0, keys = 0;
-    Place firstKey, firstPlain;
+    uint64_t count = 0;
+    Split key, twoCharacterCode;
   };
   struct Odd {
     uint64_t count = 0, number = 0, position = 0;
@@ -348,8 +371,7 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
       disorder.lastTarget = std::max(disorder.lastTarget, target);
       const auto ckid = static_cast<uint32_t>(entry[Idx1EntryField::ckid]);
       const auto bits = static_cast<uint32_t>(entry[Idx1EntryField::dwFlags]);
-      flags.Add(number, entry.position, ckid, (bits & kIdx1KeyFrameFlag) != 0,
-                bits & ~Idx1FlagsWritersSet(ckid));
+      flags.Add(number, entry.position, ckid, bits, (bits & kIdx1KeyFrameFlag) != 0);
       return;
     }
     if (shift && Idx1EntryMatches(shiftedMatch, entry, shifted(shift->delta))) {
@@ -540,7 +562,7 @@ void CheckStandardIndex(Checking& checking, uint32_t ix, const IndexTable& table
     }
     if (StandardEntryMatches(match, table, entry, table.base)) {
       const auto word = static_cast<uint32_t>(entry[StandardIndexEntryField::dwSize]);
-      flags.Add(number, entry.position, table.chunkId, (word & kNotKeyFrame) == 0, 0);
+      flags.Add(number, entry.position, table.chunkId, 0, (word & kNotKeyFrame) == 0);
       return;
     }
     const uint64_t body = table.base + entry[StandardIndexEntryField::dwOffset];

@@ -128,9 +128,9 @@ bool SameChunkId(uint32_t indexed, uint32_t found) {
 }
 
 uint32_t Idx1FlagsWritersSet(uint32_t ckid) {
-  constexpr uint32_t kTwoCharacterCode = 0x2, kNoTime = 0x100;
+  constexpr uint32_t kNoTime = 0x100;
   const bool timed = IsVideoFrameId(ckid) || IsAudioDataId(ckid);
-  return kIdx1ListFlag | kTwoCharacterCode | kIdx1KeyFrameFlag | (timed ? 0u : kNoTime);
+  return kIdx1ListFlag | kIdx1TwoCharacterCodeFlag | kIdx1KeyFrameFlag | (timed ? 0u : kNoTime);
 }
 
 bool MayHoldPrivateBytes(uint32_t listType) {
