@@ -706,14 +706,19 @@ class Planner {
     }
     const uint32_t size = KeptSize(plan_, node, index);
     std::optional<MendOldIndex::Entry> old = oldIndex_->At(node.offset);
-    // The chunk ends where the next one begins, so its size is sound: an old index that gives
-    // it another is the damaged one, and the copy's index gives the chunk's own length.
+    // An old index that gives the chunk another length than its size tells nothing of it: where
+    // the chunk ends where the next one begins, its size is sound and the entry the damaged one;
+    // where bytes that form no chunk follow it, the walk decides on them.
     if (old && old->size != size) {
-      Say(node.offset, MendActionKind::Rebuilt,
-          "the old index gives " + ChunkLabel(node) + " " +
-              CountedNoun(old->size, "byte", "bytes") + ", but it holds " +
-              CountedNoun(size, "byte", "bytes") +
-              " up to the next chunk: the copy's index gives its own length");
+      const uint32_t after = tree_.ChildAt(node.parent, node.row + 1);
+      const uint64_t next =
+          after != kNoNode ? tree_[after].offset : std::min(EndOf(node.parent), bound_);
+      if (next == node.PaddedEnd() || next == node.End())
+        Say(node.offset, MendActionKind::Rebuilt,
+            "the old index gives " + ChunkLabel(node) + " " +
+                CountedNoun(old->size, "byte", "bytes") + ", but it holds " +
+                CountedNoun(size, "byte", "bytes") +
+                " up to the next chunk: the copy's index gives its own length");
       old.reset();
     }
     MendStream& info = headers_.streams[static_cast<size_t>(stream)];
