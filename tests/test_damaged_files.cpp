@@ -231,6 +231,10 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"HighSizeBitFlipped", FlipBit(kVideo, 9952, 24), "bad-size@9948", 1},
         DamageCase{"LowSizeBitFlipped", FlipBit(kVideo, 10456, 2), "bad-size@10452", 1},
         DamageCase{"FormatSizeBitFlipped", FlipBit("palette.avi", 0xA8, 20), "bad-size@164", 1},
+        // The last chunk's size reaches into the header of idx1 after movi: its size, not
+        // movi's, is damaged.
+        DamageCase{"LastSizeBitFlippedIntoTheIndex", FlipBit(kVideo, 17132, 3), "bad-size@17128",
+                   1},
         // A lost sector over the headers of two audio chunks: the bytes that form no chunk,
         // and the index entries that point into them as one.
         DamageCase{"ZeroedOverChunkHeaders", Patch(kVideo, 10440, Zeros(4096)),

@@ -151,6 +151,11 @@ const DamageCase kDamageCases[] = {
   {"SizeBitFlippedDownInTheIndexToo", [](const std::string& s) {
      return Put32(Put32(s, kD + 4, 500 ^ 0x10), kIdx1 + 8 + 3 * 16 + 12, 500 ^ 0x10);
    }, {{kA, kB, kC, kE, kF}}},
+  // The last frame's size one bit larger reaches into the header of idx1 after movi: the
+  // frame is kept with the old index's length, without idx1's bytes.
+  {"LastSizeBitFlippedIntoTheIndex", [](const std::string& s) { return Put32(s, kF + 4, 256 | 8); },
+   {kAll}, {"000042E8 corrected: '01wb' size 264 is written as 256: the old index gives it that "
+            "length"}, true},
   // A bit flipped in an entry's length damages the index alone: the chunk ends where the next
   // one begins, and is kept with its own length.
   {"Idx1LengthBitFlipped", [](const std::string& s) {

@@ -278,7 +278,7 @@ void CheckBadSize(Checking& checking) {
     // The reading went on at the next chunk of the list: the room the chunk had.
     const uint32_t next = tree.ChildAt(node.parent, node.row + 1);
     const uint64_t room = (next != kNoNode ? tree[next].offset : listEnd) - node.BodyStart();
-    const uint32_t index = next != kNoNode && StreamOfDataChunk(node.id) >= 0
+    const uint32_t index = StreamOfDataChunk(node.id) >= 0
                                ? IndexKnowingRoom(checking, node.offset, room, node.size)
                                : kNoNode;
     const std::string whole =

@@ -464,15 +464,17 @@ class Planner {
             ": the old index gives it that length, which ends where the next chunk begins");
   }
 
-  // A data chunk whose size, one bit smaller than the old index's length, ends inside its
-  // body, where the walk found no chunk up to `next`: where that length ends at `next`, the
-  // chunk is whole with it, and kept with it. Its extent's end in the walk.
+  // A data chunk whose size differs in one bit from the old index's length and does not end
+  // at `next`, where the next chunk or its list begins: one bit smaller, it ends inside its
+  // body, where the walk found no chunk; one bit larger, it passes the end of its list. Where
+  // the old index's length ends at `next`, the chunk is whole with it, and kept with it. Its
+  // extent's end in the walk, or 0 where the old index does not tell.
   uint64_t KeepWithOldLength(uint32_t index, uint64_t extentEnd, uint64_t next) {
     const ChunkNode& node = tree_[index];
     const std::optional<MendOldIndex::Entry> old =
-        next > extentEnd && StreamOfDataChunk(node.id) >= 0 ? oldIndex_->At(node.offset)
-                                                            : std::nullopt;
-    if (!old || old->size <= node.size || std::popcount(old->size ^ node.size) != 1) return 0;
+        next != extentEnd && StreamOfDataChunk(node.id) >= 0 ? oldIndex_->At(node.offset)
+                                                             : std::nullopt;
+    if (!old || std::popcount(old->size ^ node.size) != 1) return 0;
     const uint64_t end = node.BodyStart() + old->size;
     // The last chunk of a list may lack its pad byte.
     if (end + (old->size & 1u) != next && end != next) return 0;
