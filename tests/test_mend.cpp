@@ -155,7 +155,7 @@ const DamageCase kDamageCases[] = {
   // frame is kept with the old index's length, without idx1's bytes.
   {"LastSizeBitFlippedIntoTheIndex", [](const std::string& s) { return Put32(s, kF + 4, 256 | 8); },
    {kAll}, {"000042E8 corrected: '01wb' size 264 is written as 256: the old index gives it that "
-            "length"}, true},
+            "length, which ends where its list ends"}, true},
   // A bit flipped in an entry's length damages the index alone: the chunk ends where the next
   // one begins, and is kept with its own length.
   {"Idx1LengthBitFlipped", [](const std::string& s) {

@@ -458,10 +458,11 @@ class Planner {
   }
 
   void SaySizeFromOldIndex(const ChunkNode& node, uint32_t size) {
+    const bool last = tree_.ChildAt(node.parent, node.row + 1) == kNoNode;
     Say(node.offset, MendActionKind::Corrected,
         ChunkLabel(node) + " size " + std::to_string(node.size) + " is written as " +
-            std::to_string(size) +
-            ": the old index gives it that length, which ends where the next chunk begins");
+            std::to_string(size) + ": the old index gives it that length, which ends where " +
+            (last ? "its list ends" : "the next chunk begins"));
   }
 
   // A data chunk whose size differs in one bit from the old index's length and does not end
