@@ -274,6 +274,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "index-entry@17416", 1},
         DamageCase{"Idx1NoTimeOnAFrame", Patch(kVideo, 17404, Le32(0x110)), "index-entry@17400",
                    1},
+        // A JPEG frame, a key frame by its own bytes, not flagged as one.
+        DamageCase{"Idx1JpegFrameNotFlagged", Patch(kVideo, 17452, Le32(0)), "index-entry@17448",
+                   1},
         // A flag one writer sets on every frame, on one frame alone.
         DamageCase{"Idx1TwoCharacterCodeOnOneFrame", Patch(kVideo, 17452, Le32(0x12)),
                    "index-entry@17448", 1},

@@ -131,10 +131,10 @@ std::optional<uint32_t> MoviOfIdx1(const Checking& checking, uint32_t idx1) {
 
 // The key-frame flags and the other flag bits of the entries that name their chunks, stream by
 // stream, and what no sound writer leaves in them: a video stream none of whose frames is a
-// key frame (seeking fails); a stream of uncompressed sound whose chunks are flagged some one way
-// and some the other (writers flag every such chunk or none), or whose chunks have AVIIF_TWOCC
-// some and some not; bits of dwFlags that writers never set on such a chunk (WriterHabits.h).
-// Each is one finding for the table.
+// key frame (seeking fails), or a frame not flagged that is a JPEG picture; a stream of
+// uncompressed sound whose chunks are flagged some one way and some the other (writers flag every
+// such chunk or none), or whose chunks have AVIIF_TWOCC some and some not; bits of dwFlags that
+// writers never set on such a chunk (WriterHabits.h). Each is one finding for the table.
 class EntryFlags {
  public:
   // `pcm`: which streams hold uncompressed sound, every chunk of which stands alone. An
@@ -143,16 +143,18 @@ class EntryFlags {
   EntryFlags(uint32_t streams, const std::vector<bool>& pcm)
       : streams_(std::min<uint32_t>(streams, 100)), pcm_(pcm) {}
 
-  void Add(uint64_t number, uint64_t position, uint32_t ckid, uint32_t flags, bool key) {
+  // `chunk`: where the chunk the entry names begins.
+  void Add(uint64_t number, uint64_t position, uint64_t chunk, uint32_t ckid, uint32_t flags,
+           bool key) {
     const uint32_t oddBits = flags & ~Idx1FlagsWritersSet(ckid);
     if (oddBits != 0 && odd_.count++ == 0) odd_ = {1, number, position, oddBits, ckid};
     const int s = StreamOfDataChunk(ckid);
     if (s < 0 || static_cast<size_t>(s) >= streams_.size()) return;
     Stream& stream = streams_[static_cast<size_t>(s)];
     if (stream.count++ == 0) stream.ckid = ckid;
-    stream.key.Add(key, stream.count, {number, position});
+    stream.key.Add(key, stream.count, {number, position, chunk});
     stream.twoCharacterCode.Add((flags & kIdx1TwoCharacterCodeFlag) != 0, stream.count,
-                                {number, position});
+                                {number, position, chunk});
   }
 
   // `wholeStreams`: the table names every frame of its streams, as idx1 does; a standard index
@@ -200,6 +202,21 @@ class EntryFlags {
                                 " as a key frame (AVIIF_KEYFRAME): players cannot seek in it";
                        },
                        {.expected = 1, .found = 0});
+      } else if (IsVideoFrameId(stream.ckid) && stream.key.Mixed(stream.count) &&
+                 IsJpegPicture(checking, stream.key.firstWithout.chunk)) {
+        const Place plain = stream.key.firstWithout;
+        checking.Found(kind, Severity::Warning, plain.position, index, EntryRowPlace(),
+                       [&] {
+                         return name + " entry " + std::to_string(plain.number) +
+                                " does not flag its frame of video stream " + std::to_string(s) +
+                                " as a key frame, but the frame is a JPEG picture, which stands "
+                                "alone: the entry is damaged" +
+                                (stream.count - stream.key.with > 1
+                                     ? " (" + std::to_string(stream.count - stream.key.with) +
+                                           " frames are not flagged)"
+                                     : "");
+                       },
+                       {.entry = plain.number});
       } else if (IsAudioDataId(stream.ckid) && s < pcm_.size() && pcm_[s] &&
                  stream.key.Mixed(stream.count)) {
         mixed(stream.key, true, " as key frames",
@@ -213,8 +230,15 @@ class EntryFlags {
 
  private:
   struct Place {
-    uint64_t number = 0, position = 0;
+    uint64_t number = 0, position = 0, chunk = 0;
   };
+  // A frame whose bytes begin as a JPEG picture does (its start-of-image marker), which no
+  // other picture refers to.
+  static bool IsJpegPicture(Checking& checking, uint64_t chunk) {
+    unsigned char bytes[3];
+    return checking.bodies.File().ReadAt(chunk + kChunkHeaderSize, bytes, sizeof bytes) &&
+           bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+  }
   // The entries of a stream with a flag set, and the first with it and without it.
   struct Split {
     uint64_t with = 0;
@@ -371,7 +395,7 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
       disorder.lastTarget = std::max(disorder.lastTarget, target);
       const auto ckid = static_cast<uint32_t>(entry[Idx1EntryField::ckid]);
       const auto bits = static_cast<uint32_t>(entry[Idx1EntryField::dwFlags]);
-      flags.Add(number, entry.position, ckid, bits, (bits & kIdx1KeyFrameFlag) != 0);
+      flags.Add(number, entry.position, target, ckid, bits, (bits & kIdx1KeyFrameFlag) != 0);
       return;
     }
     if (shift && Idx1EntryMatches(shiftedMatch, entry, shifted(shift->delta))) {
@@ -562,7 +586,9 @@ void CheckStandardIndex(Checking& checking, uint32_t ix, const IndexTable& table
     }
     if (StandardEntryMatches(match, table, entry, table.base)) {
       const auto word = static_cast<uint32_t>(entry[StandardIndexEntryField::dwSize]);
-      flags.Add(number, entry.position, table.chunkId, 0, (word & kNotKeyFrame) == 0);
+      flags.Add(number, entry.position,
+                table.base + entry[StandardIndexEntryField::dwOffset] - kChunkHeaderSize,
+                table.chunkId, 0, (word & kNotKeyFrame) == 0);
       return;
     }
     const uint64_t body = table.base + entry[StandardIndexEntryField::dwOffset];
