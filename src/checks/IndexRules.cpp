@@ -132,9 +132,9 @@ std::optional<uint32_t> MoviOfIdx1(const Checking& checking, uint32_t idx1) {
 // The key-frame flags and the other flag bits of the entries that name their chunks, stream by
 // stream, and what no sound writer leaves in them: a video stream none of whose frames is a
 // key frame (seeking fails), or a frame not flagged that is a JPEG picture; a stream of
-// uncompressed sound whose chunks are flagged some one way and some the other (writers flag every
-// such chunk or none), or whose chunks have AVIIF_TWOCC some and some not; bits of dwFlags that
-// writers never set on such a chunk (WriterHabits.h). Each is one finding for the table.
+// uncompressed sound whose chunks are flagged some one way and some the other (writers flag
+// every such chunk or none); a stream whose chunks have AVIIF_TWOCC some and some not; bits of
+// dwFlags that writers never set on such a chunk (WriterHabits.h). Each is one finding.
 class EntryFlags {
  public:
   // `pcm`: which streams hold uncompressed sound, every chunk of which stands alone. An
