@@ -150,13 +150,9 @@ TEST(ChunkTreeModel, NamesItsColumnsAndLinesUpTheirNumbersOnEveryKindOfRow) {
   TestFiles files;
   const ModelOf sound(files, kSound);
   const ChunkTreeModel& model = sound.model;
-  std::string headers;
-  for (int c = 0; c < model.columnCount(); ++c)
-    headers += (c ? "|" : "") + model.headerData(c, Qt::Horizontal).toString().toStdString();
-  EXPECT_EQ(headers, "Chunk|Type|Offset|Size|Value|Entry Id|Flags|Data At|Data Size|Duration");
   EXPECT_FALSE(model.headerData(0, Qt::Vertical).isValid());
-  // A chunk, a field of its record, an entry of an index: offsets and sizes in a fixed-pitch
-  // font (#), sizes to the right (>), the same on every kind of row.
+  // The headers as the view shows them, and on a chunk, a field of its record and an entry of
+  // an index alike: offsets and sizes in a fixed-pitch font (#), sizes to the right (>).
   for (const QModelIndex& row :
        {sound.At(24), model.index(0, 0, sound.At(24)), model.index(1, 0, sound.At(248))}) {
     SCOPED_TRACE(sound.Row(row));
