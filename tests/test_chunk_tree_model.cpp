@@ -51,12 +51,19 @@ class ModelOf {
   std::string Cell(const QModelIndex& row, int column) const {
     return model.data(row.siblingAtColumn(column)).toString().toStdString();
   }
-  // A row as "Chunk|Type|Offset|Size|Value", the empty cells kept; an index entry's own
-  // columns after them, with `entryColumns`.
+  // A row as "Chunk|Type|Offset|Size|Value", the empty cells kept; with `entryColumns`, an
+  // index entry's own columns after them, which follow the value. Other columns are the
+  // concern of the tests that name them.
   std::string Row(const QModelIndex& row, bool entryColumns = false) const {
+    std::vector<int> columns;
+    for (const NamedColumn named : {NamedColumn::Id, NamedColumn::Type, NamedColumn::Offset,
+                                    NamedColumn::Size, NamedColumn::Value})
+      columns.push_back(ColumnOf(named));
+    if (entryColumns)
+      for (int c = ColumnOf(NamedColumn::Value) + 1; c < model.columnCount(); ++c)
+        columns.push_back(c);
     std::string line;
-    const int columns = entryColumns ? model.columnCount() : ColumnOf(NamedColumn::Value) + 1;
-    for (int c = 0; c < columns; ++c) line += (c ? "|" : "") + Cell(row, c);
+    for (size_t k = 0; k < columns.size(); ++k) line += (k ? "|" : "") + Cell(row, columns[k]);
     return line;
   }
   // The rows of the chunks, two spaces a level, without the rows under a chunk's body.
