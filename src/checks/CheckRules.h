@@ -10,6 +10,7 @@
 
 #include "checks/StructureChecks.h"
 #include "decoders/ChunkIds.h"
+#include "tree/DiskBlock.h"
 #include "tree/IndexMatch.h"
 #include "tree/MoviList.h"
 #include "tree/WriterHabits.h"
@@ -61,6 +62,17 @@ inline bool IsUnfilled(const ChunkNode& node) {
          ((node.id == kRiffId && node.depth == 0) ||
           (node.id == kListId && node.type == kMoviType));
 }
+// Where the last chunk of a list ends, no further than the file (down through the last
+// chunks that are lists whose sizes fall short); 0 when it holds none.
+inline uint64_t LastChunkEnd(const ChunkTree& tree, uint32_t list, uint64_t fileSize) {
+  uint64_t end = 0;
+  for (uint32_t at = list; tree[at].children != 0;) {
+    at = tree.ChildAt(at, tree[at].children - 1);
+    end = std::max(end, tree[at].PaddedEnd());
+    if (!tree[at].IsList() || !tree[at].badSize) break;
+  }
+  return std::min(end, fileSize);
+}
 // Where a list's chunks must end: its own end, or for one never filled in its holder's.
 inline uint64_t ListEnd(const ChunkTree& tree, uint32_t list, uint64_t fileSize) {
   for (uint32_t at = list; at != kNoNode; at = tree[at].parent) {
@@ -68,6 +80,9 @@ inline uint64_t ListEnd(const ChunkTree& tree, uint32_t list, uint64_t fileSize)
     if (tree[at].badSize && tree[at].IsList()) {
       const uint32_t after = tree.ChildAt(tree[at].parent, tree[at].row + 1);
       if (after != kNoNode) return tree[after].offset;
+      // A list whose size falls short, with no chunk after it, ends with the last it holds.
+      if (const uint64_t last = LastChunkEnd(tree, at, fileSize); last > tree[at].End())
+        return last;
     }
     if (!IsUnfilled(tree[at])) return tree[at].End();
     // A form never finished ends where its writer began the next one.
@@ -76,6 +91,13 @@ inline uint64_t ListEnd(const ChunkTree& tree, uint32_t list, uint64_t fileSize)
     if (next != kNoNode) return std::min(tree[next].offset, fileSize);
   }
   return fileSize;
+}
+// Bytes inserted into a list: its chunks run on past its size by exactly the `length` bytes
+// that form no chunk inside it. The reading found them so, and gave the list (and the lists
+// that hold it) the end of what it holds.
+inline bool InsertedInto(const ChunkTree& tree, uint32_t list, uint64_t length, uint64_t fileSize) {
+  if (list == kNoNode || !tree[list].IsList() || !tree[list].badSize) return false;
+  return ListEnd(tree, list, fileSize) == tree[list].PaddedEnd() + length;
 }
 // The movi of the form that holds an idx1, wherever the sizes of the form and of movi have
 // put the idx1: inside movi, or after its form.

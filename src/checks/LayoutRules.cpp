@@ -149,6 +149,58 @@ std::optional<uint64_t> ZerosFromInside(Checking& checking, const SkippedRun& ru
   return LostBlockInside(checking.bodies.File(), tree[chunk]);
 }
 
+// Whether an idx1 of the file names `chunk`, its id and size, at `target`.
+bool IndexPutsChunkAt(Checking& checking, const ChunkNode& chunk, uint64_t target) {
+  bool puts = false;
+  for (uint32_t i = 0; i < checking.tree.Size() && !puts; ++i) {
+    if (checking.tree[i].body != BodyKind::Idx1) continue;
+    const IndexTable table = checking.bodies.Entries(checking.tree[i]);
+    const uint64_t base = Idx1Base(checking, i, table);
+    checking.bodies.ForEachEntry(
+        table, [&] { return !puts && !checking.Stopped(); },
+        [&](uint64_t, const IndexEntry& entry) {
+          puts =
+              puts || (base + entry[Idx1EntryField::dwChunkOffset] == target &&
+                       SameChunkId(static_cast<uint32_t>(entry[Idx1EntryField::ckid]), chunk.id) &&
+                       entry[Idx1EntryField::dwChunkLength] == chunk.size);
+        });
+  }
+  return puts;
+}
+
+// What bytes inserted into a list say: where the chunks after them lie, which lists they
+// made fall short, and the chunk that holds the first of them when they do not begin on a
+// block of the disk. Empty when the bytes are none inserted.
+std::string InsertedText(Checking& checking, const SkippedRun& run) {
+  const ChunkTree& tree = checking.tree;
+  const uint32_t holder = run.holders.front();
+  if (run.holders.size() != 1 || !InsertedInto(tree, holder, run.length, checking.fileSize))
+    return "";
+  std::vector<std::string> lists;
+  for (uint32_t list = holder; list != kNoNode && tree[list].badSize &&
+                               ListEnd(tree, list, checking.fileSize) > tree[list].PaddedEnd();
+       list = tree[list].parent)
+    lists.push_back(ChunkLabel(tree[list]));
+  const std::string inserted = CountedNoun(run.length, "byte was", "bytes were") + " inserted here";
+  const std::string sizes = "the sizes of " + JoinedList(lists);
+  const uint32_t next = tree.FindAt(run.offset + run.length);
+  std::string text;
+  if (next != kNoNode && IndexPutsChunkAt(checking, tree[next], run.offset)) {
+    const IndexShift shift{kNoNode, 0, 0, tree[next].offset, static_cast<int64_t>(run.length)};
+    text = ": " + ShiftText(shift) + ": " + inserted + ", and " + sizes + " fall short by as many";
+  } else {
+    text = ": the chunks after them run on " + CountedNoun(run.length, "byte", "bytes") + " past " +
+           sizes + ": " + inserted;
+  }
+  const uint32_t before = run.offset == 0 ? kNoNode : tree.FindAtOrBefore(run.offset - 1);
+  if (run.offset % kDiskBlock != 0 && before != kNoNode && !tree[before].IsList() &&
+      tree[before].PaddedEnd() == run.offset && StreamOfDataChunk(tree[before].id) >= 0)
+    text += "; they do not begin on a block of " + std::to_string(kDiskBlock) +
+            " bytes, so they began inside " + ChunkLabel(tree[before]) + " at " +
+            HexOffset(tree[before].offset) + ", which is not whole";
+  return text;
+}
+
 void ReportSkipped(Checking& checking, const SkippedRun& run) {
   const ChunkTree& tree = checking.tree;
   // Bytes after the last chunk of the file harm no reader; inside the chunk sequence they
@@ -184,7 +236,8 @@ void ReportSkipped(Checking& checking, const SkippedRun& run) {
                                   : run.endsAfterLastChunk ? "after the last chunk of the file"
                                                            : "between the chunks of the file";
         if (lists.empty()) return bytes + " " + where + form;
-        return bytes + " inside " + JoinedList(lists) + (file ? " and " + where : "") + form;
+        return bytes + " inside " + JoinedList(lists) + (file ? " and " + where : "") + form +
+               InsertedText(checking, run);
       },
       {.found = run.length});
 }
@@ -260,6 +313,12 @@ void CheckBadSize(Checking& checking) {
   for (uint32_t i = 0; i < tree.Size(); ++i) {
     const ChunkNode& node = tree[i];
     if (!node.badSize) continue;
+    // A list whose chunks run on past its size holds bytes inserted, which the bytes that form
+    // no chunk inside it tell.
+    // A form so grown has no list around it to pass.
+    if (node.IsList() &&
+        (node.parent == kNoNode || ListEnd(tree, i, checking.fileSize) > node.PaddedEnd()))
+      continue;
     const uint64_t listEnd =
         std::min(ListEnd(tree, node.parent, checking.fileSize), checking.fileSize);
     // The reading went on at the next chunk of the list: the room the chunk had.

@@ -122,6 +122,12 @@ ReadEnd StructureReader::Read() {
         tree_.MarkBadSize(tree_.Size() - 1);
         padPending_ = false;
         position_ = first;
+      } else if (const uint64_t after = InsertedStretchEnd(stretch, position_, limit); after != 0) {
+        // Bytes were inserted here: the lists that hold them run on past their sizes by as
+        // many bytes.
+        GrowOpenLists(after - stretch);
+        padPending_ = false;
+        position_ = after;
       }
     }
     Covered(position_);
@@ -200,7 +206,10 @@ bool StructureReader::Unfilled(uint64_t at, const Header& header, const OpenList
   uint32_t next = 0;
   const uint64_t after = end + (header.size & 1u);
   if (after + kChunkHeaderSize > limit || !IdAt(after, next)) return false;
-  return StreamOfDataChunk(next) >= 0 || IsStandardIndexId(next);
+  // Of a stream the headers declare: bytes of a frame that moved there may spell another.
+  const int stream = StreamOfDataChunk(next);
+  return (stream >= 0 && (streamLists_ == 0 || static_cast<uint32_t>(stream) < streamLists_)) ||
+         IsStandardIndexId(next);
 }
 
 bool StructureReader::InsideUnfinishedForm() const {
@@ -338,6 +347,7 @@ void StructureReader::Accept(uint64_t at, const Header& header) {
     const uint32_t node =
         tree_.Append(at, header.size, header.id, type, holder.node, BodyKind::List);
     if (unfilled) tree_.MarkUnfilled(node);
+    if (header.id == kListId && type == kStrlType) ++streamLists_;
     open_.push_back({node, end, 0, unfilled});
     position_ = at + kListHeaderSize;
     padPending_ = false;
@@ -456,6 +466,57 @@ uint64_t StructureReader::ChunkInLastOnesBody(uint64_t stretch, uint64_t found,
     to = from;
   }
   return 0;
+}
+
+bool StructureReader::ChunksReach(uint64_t from, uint64_t to) {
+  if (to > file_.Size()) return false;
+  uint64_t at = from;
+  while (at < to) {
+    Header header;
+    if (to - at < kChunkHeaderSize || !ReadHeader(at, header) || !MoviMayHold(header.id) ||
+        IsContainer(header.id) || header.id == kIdx1Id)
+      return false;
+    const uint64_t end = at + kChunkHeaderSize + header.size;
+    uint32_t id = 0;
+    // A writer that leaves out pad bytes puts the next header right after an odd size.
+    const bool unpadded = (header.size & 1u) != 0 && end + 1 != to && end < to &&
+                          FollowingIdAt(end, id) && MoviMayHold(id);
+    at = end + ((header.size & 1u) != 0 && !unpadded ? 1 : 0);
+  }
+  return at == to;
+}
+
+uint64_t StructureReader::InsertedStretchEnd(uint64_t stretch, uint64_t found, uint64_t limit) {
+  // No more is searched than a writer's cluster or a few: bytes inserted are blocks of a disk.
+  constexpr uint64_t kMostInserted = 1024 * 1024;
+  const OpenList& holder = open_.back();
+  if (!InMovi(holder) || holder.unfilled || holder.end > file_.Size()) return 0;
+  const auto reaches = [&](uint64_t at) { return ChunksReach(at, holder.end + (at - stretch)); };
+  if (found < limit) return reaches(found) ? found : 0;
+  // No chunk that ends inside the list begins in the rest of it: the first chunk after the
+  // inserted bytes runs past its end, or lies past it.
+  if (block_.empty()) block_.resize(kResyncBlock + kListHeaderSize);
+  const uint64_t last = std::min(file_.Size(), stretch + kMostInserted);
+  uint64_t at = stretch + 1;
+  while (at + kChunkHeaderSize <= last) {
+    const auto length =
+        static_cast<size_t>(std::min<uint64_t>(kResyncBlock + kChunkHeaderSize - 1, last - at));
+    if (!file_.ReadAt(at, block_.data(), length)) return 0;
+    for (size_t i = 0; i + kChunkHeaderSize <= length; ++i) {
+      const uint32_t id = ChunkIdAt(block_.data() + i);
+      if (MoviMayHold(id) && !IsContainer(id) && id != kIdx1Id && reaches(at + i)) return at + i;
+    }
+    at += length - kChunkHeaderSize + 1;
+  }
+  return 0;
+}
+
+void StructureReader::GrowOpenLists(uint64_t by) {
+  for (size_t i = 1; i < open_.size(); ++i) {
+    if (open_[i].unfilled) continue;
+    open_[i].end += by;
+    tree_.MarkBadSize(open_[i].node);
+  }
 }
 
 void StructureReader::AcceptBadSize(uint64_t at, const Header& header, uint64_t limit) {
