@@ -99,6 +99,14 @@ inline bool InsertedInto(const ChunkTree& tree, uint32_t list, uint64_t length, 
   if (list == kNoNode || !tree[list].IsList() || !tree[list].badSize) return false;
   return ListEnd(tree, list, fileSize) == tree[list].PaddedEnd() + length;
 }
+// Whether blocks of a disk inserted right after a data chunk can only have begun where it
+// ends: its end lies on a block, and no block begins inside its body, where blocks inserted
+// would leave the same bytes but take it apart.
+inline bool InsertedOnlyAtItsEnd(const ChunkNode& chunk) {
+  const uint64_t end = chunk.PaddedEnd();
+  const uint64_t firstBlock = (chunk.BodyStart() + kDiskBlock - 1) / kDiskBlock * kDiskBlock;
+  return end % kDiskBlock == 0 && firstBlock >= end;
+}
 // The movi of the form that holds an idx1, wherever the sizes of the form and of movi have
 // put the idx1: inside movi, or after its form.
 std::optional<uint32_t> MoviOfForm(const Checking& checking, uint32_t idx1);

@@ -193,11 +193,11 @@ std::string InsertedText(Checking& checking, const SkippedRun& run) {
            sizes + ": " + inserted;
   }
   const uint32_t before = run.offset == 0 ? kNoNode : tree.FindAtOrBefore(run.offset - 1);
-  if (run.offset % kDiskBlock != 0 && before != kNoNode && !tree[before].IsList() &&
-      tree[before].PaddedEnd() == run.offset && StreamOfDataChunk(tree[before].id) >= 0)
-    text += "; they do not begin on a block of " + std::to_string(kDiskBlock) +
-            " bytes, so they began inside " + ChunkLabel(tree[before]) + " at " +
-            HexOffset(tree[before].offset) + ", which is not whole";
+  if (before != kNoNode && !tree[before].IsList() && tree[before].PaddedEnd() == run.offset &&
+      StreamOfDataChunk(tree[before].id) >= 0 && !InsertedOnlyAtItsEnd(tree[before]))
+    text += "; they began on a block of " + std::to_string(kDiskBlock) + " bytes inside " +
+            ChunkLabel(tree[before]) + " at " + HexOffset(tree[before].offset) +
+            ", which is not whole";
   return text;
 }
 

@@ -614,7 +614,8 @@ class Planner {
     const int stream = StreamOfDataChunk(node.id);
     if (node.PaddedEnd() != from || stream < 0) return;
     // Blocks of a disk inserted where the chunk ends leave it whole.
-    if (from % kDiskBlock == 0 && InsertedInto(tree_, list, to - from, input_.file.Size())) return;
+    if (InsertedOnlyAtItsEnd(node) && InsertedInto(tree_, list, to - from, input_.file.Size()))
+      return;
     // The file ends inside the next chunk's header: a cut, after this chunk.
     if (to == input_.file.Size() && to - from < kChunkHeaderSize) return;
     if (AllZeros(from, std::min(to, from + 1)) && !LostBlockInside(input_.file, node)) return;
