@@ -259,6 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "skipped-bytes@12508", 1},
         DamageCase{"FourKiBInsertedNearMovisEnd", Inserted(kVideo, 16896, ForeignText(4096)),
                    "skipped-bytes@17128", 1},
+        // Inside the last frame: its end, where the reading meets the bytes, is movi's.
+        DamageCase{"SectorInsertedInsideTheLastFrame",
+                   Inserted("audio-only.avi", 7168, ForeignText(512)), "skipped-bytes@7636", 1},
         // Letters of another file over frames and their headers: none of them is taken for a
         // chunk, and the sound chunk after them is found.
         DamageCase{"ForeignSectorOverChunkHeaders", Patch(kVideo, 10240, ForeignText(4096)),

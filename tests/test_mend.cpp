@@ -379,22 +379,26 @@ INSTANTIATE_TEST_SUITE_P(CopiesOfAnFfmpegFile, MendDamaged, testing::ValuesIn(kD
 
 // Blocks of a disk inserted right after a frame that ends on a block: the frame is whole
 // where no block begins inside it, for the blocks can only have begun at its end; where one
-// does, they may have begun there as well, and the frame is not copied.
+// does, they may have begun there as well, and the frame is not copied. Inserted inside the
+// last frame, they move its end past movi's.
 TEST(MendInserted, KeepsTheFrameBeforeOnlyWhereNoBlockBeginsInsideIt) {
   struct Case {
-    uint32_t firstSize;  // of the frame at 224, which ends on a block
-    uint64_t at;         // where the blocks are inserted
-    bool firstKept;
+    std::vector<uint32_t> sizes;  // of the frames from 224 on
+    uint64_t at;                  // where the blocks are inserted
+    std::vector<size_t> kept;     // the frames the copy holds
   };
-  for (const Case& c : {Case{280, 512, true}, Case{792, 1024, false}, Case{792, 512, false}}) {
+  const Case cases[] = {{{280, 100, 50}, 512, {0, 1, 2}},
+                        {{792, 100, 50}, 1024, {1, 2}},
+                        {{792, 100, 50}, 512, {1, 2}},
+                        {{280, 100, 900}, 1024, {0, 1}}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.at);
     avi::Parts parts;
-    parts.movi = {{"00dc", std::string(c.firstSize, 'a')},
-                  {"00dc", std::string(100, 'b')},
-                  {"00dc", std::string(50, 'c')}};
-    parts.totalFrames = parts.length = 3;
+    parts.movi.clear();
+    for (size_t i = 0; i < c.sizes.size(); ++i)
+      parts.movi.emplace_back("00dc", std::string(c.sizes[i], static_cast<char>('a' + i)));
+    parts.totalFrames = parts.length = static_cast<uint32_t>(c.sizes.size());
     const std::string sound = avi::SoundAvi(parts);
-    ASSERT_EQ(sound.substr(224 + 8 + c.firstSize, 4), "00dc");
     TestFiles files;
     const std::string path =
         files.Write("inserted.avi", std::string(sound).insert(c.at, riff::ForeignText(512)));
@@ -403,12 +407,11 @@ TEST(MendInserted, KeepsTheFrameBeforeOnlyWhereNoBlockBeginsInsideIt) {
     const StructureResult copy = ReadStructure(files.PathOf("out.avi"));
     EXPECT_EQ(FindingLines(copy.findings), std::vector<std::string>{});
     const std::string bytes = ReadWhole(files.PathOf("out.avi"));
-    std::vector<std::string> bodies;
+    std::vector<std::string> bodies, expected;
     for (uint32_t i = 0; i < copy.tree.Size(); ++i)
       if (copy.tree[i].id == MakeId("00dc"))
         bodies.push_back(bytes.substr(copy.tree[i].BodyStart(), copy.tree[i].size));
-    std::vector<std::string> expected = {std::string(100, 'b'), std::string(50, 'c')};
-    if (c.firstKept) expected.insert(expected.begin(), std::string(c.firstSize, 'a'));
+    for (const size_t i : c.kept) expected.push_back(parts.movi[i].second);
     EXPECT_EQ(bodies, expected);
   }
 }

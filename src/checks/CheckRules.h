@@ -238,8 +238,12 @@ void WalkSiblings(const ChunkTree& tree, uint64_t fileSize, OnPad&& onPad, OnGap
     // The reading went on after a chunk of bad size at the next chunk it found: the bytes up
     // to there are that chunk's.
     const bool beingWritten = node.unfilled && !node.IsList();
+    // A list that holds bytes inserted reaches past its size, to the end of what it holds.
+    const uint64_t badEnd = node.IsList() && node.badSize
+                                ? std::max(node.PaddedEnd(), ListEnd(tree, i, fileSize))
+                                : node.PaddedEnd();
     level.reach = std::max(level.reach, beingWritten   ? level.end
-                                        : node.badSize ? std::min(node.PaddedEnd(), level.end)
+                                        : node.badSize ? std::min(badEnd, level.end)
                                                        : node.PaddedEnd());
     level.last = i;
     if (node.IsList())

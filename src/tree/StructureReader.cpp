@@ -62,6 +62,12 @@ ReadEnd StructureReader::Read() {
         continue;
       }
       if (open_.size() == 1) break;
+      if (const uint64_t after = InsertedAtListEnd(); after != 0) {
+        // Bytes were inserted inside the list's last chunk, whose end moved past the list's:
+        // the lists that hold them run on to where the chunks go on.
+        GrowOpenLists(after - open_.back().end);
+        continue;
+      }
       CloseList();
       continue;
     }
@@ -468,19 +474,20 @@ uint64_t StructureReader::ChunkInLastOnesBody(uint64_t stretch, uint64_t found,
   return 0;
 }
 
-bool StructureReader::ChunksReach(uint64_t from, uint64_t to) {
+bool StructureReader::ChunksReach(uint64_t from, uint64_t to, bool inMovi) {
   if (to > file_.Size()) return false;
+  const auto fits = [&](uint32_t id) {
+    return inMovi ? MoviMayHold(id) && !IsContainer(id) && id != kIdx1Id : IsPrintableId(id);
+  };
   uint64_t at = from;
   while (at < to) {
     Header header;
-    if (to - at < kChunkHeaderSize || !ReadHeader(at, header) || !MoviMayHold(header.id) ||
-        IsContainer(header.id) || header.id == kIdx1Id)
-      return false;
+    if (to - at < kChunkHeaderSize || !ReadHeader(at, header) || !fits(header.id)) return false;
     const uint64_t end = at + kChunkHeaderSize + header.size;
     uint32_t id = 0;
     // A writer that leaves out pad bytes puts the next header right after an odd size.
-    const bool unpadded = (header.size & 1u) != 0 && end + 1 != to && end < to &&
-                          FollowingIdAt(end, id) && MoviMayHold(id);
+    const bool unpadded =
+        (header.size & 1u) != 0 && end + 1 != to && end < to && FollowingIdAt(end, id) && fits(id);
     at = end + ((header.size & 1u) != 0 && !unpadded ? 1 : 0);
   }
   return at == to;
@@ -490,8 +497,10 @@ uint64_t StructureReader::InsertedStretchEnd(uint64_t stretch, uint64_t found, u
   // No more is searched than a writer's cluster or a few: bytes inserted are blocks of a disk.
   constexpr uint64_t kMostInserted = 1024 * 1024;
   const OpenList& holder = open_.back();
-  if (!InMovi(holder) || holder.unfilled || holder.end > file_.Size()) return 0;
-  const auto reaches = [&](uint64_t at) { return ChunksReach(at, holder.end + (at - stretch)); };
+  if (!InMovi(holder) || holder.unfilled || holder.grown || holder.end > file_.Size()) return 0;
+  const auto reaches = [&](uint64_t at) {
+    return ChunksReach(at, holder.end + (at - stretch), true);
+  };
   if (found < limit) return reaches(found) ? found : 0;
   // No chunk that ends inside the list begins in the rest of it: the first chunk after the
   // inserted bytes runs past its end, or lies past it.
@@ -511,10 +520,40 @@ uint64_t StructureReader::InsertedStretchEnd(uint64_t stretch, uint64_t found, u
   return 0;
 }
 
+uint64_t StructureReader::InsertedAtListEnd() {
+  constexpr uint64_t kMostInserted = 1024 * 1024;
+  const OpenList& list = open_.back();
+  const OpenList& holder = open_[open_.size() - 2];
+  const uint64_t end = list.end;
+  // The reading is at the list's end, or at the pad byte of its last chunk before it.
+  const bool atEnd = position_ == end || (padPending_ && position_ + 1 == end);
+  if (!atEnd || !InMovi(list) || list.unfilled || list.grown || holder.node == kNoNode ||
+      holder.unfilled || holder.end > file_.Size() || end + kChunkHeaderSize > holder.end)
+    return 0;
+  // What follows the list in its holder is a chunk as it stands: nothing was inserted.
+  Header header;
+  if (!ReadHeader(end, header) || Plausible(end, header, holder)) return 0;
+  if (block_.empty()) block_.resize(kResyncBlock + kListHeaderSize);
+  const uint64_t last = std::min(file_.Size(), end + kMostInserted);
+  uint64_t at = end + 1;
+  while (at + kChunkHeaderSize <= last) {
+    const auto length =
+        static_cast<size_t>(std::min<uint64_t>(kResyncBlock + kChunkHeaderSize - 1, last - at));
+    if (!file_.ReadAt(at, block_.data(), length)) return 0;
+    for (size_t i = 0; i + kChunkHeaderSize <= length; ++i)
+      if (IsPrintableId(ChunkIdAt(block_.data() + i)) &&
+          ChunksReach(at + i, holder.end + (at + i - end), false))
+        return at + i;
+    at += length - kChunkHeaderSize + 1;
+  }
+  return 0;
+}
+
 void StructureReader::GrowOpenLists(uint64_t by) {
   for (size_t i = 1; i < open_.size(); ++i) {
     if (open_[i].unfilled) continue;
     open_[i].end += by;
+    open_[i].grown = true;
     tree_.MarkBadSize(open_[i].node);
   }
 }

@@ -37,6 +37,7 @@ class StructureReader {
     uint64_t end;             // where its body ends as its size says (may lie past the file's end)
     uint32_t streamType = 0;  // fccType of the last stream header it holds
     bool unfilled = false;    // its size was never filled in: `end` is its holder's
+    bool grown = false;       // it holds bytes inserted: `end` lies past its size by as many
   };
 
   bool Stopped() const;
@@ -84,9 +85,14 @@ class StructureReader {
   // where bytes that form no chunk begin, such that it ends at `found`, the next chunk: bytes
   // lost inside the chunk just read moved it there. 0 for none.
   uint64_t ChunkInLastOnesBody(uint64_t stretch, uint64_t found, const OpenList& holder);
-  // Whether the chunks from `from` on, each of an id that movi holds, follow one another up to
-  // `to` exactly.
-  bool ChunksReach(uint64_t from, uint64_t to);
+  // Whether the chunks from `from` on follow one another up to `to` exactly: in movi, each of
+  // an id that movi holds; elsewhere of a printable id.
+  bool ChunksReach(uint64_t from, uint64_t to, bool inMovi);
+  // Where the chunks of the holder of the movi being read go on, when bytes were inserted inside
+  // its last chunk: the reading is at the movi's end, the bytes there form no chunk, and the
+  // holder's chunks from the place returned run on past its end by as many bytes as lie
+  // between. 0 for none.
+  uint64_t InsertedAtListEnd();
   // Where the chunks begin again after bytes inserted into the movi being read: the stretch
   // from `stretch` on forms no chunk, and the chunks after it run on past the list's end by as
   // many bytes as it holds, and end there. `found` is where the search inside the list (up to
