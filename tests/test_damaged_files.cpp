@@ -259,6 +259,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "skipped-bytes@12508", 1},
         DamageCase{"FourKiBInsertedNearMovisEnd", Inserted(kVideo, 16896, ForeignText(4096)),
                    "skipped-bytes@17128", 1},
+        // Before an idx1 longer than the bytes inserted: the RIFF's size now ends on one of
+        // its entries, which begins with an id as a frame does, and is no unfinished recording.
+        DamageCase{"SectorInsertedBeforeALongIdx1",
+                   [](TestFiles& files) {
+                     avi::Parts parts;
+                     parts.movi.clear();
+                     for (uint32_t i = 0; i < 40; ++i)
+                       parts.movi.emplace_back("00dc", NoIdBytes(100, i + 1));
+                     parts.totalFrames = parts.length = 40;
+                     return files.Write("inserted.avi",
+                                        avi::SoundAvi(parts).insert(512, ForeignText(512)));
+                   },
+                   "skipped-bytes@548", 1},
         // Inside the last frame: its end, where the reading meets the bytes, is movi's.
         DamageCase{"SectorInsertedInsideTheLastFrame",
                    Inserted("audio-only.avi", 7168, ForeignText(512)), "skipped-bytes@7636", 1},

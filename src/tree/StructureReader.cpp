@@ -214,8 +214,15 @@ bool StructureReader::Unfilled(uint64_t at, const Header& header, const OpenList
   if (after + kChunkHeaderSize > limit || !IdAt(after, next)) return false;
   // Of a stream the headers declare: bytes of a frame that moved there may spell another.
   const int stream = StreamOfDataChunk(next);
-  return (stream >= 0 && (streamLists_ == 0 || static_cast<uint32_t>(stream) < streamLists_)) ||
-         IsStandardIndexId(next);
+  if ((stream < 0 || (streamLists_ != 0 && static_cast<uint32_t>(stream) >= streamLists_)) &&
+      !IsStandardIndexId(next))
+    return false;
+  // And a chunk that another follows, or that the file ends inside: an entry of an idx1 that
+  // moved there begins with an id too.
+  Header chunk;
+  if (!ReadHeader(after, chunk)) return false;
+  const uint64_t chunkEnd = after + kChunkHeaderSize + chunk.size;
+  return chunkEnd >= file_.Size() || ChunkFollows(chunkEnd, (chunk.size & 1u) != 0, true);
 }
 
 bool StructureReader::InsideUnfinishedForm() const {
