@@ -390,6 +390,11 @@ TEST(Damage, IsToldInPlainWords) {
             "'01wb' gives the size 2048, but the next chunk begins 1536 bytes after its header: "
             "the chunks from 0x00002EDC on lie 512 bytes before where idx1 puts them: 512 bytes "
             "are missing here");
+  // Lost over a chunk's header: the bytes left of that chunk form none, and the old index
+  // shows what is missing.
+  EXPECT_EQ(messages(Removed(kVideo, 12000, 512))[1],
+            "1544 bytes inside LIST 'movi' form no chunk: the chunks from 0x000036E4 on lie 512 "
+            "bytes before where idx1 puts them: 512 bytes are missing here");
   EXPECT_EQ(messages(Inserted(kVideo, 9948, ForeignText(512))),
             Lines{"512 bytes inside LIST 'movi' form no chunk: the chunks from 0x000028DC on lie "
                   "512 bytes after where idx1 puts them: 512 bytes were inserted here, and the "

@@ -145,6 +145,10 @@ const std::vector<IndexShift>& IndexShiftsFound(const Checking& checking);
 void AddIndexShift(const Checking& checking, const IndexShift& shift);
 // "the chunks from 0x... on lie 512 bytes before where idx1 puts them".
 std::string ShiftText(const IndexShift& shift);
+// What an idx1 shows at the chunk `chunk`: an entry of its id and size that puts it elsewhere,
+// the entries after which lie as far from their chunks. For a rule that runs before
+// CheckIndexEntries.
+std::optional<IndexShift> IndexShiftAt(Checking& checking, uint32_t chunk);
 
 // Where a file cut short ends: inside the chunks `open` (outermost first), or at a chunk
 // boundary with an OpenDML super index pointing past it.

@@ -130,6 +130,33 @@ std::optional<uint32_t> MoviOfIdx1(const Checking& checking, uint32_t idx1) {
 
 }  // namespace
 
+std::optional<IndexShift> IndexShiftAt(Checking& checking, uint32_t chunk) {
+  const ChunkTree& tree = checking.tree;
+  const ChunkNode& node = tree[chunk];
+  std::optional<IndexShift> found;
+  for (uint32_t i = 0; i < tree.Size() && !found; ++i) {
+    if (tree[i].body != BodyKind::Idx1) continue;
+    const IndexTable table = checking.bodies.Entries(tree[i]);
+    const uint64_t base = Idx1Base(checking, i, table);
+    ForEachEntry(checking, table, [&](uint64_t number, const IndexEntry& entry) {
+      const uint64_t target = base + entry[Idx1EntryField::dwChunkOffset];
+      if (found || target == node.offset ||
+          !SameChunkId(static_cast<uint32_t>(entry[Idx1EntryField::ckid]), node.id) ||
+          entry[Idx1EntryField::dwChunkLength] != node.size)
+        return;
+      const int64_t delta = node.offset > target ? static_cast<int64_t>(node.offset - target)
+                                                 : -static_cast<int64_t>(target - node.offset);
+      // The entries after it lie as far from their chunks: sound chunks of one size repeat.
+      std::array<IndexEntry, 4> next;
+      const size_t following = checking.bodies.ReadEntries(table, number + 1, next);
+      for (size_t n = 0; n < following; ++n)
+        if (!Idx1EntryMatches(tree, next[n], base + static_cast<uint64_t>(delta))) return;
+      found = IndexShift{i, number, number, node.offset, delta};
+    });
+  }
+  return found;
+}
+
 uint64_t Idx1Base(Checking& checking, uint32_t idx1, const IndexTable& table) {
   return Idx1Base(checking.tree, checking.bodies, table, MoviOfIdx1(checking, idx1));
 }

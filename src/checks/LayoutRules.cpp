@@ -149,23 +149,23 @@ std::optional<uint64_t> ZerosFromInside(Checking& checking, const SkippedRun& ru
   return LostBlockInside(checking.bodies.File(), tree[chunk]);
 }
 
-// Whether an idx1 of the file names `chunk`, its id and size, at `target`.
-bool IndexPutsChunkAt(Checking& checking, const ChunkNode& chunk, uint64_t target) {
-  bool puts = false;
-  for (uint32_t i = 0; i < checking.tree.Size() && !puts; ++i) {
-    if (checking.tree[i].body != BodyKind::Idx1) continue;
-    const IndexTable table = checking.bodies.Entries(checking.tree[i]);
-    const uint64_t base = Idx1Base(checking, i, table);
-    checking.bodies.ForEachEntry(
-        table, [&] { return !puts && !checking.Stopped(); },
-        [&](uint64_t, const IndexEntry& entry) {
-          puts =
-              puts || (base + entry[Idx1EntryField::dwChunkOffset] == target &&
-                       SameChunkId(static_cast<uint32_t>(entry[Idx1EntryField::ckid]), chunk.id) &&
-                       entry[Idx1EntryField::dwChunkLength] == chunk.size);
-        });
-  }
-  return puts;
+// ": the chunks from 0x... on lie 512 bytes before where idx1 puts them: 512 bytes are
+// missing here".
+std::string MovedText(const IndexShift& shift) {
+  return ": " + ShiftText(shift) + ": " + CountedNoun(shift.Distance(), "byte is", "bytes are") +
+         (shift.delta < 0 ? " missing here" : " added here");
+}
+
+// What the old index says of the chunks after bytes that form no chunk inside movi: that
+// bytes were lost or added before them, and how many.
+std::string ShiftedText(Checking& checking, const SkippedRun& run) {
+  const ChunkTree& tree = checking.tree;
+  const uint32_t holder = run.holders.front();
+  if (run.holders.size() != 1 || holder == kNoNode || !IsMoviList(tree, holder)) return "";
+  const uint32_t next = tree.FindAt(run.offset + run.length);
+  if (next == kNoNode || StreamOfDataChunk(tree[next].id) < 0) return "";
+  const std::optional<IndexShift> shift = IndexShiftAt(checking, next);
+  return shift ? MovedText(*shift) : "";
 }
 
 // What bytes inserted into a list say: where the chunks after them lie, which lists they
@@ -175,7 +175,7 @@ std::string InsertedText(Checking& checking, const SkippedRun& run) {
   const ChunkTree& tree = checking.tree;
   const uint32_t holder = run.holders.front();
   if (run.holders.size() != 1 || !InsertedInto(tree, holder, run.length, checking.fileSize))
-    return "";
+    return ShiftedText(checking, run);
   std::vector<std::string> lists;
   for (uint32_t list = holder; list != kNoNode && tree[list].badSize &&
                                ListEnd(tree, list, checking.fileSize) > tree[list].PaddedEnd();
@@ -184,10 +184,11 @@ std::string InsertedText(Checking& checking, const SkippedRun& run) {
   const std::string inserted = CountedNoun(run.length, "byte was", "bytes were") + " inserted here";
   const std::string sizes = "the sizes of " + JoinedList(lists);
   const uint32_t next = tree.FindAt(run.offset + run.length);
+  const std::optional<IndexShift> shift =
+      next == kNoNode ? std::nullopt : IndexShiftAt(checking, next);
   std::string text;
-  if (next != kNoNode && IndexPutsChunkAt(checking, tree[next], run.offset)) {
-    const IndexShift shift{kNoNode, 0, 0, tree[next].offset, static_cast<int64_t>(run.length)};
-    text = ": " + ShiftText(shift) + ": " + inserted + ", and " + sizes + " fall short by as many";
+  if (shift && shift->delta == static_cast<int64_t>(run.length)) {
+    text = ": " + ShiftText(*shift) + ": " + inserted + ", and " + sizes + " fall short by as many";
   } else {
     text = ": the chunks after them run on " + CountedNoun(run.length, "byte", "bytes") + " past " +
            sizes + ": " + inserted;
@@ -278,11 +279,8 @@ namespace {
 // inside it, and how many.
 std::string LostBytesText(const Checking& checking, uint32_t next) {
   if (next == kNoNode) return "";
-  for (const IndexShift& shift : IndexShiftsFound(checking)) {
-    if (shift.firstChunk != checking.tree[next].offset) continue;
-    return ": " + ShiftText(shift) + ": " + CountedNoun(shift.Distance(), "byte is", "bytes are") +
-           (shift.delta < 0 ? " missing here" : " added here");
-  }
+  for (const IndexShift& shift : IndexShiftsFound(checking))
+    if (shift.firstChunk == checking.tree[next].offset) return MovedText(shift);
   return "";
 }
 
