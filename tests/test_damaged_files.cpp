@@ -367,8 +367,8 @@ TEST(Damage, IsToldInPlainWords) {
   using Lines = std::vector<std::string>;
   EXPECT_EQ(messages(Patch(kVideo, 4, Le32(0))),
             Lines{"RIFF 'AVI ' still has the size 0 that a writer leaves until it knows the "
-                  "size: the recording was never finished, or was written into a pipe; 6 whole "
-                  "data chunks follow"});
+                  "size: the recording was never finished, or was written into a pipe; 2 whole "
+                  "frames and 4 whole sound chunks follow"});
   EXPECT_EQ(messages(Appended(kVideo, Data("audio-only.avi"))),
             Lines{"a second AVI file begins here"});
   EXPECT_EQ(messages(Patch(kVideo, 9944, Zeros(4))),
