@@ -134,16 +134,20 @@ std::optional<IndexShift> IndexShiftAt(Checking& checking, uint32_t chunk) {
   const ChunkTree& tree = checking.tree;
   const ChunkNode& node = tree[chunk];
   std::optional<IndexShift> found;
-  for (uint32_t i = 0; i < tree.Size() && !found; ++i) {
+  // An entry that names the chunk where it lies: the index shows no shift there, whatever
+  // entries of other chunks of its id and size (sound chunks spaced evenly) would suggest.
+  bool named = false;
+  for (uint32_t i = 0; i < tree.Size() && !named; ++i) {
     if (tree[i].body != BodyKind::Idx1) continue;
     const IndexTable table = checking.bodies.Entries(tree[i]);
     const uint64_t base = Idx1Base(checking, i, table);
     ForEachEntry(checking, table, [&](uint64_t number, const IndexEntry& entry) {
       const uint64_t target = base + entry[Idx1EntryField::dwChunkOffset];
-      if (found || target == node.offset ||
-          !SameChunkId(static_cast<uint32_t>(entry[Idx1EntryField::ckid]), node.id) ||
+      if (named || !SameChunkId(static_cast<uint32_t>(entry[Idx1EntryField::ckid]), node.id) ||
           entry[Idx1EntryField::dwChunkLength] != node.size)
         return;
+      named = target == node.offset;
+      if (named || found) return;
       const int64_t delta = node.offset > target ? static_cast<int64_t>(node.offset - target)
                                                  : -static_cast<int64_t>(target - node.offset);
       // The entries after it lie as far from their chunks: sound chunks of one size repeat.
@@ -154,7 +158,7 @@ std::optional<IndexShift> IndexShiftAt(Checking& checking, uint32_t chunk) {
       found = IndexShift{i, number, number, node.offset, delta};
     });
   }
-  return found;
+  return named ? std::nullopt : found;
 }
 
 uint64_t Idx1Base(Checking& checking, uint32_t idx1, const IndexTable& table) {

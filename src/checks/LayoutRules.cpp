@@ -169,13 +169,11 @@ std::string ShiftedText(Checking& checking, const SkippedRun& run) {
 }
 
 // What bytes inserted into a list say: where the chunks after them lie, which lists they
-// made fall short, and the chunk that holds the first of them when they do not begin on a
-// block of the disk. Empty when the bytes are none inserted.
+// made fall short, and the chunk that holds the first of them where they may not have begun
+// at its end.
 std::string InsertedText(Checking& checking, const SkippedRun& run) {
   const ChunkTree& tree = checking.tree;
   const uint32_t holder = run.holders.front();
-  if (run.holders.size() != 1 || !InsertedInto(tree, holder, run.length, checking.fileSize))
-    return ShiftedText(checking, run);
   std::vector<std::string> lists;
   for (uint32_t list = holder; list != kNoNode && tree[list].badSize &&
                                ListEnd(tree, list, checking.fileSize) > tree[list].PaddedEnd();
@@ -200,6 +198,14 @@ std::string InsertedText(Checking& checking, const SkippedRun& run) {
             ChunkLabel(tree[before]) + " at " + HexOffset(tree[before].offset) +
             ", which is not whole";
   return text;
+}
+
+// What the bytes that form no chunk show of how they came there: blocks inserted, or bytes
+// lost or added before the chunks that the old index puts elsewhere; empty when nothing does.
+std::string CauseText(Checking& checking, const SkippedRun& run) {
+  const bool inserted = run.holders.size() == 1 && InsertedInto(checking.tree, run.holders.front(),
+                                                                run.length, checking.fileSize);
+  return inserted ? InsertedText(checking, run) : ShiftedText(checking, run);
 }
 
 void ReportSkipped(Checking& checking, const SkippedRun& run) {
@@ -238,7 +244,7 @@ void ReportSkipped(Checking& checking, const SkippedRun& run) {
                                                            : "between the chunks of the file";
         if (lists.empty()) return bytes + " " + where + form;
         return bytes + " inside " + JoinedList(lists) + (file ? " and " + where : "") + form +
-               InsertedText(checking, run);
+               CauseText(checking, run);
       },
       {.found = run.length});
 }
@@ -312,8 +318,7 @@ void CheckBadSize(Checking& checking) {
     const ChunkNode& node = tree[i];
     if (!node.badSize) continue;
     // A list whose chunks run on past its size holds bytes inserted, which the bytes that form
-    // no chunk inside it tell.
-    // A form so grown has no list around it to pass.
+    // no chunk inside it tell; a form so grown has no list around it to pass.
     if (node.IsList() &&
         (node.parent == kNoNode || ListEnd(tree, i, checking.fileSize) > node.PaddedEnd()))
       continue;

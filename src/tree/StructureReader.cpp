@@ -11,6 +11,9 @@ namespace brisquen {
 namespace {
 
 constexpr size_t kResyncBlock = 16 * 1024;
+// Bytes inserted are blocks of a disk, a cluster or a few: the chunks after them are sought no
+// further away.
+constexpr uint64_t kMostInserted = 1024 * 1024;
 // The listener hears of new nodes at most this often, and the clock is read once per this
 // many steps.
 constexpr auto kReportInterval = std::chrono::milliseconds(30);
@@ -500,17 +503,7 @@ bool StructureReader::ChunksReach(uint64_t from, uint64_t to, bool inMovi) {
   return at == to;
 }
 
-uint64_t StructureReader::InsertedStretchEnd(uint64_t stretch, uint64_t found, uint64_t limit) {
-  // No more is searched than a writer's cluster or a few: bytes inserted are blocks of a disk.
-  constexpr uint64_t kMostInserted = 1024 * 1024;
-  const OpenList& holder = open_.back();
-  if (!InMovi(holder) || holder.unfilled || holder.grown || holder.end > file_.Size()) return 0;
-  const auto reaches = [&](uint64_t at) {
-    return ChunksReach(at, holder.end + (at - stretch), true);
-  };
-  if (found < limit) return reaches(found) ? found : 0;
-  // No chunk that ends inside the list begins in the rest of it: the first chunk after the
-  // inserted bytes runs past its end, or lies past it.
+uint64_t StructureReader::ChunksAfterInserted(uint64_t stretch, uint64_t end, bool inMovi) {
   if (block_.empty()) block_.resize(kResyncBlock + kListHeaderSize);
   const uint64_t last = std::min(file_.Size(), stretch + kMostInserted);
   uint64_t at = stretch + 1;
@@ -518,17 +511,25 @@ uint64_t StructureReader::InsertedStretchEnd(uint64_t stretch, uint64_t found, u
     const auto length =
         static_cast<size_t>(std::min<uint64_t>(kResyncBlock + kChunkHeaderSize - 1, last - at));
     if (!file_.ReadAt(at, block_.data(), length)) return 0;
-    for (size_t i = 0; i + kChunkHeaderSize <= length; ++i) {
-      const uint32_t id = ChunkIdAt(block_.data() + i);
-      if (MoviMayHold(id) && !IsContainer(id) && id != kIdx1Id && reaches(at + i)) return at + i;
-    }
+    for (size_t i = 0; i + kChunkHeaderSize <= length; ++i)
+      if (IsPrintableId(ChunkIdAt(block_.data() + i)) &&
+          ChunksReach(at + i, end + (at + i - stretch), inMovi))
+        return at + i;
     at += length - kChunkHeaderSize + 1;
   }
   return 0;
 }
 
+uint64_t StructureReader::InsertedStretchEnd(uint64_t stretch, uint64_t found, uint64_t limit) {
+  const OpenList& holder = open_.back();
+  if (!InMovi(holder) || holder.unfilled || holder.grown || holder.end > file_.Size()) return 0;
+  if (found < limit) return ChunksReach(found, holder.end + (found - stretch), true) ? found : 0;
+  // No chunk that ends inside the list begins in the rest of it: the first chunk after the
+  // inserted bytes runs past its end, or lies past it.
+  return ChunksAfterInserted(stretch, holder.end, true);
+}
+
 uint64_t StructureReader::InsertedAtListEnd() {
-  constexpr uint64_t kMostInserted = 1024 * 1024;
   const OpenList& list = open_.back();
   const OpenList& holder = open_[open_.size() - 2];
   const uint64_t end = list.end;
@@ -540,20 +541,7 @@ uint64_t StructureReader::InsertedAtListEnd() {
   // What follows the list in its holder is a chunk as it stands: nothing was inserted.
   Header header;
   if (!ReadHeader(end, header) || Plausible(end, header, holder)) return 0;
-  if (block_.empty()) block_.resize(kResyncBlock + kListHeaderSize);
-  const uint64_t last = std::min(file_.Size(), end + kMostInserted);
-  uint64_t at = end + 1;
-  while (at + kChunkHeaderSize <= last) {
-    const auto length =
-        static_cast<size_t>(std::min<uint64_t>(kResyncBlock + kChunkHeaderSize - 1, last - at));
-    if (!file_.ReadAt(at, block_.data(), length)) return 0;
-    for (size_t i = 0; i + kChunkHeaderSize <= length; ++i)
-      if (IsPrintableId(ChunkIdAt(block_.data() + i)) &&
-          ChunksReach(at + i, holder.end + (at + i - end), false))
-        return at + i;
-    at += length - kChunkHeaderSize + 1;
-  }
-  return 0;
+  return ChunksAfterInserted(end, holder.end, false);
 }
 
 void StructureReader::GrowOpenLists(uint64_t by) {

@@ -98,6 +98,10 @@ class StructureReader {
   // many bytes as it holds, and end there. `found` is where the search inside the list (up to
   // `limit`) found a chunk. 0 for none.
   uint64_t InsertedStretchEnd(uint64_t stretch, uint64_t found, uint64_t limit);
+  // The first place after `stretch` where chunks begin that reach exactly as far past `end`
+  // as the place lies past `stretch` (ChunksReach): the chunks after bytes inserted at
+  // `stretch`, which made a list ending at `end` fall short. 0 for none.
+  uint64_t ChunksAfterInserted(uint64_t stretch, uint64_t end, bool inMovi);
   // The lists being read, each of which holds bytes inserted, end `by` bytes after their
   // sizes say; they are marked as of bad size.
   void GrowOpenLists(uint64_t by);
