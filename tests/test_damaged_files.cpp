@@ -272,6 +272,19 @@ INSTANTIATE_TEST_SUITE_P(
                                         avi::SoundAvi(parts).insert(512, ForeignText(512)));
                    },
                    "skipped-bytes@548", 1},
+        // Inside the frame before the last, which alone lies after them: the old index's last
+        // entry has none after it to tell its shift from that of a frame of the same size.
+        DamageCase{"SectorInsertedBeforeTheLastFrame",
+                   [](TestFiles& files) {
+                     avi::Parts parts;
+                     parts.movi.clear();
+                     for (const size_t size : {100, 100, 900, 100})
+                       parts.movi.emplace_back("00dc", NoIdBytes(size, 7));
+                     parts.totalFrames = parts.length = 4;
+                     return files.Write("inserted.avi",
+                                        avi::SoundAvi(parts).insert(1024, ForeignText(512)));
+                   },
+                   "skipped-bytes@1348", 1},
         // Inside the last frame: its end, where the reading meets the bytes, is movi's.
         DamageCase{"SectorInsertedInsideTheLastFrame",
                    Inserted("audio-only.avi", 7168, ForeignText(512)), "skipped-bytes@7636", 1},

@@ -93,7 +93,9 @@ std::optional<int64_t> ShiftOf(Checking& checking, const IndexTable& table, uint
     // Every one of the next entries must lie as far from its place: sound chunks of one size
     // repeat, and one of them lies a period away from any other.
     if (score < following) return;
-    if (score > bestScore || !best) {
+    // Of those that explain as many, the nearest: the last entry has none after it to tell.
+    const auto distance = [](int64_t d) { return d < 0 ? -d : d; };
+    if (score > bestScore || !best || (score == bestScore && distance(delta) < distance(*best))) {
       best = delta;
       bestScore = score;
     }
