@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <cinttypes>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -52,6 +54,10 @@ uint32_t Le32In(const std::string& bytes, uint64_t offset) {
 
 std::string Removed(std::string bytes, uint64_t offset, size_t count) {
   return bytes.erase(offset, count);
+}
+
+std::string Inserted(std::string bytes, uint64_t offset, const std::string& inserted) {
+  return bytes.insert(offset, inserted);
 }
 
 struct DamageCase {
@@ -122,6 +128,20 @@ const DamageCase kDamageCases[] = {
      "000028D4 dropped: '01wb' of 2048 bytes is not whole: the bytes after it form no chunk, and "
      "the damage they show begins inside it",
    }},
+  // Bytes inserted on a block of the disk where a chunk begins leave every chunk whole; inside
+  // a frame, they make it not whole. The chunks after them lie past movi's size.
+  {"SectorInsertedBeforeTheFirstFrame",
+   [](const std::string& s) { return Inserted(s, kA, riff::ForeignText(512)); },
+   {Shifted(kAll, 512)}},
+  {"SectorInsertedInsideAFrame",
+   [](const std::string& s) { return Inserted(s, 10752, riff::ForeignText(512)); },
+   {{kA, kC + 512, kD + 512, kE + 512, kF + 512}}, {
+     "000028D4 dropped: '01wb' of 2048 bytes is not whole: the bytes after it form no chunk, and "
+     "the damage they show begins inside it",
+   }},
+  {"FourKiBInsertedNearMovisEnd",
+   [](const std::string& s) { return Inserted(s, 16896, riff::ForeignText(4096)); },
+   {{kA, kB, kC, kD, kF + 4096}}},
   // Another file's text over the end of a frame and two chunks' headers.
   {"ForeignSectorOverChunkHeaders",
    [](const std::string& s) { return avi::Patched(s, 10240, riff::ForeignText(4096)); },
@@ -142,8 +162,26 @@ const DamageCase kDamageCases[] = {
   // The frame whose tail the block zeroed is dropped with the chunks whose headers it took.
   {"LostBlockOverAFramesTail", [](const std::string& s) { return Zeroed(s, 10240, 4096); },
    {{kD, kE, kF}}, {"000026DC dropped: '00dc' of 496 bytes is not whole"}},
+  // A size one bit smaller ends inside the frame; the old index's length ends where the next
+  // chunk begins, and the frame is kept with it.
   {"SizeBitFlippedDown", [](const std::string& s) { return Put32(s, kD + 4, 500 ^ 0x10); },
-   {{kA, kB, kC, kE, kF}}},
+   {kAll}, {"000038E4 corrected: '00dc' size 484 is written as 500: the old index gives it that "
+            "length, which ends where the next chunk begins"}, true},
+  // The same where the old index's length holds the same damage: it knows nothing.
+  {"SizeBitFlippedDownInTheIndexToo", [](const std::string& s) {
+     return Put32(Put32(s, kD + 4, 500 ^ 0x10), kIdx1 + 8 + 3 * 16 + 12, 500 ^ 0x10);
+   }, {{kA, kB, kC, kE, kF}}},
+  // The last frame's size one bit larger reaches into the header of idx1 after movi: the
+  // frame is kept with the old index's length, without idx1's bytes.
+  {"LastSizeBitFlippedIntoTheIndex", [](const std::string& s) { return Put32(s, kF + 4, 256 | 8); },
+   {kAll}, {"000042E8 corrected: '01wb' size 264 is written as 256: the old index gives it that "
+            "length, which ends where its list ends"}, true},
+  // A bit flipped in an entry's length damages the index alone: the chunk ends where the next
+  // one begins, and is kept with its own length.
+  {"Idx1LengthBitFlipped", [](const std::string& s) {
+     return Put32(s, kIdx1 + 8 + 3 * 16 + 12, 500 ^ 0x800);
+   }, {kAll}, {"000038E4 rebuilt: the old index gives '00dc' 2548 bytes, but it holds 500 bytes up "
+               "to the next chunk: the copy's index gives its own length"}},
   // Found by the random damage test: a size 8 too large ends just past the next chunk's
   // header, which is still found; the old index gives the chunk its length, and it is kept.
   {"SizeBitFlippedPastTheNextHeader", [](const std::string& s) { return Put32(s, kA + 4, 496 ^ 8); },
@@ -359,6 +397,45 @@ INSTANTIATE_TEST_SUITE_P(CopiesOfAnFfmpegFile, MendDamaged, testing::ValuesIn(kD
                            return std::string(info.param.name);
                          });
 
+// Blocks of a disk inserted right after a frame that ends on a block: the frame is whole
+// where no block begins inside it, for the blocks can only have begun at its end; where one
+// does, they may have begun there as well, and the frame is not copied. Inserted inside the
+// last frame, they move its end past movi's.
+TEST(MendInserted, KeepsTheFrameBeforeOnlyWhereNoBlockBeginsInsideIt) {
+  struct Case {
+    std::vector<uint32_t> sizes;  // of the frames from 224 on
+    uint64_t at;                  // where the blocks are inserted
+    std::vector<size_t> kept;     // the frames the copy holds
+  };
+  const Case cases[] = {{{280, 100, 50}, 512, {0, 1, 2}},
+                        {{792, 100, 50}, 1024, {1, 2}},
+                        {{792, 100, 50}, 512, {1, 2}},
+                        {{280, 100, 900}, 1024, {0, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    avi::Parts parts;
+    parts.movi.clear();
+    for (size_t i = 0; i < c.sizes.size(); ++i)
+      parts.movi.emplace_back("00dc", std::string(c.sizes[i], static_cast<char>('a' + i)));
+    parts.totalFrames = parts.length = static_cast<uint32_t>(c.sizes.size());
+    const std::string sound = avi::SoundAvi(parts);
+    TestFiles files;
+    const std::string path =
+        files.Write("inserted.avi", std::string(sound).insert(c.at, riff::ForeignText(512)));
+    const ProgramRun run = ListWith({"--mend", Q(path), Q(files.PathOf("out.avi"))});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const StructureResult copy = ReadStructure(files.PathOf("out.avi"));
+    EXPECT_EQ(FindingLines(copy.findings), std::vector<std::string>{});
+    const std::string bytes = ReadWhole(files.PathOf("out.avi"));
+    std::vector<std::string> bodies, expected;
+    for (uint32_t i = 0; i < copy.tree.Size(); ++i)
+      if (copy.tree[i].id == MakeId("00dc"))
+        bodies.push_back(bytes.substr(copy.tree[i].BodyStart(), copy.tree[i].size));
+    for (const size_t i : c.kept) expected.push_back(parts.movi[i].second);
+    EXPECT_EQ(bodies, expected);
+  }
+}
+
 TEST(MendCommand, SaysWhatItDoesAndWithoutOutWritesNothing) {
   TestFiles files;
   const std::string path =
@@ -375,8 +452,18 @@ TEST(MendCommand, SaysWhatItDoesAndWithoutOutWritesNothing) {
   EXPECT_EQ(FilesIn(files.PathOf("")), QStringList{"cut.avi"});
   const ProgramRun mend = ListWith({"--mend", Q(path), Q(files.PathOf("out.avi"))});
   EXPECT_EQ(mend.status, 0);
-  EXPECT_EQ(mend.out.substr(mend.out.rfind("mended:")),
+  const std::string said = mend.out.substr(mend.out.rfind("mended:"));
+  EXPECT_EQ(said.substr(0, said.find('\n') + 1),
             "mended: 3 frames kept, 1 dropped, 100 bytes left out, index rebuilt\n");
+  // A copy too small to share a block with its input is written, but for the zeros a new file
+  // holds without their being written.
+  uint64_t written = 0;
+  ASSERT_EQ(std::sscanf(said.c_str() + said.find('\n') + 1,
+                        "copy: %" SCNu64 " bytes written, 0 shared with the input\n", &written),
+            1)
+      << said;
+  EXPECT_GT(written, 0u);
+  EXPECT_LE(written, ReadWhole(files.PathOf("out.avi")).size());
 }
 
 TEST(MendCommand, AFileWithoutFaultsHasNothingToMend) {

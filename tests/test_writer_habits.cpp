@@ -120,6 +120,22 @@ std::string OdmlCountingMpegAudio() {
   return Riff("AVI ", hdrl + movi + Chunk("idx1", idx1));
 }
 
+// GStreamer's avimux: idx1 flags each frame AVIIF_TWOCC with AVIIF_KEYFRAME, and sound with
+// nothing.
+std::string TwoCharacterCodeFlags() {
+  const std::string hdrl =
+      List("hdrl", Chunk("avih", avi::MainHeader(2, 2)) +
+                       List("strl", Chunk("strh", avi::StreamHeader("vids", 2)) +
+                                        Chunk("strf", avi::BitmapInfo())) +
+                       List("strl", Chunk("strh", avi::StreamHeader("auds", 4)) +
+                                        Chunk("strf", avi::WaveFormat())));
+  const std::string movi = List("movi", Chunk("00db", "abcd") + Chunk("01wb", "wxyz") +
+                                            Chunk("00db", "efgh") + Chunk("01wb", "stuv"));
+  const std::string idx1 = avi::Idx1Entry("00db", 0x12, 4, 4) + avi::Idx1Entry("01wb", 0, 16, 4) +
+                           avi::Idx1Entry("00db", 0x12, 28, 4) + avi::Idx1Entry("01wb", 0, 40, 4);
+  return Riff("AVI ", hdrl + movi + Chunk("idx1", idx1));
+}
+
 struct HabitFixture {
   std::string bytes;
   std::vector<std::string> findings;  // kind@offset
@@ -155,6 +171,7 @@ const std::map<std::string, HabitFixture, std::less<>> kFixtures = {
     {"DmlhCountsMpegAudio", {OdmlCountingMpegAudio(), {}}},
     {"SoundLengthInChunks", {SoundOfLength(2), {}}},
     {"SoundLengthOneShort", {SoundOfLength(7), {}}},
+    {"Idx1TwoCharacterCodeFlag", {TwoCharacterCodeFlags(), {}}},
     {"RecordingSizesAllOnes", Unfinished(recordings::Ffmpeg())},
     {"RecordingSizesZero", Unfinished(recordings::OpenCv())},
     {"RecordingSizesOfTheHeader", Unfinished(recordings::GStreamer())},
@@ -221,15 +238,17 @@ TEST(WriterHabits, AnUnfinishedRecordingSaysWhatItsWriterLeftAndWhatFollows) {
             std::vector<std::string>{
                 "RIFF 'AVI ', LIST 'movi' and '00dc' still have the size 0 that a writer leaves "
                 "until it knows the size: the recording was never finished, or was written into a "
-                "pipe; 3 whole data chunks follow"});
+                "pipe; 3 whole frames follow"});
   EXPECT_EQ(messages(recordings::GStreamer().bytes),
             (std::vector<std::string>{
                 "RIFF 'AVI ' and LIST 'movi' still have the sizes 0x000001E6 and 0x00000004 that "
                 "its writer wrote when the recording began, and chunks of the streams go on past "
-                "them: the recording was never finished; 4 whole data chunks follow",
+                "them: the recording was never finished; 2 whole frames and 2 whole sound chunks "
+                "follow",
                 "RIFF 'AVIX' and LIST 'movi' still have the sizes 0x0000000C and 0 that its "
                 "writer wrote when the recording began, and chunks of the streams go on past "
-                "them: the recording was never finished; 3 whole data chunks follow"}));
+                "them: the recording was never finished; 2 whole frames and 1 whole sound chunk "
+                "follow"}));
 }
 
 // The placeholders are counted as the rule of the index entries goes through the table; the

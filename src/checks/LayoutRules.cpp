@@ -3,7 +3,9 @@
 // layout.
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <optional>
 #include <vector>
 
 #include "checks/CheckRules.h"
@@ -146,6 +148,65 @@ std::optional<uint64_t> ZerosFromInside(Checking& checking, const SkippedRun& ru
   return LostBlockInside(checking.bodies.File(), tree[chunk]);
 }
 
+// ": the chunks from 0x... on lie 512 bytes before where idx1 puts them: 512 bytes are
+// missing here".
+std::string MovedText(const IndexShift& shift) {
+  return ": " + ShiftText(shift) + ": " + CountedNoun(shift.Distance(), "byte is", "bytes are") +
+         (shift.delta < 0 ? " missing here" : " added here");
+}
+
+// What the old index says of the chunks after bytes that form no chunk inside movi: that
+// bytes were lost or added before them, and how many.
+std::string ShiftedText(Checking& checking, const SkippedRun& run) {
+  const ChunkTree& tree = checking.tree;
+  const uint32_t holder = run.holders.front();
+  if (run.holders.size() != 1 || holder == kNoNode || !IsMoviList(tree, holder)) return "";
+  const uint32_t next = tree.FindAt(run.offset + run.length);
+  if (next == kNoNode || StreamOfDataChunk(tree[next].id) < 0) return "";
+  const std::optional<IndexShift> shift = IndexShiftAt(checking, next);
+  return shift ? MovedText(*shift) : "";
+}
+
+// What bytes inserted into a list say: where the chunks after them lie, which lists they
+// made fall short, and the chunk that holds the first of them where they may not have begun
+// at its end.
+std::string InsertedText(Checking& checking, const SkippedRun& run) {
+  const ChunkTree& tree = checking.tree;
+  const uint32_t holder = run.holders.front();
+  std::vector<std::string> lists;
+  for (uint32_t list = holder; list != kNoNode && tree[list].badSize &&
+                               ListEnd(tree, list, checking.fileSize) > tree[list].PaddedEnd();
+       list = tree[list].parent)
+    lists.push_back(ChunkLabel(tree[list]));
+  const std::string inserted = CountedNoun(run.length, "byte was", "bytes were") + " inserted here";
+  const std::string sizes = "the sizes of " + JoinedList(lists);
+  const uint32_t next = tree.FindAt(run.offset + run.length);
+  const std::optional<IndexShift> shift =
+      next == kNoNode ? std::nullopt : IndexShiftAt(checking, next);
+  std::string text;
+  if (shift && shift->delta == static_cast<int64_t>(run.length)) {
+    text = ": " + ShiftText(*shift) + ": " + inserted + ", and " + sizes + " fall short by as many";
+  } else {
+    text = ": the chunks after them run on " + CountedNoun(run.length, "byte", "bytes") + " past " +
+           sizes + ": " + inserted;
+  }
+  const uint32_t before = run.offset == 0 ? kNoNode : tree.FindAtOrBefore(run.offset - 1);
+  if (before != kNoNode && !tree[before].IsList() && tree[before].PaddedEnd() == run.offset &&
+      StreamOfDataChunk(tree[before].id) >= 0 && !InsertedOnlyAtItsEnd(tree[before]))
+    text += "; they began on a block of " + std::to_string(kDiskBlock) + " bytes inside " +
+            ChunkLabel(tree[before]) + " at " + HexOffset(tree[before].offset) +
+            ", which is not whole";
+  return text;
+}
+
+// What the bytes that form no chunk show of how they came there: blocks inserted, or bytes
+// lost or added before the chunks that the old index puts elsewhere; empty when nothing does.
+std::string CauseText(Checking& checking, const SkippedRun& run) {
+  const bool inserted = run.holders.size() == 1 && InsertedInto(checking.tree, run.holders.front(),
+                                                                run.length, checking.fileSize);
+  return inserted ? InsertedText(checking, run) : ShiftedText(checking, run);
+}
+
 void ReportSkipped(Checking& checking, const SkippedRun& run) {
   const ChunkTree& tree = checking.tree;
   // Bytes after the last chunk of the file harm no reader; inside the chunk sequence they
@@ -181,7 +242,8 @@ void ReportSkipped(Checking& checking, const SkippedRun& run) {
                                   : run.endsAfterLastChunk ? "after the last chunk of the file"
                                                            : "between the chunks of the file";
         if (lists.empty()) return bytes + " " + where + form;
-        return bytes + " inside " + JoinedList(lists) + (file ? " and " + where : "") + form;
+        return bytes + " inside " + JoinedList(lists) + (file ? " and " + where : "") + form +
+               CauseText(checking, run);
       },
       {.found = run.length});
 }
@@ -219,50 +281,97 @@ namespace {
 // inside it, and how many.
 std::string LostBytesText(const Checking& checking, uint32_t next) {
   if (next == kNoNode) return "";
-  for (const IndexShift& shift : IndexShiftsFound(checking)) {
-    if (shift.firstChunk != checking.tree[next].offset) continue;
-    return ": " + ShiftText(shift) + ": " + CountedNoun(shift.Distance(), "byte is", "bytes are") +
-           (shift.delta < 0 ? " missing here" : " added here");
-  }
+  for (const IndexShift& shift : IndexShiftsFound(checking))
+    if (shift.firstChunk == checking.tree[next].offset) return MovedText(shift);
   return "";
 }
 
-// Whether an idx1 of the file names the data chunk at `offset` with a length that fills the
-// `room` up to the next chunk and differs from its `size` in one bit: the old index knows the
-// chunk whose size a flip damaged, and the chunk is whole with that length.
-bool IndexKnowsRoom(Checking& checking, uint64_t offset, uint64_t room, uint32_t size) {
-  bool knows = false;
-  for (uint32_t i = 0; i < checking.tree.Size() && !knows; ++i) {
-    if (checking.tree[i].body != BodyKind::Idx1) continue;
-    const IndexTable table = checking.bodies.Entries(checking.tree[i]);
-    const uint64_t base = Idx1Base(checking, i, table);
-    checking.bodies.ForEachEntry(
-        table, [&] { return !knows; },
-        [&](uint64_t, const IndexEntry& entry) {
-          const uint64_t length = entry[Idx1EntryField::dwChunkLength];
-          knows = knows || (base + entry[Idx1EntryField::dwChunkOffset] == offset &&
-                            length + (length & 1u) == room && std::popcount(length ^ size) == 1);
-        });
+// The tables of the file that name chunks, idx1 and OpenDML standard indexes, each with where
+// its offsets count from.
+struct ChunkIndex {
+  uint32_t node;
+  IndexTable table;
+  uint64_t base;  // of the chunks' headers
+  bool idx1;
+};
+
+std::vector<ChunkIndex> ChunkIndexes(Checking& checking) {
+  const ChunkTree& tree = checking.tree;
+  std::vector<ChunkIndex> indexes;
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    if (tree[i].body != BodyKind::Idx1 && tree[i].body != BodyKind::OdmlIndex) continue;
+    const IndexTable table = checking.bodies.Entries(tree[i]);
+    if (table.kind == IndexTable::Kind::Idx1)
+      indexes.push_back({i, table, Idx1Base(checking, i, table), true});
+    // A standard index's entry points at the chunk's body.
+    else if (table.kind == IndexTable::Kind::StandardIndex && table.base >= kChunkHeaderSize)
+      indexes.push_back({i, table, table.base - kChunkHeaderSize, false});
   }
-  return knows;
+  return indexes;
+}
+
+// The index of the file that names the data chunk at `offset` with a length that fills the
+// `room` up to the next chunk and differs from its `size` in one bit: the old index knows the
+// chunk whose size a flip damaged, and the chunk is whole with that length. kNoNode when none
+// does. Writers put the entries in the order of the chunks: each table is searched by halves,
+// so that a file of many damaged sizes is not read through once for each.
+uint32_t IndexKnowingRoom(Checking& checking, const std::vector<ChunkIndex>& indexes,
+                          uint64_t offset, uint64_t room, uint32_t size) {
+  for (const ChunkIndex& index : indexes) {
+    const auto read = [&](uint64_t number, uint64_t& chunk, uint64_t& length) {
+      std::array<IndexEntry, 1> entry;
+      if (checking.bodies.ReadEntries(index.table, number, entry) == 0) return false;
+      chunk = index.base + (index.idx1 ? entry[0][Idx1EntryField::dwChunkOffset]
+                                       : entry[0][StandardIndexEntryField::dwOffset]);
+      length = index.idx1 ? entry[0][Idx1EntryField::dwChunkLength]
+                          : entry[0][StandardIndexEntryField::dwSize] & ~uint64_t{kNotKeyFrame};
+      return true;
+    };
+    uint64_t low = 0, high = index.table.count, chunk = 0, length = 0;
+    while (low < high) {
+      const uint64_t middle = low + (high - low) / 2;
+      if (!read(middle, chunk, length)) break;
+      if (chunk < offset)
+        low = middle + 1;
+      else
+        high = middle;
+    }
+    // Entries of one offset: a list and its first chunk, or one chunk named twice.
+    constexpr uint64_t kMostAtOneOffset = 4;
+    for (uint64_t number = low;
+         number < low + kMostAtOneOffset && read(number, chunk, length) && chunk == offset;
+         ++number)
+      if (length + (length & 1u) == room && std::popcount(length ^ size) == 1) return index.node;
+  }
+  return kNoNode;
 }
 
 }  // namespace
 
 void CheckBadSize(Checking& checking) {
   const ChunkTree& tree = checking.tree;
+  std::optional<std::vector<ChunkIndex>> indexes;  // looked for at the first chunk that needs them
   for (uint32_t i = 0; i < tree.Size(); ++i) {
     const ChunkNode& node = tree[i];
     if (!node.badSize) continue;
+    // A list whose chunks run on past its size holds bytes inserted, which the bytes that form
+    // no chunk inside it tell; a form so grown has no list around it to pass.
+    if (node.IsList() &&
+        (node.parent == kNoNode || ListEnd(tree, i, checking.fileSize) > node.PaddedEnd()))
+      continue;
     const uint64_t listEnd =
         std::min(ListEnd(tree, node.parent, checking.fileSize), checking.fileSize);
     // The reading went on at the next chunk of the list: the room the chunk had.
     const uint32_t next = tree.ChildAt(node.parent, node.row + 1);
     const uint64_t room = (next != kNoNode ? tree[next].offset : listEnd) - node.BodyStart();
-    const bool indexed = next != kNoNode && StreamOfDataChunk(node.id) >= 0 &&
-                         IndexKnowsRoom(checking, node.offset, room, node.size);
+    if (!indexes && StreamOfDataChunk(node.id) >= 0) indexes = ChunkIndexes(checking);
+    const uint32_t index = StreamOfDataChunk(node.id) >= 0
+                               ? IndexKnowingRoom(checking, *indexes, node.offset, room, node.size)
+                               : kNoNode;
     const std::string whole =
-        indexed ? "; idx1 gives it as many bytes: the chunk is whole with that length" : "";
+        index == kNoNode ? ""
+                         : "; " + (tree[index].id == kIdx1Id ? "idx1" : ChunkLabel(tree[index])) +
+                               " gives it as many bytes: the chunk is whole with that length";
     checking.Found(
         FindingKind::BadSize, Severity::Error, node.offset, i, SizePlace(node.offset),
         [&] {
