@@ -173,9 +173,14 @@ struct StreamCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> movi;
   std::string whyNot;  // empty: mended
+  std::string type = "vids";
+  std::string moviType = "movi";  // a damaged type reads every printable id as a chunk
 };
 
-// The one video stream of SoundAvi, and data chunks that it does or does not describe.
+// Where the fixture's strh keeps fccType.
+constexpr size_t kStreamType = 100 + 8;
+
+// The one stream of SoundAvi, and data chunks that it does or does not describe.
 // clang-format off
 const StreamCase kStreamCases[] = {
   {"FramesAndAPaletteChange", {{"00dc", "ab"}, {"00pc", "cd"}, {"00db", "ef"}}, ""},
@@ -185,6 +190,12 @@ const StreamCase kStreamCases[] = {
    "stream 0 has no header that describes its frames"},
   {"AChunkOfNoStreamIsDropped", {{"abcd", "cd"}, {"00dc", "ab"}}, ""},
   {"ADamagedCodeIsDropped", {{"00&c", "cd"}, {"00dc", "ab"}}, ""},
+  // A stream of neither video nor sound takes every code of a data chunk, and no other: the
+  // reading of the copy's movi would take '00nc' for bytes that form no chunk.
+  {"ACodeOfNoDataChunkInATextStream", {{"00tx", "ab"}, {"00nc", "cd"}, {"00tx", "ef"}}, "",
+   "txts", "oovi"},
+  {"ACodeOfNoDataChunkInAStreamOfNoType", {{"00dc", "ab"}, {"00nc", "cd"}}, "",
+   std::string(4, '\0'), "oovi"},
 };
 // clang-format on
 
@@ -195,10 +206,16 @@ TEST(MendStreams, AChunkIsKeptOnlyInTheStreamItsHeadersDescribe) {
     parts.movi = c.movi;
     parts.idx1 = false;
     MemorySink sink;
-    const Mended mended = MendBytes(avi::SoundAvi(parts), sink);
+    const std::string bytes = avi::SoundAvi(parts);
+    const Mended mended = MendBytes(
+        avi::Patched(avi::Patched(bytes, kStreamType, c.type), bytes.find("movi"), c.moviType),
+        sink);
     EXPECT_EQ(mended.plan.verdict,
               c.whyNot.empty() ? MendPlan::Verdict::Mend : MendPlan::Verdict::CannotMend);
     EXPECT_EQ(mended.plan.whyNot, c.whyNot);
+    if (mended.plan.verdict != MendPlan::Verdict::Mend) continue;
+    TestFiles files;
+    EXPECT_EQ(ReadBytes(files, mended.copy).findings.Errors(), 0u);
   }
 }
 
