@@ -219,6 +219,47 @@ TEST(MendStreams, AChunkIsKeptOnlyInTheStreamItsHeadersDescribe) {
   }
 }
 
+// Lists nested far deeper than any writer nests them, among the headers and as 'rec ' lists in
+// movi, each level of the latter with a frame: the lists below the 32nd level are left out
+// with what they hold, and planning and writing the copy walk no deeper than that.
+TEST(MendLists, NestedDeeperThanAnyWriterNestsThemAreLeftOut) {
+  constexpr uint32_t kLevels = 100000;
+  // Written from the outside in: a list built around the one it holds would copy them all.
+  std::string headers, frames;
+  for (uint32_t level = 0; level < kLevels; ++level) {
+    const uint32_t inside = kLevels - 1 - level;  // the lists inside this one
+    headers += Header("LIST", 4 + 12 * inside) + "abcd";
+    frames += Header("LIST", 4 + 10 + 22 * inside + 10) + "rec " + Chunk("00dc", "f");
+  }
+  frames += Chunk("00dc", "z");
+  const std::string hdrl =
+      List("hdrl", Chunk("avih", avi::MainHeader(2, 1)) +
+                       List("strl", Chunk("strh", avi::StreamHeader("vids", 2)) +
+                                        Chunk("strf", avi::BitmapInfo())) +
+                       headers);
+  const std::string bytes = Riff("AVI ", hdrl + List("movi", Chunk("00dc", "ab") + frames));
+  MemorySink sink;
+  const Mended mended = MendBytes(bytes, sink);
+  ASSERT_EQ(mended.plan.verdict, MendPlan::Verdict::Mend) << mended.plan.whyNot;
+  ASSERT_EQ(mended.result.end, MendWriteEnd::Written);
+  // The frame before the lists, and one in each 'rec ' list from the 2nd level to the 32nd.
+  EXPECT_EQ(mended.plan.dataChunksKept, 1u + 31u);
+  // The 'rec ' list at the 33rd level: 'rec ', its frame, and a list of 22 bytes more than the
+  // one it holds, down to the innermost's 24.
+  constexpr uint64_t kDeepRecSize = 24 + 22 * (kLevels - 32);
+  std::vector<std::string> dropped;
+  for (const MendAction& action : mended.plan.actions)
+    if (action.kind == MendActionKind::Dropped) dropped.push_back(action.message);
+  EXPECT_EQ(dropped, (std::vector<std::string>{
+                         "LIST 'abcd' lies inside 33 lists, deeper than any header, and is not "
+                         "copied",
+                         "LIST 'rec ' of " + std::to_string(kDeepRecSize) +
+                             " bytes lies inside 33 lists, deeper than any list of frames",
+                     }));
+  TestFiles files;
+  EXPECT_EQ(ReadBytes(files, mended.copy).findings.Errors(), 0u);
+}
+
 TEST(MendWriter, AFailingSinkOrAStopEndsTheWriting) {
   const std::string bytes = avi::SoundAvi();
   MemorySink whole;

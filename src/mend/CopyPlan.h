@@ -100,13 +100,18 @@ struct MendPlan {
   bool keyFramesGuessed = false;
 };
 
-// The size a kept chunk has in the copy: its own, or the one the old index gave it.
-// The chunks are resized in the order of the tree, so a search finds one.
-inline uint32_t KeptSize(const MendPlan& plan, const ChunkNode& node, uint32_t index) {
+// The entry of `chunks`, which are in the order of the tree, that resizes `node`, if any.
+inline const ResizedChunk* ResizedIn(const std::vector<ResizedChunk>& chunks, uint32_t node) {
   const auto at = std::lower_bound(
-      plan.resizedData.begin(), plan.resizedData.end(), index,
-      [](const ResizedChunk& resized, uint32_t node) { return resized.node < node; });
-  return at != plan.resizedData.end() && at->node == index ? at->size : node.size;
+      chunks.begin(), chunks.end(), node,
+      [](const ResizedChunk& resized, uint32_t index) { return resized.node < index; });
+  return at != chunks.end() && at->node == node ? &*at : nullptr;
+}
+
+// The size a kept chunk has in the copy: its own, or the one the old index gave it.
+inline uint32_t KeptSize(const MendPlan& plan, const ChunkNode& node, uint32_t index) {
+  const ResizedChunk* const resized = ResizedIn(plan.resizedData, index);
+  return resized != nullptr ? resized->size : node.size;
 }
 
 }  // namespace brisquen

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "decoders/AviRecords.h"
@@ -15,6 +16,18 @@ namespace {
 constexpr size_t kBufferSize = 1 << 20;
 // The largest body a RIFF form's 32-bit size can give.
 constexpr uint64_t kMostFormBody = std::numeric_limits<uint32_t>::max();
+// A data chunk names its stream in two digits: the streams after these hold no chunk.
+constexpr size_t kNumberedStreams = 100;
+
+// A node of the input with what the plan does at it, sorted by node so that a header chunk
+// finds its own among thousands (one a stream) by a search.
+struct AtNode {
+  uint32_t node;
+  uint32_t what;  // a stream, or a place in the plan's list
+  bool operator<(const AtNode& other) const {
+    return node != other.node ? node < other.node : what < other.what;
+  }
+};
 
 class Writer {
  public:
@@ -25,7 +38,20 @@ class Writer {
         inputFd_(inputFd),
         plan_(plan),
         sink_(sink),
-        options_(options) {}
+        options_(options) {
+    for (uint32_t p = 0; p < plan.patches.size(); ++p)
+      patches_.push_back({plan.patches[p].node, p});
+    for (uint32_t s = 0; s < plan.superIndexes.size(); ++s) {
+      const SuperIndexRoom& room = plan.superIndexes[s];
+      if (room.node != kNoNode) rooms_.push_back({room.node, s});
+      if (room.node == kNoNode && room.after != kNoNode) addedAfter_.push_back({room.after, s});
+    }
+    for (uint32_t r = 0; r < plan.restoredLists.size(); ++r)
+      restored_.push_back({plan.restoredLists[r].first, r});
+    for (const uint32_t node : plan.blanked) blanked_.push_back({node, 0});
+    for (std::vector<AtNode>* list : {&patches_, &rooms_, &addedAfter_, &restored_, &blanked_})
+      std::sort(list->begin(), list->end());
+  }
 
   MendWriteResult Run() {
     MendWriteResult result;
@@ -75,6 +101,20 @@ class Writer {
 
   bool OpenDml() const { return forms_.size() > 1; }
   size_t Streams() const { return plan_.superIndexes.size(); }
+  // The streams whose chunks a form counts.
+  size_t NumberedStreams() const { return std::min(Streams(), kNumberedStreams); }
+
+  // The entries of a sorted list at a node, the first first.
+  static std::span<const AtNode> At(const std::vector<AtNode>& list, uint32_t node) {
+    const auto first = std::lower_bound(list.begin(), list.end(), AtNode{node, 0});
+    auto end = first;
+    while (end != list.end() && end->node == node) ++end;
+    return {first, end};
+  }
+  static int FirstAt(const std::vector<AtNode>& list, uint32_t node) {
+    const std::span<const AtNode> at = At(list, node);
+    return at.empty() ? -1 : static_cast<int>(at.front().what);
+  }
 
   static uint64_t StandardIndexSize(const StreamPart& part) {
     return kChunkHeaderSize + kIndexHeaderSize + part.count * kStandardIndexEntrySize;
@@ -82,24 +122,14 @@ class Writer {
   // The body of a stream's super index: an entry for each form that holds its chunks.
   uint64_t SuperIndexBody(size_t stream) const {
     uint64_t entries = 0;
-    for (const Form& form : forms_) entries += form.streams[stream].count > 0 ? 1 : 0;
+    for (size_t f = 0; stream < NumberedStreams() && f < forms_.size(); ++f)
+      entries += forms_[f].streams[stream].count > 0 ? 1 : 0;
     return kIndexHeaderSize + entries * kSuperIndexEntrySize;
   }
   // The stream whose super index takes the place of a node, or -1.
-  int RoomOf(uint32_t index) const {
-    if (!OpenDml()) return -1;
-    for (size_t s = 0; s < Streams(); ++s)
-      if (plan_.superIndexes[s].node == index) return static_cast<int>(s);
-    return -1;
-  }
+  int RoomOf(uint32_t index) const { return OpenDml() ? FirstAt(rooms_, index) : -1; }
   // The stream whose super index is added after a node, or -1.
-  int AddedAfter(uint32_t index) const {
-    if (!OpenDml()) return -1;
-    for (size_t s = 0; s < Streams(); ++s)
-      if (plan_.superIndexes[s].node == kNoNode && plan_.superIndexes[s].after == index)
-        return static_cast<int>(s);
-    return -1;
-  }
+  int AddedAfter(uint32_t index) const { return OpenDml() ? FirstAt(addedAfter_, index) : -1; }
   uint64_t SuperIndexChunkBody(size_t stream, uint32_t room) const {
     const uint64_t need = SuperIndexBody(stream);
     return room == kNoNode ? need : std::max(need, Padded(tree_[room].size));
@@ -132,14 +162,20 @@ class Writer {
 
   // How many chunks from `index` on are written in a stream list the input lost the header of.
   uint32_t RestoredRun(uint32_t index) const {
-    for (const RestoredList& list : plan_.restoredLists)
-      if (list.first == index) return list.count;
-    return 0;
+    const int r = FirstAt(restored_, index);
+    return r >= 0 ? plan_.restoredLists[static_cast<size_t>(r)].count : 0;
   }
   bool Renamed(uint32_t index) const {
-    return std::any_of(
-        plan_.restoredLists.begin(), plan_.restoredLists.end(),
-        [&](const RestoredList& list) { return list.first == index && list.count == 0; });
+    for (const AtNode& at : At(restored_, index))
+      if (plan_.restoredLists[at.what].count == 0) return true;
+    return false;
+  }
+  bool Blanked(uint32_t index) const { return !At(blanked_, index).empty(); }
+
+  // The patches of a node's record, in the order of the plan.
+  template <typename Apply>
+  void ForEachPatch(uint32_t index, Apply apply) const {
+    for (const AtNode& at : At(patches_, index)) apply(plan_.patches[at.what]);
   }
 
   bool Omitted(uint32_t index) const {
@@ -160,7 +196,7 @@ class Writer {
     const uint32_t id = tree_[index].id;
     if (IdChar(id, 2) == 'p' && IdChar(id, 3) == 'c') return -1;
     const int stream = StreamOfDataChunk(id);
-    return stream >= 0 && static_cast<size_t>(stream) < Streams() ? stream : -1;
+    return stream >= 0 && static_cast<size_t>(stream) < NumberedStreams() ? stream : -1;
   }
 
   // Where every form, 'movi' and standard index of the copy lies, before a byte is written:
@@ -172,7 +208,7 @@ class Writer {
       Form& form = forms_[f];
       form.first = starts[f];
       form.end = f + 1 < starts.size() ? starts[f + 1] : plan_.kept.size();
-      form.streams.assign(Streams(), {});
+      form.streams.assign(NumberedStreams(), {});
       form.moviBody = kListTypeSize;  // 'movi'
       for (size_t k = form.first; k < form.end; ++k) {
         const uint32_t index = plan_.kept[k];
@@ -309,18 +345,14 @@ class Writer {
   }
 
   bool Patched(uint32_t index) const {
-    for (const FieldPatch& patch : plan_.patches)
-      if (patch.node == index) return true;
-    return Renamed(index) ||
-           std::find(plan_.blanked.begin(), plan_.blanked.end(), index) != plan_.blanked.end();
+    return !At(patches_, index).empty() || Renamed(index) || Blanked(index);
   }
 
   // A header record with its counts made true, the rest of its body copied; or an old index
   // written as JUNK. A damaged size that makes either huge costs no memory.
   bool WritePatched(uint32_t index) {
     const ChunkNode& node = tree_[index];
-    const bool blanked =
-        std::find(plan_.blanked.begin(), plan_.blanked.end(), index) != plan_.blanked.end();
+    const bool blanked = Blanked(index);
     const uint32_t id = blanked ? kJunkId : Renamed(index) ? kListId : node.id;
     if (!EndRun() || !Put32(id) || !Put32(node.size)) return false;
     if (blanked) return PutZeros(Padded(node.size));
@@ -329,10 +361,10 @@ class Writer {
       readFailed_ = true;
       return false;
     }
-    for (const FieldPatch& patch : plan_.patches)
-      if (patch.node == index &&
-          patch.at + patch.field->offset + FieldWidth(patch.field->form) <= record.size())
+    ForEachPatch(index, [&](const FieldPatch& patch) {
+      if (patch.at + patch.field->offset + FieldWidth(patch.field->form) <= record.size())
         StoreRaw(*patch.field, record.data() + patch.at, patch.value);
+    });
     if (!Put(record.data(), record.size())) return false;
     if (node.size > record.size() &&
         !CopyFromInput(node.BodyStart() + record.size(), node.size - record.size()))
@@ -354,10 +386,10 @@ class Writer {
         readFailed_ = true;
         return false;
       }
-      for (const FieldPatch& patch : plan_.patches)
-        if (patch.node == resized.node &&
-            patch.at + patch.field->offset + FieldWidth(patch.field->form) <= record.size())
+      ForEachPatch(resized.node, [&](const FieldPatch& patch) {
+        if (patch.at + patch.field->offset + FieldWidth(patch.field->form) <= record.size())
           StoreRaw(*patch.field, record.data() + patch.at, patch.value);
+      });
       if (!Put(record.data(), record.size())) return false;
     }
     return (resized.size & 1u) == 0 || PutZeroPad();
@@ -409,6 +441,7 @@ class Writer {
     std::vector<unsigned char> bytes(body, 0);
     uint32_t chunkId = 0, entries = 0;
     for (const Form& form : forms_) {
+      if (stream >= form.streams.size()) break;
       const StreamPart& part = form.streams[stream];
       if (part.count == 0) continue;
       chunkId = part.chunkId;
@@ -474,7 +507,7 @@ class Writer {
     for (size_t k = form.first; k < form.end; ++k)
       if (Stopped() || !CopyChunk(plan_.kept[k])) return false;
     if (!EndRun()) return false;
-    for (size_t s = 0; OpenDml() && s < Streams(); ++s)
+    for (size_t s = 0; OpenDml() && s < form.streams.size(); ++s)
       if (form.streams[s].count > 0 && !StandardIndex(form, s)) return false;
     return true;
   }
@@ -519,6 +552,7 @@ class Writer {
   MendSink& sink_;
   const MendWriteOptions& options_;
   std::vector<Form> forms_;
+  std::vector<AtNode> patches_, rooms_, addedAfter_, restored_, blanked_;
   std::vector<unsigned char> buffer_;
   uint64_t runStart_ = 0;
   uint64_t runLength_ = 0;
