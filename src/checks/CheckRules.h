@@ -31,6 +31,7 @@ void CheckOdmlIndexEntries(Checking& checking);
 // The headers against the chunks: HeaderRules.cpp.
 void CheckFrameCount(Checking& checking);
 void CheckStreamCount(Checking& checking);
+void CheckStreamTypes(Checking& checking);
 void CheckMissingIndex(Checking& checking);
 // The forms of the file: FormRules.cpp.
 void CheckUnfinished(Checking& checking);

@@ -39,7 +39,8 @@ enum class FindingKind : uint8_t {
   BadSize,
   WriterHabit,
   DeepNesting,
-  // What the codecs say of the frames: made only when asked for (src/frames).
+  // What the codecs say of the frames: made only when asked for (src/frames), but for a
+  // stream's type that its chunks' codes contradict, which the reading finds.
   FrameDamaged,
   KeyFrame,
   FrameFormat,

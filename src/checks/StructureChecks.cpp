@@ -38,10 +38,11 @@ constexpr CheckRule kRules[] = {
   {FindingKind::BadSize,        "bad-size",         CheckBadSize},
   {FindingKind::WriterHabit,    "writer-habit",     CheckWriterHabits},
   {FindingKind::DeepNesting,    "deep-nesting",     CheckDeepNesting},
-  // The frame check makes these when asked to (src/frames): reading the tree never decodes.
+  // The frame check makes these when asked to (src/frames): reading the tree never decodes. A
+  // stream's type against the codes of its chunks needs no decoding: the reading finds that.
   {FindingKind::FrameDamaged,   "frame-damaged",    nullptr},
   {FindingKind::KeyFrame,       "key-frame",        nullptr},
-  {FindingKind::FrameFormat,    "frame-format",     nullptr},
+  {FindingKind::FrameFormat,    "frame-format",     CheckStreamTypes},
   {FindingKind::FrameUnchecked, "frame-unchecked",  nullptr},
 };
 // clang-format on
