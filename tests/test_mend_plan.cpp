@@ -260,6 +260,24 @@ TEST(MendLists, NestedDeeperThanAnyWriterNestsThemAreLeftOut) {
   EXPECT_EQ(ReadBytes(files, mended.copy).findings.Errors(), 0u);
 }
 
+// Frames in a second list typed 'movi' among the form's chunks, a LIST or a RIFF: a copy of it
+// as a header would be a movi whose frames no index names.
+TEST(MendLists, ASecondListOfFramesInTheFormIsNotCopied) {
+  for (const std::string& second :
+       {List("movi", Chunk("00dc", "cd")), Riff("movi", Chunk("00dc", "cd"))}) {
+    SCOPED_TRACE(second.substr(0, 4));
+    const avi::Pieces pieces = avi::SoundAviPieces();
+    const std::string bytes = Riff("AVI ", pieces.hdrl + pieces.movi + pieces.idx1 + second);
+    MemorySink sink;
+    const Mended mended = MendBytes(bytes, sink);
+    ASSERT_EQ(mended.result.end, MendWriteEnd::Written);
+    EXPECT_EQ(mended.plan.dataChunksKept, 2u);
+    EXPECT_EQ(mended.copy.find(second), std::string::npos);
+    TestFiles files;
+    EXPECT_EQ(ReadBytes(files, mended.copy).findings.Errors(), 0u);
+  }
+}
+
 TEST(MendWriter, AFailingSinkOrAStopEndsTheWriting) {
   const std::string bytes = avi::SoundAvi();
   MemorySink whole;

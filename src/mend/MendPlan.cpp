@@ -297,9 +297,9 @@ class Planner {
         indexSaid_ = true;
       } else if (!node.badSize && !Whole(child)) {
         DropCut(child);
-      } else if (IsMoviList(tree_, child)) {
+      } else if (HoldsFrames(child)) {
         Say(node.offset, MendActionKind::Dropped,
-            "a second LIST 'movi' of " + CountedNoun(node.size, "byte", "bytes") +
+            "a second " + ChunkLabel(node) + " of " + CountedNoun(node.size, "byte", "bytes") +
                 " in the form is not copied");
         ++plan_.chunksDropped;
         plan_.bytesLeftOut += node.PaddedEnd() - node.offset;
@@ -347,7 +347,7 @@ class Planner {
       const bool aForm =
           list == plan_.form || std::find(plan_.extensions.begin(), plan_.extensions.end(), list) !=
                                     plan_.extensions.end();
-      if (!aForm && IsMoviList(tree_, child)) {
+      if (!aForm && HoldsFrames(child)) {
         plan_.omitted.push_back(child);
         ++plan_.chunksDropped;
         plan_.bytesLeftOut += end - node.offset;
@@ -397,6 +397,12 @@ class Planner {
         plan_.bytesLeftOut += end - node.offset;
       }
     }
+  }
+
+  // A list of frames: a movi, by its type or by what it holds. A RIFF of that type inside a
+  // form is one too, which a copy of it as a header would make a second movi.
+  bool HoldsFrames(uint32_t index) const {
+    return IsMoviList(tree_, index) || (tree_[index].IsList() && tree_[index].type == kMoviType);
   }
 
   // The record of a header chunk that the copy writes at its full size where its size cannot
