@@ -278,6 +278,23 @@ TEST(MendLists, ASecondListOfFramesInTheFormIsNotCopied) {
   }
 }
 
+// The OpenDML header that counts the frames where a writer or damage put it, in a list of its
+// own among the stream lists: the copy's reading counts by it, so the copy's count is made true.
+TEST(MendCounts, TheOpenDmlHeaderOutsideItsPlaceIsMadeTrue) {
+  const std::string hdrl =
+      List("hdrl", Chunk("avih", avi::MainHeader(2, 1)) +
+                       List("strl", Chunk("strh", avi::StreamHeader("vids", 2)) +
+                                        Chunk("strf", avi::BitmapInfo())) +
+                       List("strl", List("odml", Chunk("dmlh", Le32(6) + Zeros(244)))));
+  // Without its idx1, which the header says there is: something to mend.
+  const std::string bytes = Riff("AVI ", hdrl + avi::SoundAviPieces().movi);
+  MemorySink sink;
+  const Mended mended = MendBytes(bytes, sink);
+  ASSERT_EQ(mended.result.end, MendWriteEnd::Written);
+  TestFiles files;
+  EXPECT_EQ(FindingLines(ReadBytes(files, mended.copy).findings), std::vector<std::string>{});
+}
+
 TEST(MendWriter, AFailingSinkOrAStopEndsTheWriting) {
   const std::string bytes = avi::SoundAvi();
   MemorySink whole;

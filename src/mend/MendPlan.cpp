@@ -77,6 +77,7 @@ class Planner {
     if (plan_.formStarts.size() > 1 && !RenamedListsIndexable()) return std::move(plan_);
     FlagAKeyFrameOfEveryVideoStream();
     SayGuesses();
+    FindCopiedDmlh();
     CorrectCounts(input_, headers_, plan_);
     std::stable_sort(plan_.actions.begin(), plan_.actions.end(),
                      [](const MendAction& a, const MendAction& b) { return a.offset < b.offset; });
@@ -223,6 +224,27 @@ class Planner {
     if (list == plan_.movi && node.type != kMoviType && !Loose(list)) {
       Say(node.offset, MendActionKind::Corrected,
           ChunkLabel(node) + " is written as LIST 'movi': the chunks it holds are frames");
+    }
+  }
+
+  // The OpenDML header that a reading of the copy counts frames by: the first the copy holds,
+  // wherever a writer or damage put it, when there is none in an odml list beside hdrl's.
+  void FindCopiedDmlh() {
+    if (headers_.dmlh != kNoNode) return;
+    for (const uint32_t chunk : plan_.formChunks) {
+      if (chunk == plan_.movi) continue;
+      for (uint32_t i = chunk;
+           i < tree_.Size() && (i == chunk || tree_[i].depth > tree_[chunk].depth); ++i) {
+        if (std::binary_search(plan_.omitted.begin(), plan_.omitted.end(), i)) {
+          // Nothing inside a chunk left out is copied.
+          const uint32_t depth = tree_[i].depth;
+          while (i + 1 < tree_.Size() && tree_[i + 1].depth > depth) ++i;
+          continue;
+        }
+        if (tree_[i].body != BodyKind::OdmlHeader) continue;
+        headers_.dmlh = i;
+        return;
+      }
     }
   }
 
