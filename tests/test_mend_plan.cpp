@@ -260,11 +260,13 @@ TEST(MendLists, NestedDeeperThanAnyWriterNestsThemAreLeftOut) {
   EXPECT_EQ(ReadBytes(files, mended.copy).findings.Errors(), 0u);
 }
 
-// Frames in a second list typed 'movi' among the form's chunks, a LIST or a RIFF: a copy of it
-// as a header would be a movi whose frames no index names.
+// Frames in a second list typed 'movi' among the form's chunks, a LIST or a RIFF, or in a list
+// of a type of its own whose old index the copy leaves out before them: a copy of it as a
+// header would be a movi whose frames no index names.
 TEST(MendLists, ASecondListOfFramesInTheFormIsNotCopied) {
   for (const std::string& second :
-       {List("movi", Chunk("00dc", "cd")), Riff("movi", Chunk("00dc", "cd"))}) {
+       {List("movi", Chunk("00dc", "cd")), Riff("movi", Chunk("00dc", "cd")),
+        List("movs", Chunk("idx1", "") + Chunk("00dc", "cd"))}) {
     SCOPED_TRACE(second.substr(0, 4));
     const avi::Pieces pieces = avi::SoundAviPieces();
     const std::string bytes = Riff("AVI ", pieces.hdrl + pieces.movi + pieces.idx1 + second);
@@ -274,7 +276,7 @@ TEST(MendLists, ASecondListOfFramesInTheFormIsNotCopied) {
     EXPECT_EQ(mended.plan.dataChunksKept, 2u);
     EXPECT_EQ(mended.copy.find(second), std::string::npos);
     TestFiles files;
-    EXPECT_EQ(ReadBytes(files, mended.copy).findings.Errors(), 0u);
+    EXPECT_EQ(FindingLines(ReadBytes(files, mended.copy).findings), std::vector<std::string>{});
   }
 }
 

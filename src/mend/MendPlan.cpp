@@ -12,6 +12,7 @@
 #include "mend/MendStreams.h"
 #include "tree/ChunkBodies.h"
 #include "tree/MoviList.h"
+#include "tree/WriterHabits.h"
 
 namespace brisquen {
 
@@ -422,9 +423,19 @@ class Planner {
   }
 
   // A list of frames: a movi, by its type or by what it holds. A RIFF of that type inside a
-  // form is one too, which a copy of it as a header would make a second movi.
+  // form is one too, which a copy of it as a header would make a second movi; and so is a list
+  // of a type of its own in a RIFF whose first chunk the copy leaves out (an old index), as
+  // the reading of the copy would take it by the data chunk that comes first there.
   bool HoldsFrames(uint32_t index) const {
-    return IsMoviList(tree_, index) || (tree_[index].IsList() && tree_[index].type == kMoviType);
+    const ChunkNode& node = tree_[index];
+    if (IsMoviList(tree_, index) || (node.IsList() && node.type == kMoviType)) return true;
+    if (!node.IsList() || node.id != kListId || !MayHoldPrivateBytes(node.type) ||
+        node.parent == kNoNode || tree_[node.parent].id != kRiffId)
+      return false;
+    const std::span<const uint32_t> children = tree_.Children(index);
+    return std::any_of(children.begin(), children.end(), [&](uint32_t child) {
+      return StreamOfDataChunk(tree_[child].id) >= 0 || IsStandardIndexId(tree_[child].id);
+    });
   }
 
   // The record of a header chunk that the copy writes at its full size where its size cannot
