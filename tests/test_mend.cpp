@@ -502,10 +502,9 @@ const RefusalCase kRefusalCases[] = {
    "stream 0 has no header that describes its frames"},
   {"SoundStreamListZeroed", [](const std::string& s) { return Zeroed(s, kSoundStrl, 4096); },
    "stream 1 has no header that describes its frames"},
-  // The video stream's header says it is sound: its frames have no header of theirs. (The
-  // reading finds nothing wrong with that alone, so the file is cut too.)
-  {"VideoStreamTypedAsSoundAndCut", [](const std::string& s) {
-     return avi::Patched(s.substr(0, kD), kVideoStrl + 12 + 8, "auds");
+  // The video stream's header says it is sound: its frames have no header of theirs.
+  {"VideoStreamTypedAsSound", [](const std::string& s) {
+     return avi::Patched(s, kVideoStrl + 12 + 8, "auds");
    }, "stream 0 has no header that describes its frames"},
 };
 // clang-format on

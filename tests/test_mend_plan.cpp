@@ -204,9 +204,14 @@ struct StreamCase {
   const char* name;
   std::vector<std::pair<std::string, std::string>> movi;
   std::string whyNot;  // empty: mended
+  std::string type = "vids";
+  std::string moviType = "movi";  // a damaged type reads every printable id as a chunk
 };
 
-// The one video stream of SoundAvi, and data chunks that it does or does not describe.
+// Where the fixture's strh keeps fccType.
+constexpr size_t kStreamType = 100 + 8;
+
+// The one stream of SoundAvi, and data chunks that it does or does not describe.
 // clang-format off
 const StreamCase kStreamCases[] = {
   {"FramesAndAPaletteChange", {{"00dc", "ab"}, {"00pc", "cd"}, {"00db", "ef"}}, ""},
@@ -216,6 +221,12 @@ const StreamCase kStreamCases[] = {
    "stream 0 has no header that describes its frames"},
   {"AChunkOfNoStreamIsDropped", {{"abcd", "cd"}, {"00dc", "ab"}}, ""},
   {"ADamagedCodeIsDropped", {{"00&c", "cd"}, {"00dc", "ab"}}, ""},
+  // A stream of neither video nor sound takes every code of a data chunk, and no other: the
+  // reading of the copy's movi would take '00nc' for bytes that form no chunk.
+  {"ACodeOfNoDataChunkInATextStream", {{"00tx", "ab"}, {"00nc", "cd"}, {"00tx", "ef"}}, "",
+   "txts", "oovi"},
+  {"ACodeOfNoDataChunkInAStreamOfNoType", {{"00dc", "ab"}, {"00nc", "cd"}}, "",
+   std::string(4, '\0'), "oovi"},
 };
 // clang-format on
 
@@ -226,11 +237,95 @@ TEST(MendStreams, AChunkIsKeptOnlyInTheStreamItsHeadersDescribe) {
     parts.movi = c.movi;
     parts.idx1 = false;
     MemorySink sink;
-    const Mended mended = MendBytes(avi::SoundAvi(parts), sink);
+    const std::string bytes = avi::SoundAvi(parts);
+    const Mended mended = MendBytes(
+        avi::Patched(avi::Patched(bytes, kStreamType, c.type), bytes.find("movi"), c.moviType),
+        sink);
     EXPECT_EQ(mended.plan.verdict,
               c.whyNot.empty() ? MendPlan::Verdict::Mend : MendPlan::Verdict::CannotMend);
     EXPECT_EQ(mended.plan.whyNot, c.whyNot);
+    if (mended.plan.verdict != MendPlan::Verdict::Mend) continue;
+    TestFiles files;
+    EXPECT_EQ(ReadBytes(files, mended.copy).findings.Errors(), 0u);
   }
+}
+
+// Lists nested far deeper than any writer nests them, among the headers and as 'rec ' lists in
+// movi, each level of the latter with a frame: the lists below the 32nd level are left out
+// with what they hold, and planning and writing the copy walk no deeper than that.
+TEST(MendLists, NestedDeeperThanAnyWriterNestsThemAreLeftOut) {
+  constexpr uint32_t kLevels = 100000;
+  // Written from the outside in: a list built around the one it holds would copy them all.
+  std::string headers, frames;
+  for (uint32_t level = 0; level < kLevels; ++level) {
+    const uint32_t inside = kLevels - 1 - level;  // the lists inside this one
+    headers += Header("LIST", 4 + 12 * inside) + "abcd";
+    frames += Header("LIST", 4 + 10 + 22 * inside + 10) + "rec " + Chunk("00dc", "f");
+  }
+  frames += Chunk("00dc", "z");
+  const std::string hdrl =
+      List("hdrl", Chunk("avih", avi::MainHeader(2, 1)) +
+                       List("strl", Chunk("strh", avi::StreamHeader("vids", 2)) +
+                                        Chunk("strf", avi::BitmapInfo())) +
+                       headers);
+  const std::string bytes = Riff("AVI ", hdrl + List("movi", Chunk("00dc", "ab") + frames));
+  MemorySink sink;
+  const Mended mended = MendBytes(bytes, sink);
+  ASSERT_EQ(mended.plan.verdict, MendPlan::Verdict::Mend) << mended.plan.whyNot;
+  ASSERT_EQ(mended.result.end, MendWriteEnd::Written);
+  // The frame before the lists, and one in each 'rec ' list from the 2nd level to the 32nd.
+  EXPECT_EQ(mended.plan.dataChunksKept, 1u + 31u);
+  // The 'rec ' list at the 33rd level: 'rec ', its frame, and a list of 22 bytes more than the
+  // one it holds, down to the innermost's 24.
+  constexpr uint64_t kDeepRecSize = 24 + 22 * (kLevels - 32);
+  std::vector<std::string> dropped;
+  for (const MendAction& action : mended.plan.actions)
+    if (action.kind == MendActionKind::Dropped) dropped.push_back(action.message);
+  EXPECT_EQ(dropped, (std::vector<std::string>{
+                         "LIST 'abcd' lies inside 33 lists, deeper than any header, and is not "
+                         "copied",
+                         "LIST 'rec ' of " + std::to_string(kDeepRecSize) +
+                             " bytes lies inside 33 lists, deeper than any list of frames",
+                     }));
+  TestFiles files;
+  EXPECT_EQ(ReadBytes(files, mended.copy).findings.Errors(), 0u);
+}
+
+// Frames in a second list typed 'movi' among the form's chunks, a LIST or a RIFF, or in a list
+// of a type of its own whose old index the copy leaves out before them: a copy of it as a
+// header would be a movi whose frames no index names.
+TEST(MendLists, ASecondListOfFramesInTheFormIsNotCopied) {
+  for (const std::string& second :
+       {List("movi", Chunk("00dc", "cd")), Riff("movi", Chunk("00dc", "cd")),
+        List("movs", Chunk("idx1", "") + Chunk("00dc", "cd"))}) {
+    SCOPED_TRACE(second.substr(0, 4));
+    const avi::Pieces pieces = avi::SoundAviPieces();
+    const std::string bytes = Riff("AVI ", pieces.hdrl + pieces.movi + pieces.idx1 + second);
+    MemorySink sink;
+    const Mended mended = MendBytes(bytes, sink);
+    ASSERT_EQ(mended.result.end, MendWriteEnd::Written);
+    EXPECT_EQ(mended.plan.dataChunksKept, 2u);
+    EXPECT_EQ(mended.copy.find(second), std::string::npos);
+    TestFiles files;
+    EXPECT_EQ(FindingLines(ReadBytes(files, mended.copy).findings), std::vector<std::string>{});
+  }
+}
+
+// The OpenDML header that counts the frames where a writer or damage put it, in a list of its
+// own among the stream lists: the copy's reading counts by it, so the copy's count is made true.
+TEST(MendCounts, TheOpenDmlHeaderOutsideItsPlaceIsMadeTrue) {
+  const std::string hdrl =
+      List("hdrl", Chunk("avih", avi::MainHeader(2, 1)) +
+                       List("strl", Chunk("strh", avi::StreamHeader("vids", 2)) +
+                                        Chunk("strf", avi::BitmapInfo())) +
+                       List("strl", List("odml", Chunk("dmlh", Le32(6) + Zeros(244)))));
+  // Without its idx1, which the header says there is: something to mend.
+  const std::string bytes = Riff("AVI ", hdrl + avi::SoundAviPieces().movi);
+  MemorySink sink;
+  const Mended mended = MendBytes(bytes, sink);
+  ASSERT_EQ(mended.result.end, MendWriteEnd::Written);
+  TestFiles files;
+  EXPECT_EQ(FindingLines(ReadBytes(files, mended.copy).findings), std::vector<std::string>{});
 }
 
 TEST(MendWriter, AFailingSinkOrAStopEndsTheWriting) {

@@ -12,9 +12,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <csignal>
 
 #include "AviFixtures.h"
 #include "GoldenFiles.h"
+#include "ProgramRun.h"
 #include "RiffBuilder.h"
 #include "WindowFixture.h"
 #include "checks/StructureReading.h"
@@ -185,6 +187,38 @@ TEST_F(MendWindowTest, TheButtonIsHiddenForASoundFileAndShownForADamagedOne) {
   EXPECT_FALSE(SaveMendedButton(ShowRead(files.Write("sound.avi", video)))->isVisible());
   EXPECT_TRUE(
       SaveMendedButton(ShowRead(files.Write("cut.avi", video.substr(0, kC + 100))))->isVisible());
+}
+
+// The window's mending job on a file system without unnamed files, ended by `signal` (0 for
+// none) once the whole copy lies under its temporary name; what the shell says of how it ended.
+ProgramRun MendJobWithoutUnnamedFiles(const std::string& input, const std::string& out,
+                                      int signal) {
+  const QString environment =
+      QString("LD_PRELOAD='%1' ASAN_OPTIONS=verify_asan_link_order=0 %2")
+          .arg(NO_UNNAMED_FILES_SHIM,
+               signal != 0 ? QString("BRISQUEN_SHIM_SIGNAL=%1").arg(signal) : QString());
+  return RunProgram("/bin/sh", {"-c", environment + " \"$0\" \"$1\" \"$2\"; echo \"status $?\"",
+                                MEND_JOB_CHILD, Q(input), Q(out)});
+}
+
+TEST_F(MendWindowTest, AnInterruptLeavesNoTemporaryFileWhereFilesCannotBeUnnamed) {
+  const std::string input = files.Write("cut.avi", video.substr(0, kC + 100));
+  const std::string out = files.PathOf("out.avi");
+  const ProgramRun whole = MendJobWithoutUnnamedFiles(input, out, 0);
+  EXPECT_EQ(whole.out.substr(whole.out.rfind("status")), "status 0\n") << whole.err;
+  EXPECT_EQ(Folder(), (QStringList{"cut.avi", "out.avi"}));
+  ASSERT_EQ(std::remove(out.c_str()), 0);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const ProgramRun run = MendJobWithoutUnnamedFiles(input, out, signal);
+    EXPECT_EQ(run.out.substr(run.out.rfind("status")),
+              "status " + std::to_string(128 + signal) + "\n")
+        << run.err;
+    // The temporary name is hidden.
+    EXPECT_EQ(QDir(QString::fromStdString(files.PathOf("")))
+                  .entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList{"cut.avi"});
+  }
 }
 
 }  // namespace

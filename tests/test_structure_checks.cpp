@@ -161,6 +161,17 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"StreamHeaderLength", avi::SoundAvi({.length = 5}), {"frame-count@100"}},
         FindingCase{"StreamCount", avi::SoundAvi({.streams = 2}), {"stream-count@24"}},
         FindingCase{"MissingIndex", avi::SoundAvi({.idx1 = false}), {"missing-index@24"}},
+        // A stream whose type its strf and its chunks' codes contradict.
+        FindingCase{"VideoStreamTypedAsSound",
+                    avi::Patched(avi::SoundAvi(), 108, "auds"),
+                    {"frame-format@100"}},
+        FindingCase{"SoundStreamTypedAsVideo",
+                    avi::SoundAvi({.totalFrames = 0,
+                                   .length = 0,
+                                   .strf = avi::WaveFormat(),
+                                   .movi = {{"00wb", "abcd"}, {"00wb", "xyz"}}}),
+                    // Its wave format, read as the video format its type gives it, is short.
+                    {"frame-format@100", "short-record@164"}},
         FindingCase{"ShortVideoFormat",
                     avi::SoundAvi({.strf = avi::BitmapInfo().substr(0, 36)}),
                     {"short-record@164"}}),

@@ -2,7 +2,9 @@
 // The kinds of finding, a row each, in the order in which the checks run: the kind, its name,
 // and the rule that finds it (a function of Checking&, in src/checks). A kind's name is a public
 // interface: it never changes once released. The kinds the frame check makes when asked to
-// (src/frames) have no rule here: reading the tree never decodes.
+// (src/frames) have no rule here: reading the tree never decodes. But frame-format has one: a
+// stream's type that the codes of its chunks contradict needs no decoding, so the reading finds
+// that.
 //
 // The list is a macro of two parameters, RULE(Kind, "name", Function) and
 // ASKED(Kind, "name"); Findings.h makes the enum of it, StructureChecks.cpp the rules table and
@@ -30,6 +32,6 @@
   RULE(DeepNesting,     "deep-nesting",     CheckDeepNesting)       \
   ASKED(FrameDamaged,   "frame-damaged")                            \
   ASKED(KeyFrame,       "key-frame")                                \
-  ASKED(FrameFormat,    "frame-format")                             \
+  RULE(FrameFormat,     "frame-format",     CheckStreamTypes)       \
   ASKED(FrameUnchecked, "frame-unchecked")
 // clang-format on

@@ -9,6 +9,7 @@
 #include "checks/CheckRules.h"
 #include "decoders/AviRecords.h"
 #include "decoders/ChunkIds.h"
+#include "decoders/TextBytes.h"
 #include "tree/HdrlStreams.h"
 #include "tree/WriterHabits.h"
 
@@ -78,6 +79,7 @@ struct ChunkCounts {
   std::vector<uint64_t> frames;
   std::vector<uint64_t> audioChunks;
   std::vector<uint64_t> audioBytes;
+  std::vector<uint64_t> paletteChanges;
 };
 
 ChunkCounts CountChunks(const ChunkTree& tree, size_t streams) {
@@ -86,6 +88,7 @@ ChunkCounts CountChunks(const ChunkTree& tree, size_t streams) {
   counts.frames.assign(streams, 0);
   counts.audioChunks.assign(streams, 0);
   counts.audioBytes.assign(streams, 0);
+  counts.paletteChanges.assign(streams, 0);
   constexpr uint32_t kOutside = UINT32_MAX;
   uint32_t moviDepth = kOutside;
   for (uint32_t i = 0; i < tree.Size(); ++i) {
@@ -109,6 +112,8 @@ ChunkCounts CountChunks(const ChunkTree& tree, size_t streams) {
     } else if (IsAudioDataId(node.id)) {
       ++counts.audioChunks[stream];
       counts.audioBytes[stream] += node.size;
+    } else if (IdChar(node.id, 2) == 'p' && IdChar(node.id, 3) == 'c') {
+      ++counts.paletteChanges[stream];
     }
   }
   return counts;
@@ -220,6 +225,43 @@ void CheckStreamCount(Checking& checking) {
                           " (strl)";
                  },
                  {.expected = headers.streamLists, .found = *streams});
+}
+
+void CheckStreamTypes(Checking& checking) {
+  const ChunkTree& tree = checking.tree;
+  const uint32_t hdrl = FirstHdrl(tree);
+  if (hdrl == kNoNode) return;
+  // Numbered as the data chunks number them: every stream hdrl describes, its list whole or not.
+  const std::vector<HdrlStream> streams = ReadHdrlStreams(tree, checking.bodies.File(), hdrl);
+  const ChunkCounts counts = CountChunks(tree, streams.size());
+  for (size_t s = 0; s < streams.size(); ++s) {
+    const HdrlStream& stream = streams[s];
+    if (stream.strh == kNoNode) continue;
+    const BodyKind format = StreamFormatOf(stream.type);
+    uint64_t others = 0;
+    std::string what;
+    if (format == BodyKind::VideoFormat && counts.audioChunks[s] > 0) {
+      others = counts.audioChunks[s];
+      what = "sound (wb)";
+    } else if (format == BodyKind::AudioFormat && counts.frames[s] + counts.paletteChanges[s] > 0) {
+      others = counts.frames[s] + counts.paletteChanges[s];
+      what = "video (dc, db, pc)";
+    } else {
+      continue;
+    }
+    // A strh inside a list renamed JUNK is no record of the JUNK's: its type's bytes are marked.
+    const uint64_t type = stream.strhNode.BodyStart();
+    checking.Found(FindingKind::FrameFormat, Severity::Error, stream.strhNode.offset, stream.strh,
+                   stream.list == StreamList::Renamed ? BytesPlace(type, type + 4)
+                                                      : FieldPlace(StreamHeaderField::fccType),
+                   [&] {
+                     return "strh of stream " + std::to_string(s) + " says fccType '" +
+                            IdAsUtf8(stream.type) + "', but " +
+                            CountedNoun(others, "chunk", "chunks") + " of the stream are " + what +
+                            ": no header describes them";
+                   },
+                   {.found = others});
+  }
 }
 
 void CheckMissingIndex(Checking& checking) {

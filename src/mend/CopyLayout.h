@@ -3,7 +3,9 @@
 // writer writes them: one reckoning for both, so that the offsets the indexes give are where the
 // bytes go. Internal to the mending.
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 
 #include "mend/CopyPlan.h"
 #include "tree/ChunkTree.h"
@@ -12,6 +14,20 @@ namespace brisquen {
 
 inline uint64_t PaddedSize(uint32_t size) {
   return uint64_t{size} + (size & 1u);
+}
+
+// A data chunk names its stream in two digits: the streams after these hold no chunk.
+constexpr size_t kNumberedStreams = 100;
+inline size_t NumberedStreams(const MendPlan& plan) {
+  return std::min(plan.superIndexes.size(), kNumberedStreams);
+}
+
+// The entries of a list sorted by node that are at `node`, the first first.
+inline std::span<const AtNode> EntriesAt(const std::vector<AtNode>& list, uint32_t node) {
+  const auto first = std::lower_bound(list.begin(), list.end(), AtNode{node, 0});
+  auto end = first;
+  while (end != list.end() && end->node == node) ++end;
+  return {first, end};
 }
 
 // The stream whose standard index names a data chunk of the copy, or -1. A standard index names

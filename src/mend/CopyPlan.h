@@ -72,6 +72,16 @@ struct BlockFiller {
   uint32_t size;
 };
 
+// A node of the input with a place in one of the plan's lists, sorted by node, so that a header
+// chunk finds what the plan does at it among thousands (one a stream) by a search.
+struct AtNode {
+  uint32_t node;
+  uint32_t what;
+  bool operator<(const AtNode& other) const {
+    return node != other.node ? node < other.node : what < other.what;
+  }
+};
+
 // One stream's chunks in one form of the copy, and their standard index.
 struct CopyStreamPart {
   uint64_t count = 0;
@@ -86,7 +96,8 @@ struct CopyForm {
   uint64_t movi = 0;            // where its LIST 'movi' begins in the copy
   uint64_t moviBody = 0;
   uint64_t idx1Entries = 0;
-  std::vector<CopyStreamPart> streams;  // one a stream, in an OpenDML copy
+  // One a stream that a data chunk can name, in an OpenDML copy.
+  std::vector<CopyStreamPart> streams;
 };
 
 // Where everything of the copy lies, worked out before a byte is written: the super indexes in
@@ -100,6 +111,9 @@ struct CopyLayout {
   std::vector<BlockFiller> fillers;  // in the order of `kept`
   uint64_t filled = 0;               // the bytes the fillers take
   uint64_t size = 0;                 // of the whole copy
+  // The streams whose super index takes the place of a node, or is added after one; and the
+  // stream lists restored from a node on: each sorted by node.
+  std::vector<AtNode> superIndexIn, superIndexAfter, restored;
 };
 
 struct MendPlan {
@@ -138,13 +152,18 @@ struct MendPlan {
   bool keyFramesGuessed = false;
 };
 
-// The size a kept chunk has in the copy: its own, or the one the old index gave it.
-// The chunks are resized in the order of the tree, so a search finds one.
-inline uint32_t KeptSize(const MendPlan& plan, const ChunkNode& node, uint32_t index) {
+// The entry of `chunks`, which are in the order of the tree, that resizes `node`, if any.
+inline const ResizedChunk* ResizedIn(const std::vector<ResizedChunk>& chunks, uint32_t node) {
   const auto at = std::lower_bound(
-      plan.resizedData.begin(), plan.resizedData.end(), index,
-      [](const ResizedChunk& resized, uint32_t node) { return resized.node < node; });
-  return at != plan.resizedData.end() && at->node == index ? at->size : node.size;
+      chunks.begin(), chunks.end(), node,
+      [](const ResizedChunk& resized, uint32_t index) { return resized.node < index; });
+  return at != chunks.end() && at->node == node ? &*at : nullptr;
+}
+
+// The size a kept chunk has in the copy: its own, or the one the old index gave it.
+inline uint32_t KeptSize(const MendPlan& plan, const ChunkNode& node, uint32_t index) {
+  const ResizedChunk* const resized = ResizedIn(plan.resizedData, index);
+  return resized != nullptr ? resized->size : node.size;
 }
 
 }  // namespace brisquen

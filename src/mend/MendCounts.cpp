@@ -56,10 +56,7 @@ class Corrector {
   }
 
  private:
-  bool Resized(uint32_t node) const {
-    return std::any_of(plan_.resized.begin(), plan_.resized.end(),
-                       [&](const ResizedChunk& resized) { return resized.node == node; });
-  }
+  bool Resized(uint32_t node) const { return ResizedIn(plan_.resized, node) != nullptr; }
 
   const MendInput& input_;
   MendPlan& plan_;

@@ -179,10 +179,16 @@ bool MendFileSink::CopyByKernel(int inputFd, uint64_t offset, uint64_t count) {
 }
 
 bool MendFileSink::CopyByReading(int inputFd, uint64_t offset, uint64_t count) {
-  if (!buffer_) buffer_ = std::make_unique<unsigned char[]>(kPiece);
+  // A copy of a small file, or of each of thousands of small forms, has a buffer of its size,
+  // not one of kPiece cleared for every copy.
+  if (bufferSize_ < std::min<uint64_t>(count, kPiece)) {
+    bufferSize_ =
+        static_cast<size_t>(std::min<uint64_t>(std::max<uint64_t>(count, 2 * bufferSize_), kPiece));
+    buffer_ = std::make_unique_for_overwrite<unsigned char[]>(bufferSize_);
+  }
   while (count > 0) {
     const ssize_t got =
-        pread(inputFd, buffer_.get(), static_cast<size_t>(std::min<uint64_t>(count, kPiece)),
+        pread(inputFd, buffer_.get(), static_cast<size_t>(std::min<uint64_t>(count, bufferSize_)),
               static_cast<off_t>(offset));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return Fail("reading the input failed", errno);

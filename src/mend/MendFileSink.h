@@ -62,6 +62,7 @@ class MendFileSink : public MendSink {
   std::optional<DataExtents> extents_;  // of the input
   int extentsOf_ = -1;
   std::unique_ptr<unsigned char[]> buffer_;
+  size_t bufferSize_ = 0;
   std::string failure_;
 };
 

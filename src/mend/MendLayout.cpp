@@ -61,7 +61,7 @@ class Placing {
     if (k > 0) layout_.forms.emplace_back();
     CopyForm& form = Form();
     form.first = static_cast<uint32_t>(k);
-    form.streams.assign(plan_.superIndexes.size(), {});
+    form.streams.assign(NumberedStreams(plan_), {});
     form.moviBody = kListTypeSize;
     if (FirstForm()) {
       formAt_ = 0;
@@ -170,16 +170,13 @@ bool Omitted(const MendPlan& plan, uint32_t node) {
 }
 
 const ResizedChunk* ResizedOf(const MendPlan& plan, uint32_t node) {
-  const auto at = std::lower_bound(
-      plan.resized.begin(), plan.resized.end(), node,
-      [](const ResizedChunk& resized, uint32_t index) { return resized.node < index; });
-  return at != plan.resized.end() && at->node == node ? &*at : nullptr;
+  return ResizedIn(plan.resized, node);
 }
 
 int IndexedStreamOf(const MendPlan& plan, uint32_t id) {
   if (IdChar(id, 2) == 'p' && IdChar(id, 3) == 'c') return -1;
   const int stream = StreamOfDataChunk(id);
-  return stream >= 0 && static_cast<size_t>(stream) < plan.superIndexes.size() ? stream : -1;
+  return stream >= 0 && static_cast<size_t>(stream) < NumberedStreams(plan) ? stream : -1;
 }
 
 bool InIdx1(uint32_t id) {
@@ -196,25 +193,41 @@ uint64_t SuperIndexChunkBody(const ChunkTree& tree, const MendPlan& plan, size_t
   return room == kNoNode ? need : std::max(need, PaddedSize(tree[room].size));
 }
 
+namespace {
+
+int FirstAt(const std::vector<AtNode>& list, uint32_t node) {
+  const std::span<const AtNode> at = EntriesAt(list, node);
+  return at.empty() ? -1 : static_cast<int>(at.front().what);
+}
+
+// The look-ups by node of what the plan does at a header chunk, made once for every placing.
+void SortLookUps(const MendPlan& plan, CopyLayout& layout) {
+  for (uint32_t s = 0; s < plan.superIndexes.size(); ++s) {
+    const SuperIndexRoom& room = plan.superIndexes[s];
+    if (room.node != kNoNode) layout.superIndexIn.push_back({room.node, s});
+    if (room.node == kNoNode && room.after != kNoNode)
+      layout.superIndexAfter.push_back({room.after, s});
+  }
+  for (uint32_t r = 0; r < plan.restoredLists.size(); ++r)
+    layout.restored.push_back({plan.restoredLists[r].first, r});
+  for (std::vector<AtNode>* list :
+       {&layout.superIndexIn, &layout.superIndexAfter, &layout.restored})
+    std::sort(list->begin(), list->end());
+}
+
+}  // namespace
+
 int SuperIndexIn(const MendPlan& plan, uint32_t node) {
-  if (!plan.layout.openDml) return -1;
-  for (size_t s = 0; s < plan.superIndexes.size(); ++s)
-    if (plan.superIndexes[s].node == node) return static_cast<int>(s);
-  return -1;
+  return plan.layout.openDml ? FirstAt(plan.layout.superIndexIn, node) : -1;
 }
 
 int SuperIndexAfter(const MendPlan& plan, uint32_t node) {
-  if (!plan.layout.openDml) return -1;
-  for (size_t s = 0; s < plan.superIndexes.size(); ++s)
-    if (plan.superIndexes[s].node == kNoNode && plan.superIndexes[s].after == node)
-      return static_cast<int>(s);
-  return -1;
+  return plan.layout.openDml ? FirstAt(plan.layout.superIndexAfter, node) : -1;
 }
 
 uint32_t RestoredRun(const MendPlan& plan, uint32_t node) {
-  for (const RestoredList& list : plan.restoredLists)
-    if (list.first == node) return list.count;
-  return 0;
+  const int r = FirstAt(plan.layout.restored, node);
+  return r >= 0 ? plan.restoredLists[static_cast<size_t>(r)].count : 0;
 }
 
 uint64_t HeaderChunkSize(const ChunkTree& tree, const MendPlan& plan, uint32_t index) {
@@ -248,6 +261,7 @@ void LayOutCopy(const MendInput& input, MendPlan& plan) {
   // ends, mostly at the second placing.
   plan.layout = CopyLayout{};
   plan.layout.superIndexNeeds.assign(plan.superIndexes.size(), kIndexHeaderSize);
+  SortLookUps(plan, plan.layout);
   for (;;) {
     Placing placing(input, plan);
     placing.Run();
@@ -259,7 +273,8 @@ void LayOutCopy(const MendInput& input, MendPlan& plan) {
     }
     for (size_t s = 0; placed.openDml && s < placed.superIndexNeeds.size(); ++s) {
       uint64_t entries = 0;
-      for (const CopyForm& form : placed.forms) entries += form.streams[s].count > 0 ? 1 : 0;
+      for (const CopyForm& form : placed.forms)
+        entries += s < form.streams.size() && form.streams[s].count > 0 ? 1 : 0;
       const uint64_t need = kIndexHeaderSize + entries * kSuperIndexEntrySize;
       if (need > placed.superIndexNeeds[s]) {
         placed.superIndexNeeds[s] = need;

@@ -12,6 +12,7 @@
 #include "mend/MendStreams.h"
 #include "tree/ChunkBodies.h"
 #include "tree/MoviList.h"
+#include "tree/WriterHabits.h"
 
 namespace brisquen {
 
@@ -21,6 +22,10 @@ namespace {
 constexpr size_t kFirstFrameBytes = 4096;
 constexpr size_t kMostFrameBytes = 256 * 1024;
 constexpr size_t kZeroCheckBlock = 64 * 1024;
+// The deepest list the copy holds. Writers nest their headers four lists deep and a 'rec ' list
+// one inside movi; the copy is planned and written by walking its lists, so that a list nested
+// thousands deep would take the walk's stack with it.
+constexpr uint32_t kDeepestList = 32;
 
 // clang-format off
 constexpr std::string_view kActionNames[] = {
@@ -73,6 +78,7 @@ class Planner {
     if (plan_.layout.openDml && !RenamedListsIndexable()) return std::move(plan_);
     FlagAKeyFrameOfEveryVideoStream();
     SayGuesses();
+    FindCopiedDmlh();
     CorrectCounts(input_, headers_, plan_);
     std::stable_sort(plan_.actions.begin(), plan_.actions.end(),
                      [](const MendAction& a, const MendAction& b) { return a.offset < b.offset; });
@@ -176,6 +182,9 @@ class Planner {
       return false;
     }
     headers.streams = FindStreams(input_, headers.hdrl);
+    for (const MendStream& stream : headers.streams)
+      if (stream.indx != kNoNode) superIndexes_.push_back(stream.indx);
+    std::sort(superIndexes_.begin(), superIndexes_.end());
     for (size_t s = 0; s < headers.streams.size(); ++s) {
       const MendStream& stream = headers.streams[s];
       if (stream.list == StreamList::Whole) continue;
@@ -216,6 +225,27 @@ class Planner {
     if (list == plan_.movi && node.type != kMoviType && !Loose(list)) {
       Say(node.offset, MendActionKind::Corrected,
           ChunkLabel(node) + " is written as LIST 'movi': the chunks it holds are frames");
+    }
+  }
+
+  // The OpenDML header that a reading of the copy counts frames by: the first the copy holds,
+  // wherever a writer or damage put it, when there is none in an odml list beside hdrl's.
+  void FindCopiedDmlh() {
+    if (headers_.dmlh != kNoNode) return;
+    for (const uint32_t chunk : plan_.formChunks) {
+      if (chunk == plan_.movi) continue;
+      for (uint32_t i = chunk;
+           i < tree_.Size() && (i == chunk || tree_[i].depth > tree_[chunk].depth); ++i) {
+        if (std::binary_search(plan_.omitted.begin(), plan_.omitted.end(), i)) {
+          // Nothing inside a chunk left out is copied.
+          const uint32_t depth = tree_[i].depth;
+          while (i + 1 < tree_.Size() && tree_[i + 1].depth > depth) ++i;
+          continue;
+        }
+        if (tree_[i].body != BodyKind::OdmlHeader) continue;
+        headers_.dmlh = i;
+        return;
+      }
     }
   }
 
@@ -290,9 +320,9 @@ class Planner {
         indexSaid_ = true;
       } else if (!node.badSize && !Whole(child)) {
         DropCut(child);
-      } else if (IsMoviList(tree_, child)) {
+      } else if (HoldsFrames(child)) {
         Say(node.offset, MendActionKind::Dropped,
-            "a second LIST 'movi' of " + CountedNoun(node.size, "byte", "bytes") +
+            "a second " + ChunkLabel(node) + " of " + CountedNoun(node.size, "byte", "bytes") +
                 " in the form is not copied");
         ++plan_.chunksDropped;
         plan_.bytesLeftOut += node.PaddedEnd() - node.offset;
@@ -340,13 +370,22 @@ class Planner {
       const bool aForm =
           list == plan_.form || std::find(plan_.extensions.begin(), plan_.extensions.end(), list) !=
                                     plan_.extensions.end();
-      if (!aForm && IsMoviList(tree_, child)) {
+      if (!aForm && HoldsFrames(child)) {
         plan_.omitted.push_back(child);
         ++plan_.chunksDropped;
         plan_.bytesLeftOut += end - node.offset;
         Say(node.offset, MendActionKind::Dropped,
             ChunkLabel(node) + " in " + ChunkLabel(tree_[list]) +
                 " holds frames among the headers and is not copied");
+        continue;
+      }
+      if (node.IsList() && node.depth > kDeepestList) {
+        plan_.omitted.push_back(child);
+        ++plan_.chunksDropped;
+        plan_.bytesLeftOut += end - node.offset;
+        Say(node.offset, MendActionKind::Dropped,
+            ChunkLabel(node) + " lies inside " + std::to_string(node.depth) +
+                " lists, deeper than any header, and is not copied");
         continue;
       }
       // An hdrl whose size reaches into movi is written with the size of what it holds.
@@ -383,6 +422,22 @@ class Planner {
     }
   }
 
+  // A list of frames: a movi, by its type or by what it holds. A RIFF of that type inside a
+  // form is one too, which a copy of it as a header would make a second movi; and so is a list
+  // of a type of its own in a RIFF whose first chunk the copy leaves out (an old index), as
+  // the reading of the copy would take it by the data chunk that comes first there.
+  bool HoldsFrames(uint32_t index) const {
+    const ChunkNode& node = tree_[index];
+    if (IsMoviList(tree_, index) || (node.IsList() && node.type == kMoviType)) return true;
+    if (!node.IsList() || node.id != kListId || !MayHoldPrivateBytes(node.type) ||
+        node.parent == kNoNode || tree_[node.parent].id != kRiffId)
+      return false;
+    const std::span<const uint32_t> children = tree_.Children(index);
+    return std::any_of(children.begin(), children.end(), [&](uint32_t child) {
+      return StreamOfDataChunk(tree_[child].id) >= 0 || IsStandardIndexId(tree_[child].id);
+    });
+  }
+
   // The record of a header chunk that the copy writes at its full size where its size cannot
   // be right: a stream header dropped would change how the formats after it read. An old
   // index is written anew, never rebuilt from what is left of it.
@@ -398,8 +453,7 @@ class Planner {
     if (node.IsList()) return false;
     if (node.id != kIdx1Id && node.body != BodyKind::OdmlIndex && !IsStandardIndexId(node.id))
       return false;
-    return std::none_of(headers_.streams.begin(), headers_.streams.end(),
-                        [&](const MendStream& stream) { return stream.indx == index; });
+    return !std::binary_search(superIndexes_.begin(), superIndexes_.end(), index);
   }
 
   void DropCut(uint32_t index) {
@@ -535,36 +589,33 @@ class Planner {
   }
 
   // What lies outside every form from this one's end to the next form or the end of the file,
-  // and for the first form what lies before it.
+  // and for the first form what lies before it. Each form looks at the rows between it and the
+  // forms beside it alone, so that a file of many forms is planned in linear time.
   void LeaveOutAfterForm() {
     const uint64_t fileSize = input_.file.Size();
+    const uint32_t rows = tree_.ChildCount(kNoNode);
     const ChunkNode& form = tree_[plan_.form];
-    const ChunkNode& last = plan_.extensions.empty() ? form : tree_[plan_.extensions.back()];
-    uint64_t nextForm = fileSize;
-    bool first = true;
-    for (uint32_t row = 0; row < tree_.ChildCount(kNoNode); ++row) {
-      const uint32_t index = tree_.ChildAt(kNoNode, row);
-      if (!IsForm(index)) continue;
-      if (row < form.row) first = false;
-      if (row > form.row) {
-        nextForm = tree_[index].offset;
-        break;
-      }
-    }
-    if (first) LeaveOutTopLevel(0, form.offset);
     const uint32_t lastForm = plan_.extensions.empty() ? plan_.form : plan_.extensions.back();
-    LeaveOutTopLevel(std::min(EndOf(lastForm) + (last.size & 1u), fileSize), nextForm);
+    const ChunkNode& last = tree_[lastForm];
+    // No form lies between this one and its last extension.
+    uint32_t next = last.row + 1;
+    while (next < rows && !IsForm(tree_.ChildAt(kNoNode, next))) ++next;
+    const uint64_t nextForm = next < rows ? tree_[tree_.ChildAt(kNoNode, next)].offset : fileSize;
+    uint32_t before = form.row;
+    while (before > 0 && !IsForm(tree_.ChildAt(kNoNode, before - 1))) --before;
+    if (before == 0) LeaveOutTopLevel(0, 0, form.offset);
+    LeaveOutTopLevel(last.row + 1, std::min(EndOf(lastForm) + (last.size & 1u), fileSize),
+                     nextForm);
   }
 
-  void LeaveOutTopLevel(uint64_t from, uint64_t to) {
+  // The chunks of the top level from the row `first` on that lie between `from` and `to`, none
+  // of them the form's own: the top level holds its chunks in the order of the file.
+  void LeaveOutTopLevel(uint32_t first, uint64_t from, uint64_t to) {
     uint64_t expected = from;
-    for (uint32_t row = 0; row < tree_.ChildCount(kNoNode); ++row) {
-      const uint32_t index = tree_.ChildAt(kNoNode, row);
-      const ChunkNode& node = tree_[index];
-      if (node.offset < from || node.offset >= to ||
-          std::find(plan_.extensions.begin(), plan_.extensions.end(), index) !=
-              plan_.extensions.end())
-        continue;
+    for (uint32_t row = first; row < tree_.ChildCount(kNoNode); ++row) {
+      const ChunkNode& node = tree_[tree_.ChildAt(kNoNode, row)];
+      if (node.offset >= to) break;
+      if (node.offset < from) continue;
       if (node.offset > expected) LeaveOut(expected, node.offset);
       const uint64_t end = std::min(node.PaddedEnd(), to);
       Say(node.offset, MendActionKind::LeftOut,
@@ -607,6 +658,9 @@ class Planner {
                 "stopped: its size is still 0, and its end is lost");
         ++plan_.chunksDropped;
         plan_.bytesLeftOut += extentEnd - node.offset;
+      } else if (node.IsList() && node.depth > kDeepestList) {
+        Drop(child, "lies inside " + std::to_string(node.depth) +
+                        " lists, deeper than any list of frames");
       } else if (node.IsList() && node.type == kRecType) {
         WalkMovi(child);
       } else if (node.IsList()) {
@@ -800,6 +854,7 @@ class Planner {
   MendPlan plan_;
   MendHeaders headers_;
   const MendOldIndex* oldIndex_ = nullptr;
+  std::vector<uint32_t> superIndexes_;  // the streams' indx chunks, sorted
   std::vector<unsigned char> frameBytes_;
   uint64_t bound_ = 0;
   uint32_t looseMoviEnd_ = 0;  // the form's row after the chunks of a movi that passes it

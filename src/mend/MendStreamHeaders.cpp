@@ -44,7 +44,8 @@ bool HasCodeOfItsStream(const MendStream& stream, uint32_t chunkId) {
     case BodyKind::AudioFormat:
       return IsAudioDataId(chunkId);
     default:
-      return true;
+      // A reading of the copy takes no other id for a chunk of movi.
+      return IsStreamDataId(chunkId);
   }
 }
 

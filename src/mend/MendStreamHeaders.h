@@ -19,7 +19,8 @@ std::vector<MendStream> FindStreams(const MendInput& input, uint32_t hdrl);
 bool DescribesChunk(const MendStream& stream, uint32_t chunkId);
 
 // Whether a data chunk's code is one that chunks of its stream's type have: a code of neither
-// kind in a video or sound stream is a damaged id. Streams of other types take any code.
+// kind in a video or sound stream is a damaged id. Streams of other types take any code a
+// data chunk has (IsStreamDataId).
 bool HasCodeOfItsStream(const MendStream& stream, uint32_t chunkId);
 
 // What the copy does with a stream list the input lost, said as an action; empty for none.

@@ -27,7 +27,12 @@ class Writer {
         inputFd_(inputFd),
         plan_(plan),
         sink_(sink),
-        options_(options) {}
+        options_(options) {
+    for (uint32_t p = 0; p < plan.patches.size(); ++p)
+      patches_.push_back({plan.patches[p].node, p});
+    for (const uint32_t node : plan.blanked) blanked_.push_back({node, 0});
+    for (std::vector<AtNode>* list : {&patches_, &blanked_}) std::sort(list->begin(), list->end());
+  }
 
   MendWriteResult Run() {
     MendWriteResult result;
@@ -62,12 +67,18 @@ class Writer {
 
   const std::vector<CopyForm>& Forms() const { return plan_.layout.forms; }
   bool OpenDml() const { return plan_.layout.openDml; }
-  size_t Streams() const { return plan_.superIndexes.size(); }
 
   bool Renamed(uint32_t index) const {
-    return std::any_of(
-        plan_.restoredLists.begin(), plan_.restoredLists.end(),
-        [&](const RestoredList& list) { return list.first == index && list.count == 0; });
+    for (const AtNode& at : EntriesAt(plan_.layout.restored, index))
+      if (plan_.restoredLists[at.what].count == 0) return true;
+    return false;
+  }
+  bool Blanked(uint32_t index) const { return !EntriesAt(blanked_, index).empty(); }
+
+  // The patches of a node's record, in the order of the plan.
+  template <typename Apply>
+  void ForEachPatch(uint32_t index, Apply apply) const {
+    for (const AtNode& at : EntriesAt(patches_, index)) apply(plan_.patches[at.what]);
   }
 
   void TellWhatWillBeRead() {
@@ -170,18 +181,14 @@ class Writer {
   }
 
   bool Patched(uint32_t index) const {
-    for (const FieldPatch& patch : plan_.patches)
-      if (patch.node == index) return true;
-    return Renamed(index) ||
-           std::find(plan_.blanked.begin(), plan_.blanked.end(), index) != plan_.blanked.end();
+    return !EntriesAt(patches_, index).empty() || Renamed(index) || Blanked(index);
   }
 
   // A header record with its counts made true, the rest of its body copied; or an old index
   // written as JUNK. A damaged size that makes either huge costs no memory.
   bool WritePatched(uint32_t index) {
     const ChunkNode& node = tree_[index];
-    const bool blanked =
-        std::find(plan_.blanked.begin(), plan_.blanked.end(), index) != plan_.blanked.end();
+    const bool blanked = Blanked(index);
     const uint32_t id = blanked ? kJunkId : Renamed(index) ? kListId : node.id;
     if (!EndRun() || !Put32(id) || !Put32(node.size)) return false;
     if (blanked) return PutZeros(Padded(node.size));
@@ -190,10 +197,10 @@ class Writer {
       readFailed_ = true;
       return false;
     }
-    for (const FieldPatch& patch : plan_.patches)
-      if (patch.node == index &&
-          patch.at + patch.field->offset + FieldWidth(patch.field->form) <= record.size())
+    ForEachPatch(index, [&](const FieldPatch& patch) {
+      if (patch.at + patch.field->offset + FieldWidth(patch.field->form) <= record.size())
         StoreRaw(*patch.field, record.data() + patch.at, patch.value);
+    });
     if (!Put(record.data(), record.size())) return false;
     if (node.size > record.size() &&
         !CopyFromInput(node.BodyStart() + record.size(), node.size - record.size()))
@@ -215,10 +222,10 @@ class Writer {
         readFailed_ = true;
         return false;
       }
-      for (const FieldPatch& patch : plan_.patches)
-        if (patch.node == resized.node &&
-            patch.at + patch.field->offset + FieldWidth(patch.field->form) <= record.size())
+      ForEachPatch(resized.node, [&](const FieldPatch& patch) {
+        if (patch.at + patch.field->offset + FieldWidth(patch.field->form) <= record.size())
           StoreRaw(*patch.field, record.data() + patch.at, patch.value);
+      });
       if (!Put(record.data(), record.size())) return false;
     }
     return (resized.size & 1u) == 0 || PutZeroPad();
@@ -281,6 +288,7 @@ class Writer {
     std::vector<unsigned char> bytes(body, 0);
     uint32_t chunkId = 0, entries = 0;
     for (const CopyForm& form : Forms()) {
+      if (stream >= form.streams.size()) break;
       const CopyStreamPart& part = form.streams[stream];
       if (part.count == 0) continue;
       chunkId = part.chunkId;
@@ -353,7 +361,7 @@ class Writer {
       if (!CopyChunk(plan_.kept[k])) return false;
     }
     if (!EndRun()) return false;
-    for (size_t s = 0; OpenDml() && s < Streams(); ++s)
+    for (size_t s = 0; OpenDml() && s < form.streams.size(); ++s)
       if (form.streams[s].count > 0 && !StandardIndex(form, s)) return false;
     return true;
   }
@@ -399,6 +407,7 @@ class Writer {
   const MendPlan& plan_;
   MendSink& sink_;
   const MendWriteOptions& options_;
+  std::vector<AtNode> patches_, blanked_;
   std::vector<unsigned char> buffer_;
   uint64_t runStart_ = 0;
   uint64_t runLength_ = 0;

@@ -4,6 +4,7 @@
 #include <exception>
 #include <new>
 
+#include "platform/PendingFiles.h"
 #include "reports/CheckReport.h"
 
 namespace brisquen {
@@ -102,6 +103,9 @@ void MendJob::Write(std::string output, bool replace, ProgressHandler onProgress
                     WrittenHandler onWritten) {
   if (busy_) return;
   Join();
+  // Where a copy is written under a temporary name, an interrupt, a kill's default signal or
+  // the end of the session removes it before the window ends, as it does for the command line.
+  RemovePendingFilesOnSignals();
   stop_.store(false);
   onProgress_ = std::move(onProgress);
   onWritten_ = std::move(onWritten);
