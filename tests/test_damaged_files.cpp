@@ -104,6 +104,25 @@ Make StandardIndexBaseOff() {
   };
 }
 
+// A file built here with a bit of it flipped.
+Make BuiltWithBitFlipped(const std::string& bytes, size_t at, int bit) {
+  return [=](TestFiles& files) {
+    std::string flipped = bytes;
+    flipped[at + bit / 8] = static_cast<char>(flipped[at + bit / 8] ^ (1 << (bit % 8)));
+    return files.Write("flipped.avi", flipped);
+  };
+}
+
+// The sound AVI of AviFixtures.h with its frames in a LIST 'rec ' (its type at 232), and no
+// index.
+std::string SoundAviWithARecList() {
+  avi::Parts parts;
+  parts.flags = 0;
+  parts.idx1 = false;
+  parts.movi = {{"LIST", "rec " + Chunk("00dc", "abcd") + Chunk("00dc", "xyz")}};
+  return avi::SoundAvi(parts);
+}
+
 Make Appended(const char* name, std::string tail) {
   return [=](TestFiles& files) { return files.Write("joined.avi", Data(name) + tail); };
 }
@@ -260,6 +279,26 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"SoundLengthDoubled", Patch(kVideo, 4468, Le32(6400)), "frame-count@4428", 1},
         // The movi after it is still movi.
         DamageCase{"HdrlSizeBitFlipped", FlipBit(kVideo, 16, 12), "bad-size@12", 1},
+        // A bit flipped in a list's type: what the list holds, where it lies, says its type.
+        DamageCase{"HdrlTypeBitFlipped", FlipBit(kVideo, 20, 0), "list-type@20", 1},
+        DamageCase{"StreamListTypeBitFlipped", FlipBit(kVideo, 96, 3), "list-type@96", 1},
+        DamageCase{"SoundStreamListTypeBitFlipped", FlipBit(kVideo, 4424, 30), "list-type@4424",
+                   1},
+        DamageCase{"InfoTypeBitFlipped", FlipBit("info-tags.avi", 4692, 8), "list-type@4692", 1},
+        DamageCase{"OdmlTypeBitFlipped",
+                   BuiltWithBitFlipped(avi::OpenDmlStandIn(), avi::OpenDmlStandIn().find("odml"),
+                                       17),
+                   "list-type@" + std::to_string(avi::OpenDmlStandIn().find("odml")), 1},
+        DamageCase{"RecTypeBitFlipped", BuiltWithBitFlipped(SoundAviWithARecList(), 232, 9),
+                   "list-type@232", 1},
+        DamageCase{"HdrlAndStreamListTypesBitFlipped",
+                   [](TestFiles& files) {
+                     std::string bytes = Data(kVideo);
+                     bytes[21] = 'D';
+                     bytes[96] = 'r';
+                     return files.Write("flipped.avi", bytes);
+                   },
+                   "list-type@96", 2},
         DamageCase{"FirstFormTypedAvix", Patch(kVideo, 8, "AVIX"), "not-avi@8", 1},
         DamageCase{"JunkSizeTooLarge", Patch(kVideo, 4520, Le32(0x00100000)), "bad-size@4516", 1},
         DamageCase{"RiffSizeTooSmall", SizeChanged(kVideo, 4, -4096), "past-parent@9936", 1},
@@ -333,6 +372,9 @@ TEST(Damage, IsToldInPlainWords) {
             Lines{"RIFF 'AVI ' still has the size 0 that a writer leaves until it knows the "
                   "size: the recording was never finished, or was written into a pipe; 6 whole "
                   "data chunks follow"});
+  EXPECT_EQ(messages(FlipBit(kVideo, 96, 3)),
+            Lines{"LIST at 0x00000058 has the type '{trl' where 'strl' belongs: it holds a "
+                  "stream header in hdrl"});
   EXPECT_EQ(messages(Appended(kVideo, Data("audio-only.avi"))),
             Lines{"a second AVI file begins here"});
   EXPECT_EQ(messages(Patch(kVideo, 9944, Zeros(4))),

@@ -137,6 +137,14 @@ const DamageCase kDamageCases[] = {
   {"HdrlSizeBitFlipped", [](const std::string& s) { return Put32(s, 16, 8892 ^ 0x1000); }, {kAll},
    {"0000000C corrected: LIST 'hdrl' size 12988 is written as the size of the headers it holds: "
     "its size reached into movi"}},
+  // A bit flipped in a list's type: the copy writes the type its place and chunks give it.
+  {"HdrlTypeBitFlipped", [](const std::string& s) { return avi::Patched(s, 20, "i"); }, {kAll},
+   {"0000000C corrected: LIST 'idrl' is written as LIST 'hdrl': it holds avih, as only hdrl does"}},
+  {"StreamListTypeBitFlipped", [](const std::string& s) {
+     return avi::Patched(s, kVideoStrl + 8, "{");
+   }, {kAll}, {
+     "00000058 corrected: LIST '{trl' is written as LIST 'strl': it holds a stream header in hdrl",
+   }},
   {"FirstFormTypedAvix", [](const std::string& s) { return avi::Patched(s, 8, "AVIX"); }, {kAll},
    {"00000000 corrected: RIFF 'AVIX' is written as RIFF 'AVI ': it holds the file's hdrl"}},
   // The frame whose tail the block zeroed is dropped with the chunks whose headers it took.

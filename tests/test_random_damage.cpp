@@ -140,15 +140,14 @@ std::string Judge(const damage::Case& made, const std::string& ffmpeg) {
 constexpr uint64_t kSuiteSeed = 2027;
 
 // The cases of the suite's seed whose damage the reading or the mending does not yet handle:
-// an id or a list type of one bit flipped into another that reads as sound, an index entry
+// an id of one bit flipped into another that reads as sound, an index entry
 // whose flip no check sees or for which the mending drops the chunk, a sector inserted that the
 // mending cannot place. They are run and counted, and one that passes is reported, so that the
 // list only shrinks; scripts/random-damage counts every case.
 const std::set<uint64_t> kStillFailing = {
-    12,  13,  14,  20,  21,  23,  24,  26,  45,  46,  51,  52,  56,  58,  59,  78,  79,  80,
-    85,  87,  88,  89,  90,  111, 112, 120, 123, 124, 144, 150, 151, 153, 154, 156, 157, 158,
-    177, 178, 183, 184, 185, 188, 190, 210, 211, 212, 218, 219, 220, 221, 223, 243, 244, 250,
-    252, 253, 254, 257, 276, 277, 278, 285, 286, 287, 288, 290, 309, 310, 316, 317, 319};
+    12,  13,  14,  20,  24,  26,  45,  46,  51,  52,  58,  59,  78,  79,  80,  85,  90,
+    111, 112, 123, 124, 144, 150, 151, 156, 157, 158, 177, 178, 183, 184, 185, 190, 210,
+    211, 212, 218, 223, 243, 244, 250, 257, 276, 277, 278, 288, 290, 309, 310, 316, 317};
 
 TEST(RandomDamage, EachCaseHasFewFindingsNearItAndACopyOfTheChunksItLeftWhole) {
   const uint64_t seed = FromEnvironment("BRISQUEN_DAMAGE_SEED", kSuiteSeed);

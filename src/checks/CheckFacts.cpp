@@ -146,7 +146,7 @@ bool IsAviForm(const ChunkTree& tree, uint32_t index) {
   if (form.type == kAviForm) return true;
   if (form.type != kAvixForm || form.row != 0) return false;
   const uint32_t first = tree.ChildAt(index, 0);
-  return first != kNoNode && tree[first].IsList() && tree[first].type == kHdrlType;
+  return first != kNoNode && IsListOfType(tree, first, kHdrlType);
 }
 
 std::optional<uint32_t> MoviOfForm(const Checking& checking, uint32_t idx1) {
@@ -169,11 +169,10 @@ uint32_t StreamsOfFile(const ChunkTree& tree) {
   // Without stream lists, every two-digit stream number may be one of the file's.
   constexpr uint32_t kEveryStreamNumber = 100;
   for (uint32_t i = 0; i < tree.Size(); ++i) {
-    if (!tree[i].IsList() || tree[i].type != kHdrlType) continue;
+    if (!IsListOfType(tree, i, kHdrlType)) continue;
     uint32_t streams = 0;
     for (uint32_t row = 0; row < tree.ChildCount(i); ++row) {
-      const ChunkNode& chunk = tree[tree.ChildAt(i, row)];
-      if (chunk.IsList() && chunk.type == kStrlType) ++streams;
+      if (IsListOfType(tree, tree.ChildAt(i, row), kStrlType)) ++streams;
     }
     // An hdrl that lost its stream lists tells nothing of the streams.
     return streams == 0 ? kEveryStreamNumber : streams;
@@ -266,8 +265,7 @@ bool LayoutDamageIn(const Checking& checking, uint32_t listType) {
   for (uint32_t i = 0; i < tree.Size(); ++i) {
     const ChunkNode& node = tree[i];
     within[i] = (node.parent != kNoNode && within[node.parent]) ||
-                (node.IsList() &&
-                 (node.type == listType || (listType == kMoviType && IsMoviList(tree, i))));
+                (node.IsList() && (node.type == listType || ListTypeOf(tree, i) == listType));
   }
   return std::any_of(damaged.begin(), damaged.end(),
                      [&](uint32_t node) { return bool{within[node]}; });

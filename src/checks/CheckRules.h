@@ -11,6 +11,7 @@
 #include "checks/StructureChecks.h"
 #include "decoders/ChunkIds.h"
 #include "tree/IndexMatch.h"
+#include "tree/ListTypes.h"
 #include "tree/MoviList.h"
 #include "tree/WriterHabits.h"
 
@@ -36,6 +37,7 @@ void CheckMissingIndex(Checking& checking);
 void CheckUnfinished(Checking& checking);
 void CheckJoinedFile(Checking& checking);
 void CheckMissingMovi(Checking& checking);
+void CheckListTypes(Checking& checking);
 // What real writers do that players accept: HabitRules.cpp.
 void CheckWriterHabits(Checking& checking);
 
@@ -171,6 +173,8 @@ std::string HexOffset(uint64_t offset);
 std::string IdLabel(uint32_t id);
 // A chunk as messages name it: "'00dc'", "LIST 'movi'", "RIFF 'AVI '".
 std::string ChunkLabel(const ChunkNode& node);
+// What makes a list of a damaged type one of `type` (ListTypes.h): "it holds avih".
+std::string ListTypeEvidence(uint32_t type);
 // What the tree holds at an offset that something points at: "no chunk begins there",
 // "'00dc' of 496 bytes begins there" or "that lies past the end of the file".
 std::string WhatBeginsAt(const ChunkTree& tree, uint64_t fileSize, uint64_t offset);

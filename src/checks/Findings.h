@@ -36,6 +36,7 @@ enum class FindingKind : uint8_t {
   Unfinished,
   JoinedFile,
   MissingMovi,
+  ListType,
   BadSize,
   WriterHabit,
   DeepNesting,

@@ -35,6 +35,7 @@ constexpr CheckRule kRules[] = {
   {FindingKind::Unfinished,     "unfinished",       CheckUnfinished},
   {FindingKind::JoinedFile,     "joined-file",      CheckJoinedFile},
   {FindingKind::MissingMovi,    "missing-movi",     CheckMissingMovi},
+  {FindingKind::ListType,       "list-type",        CheckListTypes},
   {FindingKind::BadSize,        "bad-size",         CheckBadSize},
   {FindingKind::WriterHabit,    "writer-habit",     CheckWriterHabits},
   {FindingKind::DeepNesting,    "deep-nesting",     CheckDeepNesting},

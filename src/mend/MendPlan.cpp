@@ -11,6 +11,7 @@
 #include "mend/MendStreamHeaders.h"
 #include "mend/MendStreams.h"
 #include "tree/ChunkBodies.h"
+#include "tree/ListTypes.h"
 #include "tree/MoviList.h"
 
 namespace brisquen {
@@ -93,7 +94,7 @@ class Planner {
   uint32_t FirstChild(uint32_t list, uint32_t type) const {
     for (uint32_t row = 0; row < tree_.ChildCount(list); ++row) {
       const uint32_t child = tree_.ChildAt(list, row);
-      if (tree_[child].IsList() && tree_[child].type == type) return child;
+      if (IsListOfType(tree_, child, type)) return child;
     }
     return kNoNode;
   }
@@ -112,7 +113,7 @@ class Planner {
       uint32_t end = row + 1;
       for (; end < tree_.ChildCount(form); ++end) {
         const ChunkNode& held = tree_[tree_.ChildAt(form, end)];
-        const bool movable = held.IsList() ? held.type == kRecType
+        const bool movable = held.IsList() ? IsListOfType(tree_, tree_.ChildAt(form, end), kRecType)
                                            : held.id == kJunkId || StreamOfDataChunk(held.id) >= 0;
         if (!movable || held.offset >= node.End()) break;
       }
@@ -168,7 +169,7 @@ class Planner {
         const uint32_t child = tree_.ChildAt(headers.hdrl, row);
         if (tree_[child].body == BodyKind::MainHeader && headers.avih == kNoNode)
           headers.avih = child;
-        if (tree_[child].IsList() && tree_[child].type == kOdmlType) FindDmlh(child);
+        if (IsListOfType(tree_, child, kOdmlType)) FindDmlh(child);
       }
     }
     if (headers.avih == kNoNode) {
@@ -352,6 +353,11 @@ class Planner {
       // An hdrl whose size reaches into movi is written with the size of what it holds.
       const bool hdrlIntoMovi = child == headers_.hdrl && node.IsList();
       if (hdrlIntoMovi || (!node.badSize && !typeless && Whole(child) && node.size >= shortest)) {
+        if (ListTypeDamaged(tree_, child)) {
+          Say(node.offset, MendActionKind::Corrected,
+              ChunkLabel(node) + " is written as LIST " + IdLabel(ListTypeOf(tree_, child)) + ": " +
+                  ListTypeEvidence(ListTypeOf(tree_, child)));
+        }
         if (node.IsList()) CheckHeaderSizes(child);
         continue;
       }
@@ -577,7 +583,7 @@ class Planner {
                 "stopped: its size is still 0, and its end is lost");
         ++plan_.chunksDropped;
         plan_.bytesLeftOut += extentEnd - node.offset;
-      } else if (node.IsList() && node.type == kRecType) {
+      } else if (IsListOfType(tree_, child, kRecType)) {
         WalkMovi(child);
       } else if (node.IsList()) {
         Drop(child, "is a list that 'movi' does not hold");

@@ -7,6 +7,7 @@
 #include "decoders/AviRecords.h"
 #include "decoders/ChunkIds.h"
 #include "decoders/LittleEndian.h"
+#include "tree/ListTypes.h"
 
 namespace brisquen {
 
@@ -380,7 +381,9 @@ class Writer {
     } else if (const int room = RoomOf(index); room >= 0) {
       done = SuperIndex(static_cast<size_t>(room), index);
     } else if (node.IsList()) {
-      done = EndRun() && ListHeader(node.id, HeaderChunkSize(index) - kChunkHeaderSize, node.type);
+      // A damaged type is written as the one the list's place and chunks give it.
+      done = EndRun() && ListHeader(node.id, HeaderChunkSize(index) - kChunkHeaderSize,
+                                    ListTypeOf(tree_, index));
       for (uint32_t row = 0; done && row < tree_.ChildCount(index); ++row)
         done = RestoredRun(tree_.ChildAt(index, row)) > 0 ? WriteRestoredList(index, row)
                                                           : HeaderChunk(tree_.ChildAt(index, row));
