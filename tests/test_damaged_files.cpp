@@ -299,6 +299,14 @@ INSTANTIATE_TEST_SUITE_P(
                      return files.Write("flipped.avi", bytes);
                    },
                    "list-type@96", 2},
+        // A bit flipped in a chunk's id gives it to another stream, or to none: idx1 gives the
+        // chunk its own id.
+        DamageCase{"SoundIdBitFlippedIntoTheVideoStream", Patch(kVideo, 10452, "00wb"),
+                   "index-entry@10452", 1},
+        DamageCase{"SoundIdBitFlippedIntoNoStream", Patch(kVideo, 12508, "21wb"),
+                   "index-entry@12508", 1},
+        DamageCase{"VideoIdBitFlippedIntoTheSoundStream", Patch(kVideo, 14564, "01dc"),
+                   "index-entry@14564", 1},
         DamageCase{"FirstFormTypedAvix", Patch(kVideo, 8, "AVIX"), "not-avi@8", 1},
         DamageCase{"JunkSizeTooLarge", Patch(kVideo, 4520, Le32(0x00100000)), "bad-size@4516", 1},
         DamageCase{"RiffSizeTooSmall", SizeChanged(kVideo, 4, -4096), "past-parent@9936", 1},
@@ -375,6 +383,9 @@ TEST(Damage, IsToldInPlainWords) {
   EXPECT_EQ(messages(FlipBit(kVideo, 96, 3)),
             Lines{"LIST at 0x00000058 has the type '{trl' where 'strl' belongs: it holds a "
                   "stream header in hdrl"});
+  EXPECT_EQ(messages(Patch(kVideo, 12508, "21wb")),
+            Lines{"'21wb' of 2048 bytes is one bit from '01wb', the id idx1 entry 2 gives it, and "
+                  "no stream of the file has chunks of its own id: a bit of its id is damaged"});
   EXPECT_EQ(messages(Appended(kVideo, Data("audio-only.avi"))),
             Lines{"a second AVI file begins here"});
   EXPECT_EQ(messages(Patch(kVideo, 9944, Zeros(4))),

@@ -160,6 +160,25 @@ const DamageCase kDamageCases[] = {
   // Found by the random damage test: a bit flipped in an id damages that chunk alone.
   {"IdBitFlipped", [](const std::string& s) { return avi::Patched(s, kD + 3, "k"); },
    {{kA, kB, kC, kE, kF}}},
+  // A bit flipped in the digits of an id gives the chunk to another stream, or to none: its
+  // bytes are whole, but whose they are is not sure, and it is dropped.
+  {"SoundIdBitFlippedIntoTheVideoStream", [](const std::string& s) {
+     return avi::Patched(s, kB, "00wb");
+   }, {{kA, kC, kD, kE, kF}}, {
+     "000028D4 dropped: '00wb' of 2048 bytes has a damaged id: the old index names it '01wb'",
+   }},
+  {"VideoIdBitFlippedIntoTheSoundStream", [](const std::string& s) {
+     return avi::Patched(s, kD, "01dc");
+   }, {{kA, kB, kC, kE, kF}}, {
+     "000038E4 dropped: '01dc' of 500 bytes has a damaged id: the old index names it '00dc'",
+   }},
+  {"SoundIdBitFlippedIntoNoStreamWithoutAnIndex", [](const std::string& s) {
+     return avi::Patched(Put32(s.substr(0, kIdx1), kRiffSizeField, static_cast<uint32_t>(kIdx1 - 8)),
+                         kC, "21wb");
+   }, {{kA, kB, kD, kE, kF}}, {
+     "000030DC dropped: '21wb' of 2048 bytes has a damaged id: no stream's headers describe it, "
+     "and it is one bit from '01wb'",
+   }},
   // The old index's size makes the chunk whole: the copy keeps it with that size.
   {"SizeBitFlippedUp", [](const std::string& s) { return Put32(s, kC + 4, 2048 | 0x100000); },
    {kAll}, {

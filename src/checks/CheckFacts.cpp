@@ -2,6 +2,7 @@
 // whether the file is cut short or was never finished, and whether a list's layout is damaged.
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -10,6 +11,8 @@
 #include "checks/CheckRules.h"
 #include "decoders/AviRecords.h"
 #include "decoders/ChunkIds.h"
+#include "tree/HdrlStreams.h"
+#include "tree/IndexMatch.h"
 #include "tree/WriterHabits.h"
 
 namespace brisquen {
@@ -37,6 +40,9 @@ struct CheckFacts {
   std::vector<bool> placeholdersNoted;
   std::unordered_map<uint32_t, Placeholders> placeholders;
   std::optional<bool> incomplete;
+  // The fccType of each stream of the first hdrl, and the chunks whose id is damaged.
+  std::optional<std::vector<uint32_t>> streamTypes;
+  std::optional<std::vector<DamagedId>> damagedIds;
 };
 
 namespace {
@@ -269,6 +275,60 @@ bool LayoutDamageIn(const Checking& checking, uint32_t listType) {
   }
   return std::any_of(damaged.begin(), damaged.end(),
                      [&](uint32_t node) { return bool{within[node]}; });
+}
+
+bool IdFitsAStream(const Checking& checking, uint32_t id) {
+  CheckFacts& facts = FactsOf(checking);
+  if (!facts.streamTypes) {
+    facts.streamTypes.emplace();
+    for (const HdrlStream& stream :
+         ReadHdrlStreams(checking.tree, checking.bodies.File(), FirstHdrl(checking.tree)))
+      facts.streamTypes->push_back(stream.type);
+  }
+  const int stream = StreamOfDataChunk(id);
+  if (stream < 0 || static_cast<size_t>(stream) >= facts.streamTypes->size()) return false;
+  switch (StreamFormatOf((*facts.streamTypes)[static_cast<size_t>(stream)])) {
+    case BodyKind::VideoFormat:
+      return IsVideoFrameId(id);
+    case BodyKind::AudioFormat:
+      return IsAudioDataId(id);
+    default:
+      return IsStreamDataId(id);
+  }
+}
+
+std::optional<uint32_t> TrueIdOf(const Checking& checking, const ChunkNode& chunk, uint32_t indexed,
+                                 uint32_t indexedSize) {
+  if (chunk.IsList() || chunk.size != indexedSize || std::popcount(chunk.id ^ indexed) != 1 ||
+      !IdFitsAStream(checking, indexed) || IdFitsAStream(checking, chunk.id))
+    return std::nullopt;
+  return indexed;
+}
+
+const std::vector<DamagedId>& DamagedIds(Checking& checking) {
+  CheckFacts& facts = FactsOf(checking);
+  if (facts.damagedIds) return *facts.damagedIds;
+  facts.damagedIds.emplace();
+  const ChunkTree& tree = checking.tree;
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    if (tree[i].body != BodyKind::Idx1 || tree[i].End() > checking.fileSize) continue;
+    const IndexTable table = checking.bodies.Entries(tree[i]);
+    const uint64_t base = Idx1Base(checking, i, table);
+    IndexMatch match(tree);
+    checking.bodies.ForEachEntry(
+        table, [&] { return !checking.Stopped(); },
+        [&](uint64_t, const IndexEntry& entry) {
+          const uint32_t chunk = match.FindAt(base + entry[Idx1EntryField::dwChunkOffset]);
+          if (chunk == kNoNode) return;
+          if (const std::optional<uint32_t> id = TrueIdOf(
+                  checking, tree[chunk], static_cast<uint32_t>(entry[Idx1EntryField::ckid]),
+                  static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength])))
+            facts.damagedIds->push_back({chunk, *id});
+        });
+  }
+  std::sort(facts.damagedIds->begin(), facts.damagedIds->end(),
+            [](const DamagedId& a, const DamagedId& b) { return a.node < b.node; });
+  return *facts.damagedIds;
 }
 
 }  // namespace brisquen

@@ -93,6 +93,22 @@ bool PlaceholdersHideChunks(const Checking& checking, uint32_t idx1, uint64_t en
 // none in it.
 uint32_t StreamsOfFile(const ChunkTree& tree);
 
+// The id a data chunk had before a bit of its id was flipped, where the idx1 entry `indexed`
+// that names it at its offset with its size gives an id one bit from its own, of a stream of
+// the file and that stream's kind of chunk, while its own id is of no stream or of another
+// kind. Which of the two ids is damaged, the chunk's or the entry's, the streams tell.
+std::optional<uint32_t> TrueIdOf(const Checking& checking, const ChunkNode& chunk, uint32_t indexed,
+                                 uint32_t indexedSize);
+// Whether an id names a stream of the file's hdrl and that stream's kind of chunk.
+bool IdFitsAStream(const Checking& checking, uint32_t id);
+// The data chunks whose id is damaged, by node, with their true ids, as the idx1 tables of the
+// file give them back. Read when first asked: only a chunk of an id that fits no stream asks.
+struct DamagedId {
+  uint32_t node;
+  uint32_t id;
+};
+const std::vector<DamagedId>& DamagedIds(Checking& checking);
+
 // Where the offsets of an idx1 count from: its movi's type, or the start of the file.
 uint64_t Idx1Base(Checking& checking, uint32_t idx1, const IndexTable& table);
 // An idx1 entry that stands for no chunk (WriterHabits.h) in a file of `streams` streams: it

@@ -80,7 +80,9 @@ struct ChunkCounts {
   std::vector<uint64_t> audioBytes;
 };
 
-ChunkCounts CountChunks(const ChunkTree& tree, size_t streams) {
+// A chunk whose id a flipped bit damaged counts as the chunk of its true id.
+ChunkCounts CountChunks(Checking& checking, size_t streams) {
+  const ChunkTree& tree = checking.tree;
   ChunkCounts counts;
   counts.framesInFirstForm.assign(streams, 0);
   counts.frames.assign(streams, 0);
@@ -101,12 +103,20 @@ ChunkCounts CountChunks(const ChunkTree& tree, size_t streams) {
       continue;
     }
     if (moviDepth == kOutside) continue;
-    const int stream = StreamOfDataChunk(node.id);
+    uint32_t id = node.id;
+    if (StreamOfDataChunk(id) >= 0 && !IdFitsAStream(checking, id)) {
+      const std::vector<DamagedId>& damaged = DamagedIds(checking);
+      const auto at = std::lower_bound(
+          damaged.begin(), damaged.end(), i,
+          [](const DamagedId& chunk, uint32_t index) { return chunk.node < index; });
+      if (at != damaged.end() && at->node == i) id = at->id;
+    }
+    const int stream = StreamOfDataChunk(id);
     if (stream < 0 || static_cast<size_t>(stream) >= streams) continue;
-    if (IsVideoFrameId(node.id)) {
+    if (IsVideoFrameId(id)) {
       ++counts.frames[stream];
       if (counts.forms <= 1) ++counts.framesInFirstForm[stream];
-    } else if (IsAudioDataId(node.id)) {
+    } else if (IsAudioDataId(id)) {
       ++counts.audioChunks[stream];
       counts.audioBytes[stream] += node.size;
     }
@@ -126,7 +136,7 @@ void CheckFrameCount(Checking& checking) {
   if (!movi) return;
   const Headers headers = FindHeaders(checking);
   const ChunkTree& tree = checking.tree;
-  const ChunkCounts counts = CountChunks(tree, headers.streams.size());
+  const ChunkCounts counts = CountChunks(checking, headers.streams.size());
   // Sound of samples of one size: its length counts them, which players show as its duration.
   for (size_t s = 0; s < headers.streams.size(); ++s) {
     const Stream& stream = headers.streams[s];

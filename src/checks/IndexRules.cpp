@@ -283,6 +283,28 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
       run = {gap, number, number, entry.position, target, target};
       return;
     }
+    // The entry names the chunk there with its own id, which a flipped bit of the chunk's
+    // changed: the finding is at the chunk, where the damage is.
+    const uint32_t named = target < checking.fileSize ? match.FindAt(target) : kNoNode;
+    if (named != kNoNode) {
+      const auto ckid = static_cast<uint32_t>(entry[Idx1EntryField::ckid]);
+      const auto length = static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength]);
+      if (TrueIdOf(checking, tree[named], ckid, length)) {
+        holdBack([&checking, &tree, named, number, ckid, target] {
+          checking.Found(
+              FindingKind::IndexEntry, Severity::Error, target, named, IdPlace(target),
+              [&] {
+                return ChunkLabel(tree[named]) + " of " +
+                       CountedNoun(tree[named].size, "byte", "bytes") + " is one bit from " +
+                       IdLabel(ckid) + ", the id idx1 entry " + std::to_string(number) +
+                       " gives it, and no stream of the file has chunks of its own id: a bit "
+                       "of its id is damaged";
+              },
+              {.entry = number, .target = target});
+        });
+        return;
+      }
+    }
     holdBack([&checking, &tree, idx1, number, entry, target, from] {
       checking.Found(
           FindingKind::IndexEntry, Severity::Error, entry.position, idx1, EntryRowPlace(),

@@ -21,6 +21,11 @@ MendOldIndex::MendOldIndex(const MendInput& input, const MendPlan& plan) {
     std::stable_sort(entries_.begin(), entries_.end(), byOffset);
 }
 
+uint8_t MendOldIndex::StreamOf(uint32_t id) {
+  const int stream = StreamOfDataChunk(id);
+  return stream < 0 ? kNoStream : static_cast<uint8_t>(stream);
+}
+
 void MendOldIndex::ReadStandardIndexes(const MendInput& input, uint32_t form) {
   const ChunkTree& tree = input.tree;
   ChunkBodies bodies(input.file);
@@ -28,6 +33,7 @@ void MendOldIndex::ReadStandardIndexes(const MendInput& input, uint32_t form) {
     if (tree[i].body != BodyKind::OdmlIndex || tree[i].End() > input.file.Size()) continue;
     const IndexTable table = bodies.Entries(tree[i]);
     if (table.kind != IndexTable::Kind::StandardIndex) continue;
+    const uint8_t stream = StreamOf(table.chunkId);
     // An entry points at a chunk's body; its size word has bit 31 set for no key frame.
     bodies.ForEachEntry(
         table, [&] { return !input.Stopped(); },
@@ -36,7 +42,7 @@ void MendOldIndex::ReadStandardIndexes(const MendInput& input, uint32_t form) {
           const uint64_t body = table.base + entry[StandardIndexEntryField::dwOffset];
           if (body < kChunkHeaderSize) return;
           entries_.push_back(
-              {body - kChunkHeaderSize, word & ~kNotKeyFrame, (word & kNotKeyFrame) == 0});
+              {body - kChunkHeaderSize, word & ~kNotKeyFrame, (word & kNotKeyFrame) == 0, stream});
           keyFramesNamed_ = keyFramesNamed_ || entries_.back().keyFrame;
         });
   }
@@ -60,7 +66,8 @@ void MendOldIndex::ReadIdx1(const MendInput& input, uint32_t form, uint32_t movi
         if ((flags & kIdx1ListFlag) != 0) return;
         entries_.push_back({base + entry[Idx1EntryField::dwChunkOffset],
                             static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength]),
-                            (flags & kIdx1KeyFrameFlag) != 0});
+                            (flags & kIdx1KeyFrameFlag) != 0,
+                            StreamOf(static_cast<uint32_t>(entry[Idx1EntryField::ckid]))});
         keyFramesNamed_ = keyFramesNamed_ || entries_.back().keyFrame;
       });
 }

@@ -19,7 +19,9 @@ class MendOldIndex {
     uint64_t offset;  // of the chunk's header in the file
     uint32_t size;
     bool keyFrame;
+    uint8_t stream;  // the stream its id names, kNoStream for none
   };
+  static constexpr uint8_t kNoStream = 0xFF;
 
   // Reads the first idx1 that the plan's form holds beside its 'movi', and the standard indexes
   // in it and its extensions.
@@ -35,6 +37,7 @@ class MendOldIndex {
  private:
   void ReadIdx1(const MendInput& input, uint32_t form, uint32_t movi);
   void ReadStandardIndexes(const MendInput& input, uint32_t form);
+  static uint8_t StreamOf(uint32_t id);
 
   std::vector<Entry> entries_;
   mutable size_t next_ = 0;  // where the last search ended

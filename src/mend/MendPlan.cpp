@@ -646,6 +646,47 @@ class Planner {
          "inside it");
   }
 
+  // An id that a stream's headers describe, of that stream's kind of chunk.
+  bool FitsAStream(uint32_t id) const {
+    const int stream = StreamOfDataChunk(id);
+    if (stream < 0 || static_cast<size_t>(stream) >= headers_.streams.size()) return false;
+    const MendStream& of = headers_.streams[static_cast<size_t>(stream)];
+    return DescribesChunk(of, id) && HasCodeOfItsStream(of, id);
+  }
+
+  // Why a bit flipped in the id of a data chunk of `stream` gave it to another stream or to
+  // none, or nothing. Its bytes are whole, but whose they are is not sure: it is dropped, and
+  // never given to a stream that is not its own. The old index tells, where it names the
+  // chunk of this size here with digits one bit from its own; else an id no stream describes,
+  // one bit from one that a stream does, of a stream that avih does not count either (where
+  // avih counts it, hdrl may have lost that stream's list, and the mending refuses).
+  std::string DamagedIdOf(const ChunkNode& node, int stream) {
+    const std::optional<MendOldIndex::Entry> old = oldIndex_->At(node.offset);
+    if (old && old->size == node.size && old->stream != MendOldIndex::kNoStream &&
+        old->stream != stream) {
+      const uint32_t digits =
+          (uint32_t{'0'} + old->stream / 10 % 10) | (uint32_t{'0'} + old->stream % 10) << 8;
+      const uint32_t named = (node.id & 0xFFFF0000u) | digits;
+      if (std::popcount(named ^ node.id) == 1 && FitsAStream(named))
+        return "has a damaged id: the old index names it " + IdLabel(named);
+    }
+    if (FitsAStream(node.id) || static_cast<size_t>(stream) < StreamsAvihCounts()) return "";
+    for (int bit = 0; bit < 32; ++bit)
+      if (const uint32_t near = node.id ^ (1u << bit); FitsAStream(near))
+        return "has a damaged id: no stream's headers describe it, and it is one bit from " +
+               IdLabel(near);
+    return "";
+  }
+
+  uint64_t StreamsAvihCounts() {
+    if (!avihStreams_) {
+      ChunkBodies bodies(input_.file);
+      avihStreams_ =
+          FieldValue(bodies.Fields(tree_[headers_.avih]), MainHeaderField::dwStreams).value_or(0);
+    }
+    return *avihStreams_;
+  }
+
   void KeepOrDrop(uint32_t index) {
     const ChunkNode& node = tree_[index];
     // An unfinished recording's movi holds what its writer wrote after the frames of the
@@ -664,6 +705,10 @@ class Planner {
     const int stream = StreamOfDataChunk(node.id);
     if (stream < 0) {
       Drop(index, "names no stream of the file");
+      return;
+    }
+    if (const std::string damaged = DamagedIdOf(node, stream); !damaged.empty()) {
+      Drop(index, damaged);
       return;
     }
     // Chunks are never given to a stream that is not theirs, nor left out while the copy
@@ -757,6 +802,7 @@ class Planner {
   MendPlan plan_;
   MendHeaders headers_;
   const MendOldIndex* oldIndex_ = nullptr;
+  std::optional<uint64_t> avihStreams_;  // avih's dwStreams, read when first asked
   std::vector<unsigned char> frameBytes_;
   uint64_t bound_ = 0;
   uint32_t looseMoviEnd_ = 0;  // the form's row after the chunks of a movi that passes it
