@@ -123,6 +123,17 @@ std::string SoundAviWithARecList() {
   return avi::SoundAvi(parts);
 }
 
+// The sound AVI of AviFixtures.h with three frames, at 224, 236 and 248, the second's code
+// flipped from "dc" to "db".
+Make FrameCodeBitFlipped() {
+  return [](TestFiles& files) {
+    avi::Parts parts;
+    parts.movi = {{"00dc", "abcd"}, {"00dc", "xyz"}, {"00dc", "efgh"}};
+    parts.totalFrames = parts.length = 3;
+    return files.Write("flipped.avi", avi::Patched(avi::SoundAvi(parts), 236 + 3, "b"));
+  };
+}
+
 Make Appended(const char* name, std::string tail) {
   return [=](TestFiles& files) { return files.Write("joined.avi", Data(name) + tail); };
 }
@@ -307,6 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "index-entry@12508", 1},
         DamageCase{"VideoIdBitFlippedIntoTheSoundStream", Patch(kVideo, 14564, "01dc"),
                    "index-entry@14564", 1},
+        DamageCase{"FrameCodeBitFlipped", FrameCodeBitFlipped(), "index-entry@236", 1},
         DamageCase{"FirstFormTypedAvix", Patch(kVideo, 8, "AVIX"), "not-avi@8", 1},
         DamageCase{"JunkSizeTooLarge", Patch(kVideo, 4520, Le32(0x00100000)), "bad-size@4516", 1},
         DamageCase{"RiffSizeTooSmall", SizeChanged(kVideo, 4, -4096), "past-parent@9936", 1},
@@ -383,9 +395,10 @@ TEST(Damage, IsToldInPlainWords) {
   EXPECT_EQ(messages(FlipBit(kVideo, 96, 3)),
             Lines{"LIST at 0x00000058 has the type '{trl' where 'strl' belongs: it holds a "
                   "stream header in hdrl"});
-  EXPECT_EQ(messages(Patch(kVideo, 12508, "21wb")),
-            Lines{"'21wb' of 2048 bytes is one bit from '01wb', the id idx1 entry 2 gives it, and "
-                  "no stream of the file has chunks of its own id: a bit of its id is damaged"});
+  EXPECT_EQ(
+      messages(Patch(kVideo, 12508, "21wb")),
+      Lines{"'21wb' of 2048 bytes is one bit from '01wb', the id idx1 entry 2 gives it, which "
+            "fits a stream of the file where its own fits none: a bit of its id is damaged"});
   EXPECT_EQ(messages(Appended(kVideo, Data("audio-only.avi"))),
             Lines{"a second AVI file begins here"});
   EXPECT_EQ(messages(Patch(kVideo, 9944, Zeros(4))),

@@ -185,6 +185,8 @@ const StreamCase kStreamCases[] = {
    "stream 0 has no header that describes its frames"},
   {"AChunkOfNoStreamIsDropped", {{"abcd", "cd"}, {"00dc", "ab"}}, ""},
   {"ADamagedCodeIsDropped", {{"00&c", "cd"}, {"00dc", "ab"}}, ""},
+  // A digit one bit from the stream's, of a stream that neither hdrl nor avih counts.
+  {"ADigitFlippedIntoNoStreamIsDropped", {{"00dc", "ab"}, {"20dc", "cd"}}, ""},
 };
 // clang-format on
 

@@ -13,6 +13,7 @@
 #include "decoders/ChunkIds.h"
 #include "tree/HdrlStreams.h"
 #include "tree/IndexMatch.h"
+#include "tree/StreamIds.h"
 #include "tree/WriterHabits.h"
 
 namespace brisquen {
@@ -40,8 +41,8 @@ struct CheckFacts {
   std::vector<bool> placeholdersNoted;
   std::unordered_map<uint32_t, Placeholders> placeholders;
   std::optional<bool> incomplete;
-  // The fccType of each stream of the first hdrl, and the chunks whose id is damaged.
-  std::optional<std::vector<uint32_t>> streamTypes;
+  // The ids of the streams of the first hdrl, and the chunks whose id is damaged.
+  std::optional<StreamIds> streamIds;
   std::optional<std::vector<DamagedId>> damagedIds;
 };
 
@@ -279,22 +280,14 @@ bool LayoutDamageIn(const Checking& checking, uint32_t listType) {
 
 bool IdFitsAStream(const Checking& checking, uint32_t id) {
   CheckFacts& facts = FactsOf(checking);
-  if (!facts.streamTypes) {
-    facts.streamTypes.emplace();
+  if (!facts.streamIds) {
+    std::vector<uint32_t> types;
     for (const HdrlStream& stream :
          ReadHdrlStreams(checking.tree, checking.bodies.File(), FirstHdrl(checking.tree)))
-      facts.streamTypes->push_back(stream.type);
+      types.push_back(stream.type);
+    facts.streamIds.emplace(checking.tree, std::move(types));
   }
-  const int stream = StreamOfDataChunk(id);
-  if (stream < 0 || static_cast<size_t>(stream) >= facts.streamTypes->size()) return false;
-  switch (StreamFormatOf((*facts.streamTypes)[static_cast<size_t>(stream)])) {
-    case BodyKind::VideoFormat:
-      return IsVideoFrameId(id);
-    case BodyKind::AudioFormat:
-      return IsAudioDataId(id);
-    default:
-      return IsStreamDataId(id);
-  }
+  return facts.streamIds->Fits(id);
 }
 
 std::optional<uint32_t> TrueIdOf(const Checking& checking, const ChunkNode& chunk, uint32_t indexed,

@@ -99,7 +99,7 @@ uint32_t StreamsOfFile(const ChunkTree& tree);
 // kind. Which of the two ids is damaged, the chunk's or the entry's, the streams tell.
 std::optional<uint32_t> TrueIdOf(const Checking& checking, const ChunkNode& chunk, uint32_t indexed,
                                  uint32_t indexedSize);
-// Whether an id names a stream of the file's hdrl and that stream's kind of chunk.
+// Whether an id names a stream of the file's hdrl and that stream's kind of chunk (StreamIds.h).
 bool IdFitsAStream(const Checking& checking, uint32_t id);
 // The data chunks whose id is damaged, by node, with their true ids, as the idx1 tables of the
 // file give them back. Read when first asked: only a chunk of an id that fits no stream asks.

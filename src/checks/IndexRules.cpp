@@ -228,10 +228,34 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
     uint64_t count = 0, first = 0, position = 0, lastTarget = 0;
   } disorder;
   std::vector<uint64_t> videoEntries(streams < 100 ? streams : 100, 0), keyEntries = videoEntries;
+  // The entry names the chunk at its place with the chunk's own id, which a flipped bit of the
+  // chunk's changed: the finding is at the chunk, where the damage is.
+  const auto damagedId = [&](uint64_t number, const IndexEntry& entry, uint64_t target) {
+    const uint32_t named = target < checking.fileSize ? match.FindAt(target) : kNoNode;
+    const auto ckid = static_cast<uint32_t>(entry[Idx1EntryField::ckid]);
+    if (named == kNoNode || !TrueIdOf(checking, tree[named], ckid,
+                                      static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength])))
+      return false;
+    holdBack([&checking, &tree, named, number, ckid, target] {
+      checking.Found(
+          FindingKind::IndexEntry, Severity::Error, target, named, IdPlace(target),
+          [&] {
+            return ChunkLabel(tree[named]) + " of " +
+                   CountedNoun(tree[named].size, "byte", "bytes") + " is one bit from " +
+                   IdLabel(ckid) + ", the id idx1 entry " + std::to_string(number) +
+                   " gives it, which fits a stream of the file where its own fits none: a bit "
+                   "of its id is damaged";
+          },
+          {.entry = number, .target = target});
+    });
+    return true;
+  };
   const bool whole = ForEachEntry(checking, table, [&](uint64_t number, const IndexEntry& entry) {
     if (Idx1EntryMatches(match, entry, base)) {
       if (!heldBack.empty()) report();
       const uint64_t target = base + entry[Idx1EntryField::dwChunkOffset];
+      // A frame's code ("dc", "db") flipped is the same frame to the index.
+      damagedId(number, entry, target);
       if (target < disorder.lastTarget && disorder.count++ == 0) {
         disorder.first = number;
         disorder.position = entry.position;
@@ -283,28 +307,7 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
       run = {gap, number, number, entry.position, target, target};
       return;
     }
-    // The entry names the chunk there with its own id, which a flipped bit of the chunk's
-    // changed: the finding is at the chunk, where the damage is.
-    const uint32_t named = target < checking.fileSize ? match.FindAt(target) : kNoNode;
-    if (named != kNoNode) {
-      const auto ckid = static_cast<uint32_t>(entry[Idx1EntryField::ckid]);
-      const auto length = static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength]);
-      if (TrueIdOf(checking, tree[named], ckid, length)) {
-        holdBack([&checking, &tree, named, number, ckid, target] {
-          checking.Found(
-              FindingKind::IndexEntry, Severity::Error, target, named, IdPlace(target),
-              [&] {
-                return ChunkLabel(tree[named]) + " of " +
-                       CountedNoun(tree[named].size, "byte", "bytes") + " is one bit from " +
-                       IdLabel(ckid) + ", the id idx1 entry " + std::to_string(number) +
-                       " gives it, and no stream of the file has chunks of its own id: a bit "
-                       "of its id is damaged";
-              },
-              {.entry = number, .target = target});
-        });
-        return;
-      }
-    }
+    if (damagedId(number, entry, target)) return;
     holdBack([&checking, &tree, idx1, number, entry, target, from] {
       checking.Found(
           FindingKind::IndexEntry, Severity::Error, entry.position, idx1, EntryRowPlace(),

@@ -13,6 +13,7 @@
 #include "tree/ChunkBodies.h"
 #include "tree/ListTypes.h"
 #include "tree/MoviList.h"
+#include "tree/StreamIds.h"
 
 namespace brisquen {
 
@@ -647,30 +648,32 @@ class Planner {
   }
 
   // An id that a stream's headers describe, of that stream's kind of chunk.
-  bool FitsAStream(uint32_t id) const {
+  bool FitsAStream(uint32_t id) {
     const int stream = StreamOfDataChunk(id);
     if (stream < 0 || static_cast<size_t>(stream) >= headers_.streams.size()) return false;
     const MendStream& of = headers_.streams[static_cast<size_t>(stream)];
-    return DescribesChunk(of, id) && HasCodeOfItsStream(of, id);
+    if (!streamIds_) {
+      std::vector<uint32_t> types;
+      for (const MendStream& each : headers_.streams) types.push_back(each.type);
+      streamIds_.emplace(tree_, std::move(types));
+    }
+    return DescribesChunk(of, id) && HasCodeOfItsStream(of, id) && streamIds_->Fits(id);
   }
 
   // Why a bit flipped in the id of a data chunk of `stream` gave it to another stream or to
-  // none, or nothing. Its bytes are whole, but whose they are is not sure: it is dropped, and
-  // never given to a stream that is not its own. The old index tells, where it names the
-  // chunk of this size here with digits one bit from its own; else an id no stream describes,
-  // one bit from one that a stream does, of a stream that avih does not count either (where
-  // avih counts it, hdrl may have lost that stream's list, and the mending refuses).
+  // none, or another code than its stream's, or nothing. Its bytes are whole, but whose they
+  // are is not sure: it is dropped, and never given to a stream that is not its own. Its own
+  // id fits no stream, and the old index names the chunk of this size here with an id one bit
+  // from it that fits one; or, without such an entry, one bit from its id is an id that fits a
+  // stream, and its own is of a stream that avih does not count either (where avih counts it,
+  // hdrl may have lost that stream's list, and the mending refuses).
   std::string DamagedIdOf(const ChunkNode& node, int stream) {
+    if (FitsAStream(node.id)) return "";
     const std::optional<MendOldIndex::Entry> old = oldIndex_->At(node.offset);
-    if (old && old->size == node.size && old->stream != MendOldIndex::kNoStream &&
-        old->stream != stream) {
-      const uint32_t digits =
-          (uint32_t{'0'} + old->stream / 10 % 10) | (uint32_t{'0'} + old->stream % 10) << 8;
-      const uint32_t named = (node.id & 0xFFFF0000u) | digits;
-      if (std::popcount(named ^ node.id) == 1 && FitsAStream(named))
-        return "has a damaged id: the old index names it " + IdLabel(named);
-    }
-    if (FitsAStream(node.id) || static_cast<size_t>(stream) < StreamsAvihCounts()) return "";
+    if (old && old->size == node.size && std::popcount(old->Id() ^ node.id) == 1 &&
+        FitsAStream(old->Id()))
+      return "has a damaged id: the old index names it " + IdLabel(old->Id());
+    if (static_cast<size_t>(stream) < StreamsAvihCounts()) return "";
     for (int bit = 0; bit < 32; ++bit)
       if (const uint32_t near = node.id ^ (1u << bit); FitsAStream(near))
         return "has a damaged id: no stream's headers describe it, and it is one bit from " +
@@ -803,6 +806,7 @@ class Planner {
   MendHeaders headers_;
   const MendOldIndex* oldIndex_ = nullptr;
   std::optional<uint64_t> avihStreams_;  // avih's dwStreams, read when first asked
+  std::optional<StreamIds> streamIds_;
   std::vector<unsigned char> frameBytes_;
   uint64_t bound_ = 0;
   uint32_t looseMoviEnd_ = 0;  // the form's row after the chunks of a movi that passes it
