@@ -319,6 +319,17 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"VideoIdBitFlippedIntoTheSoundStream", Patch(kVideo, 14564, "01dc"),
                    "index-entry@14564", 1},
         DamageCase{"FrameCodeBitFlipped", FrameCodeBitFlipped(), "index-entry@236", 1},
+        // In an AVIX form, the standard index gives the chunk its id.
+        DamageCase{"IdBitFlippedInAnExtensionForm",
+                   [](TestFiles& files) {
+                     const std::string bytes = avi::OpenDmlStandIn();
+                     return files.Write("flipped.avi",
+                                        avi::Patched(bytes, bytes.find("00dc", bytes.find("AVIX")),
+                                                     "01dc"));
+                   },
+                   "odml-index-entry@" + std::to_string(avi::OpenDmlStandIn().find(
+                                             "00dc", avi::OpenDmlStandIn().find("AVIX"))),
+                   1},
         DamageCase{"FirstFormTypedAvix", Patch(kVideo, 8, "AVIX"), "not-avi@8", 1},
         DamageCase{"JunkSizeTooLarge", Patch(kVideo, 4520, Le32(0x00100000)), "bad-size@4516", 1},
         DamageCase{"RiffSizeTooSmall", SizeChanged(kVideo, 4, -4096), "past-parent@9936", 1},

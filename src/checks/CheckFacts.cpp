@@ -303,24 +303,41 @@ const std::vector<DamagedId>& DamagedIds(Checking& checking) {
   if (facts.damagedIds) return *facts.damagedIds;
   facts.damagedIds.emplace();
   const ChunkTree& tree = checking.tree;
+  IndexMatch match(tree);
+  const auto named = [&](uint64_t offset, uint32_t id, uint32_t size) {
+    const uint32_t chunk = match.FindAt(offset);
+    if (chunk == kNoNode) return;
+    if (const std::optional<uint32_t> trueId = TrueIdOf(checking, tree[chunk], id, size))
+      facts.damagedIds->push_back({chunk, *trueId});
+  };
   for (uint32_t i = 0; i < tree.Size(); ++i) {
-    if (tree[i].body != BodyKind::Idx1 || tree[i].End() > checking.fileSize) continue;
+    if (tree[i].End() > checking.fileSize) continue;
+    const bool idx1 = tree[i].body == BodyKind::Idx1;
+    if (!idx1 && tree[i].body != BodyKind::OdmlIndex) continue;
     const IndexTable table = checking.bodies.Entries(tree[i]);
-    const uint64_t base = Idx1Base(checking, i, table);
-    IndexMatch match(tree);
+    if (!idx1 && table.kind != IndexTable::Kind::StandardIndex) continue;
+    const uint64_t base = idx1 ? Idx1Base(checking, i, table) : table.base;
     checking.bodies.ForEachEntry(
         table, [&] { return !checking.Stopped(); },
         [&](uint64_t, const IndexEntry& entry) {
-          const uint32_t chunk = match.FindAt(base + entry[Idx1EntryField::dwChunkOffset]);
-          if (chunk == kNoNode) return;
-          if (const std::optional<uint32_t> id = TrueIdOf(
-                  checking, tree[chunk], static_cast<uint32_t>(entry[Idx1EntryField::ckid]),
-                  static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength])))
-            facts.damagedIds->push_back({chunk, *id});
+          if (idx1) {
+            named(base + entry[Idx1EntryField::dwChunkOffset],
+                  static_cast<uint32_t>(entry[Idx1EntryField::ckid]),
+                  static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength]));
+          } else if (const uint64_t body = base + entry[StandardIndexEntryField::dwOffset];
+                     body >= kChunkHeaderSize) {
+            named(body - kChunkHeaderSize, table.chunkId,
+                  static_cast<uint32_t>(entry[StandardIndexEntryField::dwSize] & ~kNotKeyFrame));
+          }
         });
   }
+  // An idx1 and a standard index may both name a chunk.
   std::sort(facts.damagedIds->begin(), facts.damagedIds->end(),
             [](const DamagedId& a, const DamagedId& b) { return a.node < b.node; });
+  facts.damagedIds->erase(
+      std::unique(facts.damagedIds->begin(), facts.damagedIds->end(),
+                  [](const DamagedId& a, const DamagedId& b) { return a.node == b.node; }),
+      facts.damagedIds->end());
   return *facts.damagedIds;
 }
 

@@ -101,8 +101,9 @@ std::optional<uint32_t> TrueIdOf(const Checking& checking, const ChunkNode& chun
                                  uint32_t indexedSize);
 // Whether an id names a stream of the file's hdrl and that stream's kind of chunk (StreamIds.h).
 bool IdFitsAStream(const Checking& checking, uint32_t id);
-// The data chunks whose id is damaged, by node, with their true ids, as the idx1 tables of the
-// file give them back. Read when first asked: only a chunk of an id that fits no stream asks.
+// The data chunks whose id is damaged, by node, with their true ids, as the idx1 tables and
+// standard indexes of the file give them back. Read when first asked: only a chunk of an id that
+// fits no stream asks.
 struct DamagedId {
   uint32_t node;
   uint32_t id;

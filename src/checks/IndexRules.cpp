@@ -111,6 +111,17 @@ std::optional<int64_t> ShiftOf(Checking& checking, const IndexTable& table, uint
   return best;
 }
 
+// What a finding at a data chunk whose id a flipped bit damaged says, where entry `number` of
+// `index` gives the chunk its true id `id`.
+std::string DamagedIdText(const ChunkNode& chunk, const std::string& index, uint64_t number,
+                          uint32_t id) {
+  return ChunkLabel(chunk) + " of " + CountedNoun(chunk.size, "byte", "bytes") +
+         " is one bit from " + IdLabel(id) + ", the id " + index + " entry " +
+         std::to_string(number) +
+         " gives it, which fits a stream of the file where its own fits none: a bit of its id is "
+         "damaged";
+}
+
 // A chunk right after a fault of layout (a chunk of bad size, bytes that form no chunk): the
 // finding at the fault names the shift.
 bool AfterLayoutFault(const ChunkTree& tree, uint64_t offset) {
@@ -237,16 +248,9 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
                                       static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength])))
       return false;
     holdBack([&checking, &tree, named, number, ckid, target] {
-      checking.Found(
-          FindingKind::IndexEntry, Severity::Error, target, named, IdPlace(target),
-          [&] {
-            return ChunkLabel(tree[named]) + " of " +
-                   CountedNoun(tree[named].size, "byte", "bytes") + " is one bit from " +
-                   IdLabel(ckid) + ", the id idx1 entry " + std::to_string(number) +
-                   " gives it, which fits a stream of the file where its own fits none: a bit "
-                   "of its id is damaged";
-          },
-          {.entry = number, .target = target});
+      checking.Found(FindingKind::IndexEntry, Severity::Error, target, named, IdPlace(target),
+                     [&] { return DamagedIdText(tree[named], "idx1", number, ckid); },
+                     {.entry = number, .target = target});
     });
     return true;
   };
@@ -470,6 +474,15 @@ void CheckStandardIndex(Checking& checking, uint32_t ix, const IndexTable& table
     const auto size = static_cast<uint32_t>(entry[StandardIndexEntryField::dwSize] & ~kNotKeyFrame);
     const uint64_t header = body >= kChunkHeaderSize ? body - kChunkHeaderSize : 0;
     if (header >= checking.fileSize && cut.IsCut()) return;
+    // The entry names the chunk there with its true id: the finding is at the chunk.
+    if (const uint32_t named = body >= kChunkHeaderSize ? match.FindAt(header) : kNoNode;
+        named != kNoNode && TrueIdOf(checking, tree[named], table.chunkId, size)) {
+      checking.Found(
+          FindingKind::OdmlIndexEntry, Severity::Error, header, named, IdPlace(header),
+          [&] { return DamagedIdText(tree[named], ChunkLabel(tree[ix]), number, table.chunkId); },
+          {.entry = number, .target = header});
+      return;
+    }
     checking.Found(
         FindingKind::OdmlIndexEntry, Severity::Error, entry.position, ix, EntryRowPlace(),
         [&] {
