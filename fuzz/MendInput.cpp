@@ -85,12 +85,12 @@ void CheckKeptChunks(const std::string& input, const ChunkTree& inputTree, const
 // headers of forms and lists written anew, and header records written at their full size.
 uint64_t MostCopyBytes(uint64_t inputSize, const MendPlan& plan, size_t streams) {
   const uint64_t chunks = plan.kept.size();
-  const uint64_t forms = plan.formStarts.size();
+  const uint64_t forms = plan.layout.forms.size();
   const uint64_t indexes =
       forms > 1 ? forms * streams * 32 + chunks * 8 + streams * (8 + 24 + 16 * forms) + forms * 24
                 : 0;
   return inputSize + 8 + 16 * chunks + indexes + 12 * plan.restoredLists.size() +
-         256 * plan.resized.size();
+         256 * plan.resized.size() + plan.layout.filled;
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <cinttypes>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -402,8 +404,18 @@ TEST(MendCommand, SaysWhatItDoesAndWithoutOutWritesNothing) {
   EXPECT_EQ(FilesIn(files.PathOf("")), QStringList{"cut.avi"});
   const ProgramRun mend = ListWith({"--mend", Q(path), Q(files.PathOf("out.avi"))});
   EXPECT_EQ(mend.status, 0);
-  EXPECT_EQ(mend.out.substr(mend.out.rfind("mended:")),
+  const std::string said = mend.out.substr(mend.out.rfind("mended:"));
+  EXPECT_EQ(said.substr(0, said.find('\n') + 1),
             "mended: 3 frames kept, 1 dropped, 100 bytes left out, index rebuilt\n");
+  // A copy too small to share a block with its input is written, but for the zeros a new file
+  // holds without their being written.
+  uint64_t written = 0;
+  ASSERT_EQ(std::sscanf(said.c_str() + said.find('\n') + 1,
+                        "copy: %" SCNu64 " bytes written, 0 shared with the input\n", &written),
+            1)
+      << said;
+  EXPECT_GT(written, 0u);
+  EXPECT_LE(written, ReadWhole(files.PathOf("out.avi")).size());
 }
 
 TEST(MendCommand, AFileWithoutFaultsHasNothingToMend) {

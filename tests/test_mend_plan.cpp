@@ -3,11 +3,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fiemap.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QStandardPaths>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -74,6 +80,28 @@ Mended MendBytes(const std::string& bytes, MemorySink& sink, const MendWriteOpti
   Mended mended{PlanMend(input, AviForms(reading.tree).at(0)), {}, {}};
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   mended.result = WriteMend(input, fd, mended.plan, sink, options);
+  close(fd);
+  mended.copy = sink.Bytes();
+  return mended;
+}
+
+// A file mended in the library into memory, with forms of at most `formLimit` bytes and its
+// long stretches kept on offsets modulo `blockSize`.
+Mended MendInMemory(const std::string& bytes, uint64_t formLimit, uint32_t blockSize) {
+  TestFiles files;
+  const std::string path = files.Write("in.avi", bytes);
+  TByteFile file;
+  EXPECT_TRUE(file.Open(path));
+  const StructureResult reading = ReadStructure(file);
+  SizedFile sized(file, reading.fileSize);
+  MendInput input{reading.tree, sized};
+  input.formLimit = formLimit;
+  input.blockSize = blockSize;
+  Mended mended{PlanMend(input, AviForms(reading.tree).at(0)), {}, {}};
+  EXPECT_EQ(mended.plan.verdict, MendPlan::Verdict::Mend) << mended.plan.whyNot;
+  MemorySink sink;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  mended.result = WriteMend(input, fd, mended.plan, sink);
   close(fd);
   mended.copy = sink.Bytes();
   return mended;
@@ -300,6 +328,256 @@ TEST(MendOpenDml, AFileCutInsideItsLastFormKeepsTheFramesOfEveryForm) {
       frames += IsVideoFrameId(result.tree[i].id) ? 1 : 0;
     EXPECT_EQ(frames, 5u);
   }
+}
+
+// The forms of a copy hold as much as their limit lets them, and lie where the plan placed
+// them: the offsets its super indexes give are the ones the writer wrote to.
+TEST(MendLayout, FormsFillTheirLimitAndLieWhereThePlanPlacedThem) {
+  TestFiles files;
+  const std::string whole = avi::OpenDmlStandIn();
+  const std::string cut = whole.substr(0, whole.rfind("00dc" + Le32(6) + "GGGGGG") + 10);
+  const uint64_t oneForm = MendInMemory(cut, uint64_t{1} << 30, 0).copy.size();
+  const struct {
+    uint64_t limit;
+    size_t forms;
+  } cases[] = {{uint64_t{1} << 30, 1},
+               {oneForm, 1},
+               {oneForm - 1, 2},
+               {300, 2},
+               // A later form: its headers (24 bytes), ix00's (32), then 22 bytes a frame.
+               {100, 3},
+               {99, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    const Mended mended = MendInMemory(cut, c.limit, 0);
+    const CopyLayout& layout = mended.plan.layout;
+    EXPECT_EQ(layout.forms.size(), c.forms);
+    EXPECT_EQ(mended.copy.size(), layout.size);
+    const StructureResult result = ReadBytes(files, mended.copy);
+    ASSERT_EQ(result.end, ReadEnd::Finished);
+    EXPECT_EQ(FindingLines(result.findings), std::vector<std::string>{});
+    std::vector<std::pair<uint64_t, uint64_t>> forms, planned, movis, plannedMovis;
+    for (uint32_t i = 0; i < result.tree.Size(); ++i) {
+      const ChunkNode& node = result.tree[i];
+      if (node.depth == 0) forms.emplace_back(node.offset, node.size);
+      if (node.IsList() && node.type == kMoviType) movis.emplace_back(node.offset, node.size);
+    }
+    for (size_t f = 0; f < layout.forms.size(); ++f) {
+      const CopyForm& form = layout.forms[f];
+      planned.emplace_back(f == 0 ? 0 : form.movi - kListHeaderSize, form.body);
+      plannedMovis.emplace_back(form.movi, form.moviBody);
+      if (form.end - form.first > 1) {
+        EXPECT_LE(form.body + kChunkHeaderSize, c.limit);
+      }
+    }
+    EXPECT_EQ(forms, planned);
+    EXPECT_EQ(movis, plannedMovis);
+  }
+}
+
+struct FillerCase {
+  uint32_t blockSize;
+  uint32_t filler;  // the JUNK before the stretch after the dropped chunk, 0 for none
+};
+
+// A chunk dropped between two stretches of kept chunks moves the second: a JUNK before it moves
+// it back to its offset modulo the block, where the stretch is long enough for that to share
+// blocks. Every kept chunk is still the input's, byte for byte and in order.
+TEST(MendLayout, ALongStretchKeepsItsOffsetModuloTheBlock) {
+  TestFiles files;
+  constexpr size_t kBefore = 20, kAfter = 26, kBody = 94;
+  avi::Parts parts;
+  parts.idx1 = false;
+  parts.movi.clear();
+  for (size_t n = 0; n < kBefore + 1 + kAfter; ++n)
+    parts.movi.emplace_back("00dc", std::string(kBody, static_cast<char>('A' + n % 26)));
+  parts.totalFrames = parts.length = static_cast<uint32_t>(parts.movi.size());
+  std::string input = avi::SoundAvi(parts);
+  constexpr size_t kChunk = kChunkHeaderSize + kBody;
+  const size_t firstChunk = input.find("00dc");
+  const size_t dropped = firstChunk + kBefore * kChunk;
+  // The dropped chunk's size with a high bit flipped: it cannot be right, and no index tells.
+  input = avi::Patched(input, dropped + 4, Le32(kBody | 0x100000));
+  // 102 bytes left out: 6 past a block of 32 and of 64, the JUNK at least a chunk header.
+  const FillerCase cases[] = {{0, 0}, {32, 38}, {64, 38}, {128, 102}, {256, 0}};
+  for (const FillerCase& c : cases) {
+    SCOPED_TRACE(c.blockSize);
+    const Mended mended = MendInMemory(input, uint64_t{1} << 30, c.blockSize);
+    const CopyLayout& layout = mended.plan.layout;
+    ASSERT_EQ(layout.fillers.size(), c.filler > 0 ? 1u : 0u);
+    if (c.filler > 0) {
+      EXPECT_EQ(layout.fillers[0].before, kBefore);
+      EXPECT_EQ(layout.fillers[0].size, c.filler);
+    }
+    EXPECT_EQ(mended.copy.size(), layout.size);
+    const StructureResult result = ReadBytes(files, mended.copy);
+    ASSERT_EQ(result.end, ReadEnd::Finished);
+    EXPECT_EQ(FindingLines(result.findings), std::vector<std::string>{});
+    std::vector<std::string> chunks, junk;
+    std::vector<uint64_t> offsets;
+    for (uint32_t i = 0; i < result.tree.Size(); ++i) {
+      const ChunkNode& node = result.tree[i];
+      if (node.id == kJunkId)
+        junk.push_back(std::to_string(node.offset) + " " + std::to_string(node.size));
+      if (!IsVideoFrameId(node.id)) continue;
+      chunks.push_back(mended.copy.substr(node.offset, kChunk));
+      offsets.push_back(node.offset);
+    }
+    std::vector<std::string> kept;
+    for (size_t n = 0; n < kBefore + 1 + kAfter; ++n)
+      if (n != kBefore) kept.push_back(input.substr(firstChunk + n * kChunk, kChunk));
+    EXPECT_EQ(chunks, kept);
+    ASSERT_EQ(offsets.size(), kBefore + kAfter);
+    if (c.filler == 0) {
+      EXPECT_EQ(junk, std::vector<std::string>{});
+      continue;
+    }
+    EXPECT_EQ(junk, std::vector<std::string>{std::to_string(offsets[kBefore] - c.filler) + " " +
+                                             std::to_string(c.filler - kChunkHeaderSize)});
+    for (size_t n = 0; n < kBefore + kAfter; ++n) {
+      const uint64_t in = firstChunk + (n < kBefore ? n : n + 1) * kChunk;
+      EXPECT_EQ(offsets[n] % c.blockSize, in % c.blockSize) << n;
+    }
+  }
+}
+
+// A file system that shares blocks between files, made for a test in an image of its own: XFS
+// with reflink, on a loop device, mounted in `files`. It is unmounted and its device let go of
+// when the object goes, whether the test passed or not.
+class SharingFileSystem {
+ public:
+  explicit SharingFileSystem(TestFiles& files) : mountPoint_(files.PathOf("xfs")) {
+    const QString mkfs = SystemProgram("mkfs.xfs");
+    if (geteuid() != 0) {
+      why_ = "mounting a file system image needs root";
+    } else if (mkfs.isEmpty()) {
+      why_ = "mkfs.xfs is not installed (scripts/setup installs xfsprogs)";
+    } else {
+      const std::string image = files.WriteSparse("xfs.img", int64_t{320} << 20, 0, "");
+      const ProgramRun made =
+          RunProgram(mkfs, {"-q", "-f", "-m", "reflink=1", "-b", "size=4096", Q(image)});
+      const ProgramRun loop =
+          made.status == 0 ? RunProgram(SystemProgram("losetup"), {"--find", "--show", Q(image)})
+                           : made;
+      if (made.status != 0) {
+        why_ = "mkfs.xfs failed: " + made.err;
+      } else if (loop.status != 0) {
+        why_ = "no loop device: " + loop.err;
+      } else {
+        device_ = loop.out.substr(0, loop.out.find('\n'));
+        mkdir(mountPoint_.c_str(), 0700);
+        const ProgramRun mount = RunProgram(SystemProgram("mount"), {Q(device_), Q(mountPoint_)});
+        mounted_ = mount.status == 0;
+        if (!mounted_) why_ = "mounting the image failed: " + mount.err;
+      }
+    }
+  }
+  ~SharingFileSystem() {
+    if (mounted_ && RunProgram(SystemProgram("umount"), {Q(mountPoint_)}).status != 0)
+      RunProgram(SystemProgram("umount"), {"--lazy", Q(mountPoint_)});
+    if (!device_.empty()) RunProgram(SystemProgram("losetup"), {"--detach", Q(device_)});
+  }
+  SharingFileSystem(const SharingFileSystem&) = delete;
+  SharingFileSystem& operator=(const SharingFileSystem&) = delete;
+
+  // A program of the system's administration, which a user's PATH may not name.
+  static QString SystemProgram(const QString& name) {
+    const QString found = QStandardPaths::findExecutable(name);
+    return !found.isEmpty() ? found
+                            : QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/bin"});
+  }
+
+  // Why there is none, or empty.
+  const std::string& WhyNot() const { return why_; }
+  std::string PathOf(const std::string& name) const { return mountPoint_ + "/" + name; }
+
+ private:
+  std::string mountPoint_;
+  std::string device_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+// The bytes of a file whose extents the file system says it shares with another file.
+uint64_t SharedBytes(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  EXPECT_GE(fd, 0) << path;
+  if (fd < 0) return 0;
+  constexpr unsigned kExtents = 256;
+  std::vector<unsigned char> buffer(sizeof(fiemap) + kExtents * sizeof(fiemap_extent));
+  auto* map = reinterpret_cast<fiemap*>(buffer.data());
+  uint64_t shared = 0;
+  for (uint64_t from = 0;;) {
+    std::fill(buffer.begin(), buffer.end(), 0);
+    map->fm_start = from;
+    map->fm_length = FIEMAP_MAX_OFFSET - from;
+    map->fm_flags = FIEMAP_FLAG_SYNC;
+    map->fm_extent_count = kExtents;
+    if (ioctl(fd, FS_IOC_FIEMAP, map) != 0) {
+      ADD_FAILURE() << "FIEMAP: " << std::strerror(errno);
+      break;
+    }
+    bool last = map->fm_mapped_extents == 0;
+    for (unsigned e = 0; e < map->fm_mapped_extents; ++e) {
+      const fiemap_extent& extent = map->fm_extents[e];
+      if ((extent.fe_flags & FIEMAP_EXTENT_SHARED) != 0) shared += extent.fe_length;
+      from = extent.fe_logical + extent.fe_length;
+      last = last || (extent.fe_flags & FIEMAP_EXTENT_LAST) != 0;
+    }
+    if (last) break;
+  }
+  close(fd);
+  return shared;
+}
+
+// On a file system that shares blocks, the mended copy of a file cut short, with a chunk lost
+// in its middle, shares the blocks of its two stretches of kept frames with the input and
+// writes the rest; its bytes are what a plain mend writes in the same layout.
+TEST(MendSharing, TheCopySharesTheBlocksOfWhatItKeeps) {
+  TestFiles files;
+  SharingFileSystem xfs(files);
+  if (!xfs.WhyNot().empty()) GTEST_SKIP() << xfs.WhyNot();
+  constexpr size_t kFrames = 48, kBody = 16384;
+  avi::Parts parts;
+  parts.idx1 = false;
+  parts.movi.clear();
+  for (size_t n = 0; n < kFrames; ++n) {
+    parts.movi.emplace_back("00dc", NoIdBytes(kBody, static_cast<uint32_t>(n + 1)));
+    // Bytes of no chunk that a movi holds, left out.
+    if (n == kFrames / 2) parts.movi.emplace_back("zzzz", NoIdBytes(1000));
+  }
+  parts.totalFrames = parts.length = kFrames;
+  std::string input = avi::SoundAvi(parts);
+  input = input.substr(0, input.size() - kBody / 2);
+  const std::string in = xfs.PathOf("in.avi"), out = xfs.PathOf("out.avi");
+  {
+    std::FILE* file = std::fopen(in.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(input.data(), 1, input.size(), file), input.size());
+    ASSERT_EQ(std::fclose(file), 0);
+  }
+  const ProgramRun run = ListWith({"--mend", Q(in), Q(out)});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  uint64_t written = 0, shared = 0;
+  const size_t line = run.out.find("copy: ");
+  ASSERT_NE(line, std::string::npos) << run.out;
+  ASSERT_EQ(std::sscanf(run.out.c_str() + line,
+                        "copy: %" SCNu64 " bytes written, %" SCNu64 " shared with the input",
+                        &written, &shared),
+            2)
+      << run.out;
+  const std::string copy = ReadWhole(out);
+  // Each stretch of frames but the blocks at its two ends; the headers, the JUNK before the
+  // second stretch and the new idx1 are written.
+  EXPECT_EQ(shared % 4096, 0u);
+  EXPECT_GE(shared, copy.size() - 6 * 4096);
+  EXPECT_LE(written + shared, copy.size());
+  EXPECT_EQ(SharedBytes(out), shared);
+  EXPECT_EQ(SharedBytes(in), shared);
+  EXPECT_EQ(FindingLines(ReadBytes(files, copy).findings), std::vector<std::string>{});
+  const Mended plain = MendInMemory(input, uint64_t{1} << 30, 4096);
+  EXPECT_EQ(plain.plan.layout.fillers.size(), 1u);
+  EXPECT_TRUE(copy == plain.copy) << "the copy differs from a plain mend's";
 }
 
 // Indexes of the stand-in that point where nothing can be: the copy's are written anew.

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "AviFixtures.h"
@@ -103,6 +104,13 @@ TEST_F(MendWindowTest, SavesCopiesWithoutErrorsOpensTheFirstAndLeavesTheInputAsI
     EXPECT_EQ(dialog.Plan->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     for (const QString& name : c.copies)
       EXPECT_NE(dialog.Status->text().indexOf(name), -1) << dialog.Status->text().toStdString();
+    // Each copy says what it wrote and what it shares with the input.
+    const QString shown = dialog.Plan->toPlainText();
+    EXPECT_EQ(shown.count(QRegularExpression(
+                  "written: [^\n]*mended(-[0-9])?\\.avi \\([0-9]+ bytes written, [0-9]+ shared "
+                  "with the input\\)")),
+              c.copies.size())
+        << shown.toStdString();
     EXPECT_EQ(dialog.OpenButton->text(), "&Open mended.avi");
     auto* const second = dialog.findChild<QPushButton*>("OpenCopy2");
     EXPECT_EQ(second != nullptr, c.copies.size() > 1);

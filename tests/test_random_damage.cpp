@@ -177,9 +177,7 @@ TEST(RandomDamage, EachCaseHasFewFindingsNearItAndACopyOfTheChunksItLeftWhole) {
     ASSERT_GE(chunks.size(), 2u) << input.name;
     const damage::Case made =
         damage::MakeCase(input.bytes, chunks, kind, random, inputs[(n + 1) % inputs.size()].bytes);
-    // ffmpeg for one case in eight: it takes a tenth of a second a file.
-    const std::string ffmpeg =
-        input.decodable && n % 8 == 0 ? ffmpegPath.toStdString() : std::string();
+    const std::string ffmpeg = input.decodable ? ffmpegPath.toStdString() : std::string();
     const std::string wrong = Judge(made, ffmpeg);
     const bool known = suite && kStillFailing.count(n) != 0;
     ++perKind[damage::KindName(kind)].first;

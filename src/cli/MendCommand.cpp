@@ -10,6 +10,7 @@
 #include "decoders/TextBytes.h"
 #include "mend/MendSession.h"
 #include "mend/MendedCopy.h"
+#include "platform/FileSystemBlock.h"
 #include "platform/PathNames.h"
 #include "platform/PendingFiles.h"
 #include "platform/SameFile.h"
@@ -56,13 +57,21 @@ std::string Refusal(const std::string& name, const std::string& input, bool repl
   return {};
 }
 
+// The block whose offsets the copies keep: their file system's, where it says.
+uint32_t BlockSizeFor(const std::string& output) {
+  const uint32_t block = output.empty() ? 0 : FileSystemBlockOf(output);
+  return block != 0 ? block : kCommonBlockSize;
+}
+
 class Mending {
  public:
   Mending(const MendRequest& request, std::FILE* out, std::FILE* err)
       : request_(request),
         out_(out),
         err_(err),
-        session_(request.input, {.frames = request.frames, .writtenOnce = true}) {}
+        session_(request.input, {.frames = request.frames,
+                                 .writtenOnce = true,
+                                 .blockSize = BlockSizeFor(request.output)}) {}
 
   int Run() {
     // OUT = FILE is wrong usage whatever FILE holds, a file with nothing to mend included.
@@ -137,6 +146,8 @@ class Mending {
     switch (copy.end) {
       case MendSession::CopyEnd::End::Written:
         Print("mended: " + summary + "\n");
+        Print("copy: " + CountedNoun(copy.written, "byte", "bytes") + " written, " +
+              std::to_string(copy.shared) + " shared with the input\n");
         if (copy.errors.empty()) return kMended;
         // The user's frames are kept as they are: the copy says which a player stumbles on.
         Print("the copy '" + VisibleOnTerminal(copy.name) + "' keeps frames that do not decode:\n");

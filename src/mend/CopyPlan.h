@@ -64,6 +64,44 @@ struct ResizedChunk {
   uint32_t kept;
 };
 
+// A JUNK chunk written before the kept chunk `before` (its place in `kept`), `size` bytes with
+// its header, so that the chunks from there on lie where they lie in the input modulo the
+// block of the file system: their blocks can then be the input's, shared rather than copied.
+struct BlockFiller {
+  uint32_t before;
+  uint32_t size;
+};
+
+// One stream's chunks in one form of the copy, and their standard index.
+struct CopyStreamPart {
+  uint64_t count = 0;
+  uint64_t bytes = 0;
+  uint32_t chunkId = 0;
+  uint64_t indexAt = 0;  // where its standard index chunk begins in the copy
+};
+
+struct CopyForm {
+  uint32_t first = 0, end = 0;  // its chunks in the plan's `kept`
+  uint64_t body = 0;            // its size field
+  uint64_t movi = 0;            // where its LIST 'movi' begins in the copy
+  uint64_t moviBody = 0;
+  uint64_t idx1Entries = 0;
+  std::vector<CopyStreamPart> streams;  // one a stream, in an OpenDML copy
+};
+
+// Where everything of the copy lies, worked out before a byte is written: the super indexes in
+// the first form's headers point at the standard indexes of every form.
+struct CopyLayout {
+  // More than one form, or headers with super indexes: a standard index per form and stream.
+  bool openDml = false;
+  // The body each stream's super index needs (at least what its room in the input holds).
+  std::vector<uint64_t> superIndexNeeds;
+  std::vector<CopyForm> forms = {CopyForm{}};
+  std::vector<BlockFiller> fillers;  // in the order of `kept`
+  uint64_t filled = 0;               // the bytes the fillers take
+  uint64_t size = 0;                 // of the whole copy
+};
+
 struct MendPlan {
   enum class Verdict { Mend, CannotMend };
   Verdict verdict = Verdict::CannotMend;
@@ -78,9 +116,9 @@ struct MendPlan {
   // The whole chunks of 'movi' (and of the 'rec ' lists in it) kept, in file order.
   std::vector<uint32_t> kept;
   std::vector<bool> keyFrame;  // beside `kept`
-  // Where in `kept` each form of the copy begins: more than one form makes an OpenDML copy,
-  // with a standard index per form and stream and a super index per stream.
-  std::vector<uint32_t> formStarts = {0};
+  // The copy's forms, each from a place in `kept` on: more than one form makes an OpenDML
+  // copy, with a standard index per form and stream and a super index per stream.
+  CopyLayout layout;
   std::vector<SuperIndexRoom> superIndexes;  // one a stream
   std::vector<FieldPatch> patches;
   std::vector<uint32_t> blanked;  // written as JUNK of the same size: an old OpenDML index

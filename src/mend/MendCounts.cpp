@@ -69,7 +69,7 @@ class Corrector {
 // counts in an OpenDML file.
 uint64_t FramesInFirstForm(const MendInput& input, const MendHeaders& headers,
                            const MendPlan& plan) {
-  const size_t end = plan.formStarts.size() > 1 ? plan.formStarts[1] : plan.kept.size();
+  const size_t end = plan.layout.forms[0].end;
   std::vector<uint64_t> frames(headers.streams.size(), 0);
   for (size_t k = 0; k < end; ++k) {
     const int stream = StreamOfDataChunk(input.tree[plan.kept[k]].id);

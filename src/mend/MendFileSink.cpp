@@ -1,6 +1,9 @@
 #include "mend/MendFileSink.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +20,9 @@ constexpr uint64_t kMostKernelCopy = 64 << 20;
 // Below this a kernel copy costs more than reading and writing: a sparse capture is hundreds of
 // thousands of small pieces of data (a chunk's header in a block of its own) between holes.
 constexpr uint64_t kLeastKernelCopy = 1 << 20;
+// Fewer blocks than this are copied, not cloned: a sparse capture is hundreds of thousands of
+// single blocks of data between holes, and a clone a block costs more than writing it.
+constexpr uint64_t kLeastClonedBlocks = 16;
 // How much of the copy is written before the kernel is asked to write it out.
 constexpr uint64_t kWriteBackStep = 64 << 20;
 
@@ -37,6 +43,7 @@ bool MendFileSink::Write(const unsigned char* bytes, size_t count) {
     if (done <= 0) return Fail("writing the copy failed", done < 0 ? errno : ENOSPC);
     bytes += done;
     at_ += static_cast<uint64_t>(done);
+    written_ += static_cast<uint64_t>(done);
     count -= static_cast<size_t>(done);
   }
   writtenTo_ = std::max(writtenTo_, at_);
@@ -90,6 +97,63 @@ bool MendFileSink::Finish() {
 }
 
 bool MendFileSink::CopyData(int inputFd, uint64_t offset, uint64_t count) {
+  if (block_ == 0) {
+    struct statfs fs {};
+    block_ = fstatfs(fd_, &fs) == 0 && fs.f_bsize > 0 ? static_cast<uint64_t>(fs.f_bsize) : 1;
+  }
+  // The whole blocks of a piece that lies on the same offsets modulo the block in both files can
+  // be the input's own; the edges around them are copied.
+  if (clones_ && block_ > 1 && offset % block_ == at_ % block_) {
+    const uint64_t head = (block_ - offset % block_) % block_;
+    const uint64_t whole = count > head ? (count - head) / block_ * block_ : 0;
+    if (whole >= kLeastClonedBlocks * block_) {
+      if (!CopyByKernel(inputFd, offset, head)) return false;
+      const uint64_t cloned = Clone(inputFd, offset + head, whole);
+      offset += head + cloned;
+      count -= head + cloned;
+    }
+  }
+  return CopyByKernel(inputFd, offset, count);
+}
+
+uint64_t MendFileSink::Clone(int inputFd, uint64_t offset, uint64_t count) {
+  uint64_t cloned = 0;
+  while (cloned < count && clones_) {
+    file_clone_range range{};
+    range.src_fd = inputFd;
+    range.src_offset = offset + cloned;
+    range.src_length = std::min(count - cloned, kMostKernelCopy);
+    range.dest_offset = at_;
+    if (ioctl(fd_, FICLONERANGE, &range) != 0) {
+      if (errno == EINTR) continue;
+      // Not between these files (another file system, one that does not share blocks): the
+      // rest is copied, and a fault of the disk is met there.
+      clones_ = false;
+      break;
+    }
+    cloned += range.src_length;
+    if (!cloned_.empty() && cloned_.back().second == at_)
+      cloned_.back().second += range.src_length;
+    else
+      cloned_.emplace_back(at_, at_ + range.src_length);
+    at_ += range.src_length;
+    shared_ += range.src_length;
+    writtenTo_ = std::max(writtenTo_, at_);
+  }
+  return cloned;
+}
+
+void MendFileSink::WillBeRead(uint64_t offset) {
+  while (hinted_ < cloned_.size() && cloned_[hinted_].second <= offset) ++hinted_;
+  if (hinted_ == cloned_.size() || offset < cloned_[hinted_].first) return;
+  const uint64_t block = offset / block_;
+  if (block == lastHinted_) return;
+  lastHinted_ = block;
+  posix_fadvise(fd_, static_cast<off_t>(block * block_), static_cast<off_t>(block_),
+                POSIX_FADV_WILLNEED);
+}
+
+bool MendFileSink::CopyByKernel(int inputFd, uint64_t offset, uint64_t count) {
   while (count >= kLeastKernelCopy && kernelCopies_) {
     auto from = static_cast<off_t>(offset);
     auto to = static_cast<off_t>(at_);
@@ -106,6 +170,7 @@ bool MendFileSink::CopyData(int inputFd, uint64_t offset, uint64_t count) {
     if (done == 0) return Fail("reading the input failed: it ended early", EIO);
     offset += static_cast<uint64_t>(done);
     at_ += static_cast<uint64_t>(done);
+    written_ += static_cast<uint64_t>(done);
     writtenTo_ = at_;
     count -= static_cast<uint64_t>(done);
     StartWriteBack();

@@ -61,7 +61,7 @@ class Planner {
     oldIndex_ = nullptr;
     LeaveOutAfterForm();
     if (!plan_.whyNot.empty()) return std::move(plan_);
-    LayOutForms(input_, plan_);
+    LayOutCopy(input_, plan_);
     SaySuperIndexes();
     if (input_.Stopped()) {
       CannotMend("stopped");
@@ -72,7 +72,7 @@ class Planner {
       CannotMend("no whole frame is left to keep");
       return std::move(plan_);
     }
-    if (plan_.formStarts.size() > 1 && !RenamedListsIndexable()) return std::move(plan_);
+    if (plan_.layout.openDml && !RenamedListsIndexable()) return std::move(plan_);
     FlagAKeyFrameOfEveryVideoStream();
     SayGuesses();
     CorrectCounts(input_, headers_, plan_);
@@ -251,7 +251,7 @@ class Planner {
   }
 
   void SaySuperIndexes() {
-    const bool openDml = plan_.formStarts.size() > 1;
+    const bool openDml = plan_.layout.openDml;
     for (size_t s = 0; s < headers_.streams.size(); ++s) {
       const uint32_t indx = headers_.streams[s].indx;
       if (openDml) {
@@ -259,7 +259,7 @@ class Planner {
         const uint32_t at = room.node != kNoNode ? room.node : room.after;
         Say(at != kNoNode ? tree_[at].offset : tree_[plan_.form].offset, MendActionKind::Rebuilt,
             "indx of stream " + std::to_string(s) + " is written anew for the copy's " +
-                std::to_string(plan_.formStarts.size()) +
+                std::to_string(plan_.layout.forms.size()) +
                 " RIFF forms, with a standard index in each");
       } else if (indx != kNoNode) {
         plan_.blanked.push_back(indx);
@@ -770,7 +770,7 @@ class Planner {
     std::vector<int64_t> firstFrame(headers_.streams.size(), -1);
     std::vector<bool> anyKey(headers_.streams.size(), false);
     // The copy's idx1 names the chunks of its first form.
-    const size_t idx1End = plan_.formStarts.size() > 1 ? plan_.formStarts[1] : plan_.kept.size();
+    const size_t idx1End = plan_.layout.forms[0].end;
     for (size_t k = 0; k < idx1End; ++k) {
       const uint32_t id = tree_[plan_.kept[k]].id;
       const int stream = StreamOfDataChunk(id);

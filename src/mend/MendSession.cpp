@@ -56,8 +56,14 @@ MendSession::Start MendSession::Read() {
 }
 
 const MendPlan& MendSession::Plan(size_t form) {
-  if (!plans_[form]) plans_[form] = PlanMend({reading_.tree, *sized_, options_.stop}, forms_[form]);
+  if (!plans_[form]) plans_[form] = PlanMend(Input(), forms_[form]);
   return *plans_[form];
+}
+
+MendInput MendSession::Input() const {
+  MendInput input{reading_.tree, *sized_, options_.stop};
+  input.blockSize = options_.blockSize;
+  return input;
 }
 
 bool MendSession::Accept(const std::string& path, CopyEnd& end) {
@@ -104,11 +110,13 @@ MendSession::CopyEnd MendSession::WriteCopy(size_t form, const std::string& outp
     if (last) reading_.tree = ChunkTree();
     return Accept(path, end);
   };
-  const MendWriteResult written = WriteMendedCopy({reading_.tree, *sized_, options_.stop}, inputFd_,
-                                                  plan, end.name, replace, options);
+  const MendWriteResult written =
+      WriteMendedCopy(Input(), inputFd_, plan, end.name, replace, options);
   switch (written.end) {
     case MendWriteEnd::Written:
       end.end = CopyEnd::End::Written;
+      end.written = written.written;
+      end.shared = written.shared;
       copies_.push_back(end.name);
       break;
     case MendWriteEnd::Stopped:

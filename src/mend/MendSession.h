@@ -26,6 +26,9 @@ struct MendSessionOptions {
   // Each copy is written once, in the order of the forms: the last is read back after the
   // input's tree is let go of, so that the two trees are never held at once.
   bool writtenOnce = false;
+  // The block of the file system the copies go to (FileSystemBlock.h), whose offsets the copies'
+  // long stretches of kept chunks keep.
+  uint32_t blockSize = kCommonBlockSize;
 };
 
 class MendSession {
@@ -44,6 +47,8 @@ class MendSession {
     std::string name;
     std::string problem;
     std::vector<Finding> errors;
+    uint64_t written = 0;  // bytes of a copy Written
+    uint64_t shared = 0;   // bytes of it that share the input's blocks
   };
   using Progress = std::function<void(uint64_t written, uint64_t total)>;
 
@@ -70,6 +75,7 @@ class MendSession {
 
  private:
   bool Stopped() const { return options_.stop != nullptr && options_.stop->load(); }
+  MendInput Input() const;
   // Reads a copy back; true when it may keep its name.
   bool Accept(const std::string& path, CopyEnd& end);
 

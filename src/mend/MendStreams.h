@@ -32,9 +32,10 @@ struct MendHeaders {
 // patches, each said as an action.
 void CorrectCounts(const MendInput& input, const MendHeaders& headers, MendPlan& plan);
 
-// Splits the kept chunks into the forms of the copy, none holding more than the input's
-// formLimit bytes.
-void LayOutForms(const MendInput& input, MendPlan& plan);
+// Places every chunk of the copy (MendLayout.cpp): the kept chunks split into forms, none
+// holding more than the input's formLimit bytes, long stretches of them on the input's block
+// offsets, and the indexes.
+void LayOutCopy(const MendInput& input, MendPlan& plan);
 
 // The value of a field of a node's record, if the body holds that record and the field whole.
 bool ReadNodeField(const MendInput& input, uint32_t node, const RecordField& field,

@@ -7,6 +7,7 @@
 #include "decoders/AviRecords.h"
 #include "decoders/ChunkIds.h"
 #include "decoders/LittleEndian.h"
+#include "mend/CopyLayout.h"
 #include "tree/ListTypes.h"
 
 namespace brisquen {
@@ -30,9 +31,9 @@ class Writer {
 
   MendWriteResult Run() {
     MendWriteResult result;
-    LayOut();
+    total_ = plan_.layout.size;
     result.size = total_;
-    for (const Form& form : forms_) {
+    for (const CopyForm& form : Forms()) {
       if (form.body > kMostFormBody) {
         result.end = MendWriteEnd::TooLarge;
         result.problem = "a form of the copy would pass the 4 GiB that a RIFF form can hold";
@@ -40,11 +41,12 @@ class Writer {
       }
     }
     buffer_.reserve(kBufferSize);
-    bool done = ListHeader(kRiffId, forms_[0].body, kAviForm) && FormChunks();
-    for (size_t f = 1; done && f < forms_.size(); ++f)
-      done = ListHeader(kRiffId, forms_[f].body, kAvixForm) && Movi(f);
+    bool done = ListHeader(kRiffId, Forms()[0].body, kAviForm) && FormChunks();
+    for (size_t f = 1; done && f < Forms().size(); ++f)
+      done = ListHeader(kRiffId, Forms()[f].body, kAvixForm) && Movi(f);
     done = done && Flush();
     if (done) {
+      TellWhatWillBeRead();
       result.end = MendWriteEnd::Written;
     } else if (stopped_) {
       result.end = MendWriteEnd::Stopped;
@@ -56,169 +58,27 @@ class Writer {
   }
 
  private:
-  static uint64_t Padded(uint32_t size) { return uint64_t{size} + (size & 1u); }
+  static uint64_t Padded(uint32_t size) { return PaddedSize(size); }
 
-  // One stream's chunks in one form of the copy, and their standard index.
-  struct StreamPart {
-    uint64_t count = 0;
-    uint64_t bytes = 0;
-    uint32_t chunkId = 0;
-    uint64_t indexAt = 0;  // where its standard index chunk begins in the copy
-  };
-  struct Form {
-    size_t first = 0, end = 0;  // its chunks in the plan's `kept`
-    uint64_t body = 0;          // its size field
-    uint64_t movi = 0;          // where its LIST 'movi' begins in the copy
-    uint64_t moviBody = 0;
-    uint64_t idx1Entries = 0;
-    std::vector<StreamPart> streams;
-  };
-
-  bool OpenDml() const { return forms_.size() > 1; }
+  const std::vector<CopyForm>& Forms() const { return plan_.layout.forms; }
+  bool OpenDml() const { return plan_.layout.openDml; }
   size_t Streams() const { return plan_.superIndexes.size(); }
 
-  static uint64_t StandardIndexSize(const StreamPart& part) {
-    return kChunkHeaderSize + kIndexHeaderSize + part.count * kStandardIndexEntrySize;
-  }
-  // The body of a stream's super index: an entry for each form that holds its chunks.
-  uint64_t SuperIndexBody(size_t stream) const {
-    uint64_t entries = 0;
-    for (const Form& form : forms_) entries += form.streams[stream].count > 0 ? 1 : 0;
-    return kIndexHeaderSize + entries * kSuperIndexEntrySize;
-  }
-  // The stream whose super index takes the place of a node, or -1.
-  int RoomOf(uint32_t index) const {
-    if (!OpenDml()) return -1;
-    for (size_t s = 0; s < Streams(); ++s)
-      if (plan_.superIndexes[s].node == index) return static_cast<int>(s);
-    return -1;
-  }
-  // The stream whose super index is added after a node, or -1.
-  int AddedAfter(uint32_t index) const {
-    if (!OpenDml()) return -1;
-    for (size_t s = 0; s < Streams(); ++s)
-      if (plan_.superIndexes[s].node == kNoNode && plan_.superIndexes[s].after == index)
-        return static_cast<int>(s);
-    return -1;
-  }
-  uint64_t SuperIndexChunkBody(size_t stream, uint32_t room) const {
-    const uint64_t need = SuperIndexBody(stream);
-    return room == kNoNode ? need : std::max(need, Padded(tree_[room].size));
-  }
-
-  // The bytes a header chunk takes in the copy, with its header and pad byte, and a super
-  // index added after it.
-  uint64_t HeaderChunkSize(uint32_t index) const {
-    const ChunkNode& node = tree_[index];
-    uint64_t size = 0;
-    // A chunk left out still has a super index added after it.
-    if (Omitted(index)) {
-    } else if (const ResizedChunk* resized = ResizedOf(index)) {
-      size = kChunkHeaderSize + Padded(resized->size);
-    } else if (const int room = RoomOf(index); room >= 0) {
-      size = kChunkHeaderSize + SuperIndexChunkBody(static_cast<size_t>(room), index);
-    } else if (!node.IsList()) {
-      size = kChunkHeaderSize + Padded(node.size);
-    } else {
-      size = 12;
-      for (uint32_t row = 0; row < tree_.ChildCount(index); ++row) {
-        const uint32_t child = tree_.ChildAt(index, row);
-        size += HeaderChunkSize(child) + (RestoredRun(child) > 0 ? 12 : 0);
-      }
-    }
-    if (const int added = AddedAfter(index); added >= 0)
-      size += kChunkHeaderSize + SuperIndexChunkBody(static_cast<size_t>(added), kNoNode);
-    return size;
-  }
-
-  // How many chunks from `index` on are written in a stream list the input lost the header of.
-  uint32_t RestoredRun(uint32_t index) const {
-    for (const RestoredList& list : plan_.restoredLists)
-      if (list.first == index) return list.count;
-    return 0;
-  }
   bool Renamed(uint32_t index) const {
     return std::any_of(
         plan_.restoredLists.begin(), plan_.restoredLists.end(),
         [&](const RestoredList& list) { return list.first == index && list.count == 0; });
   }
 
-  bool Omitted(uint32_t index) const {
-    return std::binary_search(plan_.omitted.begin(), plan_.omitted.end(), index);
-  }
-  const ResizedChunk* ResizedOf(uint32_t index) const {
-    const auto at = std::lower_bound(
-        plan_.resized.begin(), plan_.resized.end(), index,
-        [](const ResizedChunk& resized, uint32_t node) { return resized.node < node; });
-    return at != plan_.resized.end() && at->node == index ? &*at : nullptr;
-  }
-
-  bool Indexed(uint32_t index) const { return StreamOfDataChunk(tree_[index].id) >= 0; }
-
-  // The stream whose standard index names a chunk. A standard index names the chunks of one id
-  // (or of the db/dc twins): a palette change is named by idx1 alone.
-  int StreamOf(uint32_t index) const {
-    const uint32_t id = tree_[index].id;
-    if (IdChar(id, 2) == 'p' && IdChar(id, 3) == 'c') return -1;
-    const int stream = StreamOfDataChunk(id);
-    return stream >= 0 && static_cast<size_t>(stream) < Streams() ? stream : -1;
-  }
-
-  // Where every form, 'movi' and standard index of the copy lies, before a byte is written:
-  // the super indexes in the first form's headers point at them.
-  void LayOut() {
-    const auto& starts = plan_.formStarts;
-    forms_.resize(starts.size());
-    for (size_t f = 0; f < forms_.size(); ++f) {
-      Form& form = forms_[f];
-      form.first = starts[f];
-      form.end = f + 1 < starts.size() ? starts[f + 1] : plan_.kept.size();
-      form.streams.assign(Streams(), {});
-      form.moviBody = kListTypeSize;  // 'movi'
+  void TellWhatWillBeRead() {
+    for (const CopyForm& form : Forms()) {
+      uint64_t at = form.movi + kListHeaderSize;
+      size_t filler = 0;
       for (size_t k = form.first; k < form.end; ++k) {
+        at += FillerBefore(plan_, k, filler);
+        sink_.WillBeRead(at);
         const uint32_t index = plan_.kept[k];
-        form.moviBody += kChunkHeaderSize + Padded(KeptSize(plan_, tree_[index], index));
-        form.idx1Entries += Indexed(index) ? 1 : 0;
-        if (const int s = StreamOf(index); s >= 0) {
-          StreamPart& part = form.streams[static_cast<size_t>(s)];
-          if (part.count++ == 0) part.chunkId = tree_[index].id;
-          part.bytes += KeptSize(plan_, tree_[index], index);
-        }
-      }
-      if (OpenDml())
-        for (const StreamPart& part : form.streams)
-          form.moviBody += part.count > 0 ? StandardIndexSize(part) : 0;
-    }
-    // The first form: its header chunks around 'movi', then idx1 after it.
-    uint64_t at = 12;
-    Form& first = forms_[0];
-    for (const uint32_t index : plan_.formChunks) {
-      if (index == plan_.movi) {
-        first.movi = at;
-        at += kChunkHeaderSize + first.moviBody + kChunkHeaderSize +
-              first.idx1Entries * kIdx1EntrySize;
-      } else {
-        at += HeaderChunkSize(index);
-      }
-    }
-    first.body = at - kChunkHeaderSize;
-    for (size_t f = 1; f < forms_.size(); ++f) {
-      forms_[f].movi = at + kListHeaderSize;
-      // The form's type, then its LIST 'movi'.
-      forms_[f].body = kListTypeSize + kChunkHeaderSize + forms_[f].moviBody;
-      at += kChunkHeaderSize + forms_[f].body;
-    }
-    total_ = at;
-    for (Form& form : forms_) {
-      uint64_t index = form.movi + kChunkHeaderSize + form.moviBody;
-      for (StreamPart& part : form.streams) {
-        if (part.count == 0 || !OpenDml()) continue;
-        index -= StandardIndexSize(part);
-      }
-      for (StreamPart& part : form.streams) {
-        if (part.count == 0 || !OpenDml()) continue;
-        part.indexAt = index;
-        index += StandardIndexSize(part);
+        at += kChunkHeaderSize + Padded(KeptSize(plan_, tree_[index], index));
       }
     }
   }
@@ -364,6 +224,13 @@ class Writer {
     return (resized.size & 1u) == 0 || PutZeroPad();
   }
 
+  // A JUNK of `size` bytes with its header, that moves the kept chunks after it to their
+  // offsets in the input modulo the block.
+  bool Filler(uint32_t size) {
+    return EndRun() && Put32(kJunkId) && Put32(size - static_cast<uint32_t>(kChunkHeaderSize)) &&
+           PutZeros(size - kChunkHeaderSize);
+  }
+
   bool PutZeros(uint64_t count) {
     static constexpr unsigned char kZeros[4096] = {};
     for (; count > 0; count -= std::min<uint64_t>(count, sizeof kZeros))
@@ -375,31 +242,34 @@ class Writer {
     if (Stopped()) return false;
     const ChunkNode& node = tree_[index];
     bool done = true;
-    if (Omitted(index)) {
-    } else if (const ResizedChunk* resized = ResizedOf(index)) {
+    if (Omitted(plan_, index)) {
+    } else if (const ResizedChunk* resized = ResizedOf(plan_, index)) {
       done = WriteResized(*resized);
-    } else if (const int room = RoomOf(index); room >= 0) {
+    } else if (const int room = SuperIndexIn(plan_, index); room >= 0) {
       done = SuperIndex(static_cast<size_t>(room), index);
     } else if (node.IsList()) {
       // A damaged type is written as the one the list's place and chunks give it.
-      done = EndRun() && ListHeader(node.id, HeaderChunkSize(index) - kChunkHeaderSize,
-                                    ListTypeOf(tree_, index));
+      done =
+          EndRun() && ListHeader(node.id, HeaderChunkSize(tree_, plan_, index) - kChunkHeaderSize,
+                                 ListTypeOf(tree_, index));
       for (uint32_t row = 0; done && row < tree_.ChildCount(index); ++row)
-        done = RestoredRun(tree_.ChildAt(index, row)) > 0 ? WriteRestoredList(index, row)
-                                                          : HeaderChunk(tree_.ChildAt(index, row));
+        done = RestoredRun(plan_, tree_.ChildAt(index, row)) > 0
+                   ? WriteRestoredList(index, row)
+                   : HeaderChunk(tree_.ChildAt(index, row));
     } else {
       done = Patched(index) ? WritePatched(index) : CopyChunk(index);
     }
-    if (const int added = AddedAfter(index); done && added >= 0)
+    if (const int added = SuperIndexAfter(plan_, index); done && added >= 0)
       done = SuperIndex(static_cast<size_t>(added), kNoNode);
     return done;
   }
 
   // The chunks of `list` from `row` on that a lost list header held, in a LIST 'strl' again.
   bool WriteRestoredList(uint32_t list, uint32_t& row) {
-    const uint32_t count = RestoredRun(tree_.ChildAt(list, row));
-    uint64_t body = 4;
-    for (uint32_t n = 0; n < count; ++n) body += HeaderChunkSize(tree_.ChildAt(list, row + n));
+    const uint32_t count = RestoredRun(plan_, tree_.ChildAt(list, row));
+    uint64_t body = kListTypeSize;
+    for (uint32_t n = 0; n < count; ++n)
+      body += HeaderChunkSize(tree_, plan_, tree_.ChildAt(list, row + n));
     bool done = EndRun() && ListHeader(kListId, body, kStrlType);
     for (uint32_t n = 0; done && n < count; ++n) done = HeaderChunk(tree_.ChildAt(list, row + n));
     row += count - 1;
@@ -408,11 +278,11 @@ class Writer {
 
   // The super index of a stream: where its standard index of each form lies.
   bool SuperIndex(size_t stream, uint32_t room) {
-    const uint64_t body = SuperIndexChunkBody(stream, room);
+    const uint64_t body = SuperIndexChunkBody(tree_, plan_, stream, room);
     std::vector<unsigned char> bytes(body, 0);
     uint32_t chunkId = 0, entries = 0;
-    for (const Form& form : forms_) {
-      const StreamPart& part = form.streams[stream];
+    for (const CopyForm& form : Forms()) {
+      const CopyStreamPart& part = form.streams[stream];
       if (part.count == 0) continue;
       chunkId = part.chunkId;
       unsigned char* entry = bytes.data() + kIndexHeaderSize + entries * kSuperIndexEntrySize;
@@ -430,7 +300,7 @@ class Writer {
   }
 
   // The samples of a stream of samples of one size, else its chunks (frames of video).
-  uint64_t Duration(size_t stream, const StreamPart& part) const {
+  uint64_t Duration(size_t stream, const CopyStreamPart& part) const {
     const uint32_t sampleSize = plan_.superIndexes[stream].sampleSize;
     return sampleSize != 0 ? part.bytes / sampleSize : part.count;
   }
@@ -442,8 +312,8 @@ class Writer {
   }
 
   // A standard index of the chunks of one stream in one form: offsets from the form's 'movi'.
-  bool StandardIndex(const Form& form, size_t stream) {
-    const StreamPart& part = form.streams[stream];
+  bool StandardIndex(const CopyForm& form, size_t stream) {
+    const CopyStreamPart& part = form.streams[stream];
     unsigned char header[kIndexHeaderSize] = {};
     StoreField(StandardIndexHeaderField::wLongsPerEntry, header, kStandardIndexEntrySize / 4);
     StoreField(StandardIndexHeaderField::bIndexType, header, kIndexOfChunks);
@@ -456,10 +326,12 @@ class Writer {
       return false;
     uint64_t at = form.movi + kListHeaderSize;
     unsigned char entry[kStandardIndexEntrySize];
+    size_t filler = 0;
     for (size_t k = form.first; k < form.end; ++k) {
       const uint32_t index = plan_.kept[k];
       const uint32_t size = KeptSize(plan_, tree_[index], index);
-      if (StreamOf(index) == static_cast<int>(stream)) {
+      at += FillerBefore(plan_, k, filler);
+      if (IndexedStreamOf(plan_, tree_[index].id) == static_cast<int>(stream)) {
         StoreField(StandardIndexEntryField::dwOffset, entry, at + kChunkHeaderSize - form.movi);
         // The key-frame bit first: the size keeps it.
         StoreField(StandardIndexEntryField::keyFrame, entry, plan_.keyFrame[k] ? 0 : kNotKeyFrame);
@@ -472,10 +344,15 @@ class Writer {
   }
 
   bool Movi(size_t f) {
-    const Form& form = forms_[f];
+    const CopyForm& form = Forms()[f];
     if (!EndRun() || !ListHeader(kListId, form.moviBody, kMoviType)) return false;
-    for (size_t k = form.first; k < form.end; ++k)
-      if (Stopped() || !CopyChunk(plan_.kept[k])) return false;
+    size_t filler = 0;
+    for (size_t k = form.first; k < form.end; ++k) {
+      if (Stopped()) return false;
+      if (const uint32_t size = FillerBefore(plan_, k, filler); size > 0 && !Filler(size))
+        return false;
+      if (!CopyChunk(plan_.kept[k])) return false;
+    }
     if (!EndRun()) return false;
     for (size_t s = 0; OpenDml() && s < Streams(); ++s)
       if (form.streams[s].count > 0 && !StandardIndex(form, s)) return false;
@@ -483,16 +360,18 @@ class Writer {
   }
 
   bool Idx1() {
-    const Form& form = forms_[0];
+    const CopyForm& form = Forms()[0];
     if (!Put32(kIdx1Id) || !Put32(static_cast<uint32_t>(form.idx1Entries * kIdx1EntrySize)))
       return false;
     // Offsets count from the 'movi' type, as the published layout has it.
-    uint64_t at = 4;
+    uint64_t at = kListTypeSize;
     unsigned char entry[kIdx1EntrySize];
+    size_t filler = 0;
     for (size_t k = form.first; k < form.end; ++k) {
       const ChunkNode& node = tree_[plan_.kept[k]];
       const uint32_t size = KeptSize(plan_, node, plan_.kept[k]);
-      if (Indexed(plan_.kept[k])) {
+      at += FillerBefore(plan_, k, filler);
+      if (InIdx1(node.id)) {
         StoreField(Idx1EntryField::ckid, entry, node.id);
         StoreField(Idx1EntryField::dwFlags, entry, plan_.keyFrame[k] ? kIdx1KeyFrameFlag : 0);
         StoreField(Idx1EntryField::dwChunkOffset, entry, at);
@@ -521,7 +400,6 @@ class Writer {
   const MendPlan& plan_;
   MendSink& sink_;
   const MendWriteOptions& options_;
-  std::vector<Form> forms_;
   std::vector<unsigned char> buffer_;
   uint64_t runStart_ = 0;
   uint64_t runLength_ = 0;

@@ -27,6 +27,9 @@ class MendSink {
   virtual bool Copy(int inputFd, uint64_t offset, uint64_t count) = 0;
   // What went wrong, in plain words, after a false.
   virtual std::string Failure() const = 0;
+  // Told, once the copy is written, of each place of it that its reading back reads (a kept
+  // chunk's header), in order: a sink whose bytes there are not in memory may fetch them.
+  virtual void WillBeRead(uint64_t /*offset*/) {}
 };
 
 struct MendWriteOptions {
@@ -43,6 +46,10 @@ struct MendWriteResult {
   MendWriteEnd end = MendWriteEnd::Failed;
   std::string problem;  // for TooLarge and Failed
   uint64_t size = 0;    // of the copy
+  // Of a copy written to a file: the bytes written, and those that share the input's blocks
+  // (the rest of its size is holes).
+  uint64_t written = 0;
+  uint64_t shared = 0;
 };
 
 // `inputFd` reads the same file as `input` (its own descriptor: the copies read at offsets).

@@ -16,6 +16,8 @@ MendWriteResult WriteMendedCopy(const MendInput& input, int inputFd, const MendP
   }
   MendFileSink sink(copy.Fd());
   result = WriteMend(input, inputFd, plan, sink, options);
+  result.written = sink.Written();
+  result.shared = sink.Shared();
   if (result.end == MendWriteEnd::Written && !sink.Finish()) {
     result.end = MendWriteEnd::Failed;
     result.problem = sink.Failure();

@@ -219,8 +219,13 @@ void MendDialog::TakeWritten(const MendJob::Written& written) {
     Status->setText(QStringLiteral("No copy was written: ") + Text(written.problem));
     return;
   }
-  for (const std::string& name : written.names)
-    Plan->appendPlainText(QStringLiteral("written: ") + Text(name));
+  for (size_t n = 0; n < written.names.size(); ++n) {
+    const auto [bytes, shared] = written.writtenAndShared[n];
+    Plan->appendPlainText(QStringLiteral("written: %1 (%2 written, %3 shared with the input)")
+                              .arg(Text(written.names[n]))
+                              .arg(CountText(bytes, "byte", "bytes"))
+                              .arg(shared));
+  }
   if (written.names.empty()) return Status->setText(QStringLiteral("No copy was written."));
   copies_ = written.names;
   // A button for each copy, named: the copies of a joined file are files of their own.

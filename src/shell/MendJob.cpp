@@ -119,6 +119,7 @@ void MendJob::Write(std::string output, bool replace, ProgressHandler onProgress
       // Some copies of a joined file without the others are not what was asked for.
       session_->RemoveCopies();
       written->names.clear();
+      written->writtenAndShared.clear();
     }
     Post(onWritten_, written);
   });
@@ -145,6 +146,7 @@ void MendJob::WriteCopies(const std::string& output, bool replace, Written& writ
     switch (copy.end) {
       case MendSession::CopyEnd::End::Written:
         written.names.push_back(copy.name);
+        written.writtenAndShared.emplace_back(copy.written, copy.shared);
         break;
       case MendSession::CopyEnd::End::Stopped:
         written.stopped = true;

@@ -44,6 +44,8 @@ class MendJob : public QObject {
     bool stopped = false;
     std::string problem;  // a copy not written: the copies before it are removed too
     std::vector<std::string> names;
+    // Beside `names`: the bytes each copy wrote, and those it shares with the input's blocks.
+    std::vector<std::pair<uint64_t, uint64_t>> writtenAndShared;
   };
 
   using PlannedHandler = std::function<void(const Planned&)>;
