@@ -319,6 +319,16 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"VideoIdBitFlippedIntoTheSoundStream", Patch(kVideo, 14564, "01dc"),
                    "index-entry@14564", 1},
         DamageCase{"FrameCodeBitFlipped", FrameCodeBitFlipped(), "index-entry@236", 1},
+        // Without an index, the stream headers tell: a stream that neither avih nor hdrl counts
+        // (video-pcm.avi without idx1, and without the avih flag that says it has one).
+        DamageCase{"SoundIdBitFlippedIntoNoStreamWithoutAnIndex",
+                   [](TestFiles& files) {
+                     std::string bytes = Data(kVideo).substr(0, 17392);
+                     bytes = avi::Patched(bytes, 4, Le32(17392 - 8));
+                     bytes = avi::Patched(bytes, 44, Le32(0x900));
+                     return files.Write("flipped.avi", avi::Patched(bytes, 12508, "21wb"));
+                   },
+                   "stream-count@12508", 2},
         // In an AVIX form, the standard index gives the chunk its id.
         DamageCase{"IdBitFlippedInAnExtensionForm",
                    [](TestFiles& files) {
