@@ -302,6 +302,9 @@ const std::vector<DamagedId>& DamagedIds(Checking& checking) {
   CheckFacts& facts = FactsOf(checking);
   if (facts.damagedIds) return *facts.damagedIds;
   facts.damagedIds.emplace();
+  // Without streams no id fits, and none is given back.
+  IdFitsAStream(checking, 0);
+  if (facts.streamIds->Streams() == 0) return *facts.damagedIds;
   const ChunkTree& tree = checking.tree;
   IndexMatch match(tree);
   const auto named = [&](uint64_t offset, uint32_t id, uint32_t size) {

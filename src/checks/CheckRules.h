@@ -93,10 +93,10 @@ bool PlaceholdersHideChunks(const Checking& checking, uint32_t idx1, uint64_t en
 // none in it.
 uint32_t StreamsOfFile(const ChunkTree& tree);
 
-// The id a data chunk had before a bit of its id was flipped, where the idx1 entry `indexed`
-// that names it at its offset with its size gives an id one bit from its own, of a stream of
-// the file and that stream's kind of chunk, while its own id is of no stream or of another
-// kind. Which of the two ids is damaged, the chunk's or the entry's, the streams tell.
+// The id a data chunk had before a bit of its id was flipped, where an entry of idx1 or of a
+// standard index names it at its offset with its size (`indexedSize`) and an id (`indexed`)
+// one bit from its own that fits a stream of the file, while its own fits none. Which of the
+// two ids is damaged, the chunk's or the entry's, the streams tell.
 std::optional<uint32_t> TrueIdOf(const Checking& checking, const ChunkNode& chunk, uint32_t indexed,
                                  uint32_t indexedSize);
 // Whether an id names a stream of the file's hdrl and that stream's kind of chunk (StreamIds.h).

@@ -3,6 +3,7 @@
 // damaged: the kind of chunk its stream's type gives (frames of video, sound of audio), and of
 // a video stream the code most of its frames have ("dc" or "db"; a writer uses one).
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,7 @@ class StreamIds {
 
   // Whether `id` names one of the streams and a chunk of the kind and code that stream's have.
   bool Fits(uint32_t id) const;
+  size_t Streams() const { return types_.size(); }
 
  private:
   std::vector<uint32_t> types_;
