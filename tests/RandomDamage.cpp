@@ -157,10 +157,12 @@ Case ChangeInPlace(const std::string& sound, const std::vector<Chunk>& chunks, K
   made.length = 4;
   FlipBit(made.bytes, made.at, made.length, random);
   // A bit set makes the size too large: the reading goes on at the next chunk, and the old
-  // index gives the chunk its length back. A size made too small leaves it ending early.
-  made.untouched = AllBut(
-      chunks, chunk.offset,
-      kind == Kind::SizeBitFlipped && NumberAt(made.bytes, made.at) > NumberAt(sound, made.at));
+  // index gives the chunk its length back. A bit cleared leaves it ending early, inside its
+  // body; the old index gives its length back too, where the file has one.
+  made.untouched =
+      AllBut(chunks, chunk.offset,
+             kind == Kind::SizeBitFlipped &&
+                 (NumberAt(made.bytes, made.at) > NumberAt(sound, made.at) || !indexes.empty()));
   return made;
 }
 

@@ -35,12 +35,12 @@ class StructureWindowTest : public WindowTest {
   static std::string Selected(brisquen::StructureWindow& window) {
     const QModelIndex current = window.Tree->currentIndex();
     if (!current.isValid()) return "nothing";
-    return current.siblingAtColumn(brisquen::ChunkTreeModel::IdColumn)
+    return current.siblingAtColumn(brisquen::ColumnOf(brisquen::NamedColumn::Id))
                .data()
                .toString()
                .toStdString() +
            "@" +
-           current.siblingAtColumn(brisquen::ChunkTreeModel::OffsetColumn)
+           current.siblingAtColumn(brisquen::ColumnOf(brisquen::NamedColumn::Offset))
                .data()
                .toString()
                .toStdString();

@@ -22,8 +22,6 @@ using namespace brisquen;
 
 namespace {
 
-using Column = ChunkTreeModel::Column;
-
 // The model of a file read in one go, handed over in batches of the sizes given (the rest in
 // one), as the window's reading hands it over.
 class ModelOf {
@@ -50,15 +48,22 @@ class ModelOf {
     model.Finish(result_.tree, findings);
   }
 
-  std::string Cell(const QModelIndex& row, Column column) const {
+  std::string Cell(const QModelIndex& row, int column) const {
     return model.data(row.siblingAtColumn(column)).toString().toStdString();
   }
-  // A row as "Chunk|Type|Offset|Size|Value", the empty cells kept; an index entry's own
-  // columns after them, with `entryColumns`.
+  // A row as "Chunk|Type|Offset|Size|Value", the empty cells kept; with `entryColumns`, an
+  // index entry's own columns after them, which follow the value. Other columns are the
+  // concern of the tests that name them.
   std::string Row(const QModelIndex& row, bool entryColumns = false) const {
+    std::vector<int> columns;
+    for (const NamedColumn named : {NamedColumn::Id, NamedColumn::Type, NamedColumn::Offset,
+                                    NamedColumn::Size, NamedColumn::Value})
+      columns.push_back(ColumnOf(named));
+    if (entryColumns)
+      for (int c = ColumnOf(NamedColumn::Value) + 1; c < model.columnCount(); ++c)
+        columns.push_back(c);
     std::string line;
-    const int columns = entryColumns ? model.columnCount() : Column::ValueColumn + 1;
-    for (int c = 0; c < columns; ++c) line += (c ? "|" : "") + Cell(row, static_cast<Column>(c));
+    for (size_t k = 0; k < columns.size(); ++k) line += (k ? "|" : "") + Cell(row, columns[k]);
     return line;
   }
   // The rows of the chunks, two spaces a level, without the rows under a chunk's body.
@@ -143,7 +148,7 @@ TEST(ChunkTreeModel, ShowsAnyEntryOfALargeIndex) {
   ASSERT_EQ(large.model.rowCount(idx1), 100000);
   for (const int entry : {99999, 0, 54321}) {
     SCOPED_TRACE(entry);
-    EXPECT_TRUE(large.Cell(large.model.index(entry, 0, idx1), Column::ValueColumn)
+    EXPECT_TRUE(large.Cell(large.model.index(entry, 0, idx1), ColumnOf(NamedColumn::Value))
                     .ends_with("dwChunkLength: " + std::to_string(entry)));
   }
 }
@@ -152,30 +157,29 @@ TEST(ChunkTreeModel, NamesItsColumnsAndLinesUpTheirNumbersOnEveryKindOfRow) {
   TestFiles files;
   const ModelOf sound(files, kSound);
   const ChunkTreeModel& model = sound.model;
-  std::string headers;
-  for (int c = 0; c < model.columnCount(); ++c)
-    headers += (c ? "|" : "") + model.headerData(c, Qt::Horizontal).toString().toStdString();
-  EXPECT_EQ(headers, "Chunk|Type|Offset|Size|Value|Entry Id|Flags|Data At|Data Size|Duration");
   EXPECT_FALSE(model.headerData(0, Qt::Vertical).isValid());
-  // A chunk, a field of its record, an entry of an index: offsets and sizes in a fixed-pitch
-  // font, sizes to the right.
+  // The headers as the view shows them, and on a chunk, a field of its record and an entry of
+  // an index alike: offsets and sizes in a fixed-pitch font (#), sizes to the right (>).
   for (const QModelIndex& row :
        {sound.At(24), model.index(0, 0, sound.At(24)), model.index(1, 0, sound.At(248))}) {
     SCOPED_TRACE(sound.Row(row));
+    std::string layout;
     for (int c = 0; c < model.columnCount(); ++c) {
       const QModelIndex cell = row.siblingAtColumn(c);
-      const QString header = model.headerData(c, Qt::Horizontal).toString();
-      const bool number = c == Column::OffsetColumn || c == Column::SizeColumn ||
-                          header == "Data At" || header == "Data Size";
-      const bool right = c == Column::SizeColumn || header == "Data Size" || header == "Duration";
+      layout += (c ? "|" : "") + model.headerData(c, Qt::Horizontal).toString().toStdString();
       const QVariant font = model.data(cell, Qt::FontRole);
-      EXPECT_EQ(font.isValid(), number);
-      if (number) {
+      if (font.isValid()) {
         EXPECT_EQ(font.value<QFont>(), QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        layout += '#';
       }
-      EXPECT_EQ(model.data(cell, Qt::TextAlignmentRole).value<Qt::Alignment>(),
-                right ? Qt::AlignRight | Qt::AlignVCenter : Qt::Alignment());
+      const auto alignment = model.data(cell, Qt::TextAlignmentRole).value<Qt::Alignment>();
+      if (alignment == (Qt::AlignRight | Qt::AlignVCenter))
+        layout += '>';
+      else
+        EXPECT_EQ(alignment, Qt::Alignment());
     }
+    EXPECT_EQ(layout,
+              "Chunk|Type|Offset#|Size#>|Value|Entry Id|Flags|Data At#|Data Size#>|Duration>");
   }
 }
 
@@ -203,22 +207,22 @@ TEST(ChunkTreeModel, ShowsTheControlsOfAFilesTextAsEscapes) {
     const char* name;
     std::string bytes;
     uint64_t offset;
-    Column column;
+    NamedColumn column;
     int role;
     std::string shown;
   };
   const std::vector<Case> cases = {
-      {"form type in a finding's tip", riff::Riff("AV\x1B ", ""), 0, Column::IdColumn,
+      {"form type in a finding's tip", riff::Riff("AV\x1B ", ""), 0, NamedColumn::Id,
        Qt::ToolTipRole, "not-avi: the RIFF form is 'AV\\x1B ', not 'AVI '"},
       {"INFO text in its cell",
        riff::Riff("AVI ", riff::List("INFO", riff::Chunk("INAM", "\x1B]0;x\a"))), 24,
-       Column::ValueColumn, Qt::DisplayRole, "\\x1B]0;x\\x07"},
+       NamedColumn::Value, Qt::DisplayRole, "\\x1B]0;x\\x07"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestFiles files;
     const ModelOf model(files, c.bytes);
-    const QModelIndex row = model.At(c.offset).siblingAtColumn(c.column);
+    const QModelIndex row = model.At(c.offset).siblingAtColumn(ColumnOf(c.column));
     EXPECT_EQ(model.model.data(row, c.role).toString().toStdString(), c.shown);
   }
 }
@@ -266,8 +270,8 @@ TEST(ChunkTreeModel, ShowsAWideListBatchByBatchAndReachesAChunkPastWhatItShows) 
     } else {
       const QModelIndex reached = model.ReachNode(model.Tree().FindAt(inner));
       ASSERT_TRUE(reached.isValid());
-      EXPECT_EQ(wide.Cell(reached, Column::IdColumn), "strn");
-      EXPECT_EQ(wide.Cell(reached, Column::OffsetColumn), "000138C0");
+      EXPECT_EQ(wide.Cell(reached, ColumnOf(NamedColumn::Id)), "strn");
+      EXPECT_EQ(wide.Cell(reached, ColumnOf(NamedColumn::Offset)), "000138C0");
       EXPECT_EQ(reached.parent().row(), static_cast<int>(kWide));
       EXPECT_FALSE(model.canFetchMore(form));
     }

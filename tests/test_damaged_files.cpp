@@ -134,6 +134,16 @@ Make FrameCodeBitFlipped() {
   };
 }
 
+// The OpenDML stand-in with the size of the first frame of its second form 8 too large: it
+// ends inside the header of the frame after it.
+Make StandardIndexFrameSizeFlipped() {
+  return [](TestFiles& files) {
+    std::string bytes = avi::OpenDmlStandIn();
+    const size_t size = bytes.find("00dc", bytes.find("AVIX")) + 4;
+    return files.Write("flipped.avi", avi::Patched(bytes, size, Le32(6 | 8)));
+  };
+}
+
 Make Appended(const char* name, std::string tail) {
   return [=](TestFiles& files) { return files.Write("joined.avi", Data(name) + tail); };
 }
@@ -251,6 +261,10 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"HighSizeBitFlipped", FlipBit(kVideo, 9952, 24), "bad-size@9948", 1},
         DamageCase{"LowSizeBitFlipped", FlipBit(kVideo, 10456, 2), "bad-size@10452", 1},
         DamageCase{"FormatSizeBitFlipped", FlipBit("palette.avi", 0xA8, 20), "bad-size@164", 1},
+        // The last chunk's size reaches into the header of idx1 after movi: its size, not
+        // movi's, is damaged.
+        DamageCase{"LastSizeBitFlippedIntoTheIndex", FlipBit(kVideo, 17132, 3), "bad-size@17128",
+                   1},
         // A lost sector over the headers of two audio chunks: the bytes that form no chunk,
         // and the index entries that point into them as one.
         DamageCase{"ZeroedOverChunkHeaders", Patch(kVideo, 10440, Zeros(4096)),
@@ -283,6 +297,35 @@ INSTANTIATE_TEST_SUITE_P(
                    "index-entry@17416", 1},
         // Entries zeroed in an index that names every other chunk: damage, not placeholders.
         DamageCase{"Idx1EntriesZeroed", Patch(kVideo, 17432, Zeros(32)), "index-entry@17432", 1},
+        // One bit of one entry: flags no writer sets, a sound chunk flagged unlike the others
+        // of its stream (every one of them, or none but it), a length that its chunk does not
+        // have.
+        DamageCase{"Idx1FlagBitNoWriterSets", Patch(kVideo, 17420, Le32(0x04000010)),
+                   "index-entry@17416", 1},
+        DamageCase{"Idx1NoTimeOnAFrame", Patch(kVideo, 17404, Le32(0x110)), "index-entry@17400",
+                   1},
+        // A JPEG frame, a key frame by its own bytes, not flagged as one.
+        DamageCase{"Idx1JpegFrameNotFlagged", Patch(kVideo, 17452, Le32(0)), "index-entry@17448",
+                   1},
+        // A flag one writer sets on every frame, on one frame alone.
+        DamageCase{"Idx1TwoCharacterCodeOnOneFrame", Patch(kVideo, 17452, Le32(0x12)),
+                   "index-entry@17448", 1},
+        DamageCase{"Idx1SoundKeyFrameCleared", Patch(kVideo, 17420, Le32(0)), "index-entry@17416",
+                   1},
+        DamageCase{"Idx1SoundKeyFrameFlaggedAlone",
+                   [](TestFiles& files) {
+                     std::string bytes = Data(kVideo);
+                     for (const size_t entry : {1, 2, 4})
+                       bytes = avi::Patched(std::move(bytes), 17404 + 16 * entry, Le32(0));
+                     return files.Write("flags.avi", bytes);
+                   },
+                   "index-entry@17480", 1},
+        DamageCase{"Idx1LengthBitFlipped", FlipBit(kVideo, 17460, 11), "index-entry@17448", 1},
+        // A frame's size one bit too large, which the standard index of its form knows.
+        DamageCase{"SizeBitFlippedThatAStandardIndexKnows", StandardIndexFrameSizeFlipped(),
+                   "bad-size@" + std::to_string(avi::OpenDmlStandIn().find(
+                                     "00dc", avi::OpenDmlStandIn().find("AVIX"))),
+                   1},
         DamageCase{"StandardIndexBaseOff", StandardIndexBaseOff(),
                    "odml-index-entry@" + std::to_string(avi::OpenDmlStandIn().find(
                                              "ix00", avi::OpenDmlStandIn().find("AVIX"))),
@@ -437,6 +480,15 @@ TEST(Damage, IsToldInPlainWords) {
   EXPECT_EQ(messages(FlipBit(kVideo, 10456, 2, 17428)),
             Lines{"'01wb' gives the size 2052, but the next chunk begins 2048 bytes after its "
                   "header"});
+  EXPECT_EQ(messages(StandardIndexFrameSizeFlipped()),
+            Lines{"'00dc' gives the size 14, but the next chunk begins 6 bytes after its header; "
+                  "'ix00' gives it as many bytes: the chunk is whole with that length"});
+  EXPECT_EQ(messages(Patch(kVideo, 17420, Le32(0x04000010))),
+            Lines{"idx1 entry 1 flags '01wb' with the bits 0x04000000 of dwFlags, which no writer "
+                  "sets there: the entry is damaged"});
+  EXPECT_EQ(messages(Patch(kVideo, 17420, Le32(0))),
+            Lines{"idx1 flags 3 of the 4 chunks of sound stream 1 as key frames: writers flag "
+                  "every chunk of uncompressed sound or none, and entry 1 is damaged"});
   EXPECT_EQ(messages(Removed(kVideo, 10600, 512))[1],
             "'01wb' gives the size 2048, but the next chunk begins 1536 bytes after its header: "
             "the chunks from 0x00002EDC on lie 512 bytes before where idx1 puts them: 512 bytes "

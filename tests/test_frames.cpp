@@ -32,9 +32,8 @@ struct Checked {
 
 Checked CheckWithFrames(const std::string& path) {
   Checked checked;
-  ReadOptions options;
-  options.alsoCheck = [&](Checking& checking) { CheckFrames(checking, &checked.frames); };
-  checked.result = ReadStructure(path, options);
+  checked.result =
+      ReadStructure(path, {}, [&](Checking& checking) { CheckFrames(checking, &checked.frames); });
   return checked;
 }
 

@@ -152,8 +152,26 @@ const DamageCase kDamageCases[] = {
   // The frame whose tail the block zeroed is dropped with the chunks whose headers it took.
   {"LostBlockOverAFramesTail", [](const std::string& s) { return Zeroed(s, 10240, 4096); },
    {{kD, kE, kF}}, {"000026DC dropped: '00dc' of 496 bytes is not whole"}},
+  // A size one bit smaller ends inside the frame; the old index's length ends where the next
+  // chunk begins, and the frame is kept with it.
   {"SizeBitFlippedDown", [](const std::string& s) { return Put32(s, kD + 4, 500 ^ 0x10); },
-   {{kA, kB, kC, kE, kF}}},
+   {kAll}, {"000038E4 corrected: '00dc' size 484 is written as 500: the old index gives it that "
+            "length, which ends where the next chunk begins"}, true},
+  // The same where the old index's length holds the same damage: it knows nothing.
+  {"SizeBitFlippedDownInTheIndexToo", [](const std::string& s) {
+     return Put32(Put32(s, kD + 4, 500 ^ 0x10), kIdx1 + 8 + 3 * 16 + 12, 500 ^ 0x10);
+   }, {{kA, kB, kC, kE, kF}}},
+  // The last frame's size one bit larger reaches into the header of idx1 after movi: the
+  // frame is kept with the old index's length, without idx1's bytes.
+  {"LastSizeBitFlippedIntoTheIndex", [](const std::string& s) { return Put32(s, kF + 4, 256 | 8); },
+   {kAll}, {"000042E8 corrected: '01wb' size 264 is written as 256: the old index gives it that "
+            "length, which ends where its list ends"}, true},
+  // A bit flipped in an entry's length damages the index alone: the chunk ends where the next
+  // one begins, and is kept with its own length.
+  {"Idx1LengthBitFlipped", [](const std::string& s) {
+     return Put32(s, kIdx1 + 8 + 3 * 16 + 12, 500 ^ 0x800);
+   }, {kAll}, {"000038E4 rebuilt: the old index gives '00dc' 2548 bytes, but it holds 500 bytes up "
+               "to the next chunk: the copy's index gives its own length"}},
   // Found by the random damage test: a size 8 too large ends just past the next chunk's
   // header, which is still found; the old index gives the chunk its length, and it is kept.
   {"SizeBitFlippedPastTheNextHeader", [](const std::string& s) { return Put32(s, kA + 4, 496 ^ 8); },

@@ -148,7 +148,10 @@ const std::string kPredictedPicture("\0\0\1\0\x00\x17\xFF\xF8", 8);
 // clang-format off
 const KeyFrameCase kKeyFrameCases[] = {
   {"MjpegEveryFrame", "MJPG", "ab", "cd", false, {0x10, 0x10}, false},
-  {"OldIndexDecides", "MJPG", "ab", "cd", true, {0x10, 0}, false},
+  // Where the codec's parser tells, the old index decides; where every picture of the codec
+  // stands alone, a frame it does not flag is a damaged flag.
+  {"OldIndexDecides", "XVID", kIntraVop, kIntraVop, true, {0x10, 0}, false},
+  {"OldIndexOfAnIntraCodecCorrected", "MJPG", "ab", "cd", true, {0x10, 0x10}, false},
   {"Mpeg4VopType", "XVID", kIntraVop, kPredictedVop, false, {0x10, 0}, false},
   {"Mpeg4PredictedFirst", "DX50", kPredictedVop, kIntraVop, false, {0, 0x10}, false},
   {"H264IdrSlice", "H264", kIdrFrame, kSliceFrame, false, {0x10, 0}, false},
@@ -578,6 +581,43 @@ TEST(MendSharing, TheCopySharesTheBlocksOfWhatItKeeps) {
   const Mended plain = MendInMemory(input, uint64_t{1} << 30, 4096);
   EXPECT_EQ(plain.plan.layout.fillers.size(), 1u);
   EXPECT_TRUE(copy == plain.copy) << "the copy differs from a plain mend's";
+}
+
+// One bit flipped in the stand-in's second form, in a frame's size that its standard index
+// knows or in an entry of that index: every frame is whole, and the copy keeps all six.
+struct FlippedInAvixCase {
+  const char* name;
+  size_t from;  // after the first 'ix00' or '00dc' of the second form
+  const char* id;
+  uint32_t bits;
+};
+
+// clang-format off
+const FlippedInAvixCase kFlippedInAvixCases[] = {
+  {"FrameSizeThatTheIndexKnows", 4, "00dc", 8},
+  {"EntryOffset", 8 + 24, "ix00", 0x40},
+  {"EntryLength", 8 + 24 + 4, "ix00", 0x100},
+  {"EntryKeyFrameFlag", 8 + 24 + 4, "ix00", 0x80000000u},
+};
+// clang-format on
+
+TEST(MendOpenDml, ABitFlippedInAStandardIndexOrInASizeItKnowsKeepsEveryFrame) {
+  const std::string whole = avi::OpenDmlStandIn();
+  for (const FlippedInAvixCase& c : kFlippedInAvixCases) {
+    SCOPED_TRACE(c.name);
+    TestFiles files;
+    const size_t at = whole.find(c.id, whole.find("AVIX")) + c.from;
+    const uint32_t value = Le32At(reinterpret_cast<const unsigned char*>(whole.data()) + at);
+    const std::string input = avi::Patched(whole, at, Le32(value ^ c.bits));
+    const StructureResult result = ReadStructure(MendToFile(files, input, uint64_t{1} << 30));
+    ASSERT_EQ(result.end, ReadEnd::Finished);
+    EXPECT_EQ(result.findings.Errors(), 0u)
+        << testing::PrintToString(FindingLines(result.findings));
+    std::vector<uint32_t> frames;
+    for (uint32_t i = 0; i < result.tree.Size(); ++i)
+      if (IsVideoFrameId(result.tree[i].id)) frames.push_back(result.tree[i].size);
+    EXPECT_EQ(frames, std::vector<uint32_t>(6, 6));
+  }
 }
 
 // Indexes of the stand-in that point where nothing can be: the copy's are written anew.

@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "decoders/AviRecords.h"
+#include "decoders/CatalogueRows.h"
 #include "decoders/ChunkCatalogue.h"
 #include "decoders/ChunkIds.h"
 #include "decoders/LittleEndian.h"
@@ -147,20 +146,18 @@ TEST(ChunkCatalogue, EachReadingMatchesIdsItsOwnWay) {
   }
 }
 
-// Records are read whole into buffers of kLargestRecord bytes: a record that a row names but
-// kRecordLayouts lacks could be larger, and would lose its last fields.
+// Records are read whole into buffers of kLargestRecord bytes: every record that a row names, a
+// stream's type chooses or an OpenDML index opens with must fit, or it would lose its last
+// fields.
 TEST(ChunkCatalogue, NamesOnlyRecordsThatTheBuffersHoldWhole) {
-  const auto known = [](const RecordLayout* record) {
-    return std::find(std::begin(kRecordLayouts), std::end(kRecordLayouts), record) !=
-           std::end(kRecordLayouts);
-  };
-  for (const CatalogueRow& row : ChunkCatalogue()) {
-    if (row.record == nullptr) continue;
-    EXPECT_TRUE(known(row.record)) << row.pattern;
+  for (const CatalogueRow& row : ChunkCatalogue())
+    EXPECT_LE(row.record->size, kLargestRecord) << row.pattern;
+  for (const BodyKind format : {BodyKind::VideoFormat, BodyKind::AudioFormat}) {
+    ASSERT_NE(StreamFormatRecord(format), nullptr);
+    EXPECT_LE(StreamFormatRecord(format)->size, kLargestRecord);
   }
-  for (const BodyKind format : {BodyKind::VideoFormat, BodyKind::AudioFormat})
-    EXPECT_TRUE(known(StreamFormatRecord(format)));
-  for (const RecordLayout* record : kRecordLayouts) EXPECT_LE(record->size, kLargestRecord);
+  for (const RecordLayout* head : {&kIndxHeader, &kStandardIndexHeader})
+    EXPECT_LE(head->size, kLargestRecord) << head->name;
 }
 
 TEST(ChunkCatalogue, AStreamFormatIsChosenByTheStreamTypeInEitherCase) {

@@ -56,7 +56,7 @@ TEST_F(StructureWindowTest, OpensInsideASmallWorkAreaAndRemembersItsLayoutBetwee
   EXPECT_GT(window->Tree->width(), window->Bytes->width());
 
   window->setGeometry(30, 40, 700, 420);
-  window->Tree->setColumnWidth(ChunkTreeModel::IdColumn, 123);
+  window->Tree->setColumnWidth(ColumnOf(NamedColumn::Id), 123);
   auto* const sides = window->findChild<QSplitter*>("TreeAndBytes");
   ASSERT_NE(sides, nullptr);
   sides->setSizes({300, 380});
@@ -67,7 +67,7 @@ TEST_F(StructureWindowTest, OpensInsideASmallWorkAreaAndRemembersItsLayoutBetwee
   form->ShowStructure();
   window = &ReadWindow();
   EXPECT_EQ(window->geometry(), QRect(30, 40, 700, 420));
-  EXPECT_EQ(window->Tree->columnWidth(ChunkTreeModel::IdColumn), 123);
+  EXPECT_EQ(window->Tree->columnWidth(ColumnOf(NamedColumn::Id)), 123);
   EXPECT_EQ(window->findChild<QSplitter*>("TreeAndBytes")->sizes(), sizes);
   window->close();
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->Structure() == nullptr; }));
@@ -192,7 +192,7 @@ TEST_F(StructureWindowTest, CopiesCellsRowsSubtreesFindingsAndBytes) {
   ASSERT_EQ(Selected(window), "strh@00000064");
   const QModelIndex strh = window.Tree->currentIndex();
   const std::string value =
-      strh.siblingAtColumn(ChunkTreeModel::ValueColumn).data().toString().toStdString();
+      strh.siblingAtColumn(ColumnOf(NamedColumn::Value)).data().toString().toStdString();
 
   QMenu menu;
   window.FillTreeMenu(menu, strh);
@@ -279,10 +279,10 @@ TEST_F(StructureWindowTest, ACutCellShowsItsWholeTextAsATooltip) {
   StructureWindow& window = ReadWindow();
   const auto* tips = dynamic_cast<const CutTextTips*>(window.Tree->itemDelegate());
   ASSERT_NE(tips, nullptr);
-  const QModelIndex riff = window.Model().index(0, ChunkTreeModel::OffsetColumn);
-  window.Tree->setColumnWidth(ChunkTreeModel::OffsetColumn, 12);
+  const QModelIndex riff = window.Model().index(0, ColumnOf(NamedColumn::Offset));
+  window.Tree->setColumnWidth(ColumnOf(NamedColumn::Offset), 12);
   EXPECT_EQ(tips->TipOf(*window.Tree, riff), "00000000");
-  window.Tree->setColumnWidth(ChunkTreeModel::OffsetColumn, 300);
+  window.Tree->setColumnWidth(ColumnOf(NamedColumn::Offset), 300);
   EXPECT_EQ(tips->TipOf(*window.Tree, riff), "");
   EXPECT_NE(dynamic_cast<const CutTextTips*>(window.Findings->itemDelegate()), nullptr);
 }
@@ -342,7 +342,7 @@ TEST_F(StructureWindowTest, AFindingSelectsItsRowAndMarksItsBytes) {
     // An index entry that a finding concerns carries its mark, as its chunk does.
     if (std::string_view(c.kind) == "index-entry") {
       EXPECT_TRUE(window.Tree->currentIndex()
-                      .siblingAtColumn(ChunkTreeModel::IdColumn)
+                      .siblingAtColumn(ColumnOf(NamedColumn::Id))
                       .data(ChunkTreeModel::MarkRole)
                       .toBool());
     }
@@ -416,6 +416,6 @@ TEST_F(StructureWindowTest, TheTreeTheFindingsAndCheckShowAFilesControlsAlike) {
   EXPECT_TRUE(messages.contains(QString::fromStdString(message)))
       << messages.join('\n').toStdString();
 
-  const QModelIndex riff = window.Tree->model()->index(0, ChunkTreeModel::TypeColumn);
+  const QModelIndex riff = window.Tree->model()->index(0, ColumnOf(NamedColumn::Type));
   EXPECT_EQ(riff.data().toString().toStdString(), shown);
 }

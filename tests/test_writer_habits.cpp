@@ -120,6 +120,22 @@ std::string OdmlCountingMpegAudio() {
   return Riff("AVI ", hdrl + movi + Chunk("idx1", idx1));
 }
 
+// GStreamer's avimux: idx1 flags each frame AVIIF_TWOCC with AVIIF_KEYFRAME, and sound with
+// nothing.
+std::string TwoCharacterCodeFlags() {
+  const std::string hdrl =
+      List("hdrl", Chunk("avih", avi::MainHeader(2, 2)) +
+                       List("strl", Chunk("strh", avi::StreamHeader("vids", 2)) +
+                                        Chunk("strf", avi::BitmapInfo())) +
+                       List("strl", Chunk("strh", avi::StreamHeader("auds", 4)) +
+                                        Chunk("strf", avi::WaveFormat())));
+  const std::string movi = List("movi", Chunk("00db", "abcd") + Chunk("01wb", "wxyz") +
+                                            Chunk("00db", "efgh") + Chunk("01wb", "stuv"));
+  const std::string idx1 = avi::Idx1Entry("00db", 0x12, 4, 4) + avi::Idx1Entry("01wb", 0, 16, 4) +
+                           avi::Idx1Entry("00db", 0x12, 28, 4) + avi::Idx1Entry("01wb", 0, 40, 4);
+  return Riff("AVI ", hdrl + movi + Chunk("idx1", idx1));
+}
+
 struct HabitFixture {
   std::string bytes;
   std::vector<std::string> findings;  // kind@offset
@@ -155,6 +171,7 @@ const std::map<std::string, HabitFixture, std::less<>> kFixtures = {
     {"DmlhCountsMpegAudio", {OdmlCountingMpegAudio(), {}}},
     {"SoundLengthInChunks", {SoundOfLength(2), {}}},
     {"SoundLengthOneShort", {SoundOfLength(7), {}}},
+    {"Idx1TwoCharacterCodeFlag", {TwoCharacterCodeFlags(), {}}},
     {"RecordingSizesAllOnes", Unfinished(recordings::Ffmpeg())},
     {"RecordingSizesZero", Unfinished(recordings::OpenCv())},
     {"RecordingSizesOfTheHeader", Unfinished(recordings::GStreamer())},

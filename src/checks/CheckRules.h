@@ -17,29 +17,11 @@
 
 namespace brisquen {
 
-// The layout of the chunks: LayoutRules.cpp.
-void CheckNotRiff(Checking& checking);
-void CheckNotAvi(Checking& checking);
-void CheckPastEndOfFile(Checking& checking);
-void CheckPastParent(Checking& checking);
-void CheckMissingPadByte(Checking& checking);
-void CheckSkippedBytes(Checking& checking);
-void CheckShortRecord(Checking& checking);
-void CheckBadSize(Checking& checking);
-// The index tables: IndexRules.cpp.
-void CheckIndexEntries(Checking& checking);
-void CheckOdmlIndexEntries(Checking& checking);
-// The headers against the chunks: HeaderRules.cpp.
-void CheckFrameCount(Checking& checking);
-void CheckStreamCount(Checking& checking);
-void CheckMissingIndex(Checking& checking);
-// The forms of the file: FormRules.cpp.
-void CheckUnfinished(Checking& checking);
-void CheckJoinedFile(Checking& checking);
-void CheckMissingMovi(Checking& checking);
-void CheckListTypes(Checking& checking);
-// What real writers do that players accept: HabitRules.cpp.
-void CheckWriterHabits(Checking& checking);
+// The rules, one a kind (FindingKinds.h), each in the file of what it checks (LayoutRules.cpp,
+// IndexRules.cpp and the others).
+#define BRISQUEN_DECLARE_RULE(kind, name, rule) void rule(Checking& checking);
+#define BRISQUEN_NO_RULE(kind, name)
+BRISQUEN_FINDING_KINDS(BRISQUEN_DECLARE_RULE, BRISQUEN_NO_RULE)
 
 // The length a stream header gives for what the stream holds: frames of video; of other
 // streams samples when its samples are of one size (dwSampleSize), else blocks, one a chunk.
@@ -180,8 +162,6 @@ struct Gap {
 };
 template <typename OnPad, typename OnGap>
 void WalkSiblings(const ChunkTree& tree, uint64_t fileSize, OnPad&& onPad, OnGap&& onGap);
-// The depth of the tree: NestingRule.cpp.
-void CheckDeepNesting(Checking& checking);
 
 // "0x" and at least eight upper-case hexadecimal digits.
 std::string HexOffset(uint64_t offset);

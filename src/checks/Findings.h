@@ -13,44 +13,24 @@
 #include <utility>
 #include <vector>
 
+#include "checks/FindingKinds.h"
 #include "checks/FindingPlace.h"
 #include "tree/ChunkNode.h"
 
 namespace brisquen {
 
-// The kinds, in the order in which the checks run. Their names are a public interface: they
-// never change once released.
+// The kinds, in the order in which the checks run (FindingKinds.h).
+#define BRISQUEN_KIND_ENUMERATOR(kind, ...) kind,
 enum class FindingKind : uint8_t {
-  NotRiff,
-  NotAvi,
-  PastEndOfFile,
-  PastParent,
-  MissingPadByte,
-  SkippedBytes,
-  IndexEntry,
-  OdmlIndexEntry,
-  FrameCount,
-  StreamCount,
-  MissingIndex,
-  ShortRecord,
-  Unfinished,
-  JoinedFile,
-  MissingMovi,
-  ListType,
-  BadSize,
-  WriterHabit,
-  DeepNesting,
-  // What the codecs say of the frames: made only when asked for (src/frames).
-  FrameDamaged,
-  KeyFrame,
-  FrameFormat,
-  FrameUnchecked,  // the last: kFindingKinds counts up to it
+  BRISQUEN_FINDING_KINDS(BRISQUEN_KIND_ENUMERATOR, BRISQUEN_KIND_ENUMERATOR)
 };
-constexpr size_t kFindingKinds = static_cast<size_t>(FindingKind::FrameUnchecked) + 1;
+#define BRISQUEN_KIND_COUNTED(...) +1
+constexpr size_t kFindingKinds =
+    0 BRISQUEN_FINDING_KINDS(BRISQUEN_KIND_COUNTED, BRISQUEN_KIND_COUNTED);
 
 enum class Severity : uint8_t { Warning, Error };
 
-// "past-end-of-file" and the like, named beside the kind's rule (StructureChecks.cpp).
+// "past-end-of-file" and the like, named beside the kind's rule (FindingKinds.h).
 std::string_view KindName(FindingKind kind);
 std::string_view SeverityName(Severity severity);
 // A count and its noun as the findings and their sums say it: "1 byte", "12 findings".

@@ -10,6 +10,7 @@
 #include "decoders/AviRecords.h"
 #include "decoders/ChunkIds.h"
 #include "decoders/TextBytes.h"
+#include "tree/HdrlStreams.h"
 #include "tree/Idx1Base.h"
 #include "tree/IndexMatch.h"
 #include "tree/WriterHabits.h"
@@ -139,6 +140,160 @@ std::optional<uint32_t> MoviOfIdx1(const Checking& checking, uint32_t idx1) {
   return movi ? movi : MoviOfForm(checking, idx1);
 }
 
+// The key-frame flags and the other flag bits of the entries that name their chunks, stream by
+// stream, and what no sound writer leaves in them: a video stream none of whose frames is a
+// key frame (seeking fails), or a frame not flagged that is a JPEG picture; a stream of
+// uncompressed sound whose chunks are flagged some one way and some the other (writers flag
+// every such chunk or none); a stream whose chunks have AVIIF_TWOCC some and some not; bits of
+// dwFlags that writers never set on such a chunk (WriterHabits.h). Each is one finding.
+class EntryFlags {
+ public:
+  // `pcm`: which streams hold uncompressed sound, every chunk of which stands alone. An
+  // encoder of compressed sound may flag a chunk of its own otherwise (one that holds no whole
+  // frame).
+  EntryFlags(uint32_t streams, const std::vector<bool>& pcm)
+      : streams_(std::min<uint32_t>(streams, 100)), pcm_(pcm) {}
+
+  // `chunk`: where the chunk the entry names begins.
+  void Add(uint64_t number, uint64_t position, uint64_t chunk, uint32_t ckid, uint32_t flags,
+           bool key) {
+    const uint32_t oddBits = flags & ~Idx1FlagsWritersSet(ckid);
+    if (oddBits != 0 && odd_.count++ == 0) odd_ = {1, number, position, oddBits, ckid};
+    const int s = StreamOfDataChunk(ckid);
+    if (s < 0 || static_cast<size_t>(s) >= streams_.size()) return;
+    Stream& stream = streams_[static_cast<size_t>(s)];
+    if (stream.count++ == 0) stream.ckid = ckid;
+    stream.key.Add(key, stream.count, {number, position, chunk});
+    stream.twoCharacterCode.Add((flags & kIdx1TwoCharacterCodeFlag) != 0, stream.count,
+                                {number, position, chunk});
+  }
+
+  // `wholeStreams`: the table names every frame of its streams, as idx1 does; a standard index
+  // names those of one form, which need not hold a key frame.
+  void Report(Checking& checking, uint32_t index, FindingKind kind, bool wholeStreams) const {
+    const ChunkTree& tree = checking.tree;
+    const std::string label = ChunkLabel(tree[index]);
+    const std::string name = tree[index].id == kIdx1Id ? "idx1" : label;
+    if (odd_.count != 0) {
+      const Odd odd = odd_;
+      checking.Found(kind, Severity::Warning, odd.position, index, EntryRowPlace(),
+                     [&] {
+                       return name + " entry " + std::to_string(odd.number) + " flags " +
+                              IdLabel(odd.ckid) + " with the bits " + HexOffset(odd.bits) +
+                              " of dwFlags, which no writer sets there: the entry is damaged" +
+                              (odd.count > 1
+                                   ? " (" + std::to_string(odd.count) + " entries have such bits)"
+                                   : "");
+                     },
+                     {.entry = odd.number, .found = odd.count});
+    }
+    for (size_t s = 0; s < streams_.size(); ++s) {
+      const Stream& stream = streams_[s];
+      if (stream.count == 0) continue;
+      const bool video = wholeStreams && IsVideoFrameId(stream.ckid);
+      const auto mixed = [&](const Split& split, bool usual, const std::string& flagged,
+                             const std::string& writers) {
+        const Place odd = split.Odd(stream.count, usual);
+        checking.Found(kind, Severity::Warning, odd.position, index, EntryRowPlace(),
+                       [&] {
+                         return name + " flags " + std::to_string(split.with) + " of the " +
+                                std::to_string(stream.count) + " chunks of " +
+                                (IsAudioDataId(stream.ckid) ? "sound " : "") + "stream " +
+                                std::to_string(s) + flagged + ": " + writers + ", and entry " +
+                                std::to_string(odd.number) + " is damaged";
+                       },
+                       {.entry = odd.number, .expected = stream.count, .found = split.with});
+      };
+      if (video && stream.key.with == 0) {
+        checking.Found(kind, Severity::Error, tree[index].offset, index,
+                       HeaderPlace(tree[index].offset),
+                       [&] {
+                         return name + " flags none of the " + std::to_string(stream.count) +
+                                " frames of video stream " + std::to_string(s) +
+                                " as a key frame (AVIIF_KEYFRAME): players cannot seek in it";
+                       },
+                       {.expected = 1, .found = 0});
+      } else if (IsVideoFrameId(stream.ckid) && stream.key.Mixed(stream.count) &&
+                 IsJpegPicture(checking, stream.key.firstWithout.chunk)) {
+        const Place plain = stream.key.firstWithout;
+        checking.Found(kind, Severity::Warning, plain.position, index, EntryRowPlace(),
+                       [&] {
+                         return name + " entry " + std::to_string(plain.number) +
+                                " does not flag its frame of video stream " + std::to_string(s) +
+                                " as a key frame, but the frame is a JPEG picture, which stands "
+                                "alone: the entry is damaged" +
+                                (stream.count - stream.key.with > 1
+                                     ? " (" + std::to_string(stream.count - stream.key.with) +
+                                           " frames are not flagged)"
+                                     : "");
+                       },
+                       {.entry = plain.number});
+      } else if (IsAudioDataId(stream.ckid) && s < pcm_.size() && pcm_[s] &&
+                 stream.key.Mixed(stream.count)) {
+        mixed(stream.key, true, " as key frames",
+              "writers flag every chunk of uncompressed sound or none");
+      } else if (stream.twoCharacterCode.Mixed(stream.count)) {
+        mixed(stream.twoCharacterCode, false, " with AVIIF_TWOCC",
+              "a writer sets it on every chunk of a stream or on none");
+      }
+    }
+  }
+
+ private:
+  struct Place {
+    uint64_t number = 0, position = 0, chunk = 0;
+  };
+  // A frame whose bytes begin as a JPEG picture does (its start-of-image marker), which no
+  // other picture refers to.
+  static bool IsJpegPicture(Checking& checking, uint64_t chunk) {
+    unsigned char bytes[3];
+    return checking.bodies.File().ReadAt(chunk + kChunkHeaderSize, bytes, sizeof bytes) &&
+           bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+  }
+  // The entries of a stream with a flag set, and the first with it and without it.
+  struct Split {
+    uint64_t with = 0;
+    Place firstWith, firstWithout;
+    void Add(bool set, uint64_t count, Place place) {
+      if ((set ? with++ : count - 1 - with) == 0) (set ? firstWith : firstWithout) = place;
+    }
+    bool Mixed(uint64_t count) const { return with != 0 && with != count; }
+    // The fewer are the damaged; of as many, the one most writers would not leave: without the
+    // flag where most set it on every chunk (`usual`), else with it.
+    Place Odd(uint64_t count, bool usual) const {
+      const uint64_t without = count - with;
+      return with < without || (with == without && !usual) ? firstWith : firstWithout;
+    }
+  };
+  struct Stream {
+    uint32_t ckid = 0;
+    uint64_t count = 0;
+    Split key, twoCharacterCode;
+  };
+  struct Odd {
+    uint64_t count = 0, number = 0, position = 0;
+    uint32_t bits = 0, ckid = 0;
+  } odd_;
+  std::vector<Stream> streams_;
+  const std::vector<bool>& pcm_;
+};
+
+// Which of the file's streams hold uncompressed sound, by the format tag of their strf.
+std::vector<bool> PcmStreams(Checking& checking) {
+  constexpr uint64_t kPcm = 0x1, kFloat = 0x3, kExtensible = 0xFFFE;
+  const ChunkTree& tree = checking.tree;
+  std::vector<bool> pcm;
+  const uint32_t hdrl = FirstHdrl(tree);
+  if (hdrl == kNoNode) return pcm;
+  for (const HdrlStream& stream : ReadHdrlStreams(tree, checking.bodies.File(), hdrl)) {
+    std::optional<uint64_t> tag;
+    if (stream.strf != kNoNode && tree[stream.strf].body == BodyKind::AudioFormat)
+      tag = FieldValue(checking.bodies.Fields(tree[stream.strf]), WaveFormatField::wFormatTag);
+    pcm.push_back(tag && (*tag == kPcm || *tag == kFloat || *tag == kExtensible));
+  }
+  return pcm;
+}
+
 }  // namespace
 
 uint64_t Idx1Base(Checking& checking, uint32_t idx1, const IndexTable& table) {
@@ -158,7 +313,8 @@ namespace {
 
 // `streams` is StreamsOfFile, worked out once for all the tables: a file of many idx1 and no
 // hdrl would otherwise be searched through once for each.
-void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t streams) {
+void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t streams,
+               const std::vector<bool>& pcm) {
   const ChunkTree& tree = checking.tree;
   const IndexTable table = checking.bodies.Entries(tree[idx1]);
   const uint64_t base = Idx1Base(checking, idx1, table);
@@ -238,7 +394,7 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
   struct Disorder {
     uint64_t count = 0, first = 0, position = 0, lastTarget = 0;
   } disorder;
-  std::vector<uint64_t> videoEntries(streams < 100 ? streams : 100, 0), keyEntries = videoEntries;
+  EntryFlags flags(streams, pcm);
   // The entry names the chunk at its place with the chunk's own id, which a flipped bit of the
   // chunk's changed: the finding is at the chunk, where the damage is.
   const auto damagedId = [&](uint64_t number, const IndexEntry& entry, uint64_t target) {
@@ -266,12 +422,8 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
       }
       disorder.lastTarget = std::max(disorder.lastTarget, target);
       const auto ckid = static_cast<uint32_t>(entry[Idx1EntryField::ckid]);
-      const int stream = StreamOfDataChunk(ckid);
-      if (IsVideoFrameId(ckid) && static_cast<size_t>(stream) < videoEntries.size()) {
-        ++videoEntries[static_cast<size_t>(stream)];
-        if ((static_cast<uint32_t>(entry[Idx1EntryField::dwFlags]) & kIdx1KeyFrameFlag) != 0)
-          ++keyEntries[static_cast<size_t>(stream)];
-      }
+      const auto bits = static_cast<uint32_t>(entry[Idx1EntryField::dwFlags]);
+      flags.Add(number, entry.position, target, ckid, bits, (bits & kIdx1KeyFrameFlag) != 0);
       return;
     }
     if (shift && Idx1EntryMatches(shiftedMatch, entry, shifted(shift->delta))) {
@@ -358,17 +510,7 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
                    },
                    {.entry = disorder.first, .found = disorder.count});
   }
-  for (size_t s = 0; s < videoEntries.size(); ++s) {
-    if (videoEntries[s] == 0 || keyEntries[s] != 0) continue;
-    checking.Found(FindingKind::IndexEntry, Severity::Error, tree[idx1].offset, idx1,
-                   HeaderPlace(tree[idx1].offset),
-                   [&] {
-                     return "idx1 flags none of the " + std::to_string(videoEntries[s]) +
-                            " frames of video stream " + std::to_string(s) +
-                            " as a key frame (AVIIF_KEYFRAME): players cannot seek in it";
-                   },
-                   {.expected = 1, .found = 0});
-  }
+  flags.Report(checking, idx1, FindingKind::IndexEntry, true);
 }
 
 void CheckSuperIndex(Checking& checking, uint32_t indx, const IndexTable& table, const Cut& cut) {
@@ -438,7 +580,8 @@ std::optional<uint64_t> TrueBaseOf(Checking& checking, uint32_t ix, const IndexT
   return std::nullopt;
 }
 
-void CheckStandardIndex(Checking& checking, uint32_t ix, const IndexTable& table, const Cut& cut) {
+void CheckStandardIndex(Checking& checking, uint32_t ix, const IndexTable& table, const Cut& cut,
+                        uint32_t streams, const std::vector<bool>& pcm) {
   const ChunkTree& tree = checking.tree;
   if (const std::optional<uint64_t> base = TrueBaseOf(checking, ix, table)) {
     checking.Found(FindingKind::OdmlIndexEntry, Severity::Error, tree[ix].offset, ix,
@@ -454,6 +597,7 @@ void CheckStandardIndex(Checking& checking, uint32_t ix, const IndexTable& table
     return;
   }
   IndexMatch match(tree);
+  EntryFlags flags(streams, pcm);
   ForEachEntry(checking, table, [&](uint64_t number, const IndexEntry& entry) {
     // An entry gives where the chunk's body begins, after its 8-byte header. A sum past 2^64
     // would wrap round to any place the base is crafted to reach.
@@ -469,7 +613,13 @@ void CheckStandardIndex(Checking& checking, uint32_t ix, const IndexTable& table
           {.entry = number});
       return;
     }
-    if (StandardEntryMatches(match, table, entry, table.base)) return;
+    if (StandardEntryMatches(match, table, entry, table.base)) {
+      const auto word = static_cast<uint32_t>(entry[StandardIndexEntryField::dwSize]);
+      flags.Add(number, entry.position,
+                table.base + entry[StandardIndexEntryField::dwOffset] - kChunkHeaderSize,
+                table.chunkId, 0, (word & kNotKeyFrame) == 0);
+      return;
+    }
     const uint64_t body = table.base + entry[StandardIndexEntryField::dwOffset];
     const auto size = static_cast<uint32_t>(entry[StandardIndexEntryField::dwSize] & ~kNotKeyFrame);
     const uint64_t header = body >= kChunkHeaderSize ? body - kChunkHeaderSize : 0;
@@ -492,6 +642,7 @@ void CheckStandardIndex(Checking& checking, uint32_t ix, const IndexTable& table
         },
         {.entry = number, .target = header, .expected = size});
   });
+  flags.Report(checking, ix, FindingKind::OdmlIndexEntry, false);
 }
 
 }  // namespace
@@ -499,13 +650,16 @@ void CheckStandardIndex(Checking& checking, uint32_t ix, const IndexTable& table
 void CheckIndexEntries(Checking& checking) {
   const Cut cut = FindCut(checking);
   const uint32_t streams = StreamsOfFile(checking.tree);
+  const std::vector<bool> pcm = PcmStreams(checking);
   for (uint32_t i = 0; i < checking.tree.Size(); ++i)
-    if (checking.tree[i].body == BodyKind::Idx1) CheckIdx1(checking, i, cut, streams);
+    if (checking.tree[i].body == BodyKind::Idx1) CheckIdx1(checking, i, cut, streams, pcm);
 }
 
 void CheckOdmlIndexEntries(Checking& checking) {
   const ChunkTree& tree = checking.tree;
   const Cut cut = FindCut(checking);
+  const uint32_t streams = StreamsOfFile(tree);
+  const std::vector<bool> pcm = PcmStreams(checking);
   for (uint32_t i = 0; i < tree.Size(); ++i) {
     if (tree[i].body != BodyKind::OdmlIndex) continue;
     const IndexTable table = checking.bodies.Entries(tree[i]);
@@ -520,7 +674,8 @@ void CheckOdmlIndexEntries(Checking& checking) {
           {.expected = table.room, .found = table.inUse});
     }
     if (table.kind == IndexTable::Kind::SuperIndex) CheckSuperIndex(checking, i, table, cut);
-    if (table.kind == IndexTable::Kind::StandardIndex) CheckStandardIndex(checking, i, table, cut);
+    if (table.kind == IndexTable::Kind::StandardIndex)
+      CheckStandardIndex(checking, i, table, cut, streams, pcm);
   }
 }
 

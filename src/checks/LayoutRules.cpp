@@ -3,7 +3,9 @@
 // layout.
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <optional>
 #include <vector>
 
 #include "checks/CheckRules.h"
@@ -233,30 +235,71 @@ std::string LostBytesText(const Checking& checking, uint32_t next) {
   return "";
 }
 
-// Whether an idx1 of the file names the data chunk at `offset` with a length that fills the
-// `room` up to the next chunk and differs from its `size` in one bit: the old index knows the
-// chunk whose size a flip damaged, and the chunk is whole with that length.
-bool IndexKnowsRoom(Checking& checking, uint64_t offset, uint64_t room, uint32_t size) {
-  bool knows = false;
-  for (uint32_t i = 0; i < checking.tree.Size() && !knows; ++i) {
-    if (checking.tree[i].body != BodyKind::Idx1) continue;
-    const IndexTable table = checking.bodies.Entries(checking.tree[i]);
-    const uint64_t base = Idx1Base(checking, i, table);
-    checking.bodies.ForEachEntry(
-        table, [&] { return !knows; },
-        [&](uint64_t, const IndexEntry& entry) {
-          const uint64_t length = entry[Idx1EntryField::dwChunkLength];
-          knows = knows || (base + entry[Idx1EntryField::dwChunkOffset] == offset &&
-                            length + (length & 1u) == room && std::popcount(length ^ size) == 1);
-        });
+// The tables of the file that name chunks, idx1 and OpenDML standard indexes, each with where
+// its offsets count from.
+struct ChunkIndex {
+  uint32_t node;
+  IndexTable table;
+  uint64_t base;  // of the chunks' headers
+  bool idx1;
+};
+
+std::vector<ChunkIndex> ChunkIndexes(Checking& checking) {
+  const ChunkTree& tree = checking.tree;
+  std::vector<ChunkIndex> indexes;
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    if (tree[i].body != BodyKind::Idx1 && tree[i].body != BodyKind::OdmlIndex) continue;
+    const IndexTable table = checking.bodies.Entries(tree[i]);
+    if (table.kind == IndexTable::Kind::Idx1)
+      indexes.push_back({i, table, Idx1Base(checking, i, table), true});
+    // A standard index's entry points at the chunk's body.
+    else if (table.kind == IndexTable::Kind::StandardIndex && table.base >= kChunkHeaderSize)
+      indexes.push_back({i, table, table.base - kChunkHeaderSize, false});
   }
-  return knows;
+  return indexes;
+}
+
+// The index of the file that names the data chunk at `offset` with a length that fills the
+// `room` up to the next chunk and differs from its `size` in one bit: the old index knows the
+// chunk whose size a flip damaged, and the chunk is whole with that length. kNoNode when none
+// does. Writers put the entries in the order of the chunks: each table is searched by halves,
+// so that a file of many damaged sizes is not read through once for each.
+uint32_t IndexKnowingRoom(Checking& checking, const std::vector<ChunkIndex>& indexes,
+                          uint64_t offset, uint64_t room, uint32_t size) {
+  for (const ChunkIndex& index : indexes) {
+    const auto read = [&](uint64_t number, uint64_t& chunk, uint64_t& length) {
+      std::array<IndexEntry, 1> entry;
+      if (checking.bodies.ReadEntries(index.table, number, entry) == 0) return false;
+      chunk = index.base + (index.idx1 ? entry[0][Idx1EntryField::dwChunkOffset]
+                                       : entry[0][StandardIndexEntryField::dwOffset]);
+      length = index.idx1 ? entry[0][Idx1EntryField::dwChunkLength]
+                          : entry[0][StandardIndexEntryField::dwSize] & ~uint64_t{kNotKeyFrame};
+      return true;
+    };
+    uint64_t low = 0, high = index.table.count, chunk = 0, length = 0;
+    while (low < high) {
+      const uint64_t middle = low + (high - low) / 2;
+      if (!read(middle, chunk, length)) break;
+      if (chunk < offset)
+        low = middle + 1;
+      else
+        high = middle;
+    }
+    // Entries of one offset: a list and its first chunk, or one chunk named twice.
+    constexpr uint64_t kMostAtOneOffset = 4;
+    for (uint64_t number = low;
+         number < low + kMostAtOneOffset && read(number, chunk, length) && chunk == offset;
+         ++number)
+      if (length + (length & 1u) == room && std::popcount(length ^ size) == 1) return index.node;
+  }
+  return kNoNode;
 }
 
 }  // namespace
 
 void CheckBadSize(Checking& checking) {
   const ChunkTree& tree = checking.tree;
+  std::optional<std::vector<ChunkIndex>> indexes;  // looked for at the first chunk that needs them
   for (uint32_t i = 0; i < tree.Size(); ++i) {
     const ChunkNode& node = tree[i];
     if (!node.badSize) continue;
@@ -265,10 +308,14 @@ void CheckBadSize(Checking& checking) {
     // The reading went on at the next chunk of the list: the room the chunk had.
     const uint32_t next = tree.ChildAt(node.parent, node.row + 1);
     const uint64_t room = (next != kNoNode ? tree[next].offset : listEnd) - node.BodyStart();
-    const bool indexed = next != kNoNode && StreamOfDataChunk(node.id) >= 0 &&
-                         IndexKnowsRoom(checking, node.offset, room, node.size);
+    if (!indexes && StreamOfDataChunk(node.id) >= 0) indexes = ChunkIndexes(checking);
+    const uint32_t index = StreamOfDataChunk(node.id) >= 0
+                               ? IndexKnowingRoom(checking, *indexes, node.offset, room, node.size)
+                               : kNoNode;
     const std::string whole =
-        indexed ? "; idx1 gives it as many bytes: the chunk is whole with that length" : "";
+        index == kNoNode ? ""
+                         : "; " + (tree[index].id == kIdx1Id ? "idx1" : ChunkLabel(tree[index])) +
+                               " gives it as many bytes: the chunk is whole with that length";
     checking.Found(
         FindingKind::BadSize, Severity::Error, node.offset, i, SizePlace(node.offset),
         [&] {

@@ -5,7 +5,8 @@
 
 namespace brisquen {
 
-StructureResult ReadStructure(const std::string& path, const ReadOptions& options) {
+StructureResult ReadStructure(const std::string& path, const ReadOptions& options,
+                              const MoreChecks& alsoCheck) {
   TByteFile file;
   if (!file.Open(path)) {
     StructureResult result;
@@ -14,10 +15,11 @@ StructureResult ReadStructure(const std::string& path, const ReadOptions& option
     result.problem = "the file cannot be opened: " + file.OpenFailure();
     return result;
   }
-  return ReadStructure(file, options);
+  return ReadStructure(file, options, alsoCheck);
 }
 
-StructureResult ReadStructure(TByteFile& file, const ReadOptions& options) {
+StructureResult ReadStructure(TByteFile& file, const ReadOptions& options,
+                              const MoreChecks& alsoCheck) {
   StructureResult result;
   const int64_t size = file.Size();
   if (size < 0) {
@@ -35,8 +37,7 @@ StructureResult ReadStructure(TByteFile& file, const ReadOptions& options) {
     result.findings = FindingList(options.everyFinding);
     ChunkBodies bodies(sized);
     Checking checking{result.tree, result.fileSize, bodies, result.findings, options.stop};
-    if (!RunChecks(checking) ||
-        (options.alsoCheck && (options.alsoCheck(checking), checking.Stopped()))) {
+    if (!RunChecks(checking) || (alsoCheck && (alsoCheck(checking), checking.Stopped()))) {
       result.end = ReadEnd::Stopped;
       result.findings = FindingList{};
     } else if (sized.Failed()) {

@@ -1,6 +1,5 @@
 #include "checks/StructureChecks.h"
 
-#include <iterator>
 #include <string_view>
 
 #include "checks/CheckRules.h"
@@ -18,41 +17,9 @@ struct CheckRule {
 };
 
 // In the order of the kinds, which is the order in which the checks run.
-// clang-format off
-constexpr CheckRule kRules[] = {
-  {FindingKind::NotRiff,        "not-riff",         CheckNotRiff},
-  {FindingKind::NotAvi,         "not-avi",          CheckNotAvi},
-  {FindingKind::PastEndOfFile,  "past-end-of-file", CheckPastEndOfFile},
-  {FindingKind::PastParent,     "past-parent",      CheckPastParent},
-  {FindingKind::MissingPadByte, "missing-pad-byte", CheckMissingPadByte},
-  {FindingKind::SkippedBytes,   "skipped-bytes",    CheckSkippedBytes},
-  {FindingKind::IndexEntry,     "index-entry",      CheckIndexEntries},
-  {FindingKind::OdmlIndexEntry, "odml-index-entry", CheckOdmlIndexEntries},
-  {FindingKind::FrameCount,     "frame-count",      CheckFrameCount},
-  {FindingKind::StreamCount,    "stream-count",     CheckStreamCount},
-  {FindingKind::MissingIndex,   "missing-index",    CheckMissingIndex},
-  {FindingKind::ShortRecord,    "short-record",     CheckShortRecord},
-  {FindingKind::Unfinished,     "unfinished",       CheckUnfinished},
-  {FindingKind::JoinedFile,     "joined-file",      CheckJoinedFile},
-  {FindingKind::MissingMovi,    "missing-movi",     CheckMissingMovi},
-  {FindingKind::ListType,       "list-type",        CheckListTypes},
-  {FindingKind::BadSize,        "bad-size",         CheckBadSize},
-  {FindingKind::WriterHabit,    "writer-habit",     CheckWriterHabits},
-  {FindingKind::DeepNesting,    "deep-nesting",     CheckDeepNesting},
-  // The frame check makes these when asked to (src/frames): reading the tree never decodes.
-  {FindingKind::FrameDamaged,   "frame-damaged",    nullptr},
-  {FindingKind::KeyFrame,       "key-frame",        nullptr},
-  {FindingKind::FrameFormat,    "frame-format",     nullptr},
-  {FindingKind::FrameUnchecked, "frame-unchecked",  nullptr},
-};
-// clang-format on
-
-constexpr bool RulesInOrder() {
-  for (size_t i = 0; i < std::size(kRules); ++i)
-    if (static_cast<size_t>(kRules[i].kind) != i || kRules[i].name.empty()) return false;
-  return std::size(kRules) == kFindingKinds;
-}
-static_assert(RulesInOrder(), "a name and a rule for every kind, in the order of the kinds");
+#define BRISQUEN_RULE_ROW(kind, name, rule) {FindingKind::kind, name, rule},
+#define BRISQUEN_ASKED_ROW(kind, name) {FindingKind::kind, name, nullptr},
+constexpr CheckRule kRules[] = {BRISQUEN_FINDING_KINDS(BRISQUEN_RULE_ROW, BRISQUEN_ASKED_ROW)};
 
 }  // namespace
 

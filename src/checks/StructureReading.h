@@ -9,6 +9,7 @@
 // number of chunks (40 bytes a node), not the size of the file.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "checks/Findings.h"
@@ -37,9 +38,16 @@ struct StructureResult {
   ReadingView View() const { return {fileSize, tree, findings}; }
 };
 
+struct Checking;
+// More checks once the structure's checks are done, before the findings are finished: the
+// frame check of src/frames, which the structure's checks know nothing of.
+using MoreChecks = std::function<void(Checking&)>;
+
 // Reads the named file. The tree is the result's; its findings mark its nodes.
-StructureResult ReadStructure(const std::string& path, const ReadOptions& options = {});
+StructureResult ReadStructure(const std::string& path, const ReadOptions& options = {},
+                              const MoreChecks& alsoCheck = {});
 // The same on a file that the caller has opened.
-StructureResult ReadStructure(TByteFile& file, const ReadOptions& options = {});
+StructureResult ReadStructure(TByteFile& file, const ReadOptions& options = {},
+                              const MoreChecks& alsoCheck = {});
 
 }  // namespace brisquen

@@ -95,9 +95,9 @@ CommandEnd CheckFiles(const std::vector<std::string>& names, bool all, bool fram
     bool errorFound = false;
     // A file too large for the memory there is costs its report, not those of the others.
     try {
-      ReadOptions options{.everyFinding = all};
-      if (frames) options.alsoCheck = [](Checking& checking) { CheckFrames(checking); };
-      const StructureResult result = ReadStructure(file, options);
+      MoreChecks alsoCheck;
+      if (frames) alsoCheck = [](Checking& checking) { CheckFrames(checking); };
+      const StructureResult result = ReadStructure(file, {.everyFinding = all}, alsoCheck);
       if (result.end != ReadEnd::Finished) {
         Say(err, "read", name, result.problem);
         end.status = kCannotRead;
@@ -136,10 +136,9 @@ int WriteDocument(const std::string& name, const JsonHeading& heading, bool fram
   const uint64_t before = output.Written();
   try {
     std::vector<FrameRecord> records;
-    ReadOptions options;
-    if (frames)
-      options.alsoCheck = [&records](Checking& checking) { CheckFrames(checking, &records); };
-    const StructureResult result = ReadStructure(file, options);
+    MoreChecks alsoCheck;
+    if (frames) alsoCheck = [&records](Checking& checking) { CheckFrames(checking, &records); };
+    const StructureResult result = ReadStructure(file, {}, alsoCheck);
     if (result.end != ReadEnd::Finished) {
       Say(err, "read", name, result.problem);
       WriteJsonError(heading, result.problem, write);

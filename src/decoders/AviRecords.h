@@ -3,7 +3,6 @@
 // table lies in the header named for its record; the names in the tables are those of the
 // published layouts.
 
-#include <algorithm>
 #include <cstddef>
 
 #include "decoders/BitmapInfo.h"
@@ -23,18 +22,5 @@ constexpr size_t kIdx1EntrySize = kIdx1Entry.size;
 constexpr size_t kSuperIndexEntrySize = kSuperIndexEntry.size;
 constexpr size_t kStandardIndexEntrySize = kStandardIndexEntry.size;
 static_assert(kStandardIndexHeader.size == kIndexHeaderSize, "both kinds open with 24 bytes");
-
-// Every record that a chunk body holds. The chunk catalogue names only these (the tests hold
-// it to that), so that a buffer of kLargestRecord bytes holds any record whole.
-inline constexpr const RecordLayout* kRecordLayouts[] = {
-    &kMainAVIHeader,   &kAVIStreamHeader,    &kBitmapInfoHeader, &kWaveFormatEx,
-    &kIndxHeader,      &kIdx1Entry,          &kOdmlHeader,       &kStandardIndexHeader,
-    &kSuperIndexEntry, &kStandardIndexEntry,
-};
-constexpr size_t kLargestRecord = [] {
-  size_t largest = 0;
-  for (const RecordLayout* layout : kRecordLayouts) largest = std::max(largest, layout->size);
-  return largest;
-}();
 
 }  // namespace brisquen

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "decoders/AviRecords.h"
+#include "decoders/CatalogueRows.h"
 #include "decoders/ChunkIds.h"
 #include "decoders/FourCC.h"
 #include "platform/Format.h"
@@ -11,62 +11,6 @@
 namespace brisquen {
 
 namespace {
-
-constexpr std::string_view kIndexTable = " .. video/audio chunk index table";
-
-// clang-format off
-constexpr CatalogueRow kRows[] = {
-  {"RIFF", IndentRule::AddTwo,   ChunkKind::Riff,           ""},
-  {"AVI ", IndentRule::AddTwo,   ChunkKind::FormOrListType, ""},
-  {"AVIX", IndentRule::AddTwo,   ChunkKind::FormOrListType, ""},
-  {"hdrx", IndentRule::Keep,     ChunkKind::Plain,          ""},
-  {"LIST", IndentRule::ListRule, ChunkKind::List,           ""},
-  {"hdrl", IndentRule::AddTwo,   ChunkKind::FormOrListType, ""},
-  {"avih", IndentRule::Keep,     ChunkKind::Record,         "", BodyKind::MainHeader,   &kMainAVIHeader},
-  {"strl", IndentRule::AddTwo,   ChunkKind::FormOrListType, ""},
-  {"strh", IndentRule::Keep,     ChunkKind::StreamHeader,   "", BodyKind::StreamHeader, &kAVIStreamHeader},
-  {"strf", IndentRule::Keep,     ChunkKind::StreamFormat,   ""},
-  {"strd", IndentRule::Keep,     ChunkKind::Plain,          ""},
-  {"strn", IndentRule::Keep,     ChunkKind::StreamName,     "", BodyKind::Text},
-  {"movi", IndentRule::Keep,     ChunkKind::FormOrListType, ""},
-  {"??dc", IndentRule::Keep,     ChunkKind::Plain,          " .. video chunk - compressed DIB"},
-  {"??db", IndentRule::Keep,     ChunkKind::Plain,          " .. video chunk - uncompressed DIB"},
-  {"??wb", IndentRule::Keep,     ChunkKind::Plain,          " .. audio chunk"},
-  {"??pc", IndentRule::Keep,     ChunkKind::Plain,          " .. palette change"},
-  {"rec ", IndentRule::AddTwo,   ChunkKind::FormOrListType, ""},
-  // INFO chunks, each a text; Plain ones show only their chunk line. In an INFO list the
-  // structure reading takes every chunk for a text; cameras also write the date and a time
-  // code into hdrl, outside one.
-  {"IARL", IndentRule::SetSix,   ChunkKind::Plain,          ""},
-  {"IART", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
-  {"ICMS", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
-  {"ICMT", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
-  {"ICOP", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
-  {"ICRD", IndentRule::SetSix,   ChunkKind::Plain,          ""},
-  {"ICRP", IndentRule::SetSix,   ChunkKind::Plain,          ""},
-  {"IDIM", IndentRule::SetSix,   ChunkKind::Plain,          ""},
-  {"IDPI", IndentRule::SetSix,   ChunkKind::Plain,          ""},
-  {"IENG", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
-  {"IGNR", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
-  {"ikey", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
-  {"ilgt", IndentRule::SetSix,   ChunkKind::Plain,          ""},
-  {"inam", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
-  {"iprd", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
-  {"isft", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
-  {"isbj", IndentRule::SetSix,   ChunkKind::InfoText,       ""},
-  {"IDIT", IndentRule::SetSix,   ChunkKind::InfoText,       "", BodyKind::Text},
-  {"ISMP", IndentRule::SetSix,   ChunkKind::InfoText,       "", BodyKind::Text},
-  // The end of the INFO ids.
-  {"idx1", IndentRule::SetSix,   ChunkKind::Idx1,           kIndexTable, BodyKind::Idx1},
-  {"indx", IndentRule::Keep,     ChunkKind::IndexHeader,    kIndexTable, BodyKind::OdmlIndex},
-  // OpenDML standard index chunks: ix00, ix01, ... and the 00ix that some writers use.
-  {"ix??", IndentRule::Keep,     ChunkKind::IndexHeader,    kIndexTable, BodyKind::OdmlIndex},
-  {"??ix", IndentRule::Keep,     ChunkKind::IndexHeader,    kIndexTable, BodyKind::OdmlIndex},
-  {"JUNK", IndentRule::SetSix,   ChunkKind::Junk,           ""},
-  // Ids the listing does not know.
-  {"dmlh", IndentRule::Keep,     ChunkKind::Unlisted,       "", BodyKind::OdmlHeader,   &kOdmlHeader},
-};
-// clang-format on
 
 // A row's pattern as the structure reading matches it: the bytes it fixes, and the places where
 // it asks for a digit.
@@ -99,7 +43,7 @@ struct ExactPattern {
 // The structure reading asks for every chunk of a file, frames included, and only the rows that
 // say something of a body can answer it: the others give what no row gives.
 constexpr bool SaysOfTheBody(const CatalogueRow& row) {
-  return row.body != BodyKind::Plain || row.record != nullptr;
+  return row.body != BodyKind::Plain || row.HoldsRecord();
 }
 
 struct ExactRow {
@@ -109,14 +53,14 @@ struct ExactRow {
 
 constexpr size_t kBodyRows = [] {
   size_t count = 0;
-  for (const CatalogueRow& row : kRows) count += SaysOfTheBody(row) ? 1 : 0;
+  for (const CatalogueRow& row : kCatalogueRows) count += SaysOfTheBody(row) ? 1 : 0;
   return count;
 }();
 
 constexpr auto kExactRows = [] {
   std::array<ExactRow, kBodyRows> rows{};
   size_t at = 0;
-  for (const CatalogueRow& row : kRows)
+  for (const CatalogueRow& row : kCatalogueRows)
     if (SaysOfTheBody(row)) rows[at++] = {ExactPattern(row.pattern), &row};
   return rows;
 }();
@@ -164,7 +108,7 @@ const CatalogueRow* ExactRowOf(uint32_t id) {
 }  // namespace
 
 std::span<const CatalogueRow> ChunkCatalogue() {
-  return kRows;
+  return kCatalogueRows;
 }
 
 BodyKind BodyKindById(uint32_t id) {
@@ -174,26 +118,21 @@ BodyKind BodyKindById(uint32_t id) {
 
 const RecordLayout* RecordById(uint32_t id) {
   const CatalogueRow* row = ExactRowOf(id);
-  return row != nullptr ? row->record : nullptr;
+  return row != nullptr && row->HoldsRecord() ? row->record : nullptr;
 }
 
 BodyKind StreamFormatOf(uint32_t streamType) {
   // Writers spell stream types in either case.
   const std::string type = FourCCToStr(streamType);
-  if (SameTextAscii(type, "vids")) return BodyKind::VideoFormat;
-  if (SameTextAscii(type, "auds")) return BodyKind::AudioFormat;
+  for (const StreamFormatRow& format : kStreamFormats)
+    if (SameTextAscii(type, format.streamType)) return format.body;
   return BodyKind::Plain;
 }
 
 const RecordLayout* StreamFormatRecord(BodyKind format) {
-  switch (format) {
-    case BodyKind::VideoFormat:
-      return &kBitmapInfoHeader;
-    case BodyKind::AudioFormat:
-      return &kWaveFormatEx;
-    default:
-      return nullptr;
-  }
+  for (const StreamFormatRow& row : kStreamFormats)
+    if (row.body == format) return row.record;
+  return nullptr;
 }
 
 }  // namespace brisquen

@@ -58,6 +58,11 @@ enum class BodyKind : uint8_t {
   Record,        // the record of its catalogue row, which no rule of its own reads
 };
 
+// What a row names whose body holds no record: a record of no bytes. A row's record is told
+// from none by its size, not by comparing its address with null, which GCC cannot do at compile
+// time in a build that checks for null pointers.
+inline constexpr RecordLayout kNoRecord{"", 0, {}, 0};
+
 struct CatalogueRow {
   std::string_view pattern;  // four characters, '?' as above
   // What the listing needs.
@@ -66,10 +71,12 @@ struct CatalogueRow {
   std::string_view suffix;  // appended to the chunk line
   // What the structure reading and the mending need.
   BodyKind body = BodyKind::Plain;
-  const RecordLayout* record = nullptr;  // the record the body holds, where the id says which
+  const RecordLayout* record = &kNoRecord;  // the record the body holds, where the id says which
+
+  constexpr bool HoldsRecord() const { return record->size != 0; }
 };
 
-// The rows, in the listing's order.
+// The rows (CatalogueRows.h), in the listing's order.
 std::span<const CatalogueRow> ChunkCatalogue();
 
 // The body of a chunk by its id alone: Plain for ids that say nothing by themselves ("strf"

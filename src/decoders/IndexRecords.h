@@ -10,6 +10,8 @@ namespace brisquen {
 
 constexpr uint32_t kIdx1ListFlag = 0x1;       // an idx1 entry's dwFlags: AVIIF_LIST
 constexpr uint32_t kIdx1KeyFrameFlag = 0x10;  // an idx1 entry's dwFlags: AVIIF_KEYFRAME
+// An idx1 entry's dwFlags: AVIIF_TWOCC (the listing leaves it unnamed, as it always has).
+constexpr uint32_t kIdx1TwoCharacterCodeFlag = 0x2;
 // The index types of an OpenDML index header (bIndexType).
 constexpr uint8_t kIndexOfIndexes = 0x00;
 constexpr uint8_t kIndexOfChunks = 0x01;

@@ -5,7 +5,7 @@
 // flags of the index against the codec's word (key-frame), the stream formats against what the
 // frames carry (frame-format), and streams that no decoder here can check (frame-unchecked).
 //
-// It runs after the checks of the structure (ReadOptions::alsoCheck). The reading's thread
+// It runs after the checks of the structure (the MoreChecks of ReadStructure). The reading's thread
 // reads the frames through the reading's file, a run from key frame to key frame at a time
 // (FrameRuns.h); the runs are decoded on a pool of threads, one a core (DecodePool.h), and the
 // findings are made on the reading's thread, in file order. Memory: the bytes of the runs in

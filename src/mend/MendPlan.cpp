@@ -447,11 +447,7 @@ class Planner {
           const size_t kept = plan_.kept.size();
           KeepOrDrop(index);
           if (plan_.kept.size() > kept) {
-            Say(node.offset, MendActionKind::Corrected,
-                ChunkLabel(node) + " size " + std::to_string(node.size) + " is written as " +
-                    std::to_string(old->size) +
-                    ": the old index gives it that length, which ends where the next chunk "
-                    "begins");
+            SaySizeFromOldIndex(node, old->size);
             return;
           }
           plan_.resizedData.resize(resized);
@@ -466,6 +462,40 @@ class Planner {
     Say(node.offset, MendActionKind::Dropped, message);
     ++plan_.chunksDropped;
     plan_.bytesLeftOut += extentEnd - node.offset;
+  }
+
+  void SaySizeFromOldIndex(const ChunkNode& node, uint32_t size) {
+    const bool last = tree_.ChildAt(node.parent, node.row + 1) == kNoNode;
+    Say(node.offset, MendActionKind::Corrected,
+        ChunkLabel(node) + " size " + std::to_string(node.size) + " is written as " +
+            std::to_string(size) + ": the old index gives it that length, which ends where " +
+            (last ? "its list ends" : "the next chunk begins"));
+  }
+
+  // A data chunk whose size differs in one bit from the old index's length and does not end
+  // at `next`, where the next chunk or its list begins: one bit smaller, it ends inside its
+  // body, where the walk found no chunk; one bit larger, it passes the end of its list. Where
+  // the old index's length ends at `next`, the chunk is whole with it, and kept with it. Its
+  // extent's end in the walk, or 0 where the old index does not tell.
+  uint64_t KeepWithOldLength(uint32_t index, uint64_t extentEnd, uint64_t next) {
+    const ChunkNode& node = tree_[index];
+    const std::optional<MendOldIndex::Entry> old =
+        next != extentEnd && StreamOfDataChunk(node.id) >= 0 ? oldIndex_->At(node.offset)
+                                                             : std::nullopt;
+    if (!old || std::popcount(old->size ^ node.size) != 1) return 0;
+    const uint64_t end = node.BodyStart() + old->size;
+    // The last chunk of a list may lack its pad byte.
+    if (end + (old->size & 1u) != next && end != next) return 0;
+    const size_t resized = plan_.resizedData.size();
+    plan_.resizedData.push_back({index, old->size, old->size});
+    const size_t kept = plan_.kept.size();
+    KeepOrDrop(index);
+    if (plan_.kept.size() == kept) {
+      plan_.resizedData.resize(resized);
+      return extentEnd;
+    }
+    SaySizeFromOldIndex(node, old->size);
+    return next;
   }
 
   // Bytes between chunks that the copy leaves out.
@@ -589,7 +619,12 @@ class Planner {
       } else if (node.IsList()) {
         Drop(child, "is a list that 'movi' does not hold");
       } else {
-        KeepOrDrop(child);
+        const uint64_t next =
+            row + 1 < end ? tree_[children[row + 1]].offset : std::min(EndOf(list), bound_);
+        if (const uint64_t lengthened = KeepWithOldLength(child, extentEnd, next); lengthened != 0)
+          expected = std::max(expected, lengthened);
+        else
+          KeepOrDrop(child);
       }
     }
     const uint64_t listEnd = std::min(EndOf(list), bound_);
@@ -727,16 +762,27 @@ class Planner {
       return;
     }
     const uint32_t size = KeptSize(plan_, node, index);
-    const std::optional<MendOldIndex::Entry> old = oldIndex_->At(node.offset);
+    std::optional<MendOldIndex::Entry> old = oldIndex_->At(node.offset);
+    // An old index that gives the chunk another length than its size tells nothing of it: where
+    // the chunk ends where the next one begins, its size is sound and the entry the damaged one;
+    // where bytes that form no chunk follow it, the walk decides on them.
     if (old && old->size != size) {
-      Drop(index,
-           "has a damaged size: the old index gives it " + CountedNoun(old->size, "byte", "bytes"));
-      return;
+      const uint32_t after = tree_.ChildAt(node.parent, node.row + 1);
+      const uint64_t next =
+          after != kNoNode ? tree_[after].offset : std::min(EndOf(node.parent), bound_);
+      if (next == node.PaddedEnd() || next == node.End())
+        Say(node.offset, MendActionKind::Rebuilt,
+            "the old index gives " + ChunkLabel(node) + " " +
+                CountedNoun(old->size, "byte", "bytes") + ", but it holds " +
+                CountedNoun(size, "byte", "bytes") +
+                " up to the next chunk: the copy's index gives its own length");
+      old.reset();
     }
     MendStream& info = headers_.streams[static_cast<size_t>(stream)];
     const bool first = info.chunks == 0;
     plan_.kept.push_back(index);
-    plan_.keyFrame.push_back(old && oldIndex_->NamesKeyFrames()
+    // Where the codec makes every chunk a key frame, an old flag that says otherwise is damage.
+    plan_.keyFrame.push_back(old && oldIndex_->NamesKeyFrames() && info.rule != KeyFrameRule::Every
                                  ? old->keyFrame
                                  : KeyFrameOf(node, size, info.rule, first));
     ++info.chunks;

@@ -67,9 +67,10 @@ MendInput MendSession::Input() const {
 }
 
 bool MendSession::Accept(const std::string& path, CopyEnd& end) {
-  ReadOptions options{.stop = options_.stop, .everyFinding = false};
-  if (options_.frames) options.alsoCheck = [](Checking& checking) { CheckFrames(checking); };
-  const StructureResult check = ReadStructure(path, options);
+  MoreChecks alsoCheck;
+  if (options_.frames) alsoCheck = [](Checking& checking) { CheckFrames(checking); };
+  const StructureResult check =
+      ReadStructure(path, {.stop = options_.stop, .everyFinding = false}, alsoCheck);
   if (check.end == ReadEnd::Stopped) {
     end.end = CopyEnd::End::Stopped;
     return false;

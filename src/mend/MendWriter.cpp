@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "decoders/AviRecords.h"
+#include "decoders/CatalogueRows.h"
 #include "decoders/ChunkIds.h"
 #include "decoders/LittleEndian.h"
 #include "mend/CopyLayout.h"

@@ -2,6 +2,7 @@
 // fields as lines, and whatever the body holds beyond the record in hex.
 
 #include "decoders/AviRecords.h"
+#include "decoders/CatalogueRows.h"
 #include "platform/Format.h"
 #include "scanner/BodyDecoders.h"
 

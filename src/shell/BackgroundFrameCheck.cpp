@@ -11,12 +11,10 @@ BackgroundFrameCheck::BackgroundFrameCheck(const std::string& path, QObject* rec
   // before the receiver goes.
   thread_ = std::thread([this, path, receiver, onEnd = std::move(onEnd)] {
     auto end = std::make_shared<End>();
-    ReadOptions options;
-    options.stop = &stop_;
-    options.alsoCheck = [this, &end](Checking& checking) {
+    const MoreChecks alsoCheck = [this, &end](Checking& checking) {
       CheckFrames(checking, &end->frames, &progress_);
     };
-    end->result = ReadStructure(path, options);
+    end->result = ReadStructure(path, {.stop = &stop_}, alsoCheck);
     if (stop_ || end->result.end == ReadEnd::Stopped) return;
     QMetaObject::invokeMethod(
         receiver, [end, onEnd] { onEnd(*end); }, Qt::QueuedConnection);

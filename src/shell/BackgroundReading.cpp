@@ -82,14 +82,15 @@ void BackgroundReading::Run(const std::string& path, Extras extras) {
     ReadOptions options;
     options.stop = &stop_;
     options.listener = &listener;
+    MoreChecks alsoCheck;
     if (extras == Extras::FrameStrip)
-      options.alsoCheck = [this](Checking& checking) {
+      alsoCheck = [this](Checking& checking) {
         stripMarks_ = MarkFrames(checking.tree, IndexKeyFrames(checking));
       };
     // Every finding is kept, as the JSON document that the window exports lists them all; their
     // messages are kept compressed, so that a file whose index is wrong millions of times costs
     // tens of bytes a finding.
-    *result = ReadStructure(path, options);
+    *result = ReadStructure(path, options, alsoCheck);
     for (uint32_t i = 0; i < result->tree.Size(); ++i)
       if (result->tree[i].hasFinding) marked_.push_back(i);
   } catch (const std::bad_alloc&) {

@@ -102,9 +102,10 @@ void ChunkTreeModel::Finish(std::span<const uint32_t> marked,
   for (const uint32_t i : marked)
     if (i < tree_.Size()) tree_.MarkFinding(i);
   findings_ = NodeFindings(findings, tree_.Size());
+  const int markColumn = ColumnOf(NamedColumn::Id);
   for (const uint32_t i : marked) {
     if (i >= tree_.Size()) continue;
-    const QModelIndex row = IndexOfNode(i, IdColumn);
+    const QModelIndex row = IndexOfNode(i, markColumn);
     if (!row.isValid()) continue;
     emit dataChanged(row, row, {Qt::DecorationRole, Qt::ToolTipRole, MarkRole});
   }

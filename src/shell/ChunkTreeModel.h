@@ -15,18 +15,15 @@
 
 #include "checks/Findings.h"
 #include "checks/NodeFindings.h"
+#include "shell/TreeColumns.h"
 #include "tree/BodyRowCache.h"
 #include "tree/ChunkTree.h"
 
 namespace brisquen {
 
-struct TreeColumn;
-
 class ChunkTreeModel : public QAbstractItemModel {
  public:
-  // The columns other code names, at their places in the table of columns (TreeColumns.h),
-  // which has every column.
-  enum Column : int { IdColumn, TypeColumn, OffsetColumn, SizeColumn, ValueColumn };
+  // Its columns are those of TreeColumns(); ColumnOf finds one that other code names.
   // On a chunk's row: true where a finding concerns the chunk.
   static constexpr int MarkRole = Qt::UserRole;
   // A list shows this many chunks until more are fetched, and at least this many more at a

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <string>
 
 #include "checks/Findings.h"
 #include "platform/Format.h"
@@ -14,6 +15,11 @@ namespace brisquen {
 inline QString OffsetText(uint64_t offset) {
   char digits[24];
   return QString::fromLatin1(digits, WriteHexAtLeast8(digits, offset) - digits);
+}
+
+// "0x0000012C": an offset or a size in hexadecimal, as a script reads it.
+inline std::string PrefixedHex(uint64_t value) {
+  return "0x" + OffsetText(value).toStdString();
 }
 
 // " (0x4D2)": a number's hexadecimal digits, to stand beside its decimal ones.

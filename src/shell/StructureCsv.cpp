@@ -2,13 +2,14 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
-#include <initializer_list>
+#include <span>
 
 #include "platform/NewFile.h"
 #include "shell/NumberTexts.h"
-#include "shell/TreeCellTexts.h"
+#include "shell/TreeColumns.h"
 
 namespace brisquen {
 
@@ -24,7 +25,7 @@ std::string Cell(const std::string& text) {
   return quoted + '"';
 }
 
-void AddRow(std::string& csv, std::initializer_list<std::string> cells) {
+void AddRow(std::string& csv, std::span<const std::string> cells) {
   bool first = true;
   for (const std::string& cell : cells) {
     if (!first) csv += ',';
@@ -34,32 +35,38 @@ void AddRow(std::string& csv, std::initializer_list<std::string> cells) {
   csv += "\r\n";
 }
 
-std::string Hex(uint64_t offset) {
-  return "0x" + OffsetText(offset).toStdString();
-}
-
 }  // namespace
 
 std::string TreeCsv(const ChunkTree& tree) {
+  // The tree's columns, each as its row says, between a chunk's depth and whether a finding
+  // concerns it, which the view shows by the chunk's place and mark rather than in cells.
+  std::vector<const CsvColumn*> columns;
+  for (const TreeColumn& column : TreeColumns())
+    for (const CsvColumn& csvColumn : column.csv) columns.push_back(&csvColumn);
   std::string csv;
-  AddRow(csv,
-         {"depth", "id", "type", "offset", "offset (decimal)", "size", "size (hex)", "finding"});
+  std::vector<std::string> cells{"depth"};
+  for (const CsvColumn* column : columns) cells.emplace_back(column->header);
+  cells.emplace_back("finding");
+  AddRow(csv, cells);
   for (uint32_t n = 0; n < tree.Size(); ++n) {
     const ChunkNode& node = tree[n];
-    AddRow(csv, {std::to_string(node.depth), IdText(node.id).toStdString(),
-                 node.type != 0 ? IdText(node.type).toStdString() : std::string(), Hex(node.offset),
-                 std::to_string(node.offset), std::to_string(node.size), Hex(node.size),
-                 node.hasFinding ? "yes" : ""});
+    cells.clear();
+    cells.push_back(std::to_string(node.depth));
+    for (const CsvColumn* column : columns) cells.push_back(column->text(node));
+    cells.emplace_back(node.hasFinding ? "yes" : "");
+    AddRow(csv, cells);
   }
   return csv;
 }
 
 std::string FindingsCsv(const std::vector<Finding>& findings) {
   std::string csv;
-  AddRow(csv, {"severity", "kind", "offset", "offset (decimal)", "message"});
+  using Row = std::array<std::string, 5>;
+  AddRow(csv, Row{"severity", "kind", "offset", "offset (decimal)", "message"});
   for (const Finding& finding : findings)
-    AddRow(csv, {std::string(SeverityName(finding.severity)), std::string(KindName(finding.kind)),
-                 Hex(finding.offset), std::to_string(finding.offset), finding.message});
+    AddRow(csv,
+           Row{std::string(SeverityName(finding.severity)), std::string(KindName(finding.kind)),
+               PrefixedHex(finding.offset), std::to_string(finding.offset), finding.message});
   return csv;
 }
 

@@ -71,11 +71,11 @@ StructureWindow::StructureWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   Tree->header()->setObjectName("TreeColumns");
   Tree->header()->setStretchLastSection(true);
   // The value, last, takes what is left.
-  Tree->setColumnWidth(ChunkTreeModel::IdColumn, 170);
-  Tree->setColumnWidth(ChunkTreeModel::TypeColumn, 50);
-  Tree->setColumnWidth(ChunkTreeModel::OffsetColumn, 90);
+  Tree->setColumnWidth(ColumnOf(NamedColumn::Id), 170);
+  Tree->setColumnWidth(ColumnOf(NamedColumn::Type), 50);
+  Tree->setColumnWidth(ColumnOf(NamedColumn::Offset), 90);
   // Room for a frame's size of megabytes, in decimal and hexadecimal.
-  Tree->setColumnWidth(ChunkTreeModel::SizeColumn, 140);
+  Tree->setColumnWidth(ColumnOf(NamedColumn::Size), 140);
 
   FindingsSummary = new QLabel(QStringLiteral("Findings"));
   // A long summary beside the mend button would make the tree's side too wide to leave the

@@ -97,9 +97,9 @@ void StructureWindow::FillTreeMenu(QMenu& menu, const QModelIndex& index) {
     return action;
   };
   add("Copy &Value",
-      [row] { return row.sibling(row.row(), ChunkTreeModel::ValueColumn).data().toString(); });
+      [row] { return row.sibling(row.row(), ColumnOf(NamedColumn::Value)).data().toString(); });
   add("Copy &Offset",
-      [row] { return row.sibling(row.row(), ChunkTreeModel::OffsetColumn).data().toString(); });
+      [row] { return row.sibling(row.row(), ColumnOf(NamedColumn::Offset)).data().toString(); });
   add("Copy &Row", [row] { return RowText(row); })->setShortcut(QKeySequence::Copy);
   add("Copy &Subtree as Text", [this, row] { return SubtreeText(model_, row); });
 }

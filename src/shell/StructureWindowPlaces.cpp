@@ -18,7 +18,7 @@ void StructureWindow::ShowFinding(const Finding& finding) {
     const QModelIndex chunk = model_.ReachNode(finding.node);
     const uint64_t fieldAt = model_.Tree()[finding.node].BodyStart() + place.field->offset;
     for (int row = 0; row < model_.rowCount(chunk) && !fieldRow.isValid(); ++row) {
-      const QModelIndex child = model_.index(row, ChunkTreeModel::IdColumn, chunk);
+      const QModelIndex child = model_.index(row, ColumnOf(NamedColumn::Id), chunk);
       const ChunkTreeModel::RowTarget target = model_.TargetOf(child);
       if (target.end > target.begin && target.begin == fieldAt) fieldRow = child;
     }
@@ -55,7 +55,7 @@ void StructureWindow::SelectByte(uint64_t offset) {
     if (const std::optional<uint64_t> entry = model_.EntryAt(node, offset))
       return SelectIndex(model_.IndexOfEntry(node, *entry));
     for (int row = 0; row < model_.rowCount(chunk); ++row) {
-      const QModelIndex child = model_.index(row, ChunkTreeModel::IdColumn, chunk);
+      const QModelIndex child = model_.index(row, ColumnOf(NamedColumn::Id), chunk);
       const ChunkTreeModel::RowTarget target = model_.TargetOf(child);
       if (target.node != node) break;  // the chunks it holds follow its fields
       if (offset >= target.begin && offset < target.end) return SelectIndex(child);

@@ -1,8 +1,9 @@
 #include "shell/TreeColumns.h"
 
 #include <initializer_list>
+#include <iterator>
+#include <string>
 
-#include "shell/ChunkTreeModel.h"
 #include "shell/NumberTexts.h"
 #include "shell/TreeCellTexts.h"
 
@@ -104,25 +105,61 @@ QVariant EntryDuration(const EntryRow& row) {
   return EntryFieldValue(row, {"dwDuration"});
 }
 
+std::string CsvId(const ChunkNode& node) {
+  return IdText(node.id).toStdString();
+}
+std::string CsvType(const ChunkNode& node) {
+  return node.type != 0 ? IdText(node.type).toStdString() : std::string();
+}
+std::string CsvOffset(const ChunkNode& node) {
+  return PrefixedHex(node.offset);
+}
+std::string CsvDecimalOffset(const ChunkNode& node) {
+  return std::to_string(node.offset);
+}
+std::string CsvSize(const ChunkNode& node) {
+  return std::to_string(node.size);
+}
+std::string CsvHexSize(const ChunkNode& node) {
+  return PrefixedHex(node.size);
+}
+// Offsets in hexadecimal as the window shows them and in decimal beside them; sizes the other
+// way round.
+constexpr CsvColumn kCsvId[] = {{"id", CsvId}};
+constexpr CsvColumn kCsvType[] = {{"type", CsvType}};
+constexpr CsvColumn kCsvOffset[] = {{"offset", CsvOffset}, {"offset (decimal)", CsvDecimalOffset}};
+constexpr CsvColumn kCsvSize[] = {{"size", CsvSize}, {"size (hex)", CsvHexSize}};
+
 QVariant UnshownCount(const UnshownEntriesRow& row) {
   return CountText(row.rows.entriesLeft, "more entry, not shown", "more entries, not shown");
 }
 
 constexpr TreeColumn kColumns[] = {
-    {.header = u"Chunk", .chunk = ChunkId, .field = FieldName, .entry = EntryNumber, .marks = true},
-    {.header = u"Type", .chunk = ChunkType},
+    {.header = u"Chunk",
+     .named = NamedColumn::Id,
+     .chunk = ChunkId,
+     .field = FieldName,
+     .entry = EntryNumber,
+     .marks = true,
+     .csv = kCsvId},
+    {.header = u"Type", .named = NamedColumn::Type, .chunk = ChunkType, .csv = kCsvType},
     {.header = u"Offset",
+     .named = NamedColumn::Offset,
      .chunk = ChunkOffset,
      .field = FieldOffset,
      .entry = EntryOffset,
-     .numbers = true},
+     .numbers = true,
+     .csv = kCsvOffset},
     {.header = u"Size",
+     .named = NamedColumn::Size,
      .chunk = ChunkSize,
      .field = FieldSize,
      .entry = EntrySize,
      .alignment = Qt::AlignRight | Qt::AlignVCenter,
-     .numbers = true},
+     .numbers = true,
+     .csv = kCsvSize},
     {.header = u"Value",
+     .named = NamedColumn::Value,
      .chunk = ChunkValue,
      .field = FieldValue,
      .entry = EntryValue,
@@ -138,17 +175,28 @@ constexpr TreeColumn kColumns[] = {
     {.header = u"Duration", .entry = EntryDuration, .alignment = Qt::AlignRight | Qt::AlignVCenter},
 };
 
-// The columns the window and the copying name, where the table has them.
-static_assert(kColumns[ChunkTreeModel::IdColumn].header == u"Chunk");
-static_assert(kColumns[ChunkTreeModel::TypeColumn].header == u"Type");
-static_assert(kColumns[ChunkTreeModel::OffsetColumn].header == u"Offset");
-static_assert(kColumns[ChunkTreeModel::SizeColumn].header == u"Size");
-static_assert(kColumns[ChunkTreeModel::ValueColumn].header == u"Value");
+// Every column that other code names has a row, and one only.
+constexpr bool EveryNamedColumnOnce() {
+  for (int n = static_cast<int>(NamedColumn::Id); n <= static_cast<int>(NamedColumn::Value); ++n) {
+    int rows = 0;
+    for (const TreeColumn& column : kColumns) rows += static_cast<int>(column.named) == n ? 1 : 0;
+    if (rows != 1) return false;
+  }
+  return true;
+}
+static_assert(EveryNamedColumnOnce());
 
 }  // namespace
 
 std::span<const TreeColumn> TreeColumns() {
   return kColumns;
+}
+
+int ColumnOf(NamedColumn named) {
+  if (named == NamedColumn::None) return -1;
+  for (size_t c = 0; c < std::size(kColumns); ++c)
+    if (kColumns[c].named == named) return static_cast<int>(c);
+  return -1;
 }
 
 }  // namespace brisquen

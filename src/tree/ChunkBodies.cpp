@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "decoders/AviRecords.h"
+#include "decoders/CatalogueRows.h"
 #include "decoders/ChunkCatalogue.h"
 #include "decoders/TextBytes.h"
 

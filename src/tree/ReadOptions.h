@@ -8,13 +8,10 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 
 #include "tree/ChunkTree.h"
 
 namespace brisquen {
-
-struct Checking;
 
 struct ReadProgress {
   uint64_t covered = 0;  // bytes of the file read or stepped over so far, from its start
@@ -43,9 +40,6 @@ struct ReadOptions {
   // Keeps every finding (FindingList::At), not only the first of each kind that a report for
   // people lists (FindingList::Listed): each costs 40 bytes and its message.
   bool everyFinding = true;
-  // Checks more once the structure's checks are done, before the findings are finished: the
-  // frame check of src/frames, which this reading knows nothing of.
-  std::function<void(Checking&)> alsoCheck = nullptr;
 };
 
 enum class ReadEnd {

@@ -245,6 +245,12 @@ bool StructureReader::Plausible(uint64_t at, const Header& header, const OpenLis
   // another chunk begins right after it: a list that counts a few bytes too few, not a size
   // damaged into a large number.
   if (end > file_.Size()) return holder.end > file_.Size() || holder.unfilled;
+  // Where the chunks a form holds after movi (its idx1) begin at movi's own end, it is the
+  // chunk's size that is damaged, not the list's.
+  uint32_t after = 0;
+  if (InMovi(holder) && IdAt(holder.end, after) &&
+      (after == kIdx1Id || after == kJunkId || IsContainer(after)))
+    return false;
   return ChunkFollows(end, (header.size & 1) != 0, InMovi(holder));
 }
 

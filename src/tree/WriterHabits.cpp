@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "decoders/ChunkIds.h"
+#include "decoders/IndexRecords.h"
 
 namespace brisquen {
 
@@ -53,6 +54,10 @@ constexpr WriterHabit kHabits[] = {
   {Habit::SoundLengthOneShort, "SoundLengthOneShort", "GStreamer's avimux",
    "a sound stream's strh dwLength one sample short of the samples it holds",
    "the length fits; no finding"},
+  {Habit::Idx1TwoCharacterCodeFlag, "Idx1TwoCharacterCodeFlag", "GStreamer's avimux",
+   "idx1 entries of frames flagged AVIIF_TWOCC with AVIIF_KEYFRAME (0x12), and of sound "
+   "flagged with nothing",
+   "flags a writer sets; no finding"},
   {Habit::RecordingSizesAllOnes, "RecordingSizesAllOnes", "ffmpeg, into a file or a pipe",
    "RIFF and LIST 'movi' of 0xFFFFFFFF, avih and strh counts of 0, JUNK in each strl reserved "
    "for its super index, no idx1; cut anywhere, inside a frame too",
@@ -120,6 +125,12 @@ bool IsPlaceholderEntry(uint32_t ckid, uint32_t size, uint32_t streams) {
 bool SameChunkId(uint32_t indexed, uint32_t found) {
   if (indexed == found) return true;
   return IsVideoFrameId(indexed) && IsVideoFrameId(found) && (indexed & 0xFFFF) == (found & 0xFFFF);
+}
+
+uint32_t Idx1FlagsWritersSet(uint32_t ckid) {
+  constexpr uint32_t kNoTime = 0x100;
+  const bool timed = IsVideoFrameId(ckid) || IsAudioDataId(ckid);
+  return kIdx1ListFlag | kIdx1TwoCharacterCodeFlag | kIdx1KeyFrameFlag | (timed ? 0u : kNoTime);
 }
 
 bool MayHoldPrivateBytes(uint32_t listType) {

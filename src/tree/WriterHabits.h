@@ -24,6 +24,7 @@ enum class Habit : uint8_t {
   DmlhCountsMpegAudio,
   SoundLengthInChunks,
   SoundLengthOneShort,
+  Idx1TwoCharacterCodeFlag,
   // What a capture writer leaves on disk while it records, as each one was found when it was
   // killed: a recording never finished, which players refuse or play in part.
   RecordingSizesAllOnes,
@@ -68,6 +69,10 @@ bool IsPlaceholderEntry(uint32_t ckid, uint32_t size, uint32_t streams);
 // Whether an index's chunk id and a chunk's id name the same chunks: "00db" and "00dc" are
 // frames of one stream, as one capture writer mixes them.
 bool SameChunkId(uint32_t indexed, uint32_t found);
+// The bits of an idx1 entry's dwFlags that writers set on the chunk of id `ckid`: AVIIF_LIST,
+// AVIIF_KEYFRAME, AVIIF_TWOCC (one writer sets it on every frame), and AVIIF_NOTIME on a chunk
+// that is neither a frame nor sound (a palette change).
+uint32_t Idx1FlagsWritersSet(uint32_t ckid);
 // A list of a type that the reading does not know, which may hold a writer's own bytes
 // rather than chunks.
 bool MayHoldPrivateBytes(uint32_t listType);
