@@ -207,7 +207,11 @@ Case MakeCase(const std::string& sound, const std::vector<Chunk>& chunks, Kind k
     made.length = std::min<uint64_t>(made.length, sound.size() - made.at);
   const uint64_t end = made.at + made.length;
   if (kind == Kind::SectorLost) made.bytes.erase(made.at, made.length);
-  if (kind == Kind::SectorInserted) made.bytes.insert(made.at, riff::ForeignText(made.length));
+  // Inserted blocks hold another file's text or zeros (a block the file system never wrote),
+  // chosen by the place, so that the cases drawn stay those of the seed.
+  if (kind == Kind::SectorInserted)
+    made.bytes.insert(made.at, (made.at / kSector) % 2 == 0 ? std::string(made.length, '\0')
+                                                            : riff::ForeignText(made.length));
   if (kind == Kind::SectorZeroed) made.bytes.replace(made.at, made.length, made.length, '\0');
   if (kind == Kind::SectorOverwritten)
     made.bytes.replace(made.at, made.length, riff::ForeignText(made.length));

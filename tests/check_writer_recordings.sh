@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Recordings of every installed capture writer, killed while they record
 # (make-writer-recordings.sh), are each found unfinished with one error a form and exit
-# status 3, and mended into a copy that keeps every whole data chunk the finding counts, that
-# has no findings, that ffmpeg decodes without a message, while the recording is left as it was.
+# status 3, and mended into a copy that keeps every whole frame and sound chunk the finding
+# counts, that has no findings, that ffmpeg decodes without a message, while the recording is
+# left as it was.
 # Usage: check_writer_recordings.sh BRISQUEN_LIST WORK [SIZE]
 #   SIZE: where the writers are killed, in bytes (600000 unless given; above 1 GiB the writers
 #   that write OpenDML are killed inside a RIFF 'AVIX' form).
@@ -38,7 +39,8 @@ for recording in "${made[@]}"; do
   # Each error is the unfinished form or the chunk the kill cut short.
   others=$(grep -v -c -E "^[0-9A-F]{8} (unfinished|past-end-of-file): |findings? \(" <<<"$report")
   [ "$others" = 0 ] || fail "$name" "findings of other kinds:"$'\n'"$report"
-  whole=$(grep -o -E "[0-9]+ whole data chunks? follows?" <<<"$report" |
+  whole=$(grep " unfinished: " <<<"$report" |
+    grep -o -E "[0-9]+ (other )?whole (frame|sound chunk|data chunk)s?" |
     awk '{ n += $1 } END { print n + 0 }')
   mend=$("$list" --mend "$recording" "$dir/$name-mended.avi")
   status=$?

@@ -61,6 +61,14 @@ Make Removed(const char* name, size_t offset, size_t count) {
   return [=](TestFiles& files) { return files.Write("lost.avi", Data(name).erase(offset, count)); };
 }
 
+// A block of another file's bytes inserted: everything after them moved on by its length,
+// while the sizes of the lists that hold them stay as they were.
+Make Inserted(const char* name, size_t offset, std::string bytes) {
+  return [=](TestFiles& files) {
+    return files.Write("inserted.avi", Data(name).insert(offset, bytes));
+  };
+}
+
 // Every offset of the idx1 whose entries begin at `entries` made `by` larger, as some camera
 // firmware writes them.
 Make Idx1OffsetsAdded(const char* name, size_t entries, size_t count, uint32_t by) {
@@ -283,6 +291,47 @@ INSTANTIATE_TEST_SUITE_P(
                    3},
         DamageCase{"SectorLostOverAChunkHeader", Removed(kVideo, 12000, 512), "skipped-bytes@12508",
                    3},
+        // Bytes inserted: the chunks after them lie past movi's size, which falls short by as
+        // many as the RIFF's; the old index shows how many bytes were inserted. On a block of
+        // the disk before the first frame; inside a frame, whose end the reading then meets in
+        // the middle of its own bytes; near movi's end, the last chunk moved past it.
+        DamageCase{"SectorInsertedBeforeTheFirstFrame", Inserted(kVideo, 9948, ForeignText(512)),
+                   "skipped-bytes@9948", 1},
+        DamageCase{"ZerosInsertedBeforeTheFirstFrame", Inserted(kVideo, 9948, Zeros(4096)),
+                   "skipped-bytes@9948", 1},
+        DamageCase{"SectorInsertedInsideAFrame", Inserted(kVideo, 10752, ForeignText(512)),
+                   "skipped-bytes@12508", 1},
+        DamageCase{"FourKiBInsertedNearMovisEnd", Inserted(kVideo, 16896, ForeignText(4096)),
+                   "skipped-bytes@17128", 1},
+        // Before an idx1 longer than the bytes inserted: the RIFF's size now ends on one of
+        // its entries, which begins with an id as a frame does, and is no unfinished recording.
+        DamageCase{"SectorInsertedBeforeALongIdx1",
+                   [](TestFiles& files) {
+                     avi::Parts parts;
+                     parts.movi.clear();
+                     for (uint32_t i = 0; i < 40; ++i)
+                       parts.movi.emplace_back("00dc", NoIdBytes(100, i + 1));
+                     parts.totalFrames = parts.length = 40;
+                     return files.Write("inserted.avi",
+                                        avi::SoundAvi(parts).insert(512, ForeignText(512)));
+                   },
+                   "skipped-bytes@548", 1},
+        // Inside the frame before the last, which alone lies after them: the old index's last
+        // entry has none after it to tell its shift from that of a frame of the same size.
+        DamageCase{"SectorInsertedBeforeTheLastFrame",
+                   [](TestFiles& files) {
+                     avi::Parts parts;
+                     parts.movi.clear();
+                     for (const size_t size : {100, 100, 900, 100})
+                       parts.movi.emplace_back("00dc", NoIdBytes(size, 7));
+                     parts.totalFrames = parts.length = 4;
+                     return files.Write("inserted.avi",
+                                        avi::SoundAvi(parts).insert(1024, ForeignText(512)));
+                   },
+                   "skipped-bytes@1348", 1},
+        // Inside the last frame: its end, where the reading meets the bytes, is movi's.
+        DamageCase{"SectorInsertedInsideTheLastFrame",
+                   Inserted("audio-only.avi", 7168, ForeignText(512)), "skipped-bytes@7636", 1},
         // Letters of another file over frames and their headers: none of them is taken for a
         // chunk, and the sound chunk after them is found.
         DamageCase{"ForeignSectorOverChunkHeaders", Patch(kVideo, 10240, ForeignText(4096)),
@@ -454,8 +503,8 @@ TEST(Damage, IsToldInPlainWords) {
   using Lines = std::vector<std::string>;
   EXPECT_EQ(messages(Patch(kVideo, 4, Le32(0))),
             Lines{"RIFF 'AVI ' still has the size 0 that a writer leaves until it knows the "
-                  "size: the recording was never finished, or was written into a pipe; 6 whole "
-                  "data chunks follow"});
+                  "size: the recording was never finished, or was written into a pipe; 2 whole "
+                  "frames and 4 whole sound chunks follow"});
   EXPECT_EQ(messages(FlipBit(kVideo, 96, 3)),
             Lines{"LIST at 0x00000058 has the type '{trl' where 'strl' belongs: it holds a "
                   "stream header in hdrl"});
@@ -493,6 +542,28 @@ TEST(Damage, IsToldInPlainWords) {
             "'01wb' gives the size 2048, but the next chunk begins 1536 bytes after its header: "
             "the chunks from 0x00002EDC on lie 512 bytes before where idx1 puts them: 512 bytes "
             "are missing here");
+  // Lost over a chunk's header: the bytes left of that chunk form none, and the old index
+  // shows what is missing.
+  EXPECT_EQ(messages(Removed(kVideo, 12000, 512))[1],
+            "1544 bytes inside LIST 'movi' form no chunk: the chunks from 0x000036E4 on lie 512 "
+            "bytes before where idx1 puts them: 512 bytes are missing here");
+  EXPECT_EQ(messages(Inserted(kVideo, 9948, ForeignText(512))),
+            Lines{"512 bytes inside LIST 'movi' form no chunk: the chunks from 0x000028DC on lie "
+                  "512 bytes after where idx1 puts them: 512 bytes were inserted here, and the "
+                  "sizes of LIST 'movi' and RIFF 'AVI ' fall short by as many"});
+  EXPECT_EQ(messages(Inserted(kVideo, 10752, ForeignText(512))),
+            Lines{"512 bytes inside LIST 'movi' form no chunk: the chunks from 0x000032DC on lie "
+                  "512 bytes after where idx1 puts them: 512 bytes were inserted here, and the "
+                  "sizes of LIST 'movi' and RIFF 'AVI ' fall short by as many; they began on a "
+                  "block of 512 bytes inside '01wb' at 0x000028D4, which is not whole"});
+  // Without an index, the sizes alone tell it.
+  const auto withoutIndex = [](TestFiles& files) {
+    const std::string bytes = avi::Patched(Data(kVideo).substr(0, 17392), 4, Le32(17392 - 8));
+    return files.Write("inserted.avi", std::string(bytes).insert(9948, ForeignText(512)));
+  };
+  EXPECT_EQ(messages(withoutIndex)[0],
+            "512 bytes inside LIST 'movi' form no chunk: the chunks after them run on 512 bytes "
+            "past the sizes of LIST 'movi' and RIFF 'AVI ': 512 bytes were inserted here");
   EXPECT_EQ(messages(Idx1OffsetsAdded(kVideo, 17400, 6, 4)),
             Lines{"idx1 entries 0 to 5 are off by one constant: the chunks from 0x000026DC on lie "
                   "4 bytes before where idx1 puts them, and are read with it"});

@@ -56,6 +56,10 @@ std::string Removed(std::string bytes, uint64_t offset, size_t count) {
   return bytes.erase(offset, count);
 }
 
+std::string Inserted(std::string bytes, uint64_t offset, const std::string& inserted) {
+  return bytes.insert(offset, inserted);
+}
+
 struct DamageCase {
   const char* name;
   std::function<std::string(const std::string&)> damage;
@@ -124,6 +128,20 @@ const DamageCase kDamageCases[] = {
      "000028D4 dropped: '01wb' of 2048 bytes is not whole: the bytes after it form no chunk, and "
      "the damage they show begins inside it",
    }},
+  // Bytes inserted on a block of the disk where a chunk begins leave every chunk whole; inside
+  // a frame, they make it not whole. The chunks after them lie past movi's size.
+  {"SectorInsertedBeforeTheFirstFrame",
+   [](const std::string& s) { return Inserted(s, kA, riff::ForeignText(512)); },
+   {Shifted(kAll, 512)}},
+  {"SectorInsertedInsideAFrame",
+   [](const std::string& s) { return Inserted(s, 10752, riff::ForeignText(512)); },
+   {{kA, kC + 512, kD + 512, kE + 512, kF + 512}}, {
+     "000028D4 dropped: '01wb' of 2048 bytes is not whole: the bytes after it form no chunk, and "
+     "the damage they show begins inside it",
+   }},
+  {"FourKiBInsertedNearMovisEnd",
+   [](const std::string& s) { return Inserted(s, 16896, riff::ForeignText(4096)); },
+   {{kA, kB, kC, kD, kF + 4096}}},
   // Another file's text over the end of a frame and two chunks' headers.
   {"ForeignSectorOverChunkHeaders",
    [](const std::string& s) { return avi::Patched(s, 10240, riff::ForeignText(4096)); },
@@ -405,6 +423,45 @@ INSTANTIATE_TEST_SUITE_P(CopiesOfAnFfmpegFile, MendDamaged, testing::ValuesIn(kD
                          [](const testing::TestParamInfo<DamageCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// Blocks of a disk inserted right after a frame that ends on a block: the frame is whole
+// where no block begins inside it, for the blocks can only have begun at its end; where one
+// does, they may have begun there as well, and the frame is not copied. Inserted inside the
+// last frame, they move its end past movi's.
+TEST(MendInserted, KeepsTheFrameBeforeOnlyWhereNoBlockBeginsInsideIt) {
+  struct Case {
+    std::vector<uint32_t> sizes;  // of the frames from 224 on
+    uint64_t at;                  // where the blocks are inserted
+    std::vector<size_t> kept;     // the frames the copy holds
+  };
+  const Case cases[] = {{{280, 100, 50}, 512, {0, 1, 2}},
+                        {{792, 100, 50}, 1024, {1, 2}},
+                        {{792, 100, 50}, 512, {1, 2}},
+                        {{280, 100, 900}, 1024, {0, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    avi::Parts parts;
+    parts.movi.clear();
+    for (size_t i = 0; i < c.sizes.size(); ++i)
+      parts.movi.emplace_back("00dc", std::string(c.sizes[i], static_cast<char>('a' + i)));
+    parts.totalFrames = parts.length = static_cast<uint32_t>(c.sizes.size());
+    const std::string sound = avi::SoundAvi(parts);
+    TestFiles files;
+    const std::string path =
+        files.Write("inserted.avi", std::string(sound).insert(c.at, riff::ForeignText(512)));
+    const ProgramRun run = ListWith({"--mend", Q(path), Q(files.PathOf("out.avi"))});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const StructureResult copy = ReadStructure(files.PathOf("out.avi"));
+    EXPECT_EQ(FindingLines(copy.findings), std::vector<std::string>{});
+    const std::string bytes = ReadWhole(files.PathOf("out.avi"));
+    std::vector<std::string> bodies, expected;
+    for (uint32_t i = 0; i < copy.tree.Size(); ++i)
+      if (copy.tree[i].id == MakeId("00dc"))
+        bodies.push_back(bytes.substr(copy.tree[i].BodyStart(), copy.tree[i].size));
+    for (const size_t i : c.kept) expected.push_back(parts.movi[i].second);
+    EXPECT_EQ(bodies, expected);
+  }
+}
 
 TEST(MendCommand, SaysWhatItDoesAndWithoutOutWritesNothing) {
   TestFiles files;

@@ -140,11 +140,9 @@ std::string Judge(const damage::Case& made, const std::string& ffmpeg) {
 constexpr uint64_t kSuiteSeed = 2027;
 
 // The cases of the suite's seed whose damage the reading or the mending does not yet handle:
-// a sector inserted that the mending cannot place. They are run and counted, and one that passes
-// is reported, so that the list only shrinks; scripts/random-damage counts every case.
-const std::set<uint64_t> kStillFailing = {12,  13,  14,  45,  46,  78,  79,  80,
-                                          111, 112, 144, 177, 178, 210, 211, 212,
-                                          243, 244, 276, 277, 278, 309, 310};
+// none now. A case found failing is listed here until it is handled; one listed that passes is
+// reported, so that the list only shrinks; scripts/random-damage counts every case.
+const std::set<uint64_t> kStillFailing = {};
 
 TEST(RandomDamage, EachCaseHasFewFindingsNearItAndACopyOfTheChunksItLeftWhole) {
   const uint64_t seed = FromEnvironment("BRISQUEN_DAMAGE_SEED", kSuiteSeed);

@@ -238,15 +238,17 @@ TEST(WriterHabits, AnUnfinishedRecordingSaysWhatItsWriterLeftAndWhatFollows) {
             std::vector<std::string>{
                 "RIFF 'AVI ', LIST 'movi' and '00dc' still have the size 0 that a writer leaves "
                 "until it knows the size: the recording was never finished, or was written into a "
-                "pipe; 3 whole data chunks follow"});
+                "pipe; 3 whole frames follow"});
   EXPECT_EQ(messages(recordings::GStreamer().bytes),
             (std::vector<std::string>{
                 "RIFF 'AVI ' and LIST 'movi' still have the sizes 0x000001E6 and 0x00000004 that "
                 "its writer wrote when the recording began, and chunks of the streams go on past "
-                "them: the recording was never finished; 4 whole data chunks follow",
+                "them: the recording was never finished; 2 whole frames and 2 whole sound chunks "
+                "follow",
                 "RIFF 'AVIX' and LIST 'movi' still have the sizes 0x0000000C and 0 that its "
                 "writer wrote when the recording began, and chunks of the streams go on past "
-                "them: the recording was never finished; 3 whole data chunks follow"}));
+                "them: the recording was never finished; 2 whole frames and 1 whole sound chunk "
+                "follow"}));
 }
 
 // The placeholders are counted as the rule of the index entries goes through the table; the

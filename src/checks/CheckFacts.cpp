@@ -127,12 +127,11 @@ std::string ShiftText(const IndexShift& shift) {
 }
 
 std::optional<uint64_t> LostBlockInside(SizedFile& file, const ChunkNode& node) {
-  constexpr uint64_t kBlock = 512;
   uint64_t start = node.End();
   unsigned char byte = 0;
   while (start > node.offset + 4 && file.ReadAt(start - 1, &byte, 1) && byte == 0) --start;
   // Bytes of the chunk that are zeros by themselves may lie just before the block.
-  if ((start + kBlock - 1) / kBlock * kBlock >= node.End()) return std::nullopt;
+  if ((start + kDiskBlock - 1) / kDiskBlock * kDiskBlock >= node.End()) return std::nullopt;
   return start;
 }
 

@@ -10,6 +10,7 @@
 
 #include "checks/StructureChecks.h"
 #include "decoders/ChunkIds.h"
+#include "tree/DiskBlock.h"
 #include "tree/IndexMatch.h"
 #include "tree/ListTypes.h"
 #include "tree/MoviList.h"
@@ -45,6 +46,17 @@ inline bool IsUnfilled(const ChunkNode& node) {
          ((node.id == kRiffId && node.depth == 0) ||
           (node.id == kListId && node.type == kMoviType));
 }
+// Where the last chunk of a list ends, no further than the file (down through the last
+// chunks that are lists whose sizes fall short); 0 when it holds none.
+inline uint64_t LastChunkEnd(const ChunkTree& tree, uint32_t list, uint64_t fileSize) {
+  uint64_t end = 0;
+  for (uint32_t at = list; tree[at].children != 0;) {
+    at = tree.ChildAt(at, tree[at].children - 1);
+    end = std::max(end, tree[at].PaddedEnd());
+    if (!tree[at].IsList() || !tree[at].badSize) break;
+  }
+  return std::min(end, fileSize);
+}
 // Where a list's chunks must end: its own end, or for one never filled in its holder's.
 inline uint64_t ListEnd(const ChunkTree& tree, uint32_t list, uint64_t fileSize) {
   for (uint32_t at = list; at != kNoNode; at = tree[at].parent) {
@@ -52,6 +64,9 @@ inline uint64_t ListEnd(const ChunkTree& tree, uint32_t list, uint64_t fileSize)
     if (tree[at].badSize && tree[at].IsList()) {
       const uint32_t after = tree.ChildAt(tree[at].parent, tree[at].row + 1);
       if (after != kNoNode) return tree[after].offset;
+      // A list whose size falls short, with no chunk after it, ends with the last it holds.
+      if (const uint64_t last = LastChunkEnd(tree, at, fileSize); last > tree[at].End())
+        return last;
     }
     if (!IsUnfilled(tree[at])) return tree[at].End();
     // A form never finished ends where its writer began the next one.
@@ -60,6 +75,21 @@ inline uint64_t ListEnd(const ChunkTree& tree, uint32_t list, uint64_t fileSize)
     if (next != kNoNode) return std::min(tree[next].offset, fileSize);
   }
   return fileSize;
+}
+// Bytes inserted into a list: its chunks run on past its size by exactly the `length` bytes
+// that form no chunk inside it. The reading found them so, and gave the list (and the lists
+// that hold it) the end of what it holds.
+inline bool InsertedInto(const ChunkTree& tree, uint32_t list, uint64_t length, uint64_t fileSize) {
+  if (list == kNoNode || !tree[list].IsList() || !tree[list].badSize) return false;
+  return ListEnd(tree, list, fileSize) == tree[list].PaddedEnd() + length;
+}
+// Whether blocks of a disk inserted right after a data chunk can only have begun where it
+// ends: its end lies on a block, and no block begins inside its body, where blocks inserted
+// would leave the same bytes but take it apart.
+inline bool InsertedOnlyAtItsEnd(const ChunkNode& chunk) {
+  const uint64_t end = chunk.PaddedEnd();
+  const uint64_t firstBlock = (chunk.BodyStart() + kDiskBlock - 1) / kDiskBlock * kDiskBlock;
+  return end % kDiskBlock == 0 && firstBlock >= end;
 }
 // The movi of the form that holds an idx1, wherever the sizes of the form and of movi have
 // put the idx1: inside movi, or after its form.
@@ -116,6 +146,10 @@ const std::vector<IndexShift>& IndexShiftsFound(const Checking& checking);
 void AddIndexShift(const Checking& checking, const IndexShift& shift);
 // "the chunks from 0x... on lie 512 bytes before where idx1 puts them".
 std::string ShiftText(const IndexShift& shift);
+// What an idx1 shows at the chunk `chunk`: an entry of its id and size that puts it elsewhere,
+// the entries after which lie as far from their chunks. For a rule that runs before
+// CheckIndexEntries.
+std::optional<IndexShift> IndexShiftAt(Checking& checking, uint32_t chunk);
 
 // Where a file cut short ends: inside the chunks `open` (outermost first), or at a chunk
 // boundary with an OpenDML super index pointing past it.
@@ -209,8 +243,12 @@ void WalkSiblings(const ChunkTree& tree, uint64_t fileSize, OnPad&& onPad, OnGap
     // The reading went on after a chunk of bad size at the next chunk it found: the bytes up
     // to there are that chunk's.
     const bool beingWritten = node.unfilled && !node.IsList();
+    // A list that holds bytes inserted reaches past its size, to the end of what it holds.
+    const uint64_t badEnd = node.IsList() && node.badSize
+                                ? std::max(node.PaddedEnd(), ListEnd(tree, i, fileSize))
+                                : node.PaddedEnd();
     level.reach = std::max(level.reach, beingWritten   ? level.end
-                                        : node.badSize ? std::min(node.PaddedEnd(), level.end)
+                                        : node.badSize ? std::min(badEnd, level.end)
                                                        : node.PaddedEnd());
     level.last = i;
     if (node.IsList())

@@ -24,7 +24,7 @@ void CheckUnfinished(Checking& checking) {
     std::vector<std::string> labels{ChunkLabel(node)};
     std::vector<std::string> sizes{SizeText(node.size)};
     bool placeholders = IsPlaceholderSize(node.size);
-    uint64_t whole = 0;
+    uint64_t frames = 0, sound = 0, other = 0;
     uint32_t inside = i + 1;
     for (; inside < tree.Size() && tree[inside].depth > node.depth; ++inside) {
       const ChunkNode& chunk = tree[inside];
@@ -34,9 +34,11 @@ void CheckUnfinished(Checking& checking) {
         placeholders = placeholders && IsPlaceholderSize(chunk.size);
       }
       if (!chunk.IsList() && !chunk.badSize && !chunk.unfilled &&
-          StreamOfDataChunk(chunk.id) >= 0 && chunk.End() <= checking.fileSize)
-        ++whole;
+          StreamOfDataChunk(chunk.id) >= 0 && !IsStandardIndexId(chunk.id) &&
+          chunk.End() <= checking.fileSize)
+        ++(IsVideoFrameId(chunk.id) ? frames : IsAudioDataId(chunk.id) ? sound : other);
     }
+    const uint64_t whole = frames + sound + other;
     checking.Found(
         FindingKind::Unfinished, Severity::Error, node.offset, i, SizePlace(node.offset),
         [&] {
@@ -45,9 +47,18 @@ void CheckUnfinished(Checking& checking) {
                              "never finished, or was written into a pipe; "
                            : " that its writer wrote when the recording began, and chunks of "
                              "the streams go on past them: the recording was never finished; ";
+          // What a user counts: the frames of the picture, and beside them the sound.
+          std::vector<std::string> follow;
+          if (frames != 0 || whole == 0)
+            follow.push_back(CountedNoun(frames, "whole frame", "whole frames"));
+          if (sound != 0)
+            follow.push_back(CountedNoun(sound, "whole sound chunk", "whole sound chunks"));
+          if (other != 0)
+            follow.push_back(
+                CountedNoun(other, "other whole data chunk", "other whole data chunks"));
           return JoinedList(labels) + (labels.size() == 1 ? " still has " : " still have ") +
                  (sizes.size() == 1 ? "the size " : "the sizes ") + JoinedList(sizes) + left +
-                 CountedNoun(whole, "whole data chunk follows", "whole data chunks follow");
+                 JoinedList(follow) + (whole == 1 ? " follows" : " follow");
         },
         {.found = whole});
     i = inside - 1;

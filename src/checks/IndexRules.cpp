@@ -94,7 +94,9 @@ std::optional<int64_t> ShiftOf(Checking& checking, const IndexTable& table, uint
     // Every one of the next entries must lie as far from its place: sound chunks of one size
     // repeat, and one of them lies a period away from any other.
     if (score < following) return;
-    if (score > bestScore || !best) {
+    // Of those that explain as many, the nearest: the last entry has none after it to tell.
+    const auto distance = [](int64_t d) { return d < 0 ? -d : d; };
+    if (score > bestScore || !best || (score == bestScore && distance(delta) < distance(*best))) {
       best = delta;
       bestScore = score;
     }
@@ -295,6 +297,37 @@ std::vector<bool> PcmStreams(Checking& checking) {
 }
 
 }  // namespace
+
+std::optional<IndexShift> IndexShiftAt(Checking& checking, uint32_t chunk) {
+  const ChunkTree& tree = checking.tree;
+  const ChunkNode& node = tree[chunk];
+  std::optional<IndexShift> found;
+  // An entry that names the chunk where it lies: the index shows no shift there, whatever
+  // entries of other chunks of its id and size (sound chunks spaced evenly) would suggest.
+  bool named = false;
+  for (uint32_t i = 0; i < tree.Size() && !named; ++i) {
+    if (tree[i].body != BodyKind::Idx1) continue;
+    const IndexTable table = checking.bodies.Entries(tree[i]);
+    const uint64_t base = Idx1Base(checking, i, table);
+    ForEachEntry(checking, table, [&](uint64_t number, const IndexEntry& entry) {
+      const uint64_t target = base + entry[Idx1EntryField::dwChunkOffset];
+      if (named || !SameChunkId(static_cast<uint32_t>(entry[Idx1EntryField::ckid]), node.id) ||
+          entry[Idx1EntryField::dwChunkLength] != node.size)
+        return;
+      named = target == node.offset;
+      if (named || found) return;
+      const int64_t delta = node.offset > target ? static_cast<int64_t>(node.offset - target)
+                                                 : -static_cast<int64_t>(target - node.offset);
+      // The entries after it lie as far from their chunks: sound chunks of one size repeat.
+      std::array<IndexEntry, 4> next;
+      const size_t following = checking.bodies.ReadEntries(table, number + 1, next);
+      for (size_t n = 0; n < following; ++n)
+        if (!Idx1EntryMatches(tree, next[n], base + static_cast<uint64_t>(delta))) return;
+      found = IndexShift{i, number, number, node.offset, delta};
+    });
+  }
+  return named ? std::nullopt : found;
+}
 
 uint64_t Idx1Base(Checking& checking, uint32_t idx1, const IndexTable& table) {
   return Idx1Base(checking.tree, checking.bodies, table, MoviOfIdx1(checking, idx1));

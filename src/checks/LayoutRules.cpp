@@ -151,6 +151,65 @@ std::optional<uint64_t> ZerosFromInside(Checking& checking, const SkippedRun& ru
   return LostBlockInside(checking.bodies.File(), tree[chunk]);
 }
 
+// ": the chunks from 0x... on lie 512 bytes before where idx1 puts them: 512 bytes are
+// missing here".
+std::string MovedText(const IndexShift& shift) {
+  return ": " + ShiftText(shift) + ": " + CountedNoun(shift.Distance(), "byte is", "bytes are") +
+         (shift.delta < 0 ? " missing here" : " added here");
+}
+
+// What the old index says of the chunks after bytes that form no chunk inside movi: that
+// bytes were lost or added before them, and how many.
+std::string ShiftedText(Checking& checking, const SkippedRun& run) {
+  const ChunkTree& tree = checking.tree;
+  const uint32_t holder = run.holders.front();
+  if (run.holders.size() != 1 || holder == kNoNode || !IsMoviList(tree, holder)) return "";
+  const uint32_t next = tree.FindAt(run.offset + run.length);
+  if (next == kNoNode || StreamOfDataChunk(tree[next].id) < 0) return "";
+  const std::optional<IndexShift> shift = IndexShiftAt(checking, next);
+  return shift ? MovedText(*shift) : "";
+}
+
+// What bytes inserted into a list say: where the chunks after them lie, which lists they
+// made fall short, and the chunk that holds the first of them where they may not have begun
+// at its end.
+std::string InsertedText(Checking& checking, const SkippedRun& run) {
+  const ChunkTree& tree = checking.tree;
+  const uint32_t holder = run.holders.front();
+  std::vector<std::string> lists;
+  for (uint32_t list = holder; list != kNoNode && tree[list].badSize &&
+                               ListEnd(tree, list, checking.fileSize) > tree[list].PaddedEnd();
+       list = tree[list].parent)
+    lists.push_back(ChunkLabel(tree[list]));
+  const std::string inserted = CountedNoun(run.length, "byte was", "bytes were") + " inserted here";
+  const std::string sizes = "the sizes of " + JoinedList(lists);
+  const uint32_t next = tree.FindAt(run.offset + run.length);
+  const std::optional<IndexShift> shift =
+      next == kNoNode ? std::nullopt : IndexShiftAt(checking, next);
+  std::string text;
+  if (shift && shift->delta == static_cast<int64_t>(run.length)) {
+    text = ": " + ShiftText(*shift) + ": " + inserted + ", and " + sizes + " fall short by as many";
+  } else {
+    text = ": the chunks after them run on " + CountedNoun(run.length, "byte", "bytes") + " past " +
+           sizes + ": " + inserted;
+  }
+  const uint32_t before = run.offset == 0 ? kNoNode : tree.FindAtOrBefore(run.offset - 1);
+  if (before != kNoNode && !tree[before].IsList() && tree[before].PaddedEnd() == run.offset &&
+      StreamOfDataChunk(tree[before].id) >= 0 && !InsertedOnlyAtItsEnd(tree[before]))
+    text += "; they began on a block of " + std::to_string(kDiskBlock) + " bytes inside " +
+            ChunkLabel(tree[before]) + " at " + HexOffset(tree[before].offset) +
+            ", which is not whole";
+  return text;
+}
+
+// What the bytes that form no chunk show of how they came there: blocks inserted, or bytes
+// lost or added before the chunks that the old index puts elsewhere; empty when nothing does.
+std::string CauseText(Checking& checking, const SkippedRun& run) {
+  const bool inserted = run.holders.size() == 1 && InsertedInto(checking.tree, run.holders.front(),
+                                                                run.length, checking.fileSize);
+  return inserted ? InsertedText(checking, run) : ShiftedText(checking, run);
+}
+
 void ReportSkipped(Checking& checking, const SkippedRun& run) {
   const ChunkTree& tree = checking.tree;
   // Bytes after the last chunk of the file harm no reader; inside the chunk sequence they
@@ -186,7 +245,8 @@ void ReportSkipped(Checking& checking, const SkippedRun& run) {
                                   : run.endsAfterLastChunk ? "after the last chunk of the file"
                                                            : "between the chunks of the file";
         if (lists.empty()) return bytes + " " + where + form;
-        return bytes + " inside " + JoinedList(lists) + (file ? " and " + where : "") + form;
+        return bytes + " inside " + JoinedList(lists) + (file ? " and " + where : "") + form +
+               CauseText(checking, run);
       },
       {.found = run.length});
 }
@@ -227,11 +287,8 @@ namespace {
 // inside it, and how many.
 std::string LostBytesText(const Checking& checking, uint32_t next) {
   if (next == kNoNode) return "";
-  for (const IndexShift& shift : IndexShiftsFound(checking)) {
-    if (shift.firstChunk != checking.tree[next].offset) continue;
-    return ": " + ShiftText(shift) + ": " + CountedNoun(shift.Distance(), "byte is", "bytes are") +
-           (shift.delta < 0 ? " missing here" : " added here");
-  }
+  for (const IndexShift& shift : IndexShiftsFound(checking))
+    if (shift.firstChunk == checking.tree[next].offset) return MovedText(shift);
   return "";
 }
 
@@ -303,6 +360,11 @@ void CheckBadSize(Checking& checking) {
   for (uint32_t i = 0; i < tree.Size(); ++i) {
     const ChunkNode& node = tree[i];
     if (!node.badSize) continue;
+    // A list whose chunks run on past its size holds bytes inserted, which the bytes that form
+    // no chunk inside it tell; a form so grown has no list around it to pass.
+    if (node.IsList() &&
+        (node.parent == kNoNode || ListEnd(tree, i, checking.fileSize) > node.PaddedEnd()))
+      continue;
     const uint64_t listEnd =
         std::min(ListEnd(tree, node.parent, checking.fileSize), checking.fileSize);
     // The reading went on at the next chunk of the list: the room the chunk had.

@@ -9,13 +9,13 @@
 #include <optional>
 #include <span>
 
+#include "tree/DiskBlock.h"
+
 namespace brisquen {
 
 // A run of zeros at least this long ends a frame's bytes as damage does: the stuffing that
 // some codecs end a frame with is a byte or two.
 constexpr size_t kZeroTail = 16;
-// A run inside a frame counts when it holds a whole block of the disk's, aligned in the file.
-constexpr size_t kDiskBlock = 512;
 
 struct ForeignRun {
   enum class Kind : uint8_t { Zeros, Text, Filler };

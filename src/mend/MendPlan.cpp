@@ -598,7 +598,7 @@ class Planner {
       const uint32_t child = children[row];
       const ChunkNode& node = tree_[child];
       if (node.offset > expected) {
-        DropIfDamageReachedIt(expected, node.offset);
+        DropIfDamageReachedIt(list, expected, node.offset);
         LeaveOut(expected, node.offset);
       }
       const uint64_t extentEnd = ExtentEnd(list, children, row);
@@ -629,7 +629,7 @@ class Planner {
     }
     const uint64_t listEnd = std::min(EndOf(list), bound_);
     if (!loose && expected < listEnd) {
-      DropIfDamageReachedIt(expected, listEnd);
+      DropIfDamageReachedIt(list, expected, listEnd);
       LeaveOut(expected, listEnd);
     }
   }
@@ -649,12 +649,15 @@ class Planner {
   // damage began inside that chunk (had it begun at its end, the next header would be there),
   // unless they begin with zeros that begin at its end, not on a lost block inside it. The
   // chunk is then not whole, and is dropped.
-  void DropIfDamageReachedIt(uint64_t from, uint64_t to) {
+  void DropIfDamageReachedIt(uint32_t list, uint64_t from, uint64_t to) {
     if (plan_.kept.empty()) return;
     const uint32_t last = plan_.kept.back();
     const ChunkNode& node = tree_[last];
     const int stream = StreamOfDataChunk(node.id);
     if (node.PaddedEnd() != from || stream < 0) return;
+    // Blocks of a disk inserted where the chunk ends leave it whole.
+    if (InsertedOnlyAtItsEnd(node) && InsertedInto(tree_, list, to - from, input_.file.Size()))
+      return;
     // The file ends inside the next chunk's header: a cut, after this chunk.
     if (to == input_.file.Size() && to - from < kChunkHeaderSize) return;
     if (AllZeros(from, std::min(to, from + 1)) && !LostBlockInside(input_.file, node)) return;

@@ -11,6 +11,9 @@ namespace brisquen {
 namespace {
 
 constexpr size_t kResyncBlock = 16 * 1024;
+// Bytes inserted are blocks of a disk, a cluster or a few: the chunks after them are sought no
+// further away.
+constexpr uint64_t kMostInserted = 1024 * 1024;
 // The listener hears of new nodes at most this often, and the clock is read once per this
 // many steps.
 constexpr auto kReportInterval = std::chrono::milliseconds(30);
@@ -62,6 +65,12 @@ ReadEnd StructureReader::Read() {
         continue;
       }
       if (open_.size() == 1) break;
+      if (const uint64_t after = InsertedAtListEnd(); after != 0) {
+        // Bytes were inserted inside the list's last chunk, whose end moved past the list's:
+        // the lists that hold them run on to where the chunks go on.
+        GrowOpenLists(after - open_.back().end);
+        continue;
+      }
       CloseList();
       continue;
     }
@@ -122,6 +131,12 @@ ReadEnd StructureReader::Read() {
         tree_.MarkBadSize(tree_.Size() - 1);
         padPending_ = false;
         position_ = first;
+      } else if (const uint64_t after = InsertedStretchEnd(stretch, position_, limit); after != 0) {
+        // Bytes were inserted here: the lists that hold them run on past their sizes by as
+        // many bytes.
+        GrowOpenLists(after - stretch);
+        padPending_ = false;
+        position_ = after;
       }
     }
     Covered(position_);
@@ -200,7 +215,17 @@ bool StructureReader::Unfilled(uint64_t at, const Header& header, const OpenList
   uint32_t next = 0;
   const uint64_t after = end + (header.size & 1u);
   if (after + kChunkHeaderSize > limit || !IdAt(after, next)) return false;
-  return StreamOfDataChunk(next) >= 0 || IsStandardIndexId(next);
+  // Of a stream the headers declare: bytes of a frame that moved there may spell another.
+  const int stream = StreamOfDataChunk(next);
+  if ((stream < 0 || (streamLists_ != 0 && static_cast<uint32_t>(stream) >= streamLists_)) &&
+      !IsStandardIndexId(next))
+    return false;
+  // And a chunk that another follows, or that the file ends inside: an entry of an idx1 that
+  // moved there begins with an id too.
+  Header chunk;
+  if (!ReadHeader(after, chunk)) return false;
+  const uint64_t chunkEnd = after + kChunkHeaderSize + chunk.size;
+  return chunkEnd >= file_.Size() || ChunkFollows(chunkEnd, (chunk.size & 1u) != 0, true);
 }
 
 bool StructureReader::InsideUnfinishedForm() const {
@@ -344,6 +369,7 @@ void StructureReader::Accept(uint64_t at, const Header& header) {
     const uint32_t node =
         tree_.Append(at, header.size, header.id, type, holder.node, BodyKind::List);
     if (unfilled) tree_.MarkUnfilled(node);
+    if (header.id == kListId && type == kStrlType) ++streamLists_;
     open_.push_back({node, end, 0, unfilled});
     position_ = at + kListHeaderSize;
     padPending_ = false;
@@ -462,6 +488,75 @@ uint64_t StructureReader::ChunkInLastOnesBody(uint64_t stretch, uint64_t found,
     to = from;
   }
   return 0;
+}
+
+bool StructureReader::ChunksReach(uint64_t from, uint64_t to, bool inMovi) {
+  if (to > file_.Size()) return false;
+  const auto fits = [&](uint32_t id) {
+    return inMovi ? MoviMayHold(id) && !IsContainer(id) && id != kIdx1Id : IsPrintableId(id);
+  };
+  uint64_t at = from;
+  while (at < to) {
+    Header header;
+    if (to - at < kChunkHeaderSize || !ReadHeader(at, header) || !fits(header.id)) return false;
+    const uint64_t end = at + kChunkHeaderSize + header.size;
+    uint32_t id = 0;
+    // A writer that leaves out pad bytes puts the next header right after an odd size.
+    const bool unpadded =
+        (header.size & 1u) != 0 && end + 1 != to && end < to && FollowingIdAt(end, id) && fits(id);
+    at = end + ((header.size & 1u) != 0 && !unpadded ? 1 : 0);
+  }
+  return at == to;
+}
+
+uint64_t StructureReader::ChunksAfterInserted(uint64_t stretch, uint64_t end, bool inMovi) {
+  if (block_.empty()) block_.resize(kResyncBlock + kListHeaderSize);
+  const uint64_t last = std::min(file_.Size(), stretch + kMostInserted);
+  uint64_t at = stretch + 1;
+  while (at + kChunkHeaderSize <= last) {
+    const auto length =
+        static_cast<size_t>(std::min<uint64_t>(kResyncBlock + kChunkHeaderSize - 1, last - at));
+    if (!file_.ReadAt(at, block_.data(), length)) return 0;
+    for (size_t i = 0; i + kChunkHeaderSize <= length; ++i)
+      if (IsPrintableId(ChunkIdAt(block_.data() + i)) &&
+          ChunksReach(at + i, end + (at + i - stretch), inMovi))
+        return at + i;
+    at += length - kChunkHeaderSize + 1;
+  }
+  return 0;
+}
+
+uint64_t StructureReader::InsertedStretchEnd(uint64_t stretch, uint64_t found, uint64_t limit) {
+  const OpenList& holder = open_.back();
+  if (!InMovi(holder) || holder.unfilled || holder.grown || holder.end > file_.Size()) return 0;
+  if (found < limit) return ChunksReach(found, holder.end + (found - stretch), true) ? found : 0;
+  // No chunk that ends inside the list begins in the rest of it: the first chunk after the
+  // inserted bytes runs past its end, or lies past it.
+  return ChunksAfterInserted(stretch, holder.end, true);
+}
+
+uint64_t StructureReader::InsertedAtListEnd() {
+  const OpenList& list = open_.back();
+  const OpenList& holder = open_[open_.size() - 2];
+  const uint64_t end = list.end;
+  // The reading is at the list's end, or at the pad byte of its last chunk before it.
+  const bool atEnd = position_ == end || (padPending_ && position_ + 1 == end);
+  if (!atEnd || !InMovi(list) || list.unfilled || list.grown || holder.node == kNoNode ||
+      holder.unfilled || holder.end > file_.Size() || end + kChunkHeaderSize > holder.end)
+    return 0;
+  // What follows the list in its holder is a chunk as it stands: nothing was inserted.
+  Header header;
+  if (!ReadHeader(end, header) || Plausible(end, header, holder)) return 0;
+  return ChunksAfterInserted(end, holder.end, false);
+}
+
+void StructureReader::GrowOpenLists(uint64_t by) {
+  for (size_t i = 1; i < open_.size(); ++i) {
+    if (open_[i].unfilled) continue;
+    open_[i].end += by;
+    open_[i].grown = true;
+    tree_.MarkBadSize(open_[i].node);
+  }
 }
 
 void StructureReader::AcceptBadSize(uint64_t at, const Header& header, uint64_t limit) {

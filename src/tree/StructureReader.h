@@ -37,6 +37,7 @@ class StructureReader {
     uint64_t end;             // where its body ends as its size says (may lie past the file's end)
     uint32_t streamType = 0;  // fccType of the last stream header it holds
     bool unfilled = false;    // its size was never filled in: `end` is its holder's
+    bool grown = false;       // it holds bytes inserted: `end` lies past its size by as many
   };
 
   bool Stopped() const;
@@ -84,6 +85,26 @@ class StructureReader {
   // where bytes that form no chunk begin, such that it ends at `found`, the next chunk: bytes
   // lost inside the chunk just read moved it there. 0 for none.
   uint64_t ChunkInLastOnesBody(uint64_t stretch, uint64_t found, const OpenList& holder);
+  // Whether the chunks from `from` on follow one another up to `to` exactly: in movi, each of
+  // an id that movi holds; elsewhere of a printable id.
+  bool ChunksReach(uint64_t from, uint64_t to, bool inMovi);
+  // Where the chunks of the holder of the movi being read go on, when bytes were inserted inside
+  // its last chunk: the reading is at the movi's end, the bytes there form no chunk, and the
+  // holder's chunks from the place returned run on past its end by as many bytes as lie
+  // between. 0 for none.
+  uint64_t InsertedAtListEnd();
+  // Where the chunks begin again after bytes inserted into the movi being read: the stretch
+  // from `stretch` on forms no chunk, and the chunks after it run on past the list's end by as
+  // many bytes as it holds, and end there. `found` is where the search inside the list (up to
+  // `limit`) found a chunk. 0 for none.
+  uint64_t InsertedStretchEnd(uint64_t stretch, uint64_t found, uint64_t limit);
+  // The first place after `stretch` where chunks begin that reach exactly as far past `end`
+  // as the place lies past `stretch` (ChunksReach): the chunks after bytes inserted at
+  // `stretch`, which made a list ending at `end` fall short. 0 for none.
+  uint64_t ChunksAfterInserted(uint64_t stretch, uint64_t end, bool inMovi);
+  // The lists being read, each of which holds bytes inserted, end `by` bytes after their
+  // sizes say; they are marked as of bad size.
+  void GrowOpenLists(uint64_t by);
   // A LIST 'movi' met inside a list of the form's headers, whose size is then damaged.
   bool MoviInsideHeaderList(uint64_t at, const Header& header);
   // Where the chunks begin that lie inside the chunk just read, which runs past the end of the
@@ -112,7 +133,8 @@ class StructureReader {
   bool padPending_ = false;  // the chunk before `position_` had an odd size
   uint64_t covered_ = 0;
   uint64_t failedAt_ = 0;
-  uint32_t reported_ = 0;  // nodes the listener has been told about
+  uint32_t streamLists_ = 0;  // the strl lists read so far: the streams the headers declare
+  uint32_t reported_ = 0;     // nodes the listener has been told about
   unsigned stepsSinceClock_ = 0;
   std::chrono::steady_clock::time_point lastReport_;
 };
