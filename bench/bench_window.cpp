@@ -85,12 +85,13 @@ void WarmUp() {
   form.Memo1->repaint();
 }
 
-void Window(benchmark::State& state, const std::string& workload, bool junk, bool index) {
-  const double startupMiB = ResidentMiB();
+// Fresh main windows scanning the workload, one an iteration, from F5 to the closing line on
+// screen.
+void ScanInFreshWindows(benchmark::State& state, const std::string& workload, bool junk, bool index,
+                        double startupMiB) {
   double worstGapMs = 0;
   size_t lines = 0;
   size_t storeBytes = 0;
-  WarmUp();
   for (auto _ : state) {
     auto form = std::make_unique<TForm1>();
     form->show();
@@ -119,6 +120,18 @@ void Window(benchmark::State& state, const std::string& workload, bool junk, boo
   // What the output box's store holds, blocks and index, a line.
   state.counters["store_bytes_per_line"] =
       lines ? static_cast<double>(storeBytes) / static_cast<double>(lines) : 0;
+}
+
+void Window(benchmark::State& state, const std::string& workload, bool junk, bool index) {
+  const double startupMiB = ResidentMiB();
+  WarmUp();
+  ScanInFreshWindows(state, workload, junk, index, startupMiB);
+}
+
+// The first scan of a process that has scanned nothing before: its code, its glyphs and its
+// first memory come with it, as when the window is started on a file.
+void FirstScan(benchmark::State& state, const std::string& workload) {
+  ScanInFreshWindows(state, workload, false, false, ResidentMiB());
 }
 
 // "Stop" pressed 30 ms into a scan of bytes that form no id: how long until the scan ends.
@@ -362,6 +375,19 @@ WINDOW_BENCHMARK(capture, "capture.avi", false, false);
 // 4.3 GB, spelt out.
 WINDOW_BENCHMARK(hdrl_64k, "hdrl-64k.avi", false, false);
 WINDOW_BENCHMARK(hdrl_256k, "hdrl-256k.avi", false, false);
+// Each in a process of its own (bench/run), its one scan the first.
+BENCHMARK_CAPTURE(FirstScan, hour, "hour.avi")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(FirstScan, c1m, "c1m.avi")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(FirstScan, c4m, "c4m.avi")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(StopDuringScan)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 // The time of one repaint, on average over the pages of the listing.
 BENCHMARK(ScrollPageByPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

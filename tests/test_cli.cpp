@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <QProcess>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -154,6 +155,35 @@ TEST(CommandLine, WorkedExampleAsTheWindowListsIt) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, RenderedAsText(WorkedExampleListing(index)));
     EXPECT_EQ(run.err, "");
+  }
+}
+
+// The field lines of idx1 entries, which brisquen-list writes from the entry's bytes: every flag
+// name, the extremes of each number, ids with a zero byte and with bytes of the upper half; at
+// the top of a form and inside lists.
+TEST(CommandLine, IndexEntriesAsTheWindowListsThemAtAnyDepth) {
+  const auto entry = [](std::string_view id, uint32_t flags, uint32_t offset, uint32_t length) {
+    return std::string(id) + Le32(flags) + Le32(offset) + Le32(length);
+  };
+  const std::string entries = entry("00dc", 0x0FFF0171, 0xFFFFFFFF, 0x80000000) +
+                              entry(std::string("0\0dc", 4), 0, 0, 0xFFFFFFFF) +
+                              entry("\xE9\x80wb", 0x80000000, 0x10, 0x7FFFFFFF) +
+                              entry("01wb", 16, 4, 4);
+  TestFiles files;
+  for (const int depth : {0, 1, 30}) {
+    std::string nested = Chunk("idx1", entries);
+    for (int level = 0; level < depth; ++level) nested = List("hdrl", nested);
+    const std::string path = files.Write("f.avi", Riff("AVI ", nested));
+    ScanRun scan;
+    scan.host.showIndexTable = true;
+    const std::vector<std::string>& lines = scan.List(ReadWhole(path));
+    const auto length = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.ends_with(" dwChunkLength: -2147483648");
+    });
+    ASSERT_NE(length, lines.end()) << Joined(lines);
+    const ProgramRun run = ListWith({"--index", Q(path)});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, RenderedAsText(lines)) << depth;
   }
 }
 

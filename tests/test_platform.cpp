@@ -7,6 +7,7 @@
 
 #include <QSettings>
 #include <QStandardPaths>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -18,6 +19,7 @@
 #include "platform/Errors.h"
 #include "platform/FileFaults.h"
 #include "platform/Format.h"
+#include "platform/ShortCopy.h"
 #include "scanner/LineForms.h"
 #include "scanner/Padding.h"
 
@@ -32,6 +34,20 @@ TEST(Format, HexAndDecimal) {
   AppendDecimal(out, 4294967295);
   AppendDecimal(out, -240);
   EXPECT_EQ(out, "00001A2BFFFFFFFF4294967295-240");
+}
+
+TEST(Format, EightHexDigitsInEveryPlace) {
+  // Each digit, the 9 and A on either side of the letters, in each of the eight places.
+  for (const uint32_t value : {0x01234567u, 0x89ABCDEFu, 0xFEDCBA98u, 0x76543210u, 0x9A9A9A9Au,
+                               0xA9A9A9A9u, 0u, 0xFFFFFFFFu, 0x0000000Fu, 0xF0000000u}) {
+    char expected[9];
+    std::snprintf(expected, sizeof expected, "%08X", value);
+    char written[8];
+    EXPECT_EQ(WriteHex(written, value, 8), written + 8);
+    EXPECT_EQ(std::string_view(written, 8), expected) << expected;
+  }
+  char offset[16];
+  EXPECT_EQ(std::string_view(offset, WriteHexAtLeast8(offset, 0x1A2B3C4D5ull)), "1A2B3C4D5");
 }
 
 TEST(Format, OneDecimalRoundsHalvesUp) {
@@ -83,6 +99,34 @@ TEST(Charset, LinesAreCutAtTheFirstZero) {
   AppendLineAsUtf8(utf8, std::string_view());
   EXPECT_EQ(utf8, "");
   EXPECT_EQ(LineToQString(std::string_view()), QString());
+}
+
+TEST(Charset, ShortLinesAreWrittenAsLongOnesAre) {
+  // Lines of every length about the short path's, with a byte that is not its own UTF-8 (a zero,
+  // a letter of the upper half) in every place, or none: the two writers agree byte for byte.
+  for (size_t length = 0; length <= 40; ++length) {
+    for (const char odd : {'\0', '\xE9', '\x80'}) {
+      for (size_t place = 0; place <= length; ++place) {
+        std::string line(length, 'a');
+        for (size_t i = 0; i < length; ++i) line[i] = static_cast<char>('!' + i);
+        if (place < length) line[place] = odd;
+        std::string slow(Utf8Room(length), '#'), fast(Utf8Room(length), '#');
+        slow.resize(static_cast<size_t>(WriteLineAsUtf8(slow.data(), line) - slow.data()));
+        fast.resize(static_cast<size_t>(WriteShortLineAsUtf8(fast.data(), line) - fast.data()));
+        EXPECT_EQ(fast, slow) << length << " " << place;
+      }
+    }
+  }
+}
+
+TEST(ShortCopy, CopiesExactlyTheBytesGiven) {
+  for (size_t count = 0; count <= 70; ++count) {
+    std::string from(count, '\0');
+    for (size_t i = 0; i < count; ++i) from[i] = static_cast<char>('A' + i % 26);
+    std::string to(count + 2, '#');  // a byte on either side that must stay
+    EXPECT_EQ(CopyShort(to.data() + 1, from.data(), count), to.data() + 1 + count);
+    EXPECT_EQ(to, "#" + from + "#") << count;
+  }
 }
 
 TEST(Errors, BoxTextEndsWithOneFullStop) {
@@ -165,6 +209,30 @@ TEST_F(ByteFileTest, ReadAfterSmallReadsFarApartGetsAllItAsksFor) {
   std::string body(20000, '\0');
   EXPECT_EQ(file.Read(body.data(), 20000), 20000);
   EXPECT_TRUE(body == bytes.substr(600008, 20000));
+}
+
+TEST_F(ByteFileTest, HeadersALittleApartAfterSmallFillsAreReadAsTheyStand) {
+  // After jumps far apart have made the fills small, a walk over chunks a little larger than a
+  // fill reads each next header just past the window: the fills grow again, and every read
+  // still gets the bytes at its place, up to the file's end.
+  std::string bytes(300007, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13 + i / 251);
+  ASSERT_TRUE(file.Open(files.Write("f", bytes)));
+  for (const int64_t step : {600, 2300, 4095, 4096, 4700, 9000}) {
+    char header[12];
+    for (const int64_t at : {0, 100000, 200000}) {
+      ASSERT_TRUE(file.Seek(at));
+      ASSERT_EQ(file.Read(header, 8), 8);
+    }
+    for (int64_t at = 200000 + step; at < static_cast<int64_t>(bytes.size()); at += step) {
+      ASSERT_TRUE(file.Seek(at));
+      const int64_t wanted = std::min<int64_t>(12, static_cast<int64_t>(bytes.size()) - at);
+      ASSERT_EQ(file.Read(header, 12), wanted) << step << " " << at;
+      ASSERT_EQ(std::string_view(header, static_cast<size_t>(wanted)),
+                std::string_view(bytes).substr(static_cast<size_t>(at), 12))
+          << step << " " << at;
+    }
+  }
 }
 
 TEST_F(ByteFileTest, SeesTheFileGrow) {

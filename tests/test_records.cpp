@@ -164,6 +164,10 @@ TEST(ChunkCatalogue, AStreamFormatIsChosenByTheStreamTypeInEitherCase) {
   EXPECT_EQ(StreamFormatRecord(StreamFormatOf(MakeId("vids"))), &kBitmapInfoHeader);
   EXPECT_EQ(StreamFormatRecord(StreamFormatOf(MakeId("AUDS"))), &kWaveFormatEx);
   EXPECT_EQ(StreamFormatRecord(StreamFormatOf(MakeId("txts"))), nullptr);
+  EXPECT_EQ(StreamFormatRecord(StreamFormatOf(MakeId("aUdS"))), &kWaveFormatEx);
+  // Only a to z have a case: a byte of the upper half that is 's' with bit 7 set is no 'S'.
+  EXPECT_EQ(StreamFormatRecord(StreamFormatOf(MakeId("vid\xF3"))), nullptr);
+  EXPECT_EQ(StreamFormatRecord(StreamFormatOf(MakeId("VID\xD3"))), nullptr);
 }
 
 }  // namespace

@@ -184,6 +184,24 @@ INSTANTIATE_TEST_SUITE_P(
                     FindingCase{"FfmpegInfoTags", ReadWhole(DataPath("info-tags.avi")), {}}),
     [](const testing::TestParamInfo<FindingCase>& info) { return std::string(info.param.name); });
 
+// More chunks without their pad byte than the rules keep from their one walk of the tree: each
+// rule that asks walks it again, and every one is still found, once, in file order.
+TEST(Findings, OfAFaultInEveryChunkAreFoundPastWhatIsKept) {
+  constexpr uint32_t kOddChunks = 70000;
+  std::string frames;
+  for (uint32_t i = 0; i < kOddChunks; ++i) frames += Header("00dc", 1) + "x";
+  TestFiles files;
+  const StructureResult result = ReadBytes(
+      files, Riff("AVI ", List("movi", frames + Chunk("00dc", "ab"))), {.everyFinding = true});
+  ASSERT_EQ(result.end, ReadEnd::Finished);
+  ASSERT_EQ(result.findings.Size(), kOddChunks);
+  for (uint32_t i = 0; i < kOddChunks; ++i) {
+    const FindingView finding = result.findings.At(i);
+    ASSERT_EQ(finding.kind, FindingKind::MissingPadByte) << i;
+    ASSERT_EQ(finding.offset, 24 + 9 * (i + 1)) << i;  // where the chunk after it begins
+  }
+}
+
 }  // namespace
 
 namespace {

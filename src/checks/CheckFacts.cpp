@@ -44,6 +44,8 @@ struct CheckFacts {
   // The ids of the streams of the first hdrl, and the chunks whose id is damaged.
   std::optional<StreamIds> streamIds;
   std::optional<std::vector<DamagedId>> damagedIds;
+  // Set once the tree was walked for its pads and gaps; empty when they were too many to keep.
+  std::optional<std::optional<SiblingFaults>> siblings;
 };
 
 namespace {
@@ -55,22 +57,54 @@ CheckFacts& FactsOf(const Checking& checking) {
 
 }  // namespace
 
+const SiblingFaults* KeptSiblingFaults(const Checking& checking) {
+  // A hostile file can leave a gap after every chunk: no more than this many are kept.
+  constexpr size_t kMostKept = 65536;
+  CheckFacts& facts = FactsOf(checking);
+  if (!facts.siblings) {
+    SiblingFaults found;
+    bool tooMany = false;
+    WalkSiblings(
+        checking.tree, checking.fileSize,
+        [&](const MissingPad& pad) {
+          if (found.pads.size() < kMostKept)
+            found.pads.push_back(pad);
+          else
+            tooMany = true;
+        },
+        [&](const Gap& gap) {
+          if (found.gaps.size() < kMostKept)
+            found.gaps.push_back(gap);
+          else
+            tooMany = true;
+        });
+    facts.siblings.emplace();
+    if (!tooMany) facts.siblings->emplace(std::move(found));
+  }
+  return facts.siblings->has_value() ? &**facts.siblings : nullptr;
+}
+
 const std::vector<uint32_t>& DamagedNodes(const Checking& checking) {
   CheckFacts& facts = FactsOf(checking);
   if (facts.damaged) return *facts.damaged;
   const ChunkTree& tree = checking.tree;
   std::vector<uint32_t> damaged;
+  // Siblings follow one another in the tree: the end of the list they lie in is worked out
+  // once for all of them.
+  uint32_t parent = kNoNode;
+  uint64_t parentEnd = 0;
   for (uint32_t i = 0; i < tree.Size(); ++i) {
     const ChunkNode& node = tree[i];
-    const bool pastParent = node.parent != kNoNode && !IsUnfilled(node) &&
-                            node.End() > ListEnd(tree, node.parent, checking.fileSize);
+    if (node.parent != kNoNode && node.parent != parent) {
+      parent = node.parent;
+      parentEnd = ListEnd(tree, parent, checking.fileSize);
+    }
+    const bool pastParent = node.parent != kNoNode && !IsUnfilled(node) && node.End() > parentEnd;
     if (node.badSize || pastParent) damaged.push_back(i);
   }
-  WalkSiblings(
-      tree, checking.fileSize, [](const MissingPad&) {},
-      [&](const Gap& found) {
-        if (found.holder != kNoNode) damaged.push_back(found.holder);
-      });
+  ForEachGap(checking, [&](const Gap& found) {
+    if (found.holder != kNoNode) damaged.push_back(found.holder);
+  });
   return *(facts.damaged = std::move(damaged));
 }
 

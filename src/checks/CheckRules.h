@@ -196,6 +196,31 @@ struct Gap {
 };
 template <typename OnPad, typename OnGap>
 void WalkSiblings(const ChunkTree& tree, uint64_t fileSize, OnPad&& onPad, OnGap&& onGap);
+// The pads and the gaps of that walk, each in file order, for the several rules that ask: the
+// first to ask walks the tree, and what it found is kept when it is little (a file that plays
+// has none), walked anew for each rule that asks when it is more.
+struct SiblingFaults {
+  std::vector<MissingPad> pads;
+  std::vector<Gap> gaps;
+};
+const SiblingFaults* KeptSiblingFaults(const Checking& checking);
+template <typename OnPad>
+void ForEachMissingPad(const Checking& checking, OnPad&& onPad) {
+  if (const SiblingFaults* kept = KeptSiblingFaults(checking)) {
+    for (const MissingPad& pad : kept->pads) onPad(pad);
+    return;
+  }
+  WalkSiblings(checking.tree, checking.fileSize, onPad, [](const Gap&) {});
+}
+template <typename OnGap>
+void ForEachGap(const Checking& checking, OnGap&& onGap) {
+  if (const SiblingFaults* kept = KeptSiblingFaults(checking)) {
+    for (const Gap& gap : kept->gaps) onGap(gap);
+    return;
+  }
+  WalkSiblings(
+      checking.tree, checking.fileSize, [](const MissingPad&) {}, onGap);
+}
 
 // "0x" and at least eight upper-case hexadecimal digits.
 std::string HexOffset(uint64_t offset);

@@ -112,17 +112,14 @@ void CheckPastParent(Checking& checking) {
 
 void CheckMissingPadByte(Checking& checking) {
   const ChunkTree& tree = checking.tree;
-  WalkSiblings(
-      tree, checking.fileSize,
-      [&](const MissingPad& pad) {
-        checking.Found(FindingKind::MissingPadByte, Severity::Warning, pad.next, pad.node,
-                       SizePlace(tree[pad.node].offset), [&] {
-                         return ChunkLabel(tree[pad.node]) + " has the odd size " +
-                                std::to_string(tree[pad.node].size) +
-                                ", and the next chunk follows it without a pad byte";
-                       });
-      },
-      [](const Gap&) {});
+  ForEachMissingPad(checking, [&](const MissingPad& pad) {
+    checking.Found(FindingKind::MissingPadByte, Severity::Warning, pad.next, pad.node,
+                   SizePlace(tree[pad.node].offset), [&] {
+                     return ChunkLabel(tree[pad.node]) + " has the odd size " +
+                            std::to_string(tree[pad.node].size) +
+                            ", and the next chunk follows it without a pad byte";
+                   });
+  });
 }
 
 namespace {
@@ -256,28 +253,25 @@ void ReportSkipped(Checking& checking, const SkippedRun& run) {
 void CheckSkippedBytes(Checking& checking) {
   const ChunkTree& tree = checking.tree;
   SkippedRun run;
-  WalkSiblings(
-      tree, checking.fileSize, [](const MissingPad&) {},
-      [&](const Gap& gap) {
-        // A writer's own bytes in a list of its own are a habit (HabitRules.cpp).
-        if (gap.holder != kNoNode && tree[gap.holder].children == 0 &&
-            tree[gap.holder].id == kListId && MayHoldPrivateBytes(tree[gap.holder].type))
-          return;
-        // A header that the file ends inside is part of the cut (past-end-of-file).
-        if (gap.length < kChunkHeaderSize && gap.offset + gap.length == checking.fileSize &&
-            gap.holder != kNoNode &&
-            ListEnd(tree, gap.holder, checking.fileSize) > checking.fileSize)
-          return;
-        if (!run.holders.empty() && run.offset + run.length == gap.offset) {
-          run.length += gap.length;
-          run.holders.push_back(gap.holder);
-          run.afterLastChunk = run.afterLastChunk && gap.afterLastChunk;
-          run.endsAfterLastChunk = gap.afterLastChunk;
-          return;
-        }
-        if (!run.holders.empty()) ReportSkipped(checking, run);
-        run = {gap.offset, gap.length, {gap.holder}, gap.afterLastChunk, gap.afterLastChunk};
-      });
+  ForEachGap(checking, [&](const Gap& gap) {
+    // A writer's own bytes in a list of its own are a habit (HabitRules.cpp).
+    if (gap.holder != kNoNode && tree[gap.holder].children == 0 && tree[gap.holder].id == kListId &&
+        MayHoldPrivateBytes(tree[gap.holder].type))
+      return;
+    // A header that the file ends inside is part of the cut (past-end-of-file).
+    if (gap.length < kChunkHeaderSize && gap.offset + gap.length == checking.fileSize &&
+        gap.holder != kNoNode && ListEnd(tree, gap.holder, checking.fileSize) > checking.fileSize)
+      return;
+    if (!run.holders.empty() && run.offset + run.length == gap.offset) {
+      run.length += gap.length;
+      run.holders.push_back(gap.holder);
+      run.afterLastChunk = run.afterLastChunk && gap.afterLastChunk;
+      run.endsAfterLastChunk = gap.afterLastChunk;
+      return;
+    }
+    if (!run.holders.empty()) ReportSkipped(checking, run);
+    run = {gap.offset, gap.length, {gap.holder}, gap.afterLastChunk, gap.afterLastChunk};
+  });
   if (!run.holders.empty()) ReportSkipped(checking, run);
 }
 

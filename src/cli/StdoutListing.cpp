@@ -6,8 +6,11 @@
 #include <cstring>
 #include <utility>
 
+#include "decoders/IndexRecords.h"
 #include "decoders/TextBytes.h"
 #include "platform/Charset1252.h"
+#include "platform/ShortCopy.h"
+#include "scanner/LineForms.h"
 
 namespace brisquen {
 
@@ -37,11 +40,11 @@ bool StdoutListing::AppendLine(const LinePieces& line) {
   if (line.spaces <= kSpaces.size() && line.text.size() <= kStep) {
     char* out = Room(line.lead.size() + kSpaces.size() + Utf8Room(line.text.size()) + 1);
     char* const start = out;
-    // A line without a lead may have no bytes to point at, which memcpy may not be given.
-    if (!line.lead.empty()) std::memcpy(out, line.lead.data(), line.lead.size());
-    out += line.lead.size();
+    out = CopyShort(out, line.lead.data(), line.lead.size());
     std::memcpy(out, kSpaces.data(), kSpaces.size());
-    out = WriteLineAsUtf8(out + line.spaces, line.text);
+    out += line.spaces;
+    out = line.plainText ? CopyShort(out, line.text.data(), line.text.size())
+                         : WriteShortLineAsUtf8(out, line.text);
     *out++ = '\n';
     used_ += static_cast<size_t>(out - start);
     return writeError_ == 0;
@@ -51,6 +54,32 @@ bool StdoutListing::AppendLine(const LinePieces& line) {
   WriteText(line.text);
   *Room(1) = '\n';
   ++used_;
+  return writeError_ == 0;
+}
+
+bool StdoutListing::AppendIndexFields(uint64_t indent, const unsigned char* entry,
+                                      LineForms& forms) {
+  if (writeError_ != 0) return false;
+  const std::span<const RecordField> fields = kIdx1Entry.fields;
+  const uint64_t spaces = LineForms::kIndexFieldSpaces + indent;
+  if (options_.forTerminal || spaces > kSpaces.size())
+    return ScanHost::AppendIndexFields(indent, entry, forms);
+  char* out = Room(fields.size() * (kSpaces.size() + Utf8Room(kMostFieldText) + 1));
+  char* const start = out;
+  for (size_t field = FieldIndex(Idx1EntryField::ckid) + 1; field < fields.size(); ++field) {
+    std::memcpy(out, kSpaces.data(), kSpaces.size());
+    out += spaces;
+    const uint64_t raw = RawValue(fields[field], entry);
+    if (ShownInPlainAscii(fields[field].form)) {
+      out = WriteFieldText(out, fields[field], raw);
+    } else {
+      char text[kMostFieldText];
+      out = WriteShortLineAsUtf8(
+          out, {text, static_cast<size_t>(WriteFieldText(text, fields[field], raw) - text)});
+    }
+    *out++ = '\n';
+  }
+  used_ += static_cast<size_t>(out - start);
   return writeError_ == 0;
 }
 

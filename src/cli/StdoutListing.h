@@ -27,6 +27,9 @@ class StdoutListing : public ScanHost {
 
   // False once a write has failed: the walk then ends.
   bool AppendLine(const LinePieces& line) override;
+  // An index entry's field lines are written from its bytes into the buffer, each field's text
+  // in place: the index of a file of a million chunks is three million of them.
+  bool AppendIndexFields(uint64_t indent, const unsigned char* entry, LineForms& forms) override;
   // The one clearing happens before the first line: nothing was written yet.
   void ClearLines() override {}
   void ShowFileName(std::string_view) override {}

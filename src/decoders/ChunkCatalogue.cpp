@@ -123,9 +123,9 @@ const RecordLayout* RecordById(uint32_t id) {
 
 BodyKind StreamFormatOf(uint32_t streamType) {
   // Writers spell stream types in either case.
-  const std::string type = FourCCToStr(streamType);
+  const uint32_t type = FoldAsciiId(streamType);
   for (const StreamFormatRow& format : kStreamFormats)
-    if (SameTextAscii(type, format.streamType)) return format.body;
+    if (type == FoldAsciiId(MakeId(format.streamType))) return format.body;
   return BodyKind::Plain;
 }
 

@@ -5,14 +5,14 @@
 #include "decoders/FourCC.h"
 #include "decoders/WaveFormatNames.h"
 #include "platform/Format.h"
+#include "platform/ShortCopy.h"
 
 namespace brisquen {
 
 namespace {
 
 char* Copy(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
+  return CopyShort(out, text.data(), text.size());
 }
 
 char* WriteFlagNames(char* out, uint32_t value, std::span<const FlagName> names) {

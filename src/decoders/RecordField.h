@@ -40,6 +40,25 @@ enum class FieldForm {
   Unsigned31,     // the low 31 bits of a 32-bit word, unsigned: bit 31 is a flag of its own
   KeyFrame31,     // "yes" when bit 31 of a 32-bit word is clear, "no" when it is set
 };
+// True for the forms whose text is only digits, letters of the source's own names and
+// punctuation: plain ASCII without a zero byte, whatever the field holds.
+constexpr bool ShownInPlainAscii(FieldForm form) {
+  switch (form) {
+    case FieldForm::Signed32:
+    case FieldForm::Signed16:
+    case FieldForm::Unsigned32:
+    case FieldForm::Unsigned16:
+    case FieldForm::Unsigned8:
+    case FieldForm::Unsigned64:
+    case FieldForm::Hex32:
+    case FieldForm::Hex64:
+    case FieldForm::Unsigned31:
+    case FieldForm::KeyFrame31:
+      return true;
+    default:
+      return false;
+  }
+}
 // Bit 31, which the 31-bit forms leave to a flag of its own.
 constexpr uint32_t kBit31 = 0x80000000u;
 

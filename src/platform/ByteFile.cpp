@@ -158,12 +158,18 @@ int64_t TByteFile::ReadThroughFile(void* buffer, int64_t count) {
     // bodies. The window is filled by what the last one bought: whole while reads got through
     // most of it, twice as far as they got otherwise, so that a file of large chunks costs a
     // few hundred bytes a chunk rather than the whole window.
-    const int64_t used = readEnd_ - windowStart_;
+    // A read a few bytes past the window's end (the next header of chunks a little larger
+    // than a small fill) would have been bought by a larger one: it counts as got through,
+    // or the fills of a walk over such chunks would stay small, one call to the system a chunk.
+    const int64_t windowEnd = windowStart_ + windowLength_;
+    const bool justPast =
+        windowLength_ > 0 && position_ >= windowEnd && position_ - windowEnd < kNearlyPast;
+    const int64_t used = (justPast ? position_ + count : readEnd_) - windowStart_;
     // Never less than the read asks for: a read short of the end of the file would be taken
     // for the file ending there.
     const int64_t fill =
         windowLength_ == 0 || used * 2 >= windowLength_
-            ? kWindowSize
+            ? (justPast ? std::clamp<int64_t>(2 * used, count, kWindowSize) : kWindowSize)
             : std::clamp<int64_t>(std::max(2 * used, count), kSmallestFill, kWindowSize);
     const int64_t got = ReadDirect(window_.data(), fill);
     if (got < 0) {

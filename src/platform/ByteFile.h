@@ -103,6 +103,8 @@ class TByteFile {
 
   static constexpr int64_t kWindowSize = 64 * 1024;
   static constexpr int64_t kSmallestFill = 512;
+  // How far past the window a read may begin and still count its window as read through.
+  static constexpr int64_t kNearlyPast = 4096;
   int fd_ = -1;
   int64_t position_ = 0;
   int64_t knownSize_ = 0;  // refreshed whenever the position reaches it: files may grow

@@ -105,11 +105,7 @@ QString LineToQString(std::string_view line) {
 char* WriteLineAsUtf8(char* out, std::string_view line) {
   // Nearly every line is plain ASCII: runs of such bytes are found eight at a time and copied
   // whole, and only the others go through the table.
-  constexpr uint64_t kOnes = 0x0101010101010101u;
-  constexpr uint64_t kHighBits = 0x8080808080808080u;
-  // A byte of 0 or of 128 and above ends a run of plain ASCII; the lowest bit of this mask
-  // marks the first such byte of a word (the lowest byte is the first in memory).
-  const auto notPlain = [](uint64_t word) { return (((word - kOnes) & ~word) | word) & kHighBits; };
+  const auto notPlain = NotPlainAscii;
   const auto& table = kUtf8Table;
   const char* at = line.data();
   const char* const end = at + line.size();

@@ -4,6 +4,8 @@
 // 0x9D) stand for the control characters of the same number, so every byte has a character.
 
 #include <QString>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -30,3 +32,39 @@ constexpr size_t Utf8Room(size_t bytes) {
   return 3 * bytes + 8;
 }
 char* WriteLineAsUtf8(char* out, std::string_view line);
+
+// True when one of the word's eight bytes is 0 or 128 and above: the end of a run of bytes that
+// are their own UTF-8. The lowest set bit marks the first such byte in memory (on a
+// little-endian machine).
+constexpr uint64_t NotPlainAscii(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  return (((word - kOnes) & ~word) | word) & kHighBits;
+}
+
+// The same as WriteLineAsUtf8, made without a call for a line of 8 to 32 plain ASCII bytes, as
+// most of a listing's texts are: its bytes are tested and copied in four overlapping words.
+inline char* WriteShortLineAsUtf8(char* out, std::string_view line) {
+  const size_t size = line.size();
+  if (size >= 8 && size <= 32) {
+    const char* at = line.data();
+    // Four words that cover the line: from its start, about its middle, to its end.
+    const size_t second = size >= 16 ? size / 2 - 8 : 0;
+    const size_t third = size >= 16 ? size / 2 : size - 8;
+    uint64_t first = 0, middle = 0, later = 0, last = 0;
+    std::memcpy(&first, at, 8);
+    std::memcpy(&middle, at + second, 8);
+    std::memcpy(&later, at + third, 8);
+    std::memcpy(&last, at + size - 8, 8);
+    if ((NotPlainAscii(first) | NotPlainAscii(middle) | NotPlainAscii(later) |
+         NotPlainAscii(last)) == 0) {
+      // Each word goes back where it came from; the overlaps write the same bytes twice.
+      std::memcpy(out, &first, 8);
+      std::memcpy(out + second, &middle, 8);
+      std::memcpy(out + third, &later, 8);
+      std::memcpy(out + size - 8, &last, 8);
+      return out + size;
+    }
+  }
+  return WriteLineAsUtf8(out, line);
+}

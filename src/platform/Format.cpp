@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -21,7 +22,30 @@ constexpr auto kHexPairs = [] {
   return pairs;
 }();
 
+namespace {
+// The eight digits of a 32-bit value worked out side by side in one 64-bit word: the offsets of
+// a listing of a million chunks are most of its numbers.
+void WriteHex8Swar(char* out, uint32_t value) {
+  uint64_t nibbles = value;
+  nibbles = (nibbles | nibbles << 16) & 0x0000FFFF0000FFFFu;
+  nibbles = (nibbles | nibbles << 8) & 0x00FF00FF00FF00FFu;
+  nibbles = (nibbles | nibbles << 4) & 0x0F0F0F0F0F0F0F0Fu;  // byte k holds nibble k
+  // '0' + n, and 7 more for the letters ('A' - '0' - 10).
+  const uint64_t letters = ((nibbles + 0x0606060606060606u) >> 4) & 0x0101010101010101u;
+  const uint64_t digits = nibbles + 0x3030303030303030u + letters * 7;
+  // The highest nibble is written first.
+  const uint64_t inOrder = __builtin_bswap64(digits);
+  std::memcpy(out, &inOrder, 8);
+}
+}  // namespace
+
 char* WriteHex(char* out, uint64_t value, int digits) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (digits == 8) {
+      WriteHex8Swar(out, static_cast<uint32_t>(value));
+      return out + 8;
+    }
+  }
   int i = digits;
   for (; i >= 2; i -= 2, value >>= 8)
     std::memcpy(out + i - 2, &kHexPairs[2 * static_cast<size_t>(value & 0xFF)], 2);

@@ -4,7 +4,9 @@
 #include <array>
 #include <cstring>
 
+#include "decoders/LittleEndian.h"
 #include "platform/Format.h"
+#include "platform/ShortCopy.h"
 #include "scanner/ScanResult.h"
 
 namespace brisquen {
@@ -26,8 +28,7 @@ constexpr auto kDumpedBytes = [] {
 constexpr size_t kHexPartWidth = 48;
 
 char* Copy(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
+  return CopyShort(out, text.data(), text.size());
 }
 
 // The hex part of 1 to 16 bytes padded to 48 characters, three spaces, the bytes as characters
@@ -65,6 +66,7 @@ char* LineForms::Start(uint64_t spaces) {
   line_.leadSpellsOffset = false;
   line_.spaces = spaces;
   line_.packed = {};
+  line_.plainText = false;
   return text_;
 }
 
@@ -74,6 +76,7 @@ char* LineForms::StartAt(uint64_t offset, uint64_t spaces) {
   line_.leadSpellsOffset = true;
   line_.spaces = spaces;
   line_.packed = {};
+  line_.plainText = false;
   return text_;
 }
 
@@ -108,7 +111,9 @@ const LinePieces& LineForms::Field(uint64_t indent, std::string_view text) {
 }
 
 const LinePieces& LineForms::Field(uint64_t indent, const RecordField& field, uint64_t raw) {
-  return Ended(WriteFieldText(Start(12 + indent), field, raw));
+  Ended(WriteFieldText(Start(12 + indent), field, raw));
+  line_.plainText = ShownInPlainAscii(field.form);
+  return line_;
 }
 
 const LinePieces& LineForms::Count(uint64_t indent, std::string_view label, int64_t number) {
@@ -126,26 +131,39 @@ const LinePieces& LineForms::HexDump(uint64_t indent, const unsigned char* bytes
 
 const LinePieces& LineForms::IndexEntry(uint64_t position, uint64_t indent, size_t field,
                                         uint64_t raw) {
-  Ended(WriteFieldText(StartAt(position, 3 + indent), kIdx1Entry.fields[field], raw));
+  Ended(
+      WriteFieldText(StartAt(position, kIndexEntrySpaces + indent), kIdx1Entry.fields[field], raw));
   PackIndexField(field, raw);
   return line_;
 }
 
 const LinePieces& LineForms::IndexField(uint64_t indent, size_t field, uint64_t raw) {
-  Ended(WriteFieldText(Start(14 + indent), kIdx1Entry.fields[field], raw));
+  const RecordField& shown = kIdx1Entry.fields[field];
+  Ended(WriteFieldText(Start(14 + indent), shown, raw));
+  line_.plainText = ShownInPlainAscii(shown.form);
   PackIndexField(field, raw);
   return line_;
 }
 
 void LineForms::PackIndexField(size_t field, uint64_t raw) {
   packed_[0] = static_cast<unsigned char>(field);
-  for (size_t i = 1; i < sizeof packed_; ++i, raw >>= 8)
-    packed_[i] = static_cast<unsigned char>(raw);
+  PutLe(packed_ + 1, raw, 4);
   line_.packed = {UnpackIndexField, packed_, sizeof packed_};
 }
 
 const LinePieces& LineForms::IndexField(uint64_t indent, std::string_view text) {
-  return Ended(Copy(Start(14 + indent), text));
+  return Ended(Copy(Start(kIndexFieldSpaces + indent), text));
+}
+
+bool LineForms::IndexFieldLines(ScanHost& host, uint64_t indent, const unsigned char* entry) {
+  const std::span<const RecordField> fields = kIdx1Entry.fields;
+  for (size_t field = FieldIndex(Idx1EntryField::ckid) + 1; field < fields.size(); ++field)
+    if (!host.AppendLine(IndexField(indent, field, RawValue(fields[field], entry)))) return false;
+  return true;
+}
+
+bool ScanHost::AppendIndexFields(uint64_t indent, const unsigned char* entry, LineForms& forms) {
+  return forms.IndexFieldLines(*this, indent, entry);
 }
 
 }  // namespace brisquen

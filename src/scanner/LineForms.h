@@ -38,6 +38,12 @@ class LineForms {
   // fourteen spaces, indent, "name: value" of a field of an idx1 entry, or a text
   const LinePieces& IndexField(uint64_t indent, size_t field, uint64_t raw);
   const LinePieces& IndexField(uint64_t indent, std::string_view text);
+  // The spaces before the indent of those two lines.
+  static constexpr uint64_t kIndexEntrySpaces = 3;
+  static constexpr uint64_t kIndexFieldSpaces = 14;
+  // The field lines of an idx1 entry of 16 bytes, one a field after the one that heads the
+  // entry's line; false as soon as the host refuses one.
+  bool IndexFieldLines(ScanHost& host, uint64_t indent, const unsigned char* entry);
 
  private:
   // A line whose text is written into text_: starts it and returns where its text goes.

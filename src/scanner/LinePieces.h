@@ -30,6 +30,9 @@ struct LinePieces {
   // True when the lead is that offset exactly as WriteOffsetLead spells it, as the maker wrote
   // it: a keeper of lines keeps the number alone without spelling it again to compare.
   bool leadSpellsOffset = false;
+  // True when the maker knows the text to be plain ASCII without a zero byte (a field's name
+  // and number): a writer of UTF-8 may copy it as it is.
+  bool plainText = false;
 
   // The line as it is shown: cut at its first zero byte.
   LinePieces Shown() const;

@@ -42,6 +42,14 @@ class LineSink {
       walkedFile_.Close();
     }
   }
+  // The field lines of an idx1 entry of 16 bytes after the one that heads its line.
+  void AppendIndexFields(const unsigned char* entry) {
+    if (refused_) return;
+    if (!host_.AppendIndexFields(Indent, entry, Line)) {
+      refused_ = true;
+      walkedFile_.Close();
+    }
+  }
   // The error line of that cause, noted; false, for the caller to pass on.
   bool Error(ErrorLineCause cause, int osError = 0) {
     NoteErrorLine(cause, osError);

@@ -56,12 +56,10 @@ bool DumpIndexEntry(ChunkReader& reader, LineSink& sink) {
     sink.NoteErrorLine(ErrorLineCause::ReadError, reader.LastError());
     return false;
   }
-  const std::span<const RecordField> fields = kIdx1Entry.fields;
   sink.Append(sink.Line.IndexEntry(static_cast<uint64_t>(reader.Position()), sink.Indent, 0,
                                    ReadField(Idx1EntryField::ckid, entry)));
   if (!reader.RecordDecoderPosition()) return false;
-  for (size_t field = FieldIndex(Idx1EntryField::ckid) + 1; field < fields.size(); ++field)
-    sink.Append(sink.Line.IndexField(sink.Indent, field, RawValue(fields[field], entry)));
+  sink.AppendIndexFields(entry);
   return true;
 }
 

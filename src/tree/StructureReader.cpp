@@ -191,9 +191,12 @@ bool StructureReader::FollowingIdAt(uint64_t at, uint32_t& id) {
 }
 
 bool StructureReader::Unfilled(uint64_t at, const Header& header, const OpenList& holder) {
+  // Asked of every chunk: only a form or a list can be unfilled, and the others are turned
+  // away before their type is read.
+  const bool form = header.id == kRiffId && holder.node == kNoNode;
+  if (!form && header.id != kListId) return false;
   uint32_t type = 0;
   if (!IdAt(at + kListTypeAt, type) || !IsPrintableId(type)) return false;
-  const bool form = header.id == kRiffId && holder.node == kNoNode;
   const bool movi = header.id == kListId && type == kMoviType;
   if (!form && !movi) return false;
   if (IsPlaceholderSize(header.size)) return true;
