@@ -112,6 +112,36 @@ Make StandardIndexBaseOff() {
   };
 }
 
+// A file built here with a bit of it flipped.
+Make BuiltWithBitFlipped(const std::string& bytes, size_t at, int bit) {
+  return [=](TestFiles& files) {
+    std::string flipped = bytes;
+    flipped[at + bit / 8] = static_cast<char>(flipped[at + bit / 8] ^ (1 << (bit % 8)));
+    return files.Write("flipped.avi", flipped);
+  };
+}
+
+// The sound AVI of AviFixtures.h with its frames in a LIST 'rec ' (its type at 232), and no
+// index.
+std::string SoundAviWithARecList() {
+  avi::Parts parts;
+  parts.flags = 0;
+  parts.idx1 = false;
+  parts.movi = {{"LIST", "rec " + Chunk("00dc", "abcd") + Chunk("00dc", "xyz")}};
+  return avi::SoundAvi(parts);
+}
+
+// The sound AVI of AviFixtures.h with three frames, at 224, 236 and 248, the second's code
+// flipped from "dc" to "db".
+Make FrameCodeBitFlipped() {
+  return [](TestFiles& files) {
+    avi::Parts parts;
+    parts.movi = {{"00dc", "abcd"}, {"00dc", "xyz"}, {"00dc", "efgh"}};
+    parts.totalFrames = parts.length = 3;
+    return files.Write("flipped.avi", avi::Patched(avi::SoundAvi(parts), 236 + 3, "b"));
+  };
+}
+
 // The OpenDML stand-in with the size of the first frame of its second form 8 too large: it
 // ends inside the header of the frame after it.
 Make StandardIndexFrameSizeFlipped() {
@@ -352,6 +382,56 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"SoundLengthDoubled", Patch(kVideo, 4468, Le32(6400)), "frame-count@4428", 1},
         // The movi after it is still movi.
         DamageCase{"HdrlSizeBitFlipped", FlipBit(kVideo, 16, 12), "bad-size@12", 1},
+        // A bit flipped in a list's type: what the list holds, where it lies, says its type.
+        DamageCase{"HdrlTypeBitFlipped", FlipBit(kVideo, 20, 0), "list-type@20", 1},
+        DamageCase{"StreamListTypeBitFlipped", FlipBit(kVideo, 96, 3), "list-type@96", 1},
+        DamageCase{"SoundStreamListTypeBitFlipped", FlipBit(kVideo, 4424, 30), "list-type@4424",
+                   1},
+        DamageCase{"InfoTypeBitFlipped", FlipBit("info-tags.avi", 4692, 8), "list-type@4692", 1},
+        DamageCase{"OdmlTypeBitFlipped",
+                   BuiltWithBitFlipped(avi::OpenDmlStandIn(), avi::OpenDmlStandIn().find("odml"),
+                                       17),
+                   "list-type@" + std::to_string(avi::OpenDmlStandIn().find("odml")), 1},
+        DamageCase{"RecTypeBitFlipped", BuiltWithBitFlipped(SoundAviWithARecList(), 232, 9),
+                   "list-type@232", 1},
+        DamageCase{"HdrlAndStreamListTypesBitFlipped",
+                   [](TestFiles& files) {
+                     std::string bytes = Data(kVideo);
+                     bytes[21] = 'D';
+                     bytes[96] = 'r';
+                     return files.Write("flipped.avi", bytes);
+                   },
+                   "list-type@96", 2},
+        // A bit flipped in a chunk's id gives it to another stream, or to none: idx1 gives the
+        // chunk its own id.
+        DamageCase{"SoundIdBitFlippedIntoTheVideoStream", Patch(kVideo, 10452, "00wb"),
+                   "index-entry@10452", 1},
+        DamageCase{"SoundIdBitFlippedIntoNoStream", Patch(kVideo, 12508, "21wb"),
+                   "index-entry@12508", 1},
+        DamageCase{"VideoIdBitFlippedIntoTheSoundStream", Patch(kVideo, 14564, "01dc"),
+                   "index-entry@14564", 1},
+        DamageCase{"FrameCodeBitFlipped", FrameCodeBitFlipped(), "index-entry@236", 1},
+        // Without an index, the stream headers tell: a stream that neither avih nor hdrl counts
+        // (video-pcm.avi without idx1, and without the avih flag that says it has one).
+        DamageCase{"SoundIdBitFlippedIntoNoStreamWithoutAnIndex",
+                   [](TestFiles& files) {
+                     std::string bytes = Data(kVideo).substr(0, 17392);
+                     bytes = avi::Patched(bytes, 4, Le32(17392 - 8));
+                     bytes = avi::Patched(bytes, 44, Le32(0x900));
+                     return files.Write("flipped.avi", avi::Patched(bytes, 12508, "21wb"));
+                   },
+                   "stream-count@12508", 2},
+        // In an AVIX form, the standard index gives the chunk its id.
+        DamageCase{"IdBitFlippedInAnExtensionForm",
+                   [](TestFiles& files) {
+                     const std::string bytes = avi::OpenDmlStandIn();
+                     return files.Write("flipped.avi",
+                                        avi::Patched(bytes, bytes.find("00dc", bytes.find("AVIX")),
+                                                     "01dc"));
+                   },
+                   "odml-index-entry@" + std::to_string(avi::OpenDmlStandIn().find(
+                                             "00dc", avi::OpenDmlStandIn().find("AVIX"))),
+                   1},
         DamageCase{"FirstFormTypedAvix", Patch(kVideo, 8, "AVIX"), "not-avi@8", 1},
         DamageCase{"JunkSizeTooLarge", Patch(kVideo, 4520, Le32(0x00100000)), "bad-size@4516", 1},
         DamageCase{"RiffSizeTooSmall", SizeChanged(kVideo, 4, -4096), "past-parent@9936", 1},
@@ -425,6 +505,13 @@ TEST(Damage, IsToldInPlainWords) {
             Lines{"RIFF 'AVI ' still has the size 0 that a writer leaves until it knows the "
                   "size: the recording was never finished, or was written into a pipe; 2 whole "
                   "frames and 4 whole sound chunks follow"});
+  EXPECT_EQ(messages(FlipBit(kVideo, 96, 3)),
+            Lines{"LIST at 0x00000058 has the type '{trl' where 'strl' belongs: it holds a "
+                  "stream header in hdrl"});
+  EXPECT_EQ(
+      messages(Patch(kVideo, 12508, "21wb")),
+      Lines{"'21wb' of 2048 bytes is one bit from '01wb', the id idx1 entry 2 gives it, which "
+            "fits a stream of the file where its own fits none: a bit of its id is damaged"});
   EXPECT_EQ(messages(Appended(kVideo, Data("audio-only.avi"))),
             Lines{"a second AVI file begins here"});
   EXPECT_EQ(messages(Patch(kVideo, 9944, Zeros(4))),

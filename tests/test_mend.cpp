@@ -157,6 +157,14 @@ const DamageCase kDamageCases[] = {
   {"HdrlSizeBitFlipped", [](const std::string& s) { return Put32(s, 16, 8892 ^ 0x1000); }, {kAll},
    {"0000000C corrected: LIST 'hdrl' size 12988 is written as the size of the headers it holds: "
     "its size reached into movi"}},
+  // A bit flipped in a list's type: the copy writes the type its place and chunks give it.
+  {"HdrlTypeBitFlipped", [](const std::string& s) { return avi::Patched(s, 20, "i"); }, {kAll},
+   {"0000000C corrected: LIST 'idrl' is written as LIST 'hdrl': it holds avih, as only hdrl does"}},
+  {"StreamListTypeBitFlipped", [](const std::string& s) {
+     return avi::Patched(s, kVideoStrl + 8, "{");
+   }, {kAll}, {
+     "00000058 corrected: LIST '{trl' is written as LIST 'strl': it holds a stream header in hdrl",
+   }},
   {"FirstFormTypedAvix", [](const std::string& s) { return avi::Patched(s, 8, "AVIX"); }, {kAll},
    {"00000000 corrected: RIFF 'AVIX' is written as RIFF 'AVI ': it holds the file's hdrl"}},
   // The frame whose tail the block zeroed is dropped with the chunks whose headers it took.
@@ -190,6 +198,25 @@ const DamageCase kDamageCases[] = {
   // Found by the random damage test: a bit flipped in an id damages that chunk alone.
   {"IdBitFlipped", [](const std::string& s) { return avi::Patched(s, kD + 3, "k"); },
    {{kA, kB, kC, kE, kF}}},
+  // A bit flipped in the digits of an id gives the chunk to another stream, or to none: its
+  // bytes are whole, but whose they are is not sure, and it is dropped.
+  {"SoundIdBitFlippedIntoTheVideoStream", [](const std::string& s) {
+     return avi::Patched(s, kB, "00wb");
+   }, {{kA, kC, kD, kE, kF}}, {
+     "000028D4 dropped: '00wb' of 2048 bytes has a damaged id: the old index names it '01wb'",
+   }},
+  {"VideoIdBitFlippedIntoTheSoundStream", [](const std::string& s) {
+     return avi::Patched(s, kD, "01dc");
+   }, {{kA, kB, kC, kE, kF}}, {
+     "000038E4 dropped: '01dc' of 500 bytes has a damaged id: the old index names it '00dc'",
+   }},
+  {"SoundIdBitFlippedIntoNoStreamWithoutAnIndex", [](const std::string& s) {
+     return avi::Patched(Put32(s.substr(0, kIdx1), kRiffSizeField, static_cast<uint32_t>(kIdx1 - 8)),
+                         kC, "21wb");
+   }, {{kA, kB, kD, kE, kF}}, {
+     "000030DC dropped: '21wb' of 2048 bytes has a damaged id: no stream's headers describe it, "
+     "and it is one bit from '01wb'",
+   }},
   // The old index's size makes the chunk whole: the copy keeps it with that size.
   {"SizeBitFlippedUp", [](const std::string& s) { return Put32(s, kC + 4, 2048 | 0x100000); },
    {kAll}, {

@@ -227,6 +227,8 @@ const StreamCase kStreamCases[] = {
    "txts", "oovi"},
   {"ACodeOfNoDataChunkInAStreamOfNoType", {{"00dc", "ab"}, {"00nc", "cd"}}, "",
    std::string(4, '\0'), "oovi"},
+  // A digit one bit from the stream's, of a stream that neither hdrl nor avih counts.
+  {"ADigitFlippedIntoNoStreamIsDropped", {{"00dc", "ab"}, {"20dc", "cd"}}, ""},
 };
 // clang-format on
 

@@ -140,12 +140,9 @@ std::string Judge(const damage::Case& made, const std::string& ffmpeg) {
 constexpr uint64_t kSuiteSeed = 2027;
 
 // The cases of the suite's seed whose damage the reading or the mending does not yet handle:
-// an id or a list type of one bit flipped into another that reads as sound. They are run and
-// counted, and one that passes is reported, so that the list only shrinks; scripts/random-damage
-// counts every case.
-const std::set<uint64_t> kStillFailing = {20,  21,  23,  51,  52,  56,  85,  87,  88,  89,  120,
-                                          150, 151, 153, 154, 183, 184, 185, 188, 218, 219, 220,
-                                          221, 250, 252, 253, 254, 285, 286, 287, 316, 317, 319};
+// none now. A case found failing is listed here until it is handled; one listed that passes is
+// reported, so that the list only shrinks; scripts/random-damage counts every case.
+const std::set<uint64_t> kStillFailing = {};
 
 TEST(RandomDamage, EachCaseHasFewFindingsNearItAndACopyOfTheChunksItLeftWhole) {
   const uint64_t seed = FromEnvironment("BRISQUEN_DAMAGE_SEED", kSuiteSeed);

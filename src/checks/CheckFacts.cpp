@@ -2,6 +2,7 @@
 // whether the file is cut short or was never finished, and whether a list's layout is damaged.
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -10,6 +11,9 @@
 #include "checks/CheckRules.h"
 #include "decoders/AviRecords.h"
 #include "decoders/ChunkIds.h"
+#include "tree/HdrlStreams.h"
+#include "tree/IndexMatch.h"
+#include "tree/StreamIds.h"
 #include "tree/WriterHabits.h"
 
 namespace brisquen {
@@ -37,6 +41,9 @@ struct CheckFacts {
   std::vector<bool> placeholdersNoted;
   std::unordered_map<uint32_t, Placeholders> placeholders;
   std::optional<bool> incomplete;
+  // The ids of the streams of the first hdrl, and the chunks whose id is damaged.
+  std::optional<StreamIds> streamIds;
+  std::optional<std::vector<DamagedId>> damagedIds;
   // Set once the tree was walked for its pads and gaps; empty when they were too many to keep.
   std::optional<std::optional<SiblingFaults>> siblings;
 };
@@ -179,7 +186,7 @@ bool IsAviForm(const ChunkTree& tree, uint32_t index) {
   if (form.type == kAviForm) return true;
   if (form.type != kAvixForm || form.row != 0) return false;
   const uint32_t first = tree.ChildAt(index, 0);
-  return first != kNoNode && tree[first].IsList() && tree[first].type == kHdrlType;
+  return first != kNoNode && IsListOfType(tree, first, kHdrlType);
 }
 
 std::optional<uint32_t> MoviOfForm(const Checking& checking, uint32_t idx1) {
@@ -202,11 +209,10 @@ uint32_t StreamsOfFile(const ChunkTree& tree) {
   // Without stream lists, every two-digit stream number may be one of the file's.
   constexpr uint32_t kEveryStreamNumber = 100;
   for (uint32_t i = 0; i < tree.Size(); ++i) {
-    if (!tree[i].IsList() || tree[i].type != kHdrlType) continue;
+    if (!IsListOfType(tree, i, kHdrlType)) continue;
     uint32_t streams = 0;
     for (uint32_t row = 0; row < tree.ChildCount(i); ++row) {
-      const ChunkNode& chunk = tree[tree.ChildAt(i, row)];
-      if (chunk.IsList() && chunk.type == kStrlType) ++streams;
+      if (IsListOfType(tree, tree.ChildAt(i, row), kStrlType)) ++streams;
     }
     // An hdrl that lost its stream lists tells nothing of the streams.
     return streams == 0 ? kEveryStreamNumber : streams;
@@ -299,11 +305,76 @@ bool LayoutDamageIn(const Checking& checking, uint32_t listType) {
   for (uint32_t i = 0; i < tree.Size(); ++i) {
     const ChunkNode& node = tree[i];
     within[i] = (node.parent != kNoNode && within[node.parent]) ||
-                (node.IsList() &&
-                 (node.type == listType || (listType == kMoviType && IsMoviList(tree, i))));
+                (node.IsList() && (node.type == listType || ListTypeOf(tree, i) == listType));
   }
   return std::any_of(damaged.begin(), damaged.end(),
                      [&](uint32_t node) { return bool{within[node]}; });
+}
+
+bool IdFitsAStream(const Checking& checking, uint32_t id) {
+  CheckFacts& facts = FactsOf(checking);
+  if (!facts.streamIds) {
+    std::vector<uint32_t> types;
+    for (const HdrlStream& stream :
+         ReadHdrlStreams(checking.tree, checking.bodies.File(), FirstHdrl(checking.tree)))
+      types.push_back(stream.type);
+    facts.streamIds.emplace(checking.tree, std::move(types));
+  }
+  return facts.streamIds->Fits(id);
+}
+
+std::optional<uint32_t> TrueIdOf(const Checking& checking, const ChunkNode& chunk, uint32_t indexed,
+                                 uint32_t indexedSize) {
+  if (chunk.IsList() || chunk.size != indexedSize || std::popcount(chunk.id ^ indexed) != 1 ||
+      !IdFitsAStream(checking, indexed) || IdFitsAStream(checking, chunk.id))
+    return std::nullopt;
+  return indexed;
+}
+
+const std::vector<DamagedId>& DamagedIds(Checking& checking) {
+  CheckFacts& facts = FactsOf(checking);
+  if (facts.damagedIds) return *facts.damagedIds;
+  facts.damagedIds.emplace();
+  // Without streams no id fits, and none is given back.
+  IdFitsAStream(checking, 0);
+  if (facts.streamIds->Streams() == 0) return *facts.damagedIds;
+  const ChunkTree& tree = checking.tree;
+  IndexMatch match(tree);
+  const auto named = [&](uint64_t offset, uint32_t id, uint32_t size) {
+    const uint32_t chunk = match.FindAt(offset);
+    if (chunk == kNoNode) return;
+    if (const std::optional<uint32_t> trueId = TrueIdOf(checking, tree[chunk], id, size))
+      facts.damagedIds->push_back({chunk, *trueId});
+  };
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    if (tree[i].End() > checking.fileSize) continue;
+    const bool idx1 = tree[i].body == BodyKind::Idx1;
+    if (!idx1 && tree[i].body != BodyKind::OdmlIndex) continue;
+    const IndexTable table = checking.bodies.Entries(tree[i]);
+    if (!idx1 && table.kind != IndexTable::Kind::StandardIndex) continue;
+    const uint64_t base = idx1 ? Idx1Base(checking, i, table) : table.base;
+    checking.bodies.ForEachEntry(
+        table, [&] { return !checking.Stopped(); },
+        [&](uint64_t, const IndexEntry& entry) {
+          if (idx1) {
+            named(base + entry[Idx1EntryField::dwChunkOffset],
+                  static_cast<uint32_t>(entry[Idx1EntryField::ckid]),
+                  static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength]));
+          } else if (const uint64_t body = base + entry[StandardIndexEntryField::dwOffset];
+                     body >= kChunkHeaderSize) {
+            named(body - kChunkHeaderSize, table.chunkId,
+                  static_cast<uint32_t>(entry[StandardIndexEntryField::dwSize] & ~kNotKeyFrame));
+          }
+        });
+  }
+  // An idx1 and a standard index may both name a chunk.
+  std::sort(facts.damagedIds->begin(), facts.damagedIds->end(),
+            [](const DamagedId& a, const DamagedId& b) { return a.node < b.node; });
+  facts.damagedIds->erase(
+      std::unique(facts.damagedIds->begin(), facts.damagedIds->end(),
+                  [](const DamagedId& a, const DamagedId& b) { return a.node == b.node; }),
+      facts.damagedIds->end());
+  return *facts.damagedIds;
 }
 
 }  // namespace brisquen

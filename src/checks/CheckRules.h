@@ -12,6 +12,7 @@
 #include "decoders/ChunkIds.h"
 #include "tree/DiskBlock.h"
 #include "tree/IndexMatch.h"
+#include "tree/ListTypes.h"
 #include "tree/MoviList.h"
 #include "tree/WriterHabits.h"
 
@@ -103,6 +104,23 @@ bool PlaceholdersHideChunks(const Checking& checking, uint32_t idx1, uint64_t en
 // The strl lists in the first hdrl: the streams of the file; 100 when there is no hdrl, or
 // none in it.
 uint32_t StreamsOfFile(const ChunkTree& tree);
+
+// The id a data chunk had before a bit of its id was flipped, where an entry of idx1 or of a
+// standard index names it at its offset with its size (`indexedSize`) and an id (`indexed`)
+// one bit from its own that fits a stream of the file, while its own fits none. Which of the
+// two ids is damaged, the chunk's or the entry's, the streams tell.
+std::optional<uint32_t> TrueIdOf(const Checking& checking, const ChunkNode& chunk, uint32_t indexed,
+                                 uint32_t indexedSize);
+// Whether an id names a stream of the file's hdrl and that stream's kind of chunk (StreamIds.h).
+bool IdFitsAStream(const Checking& checking, uint32_t id);
+// The data chunks whose id is damaged, by node, with their true ids, as the idx1 tables and
+// standard indexes of the file give them back. Read when first asked: only a chunk of an id that
+// fits no stream asks.
+struct DamagedId {
+  uint32_t node;
+  uint32_t id;
+};
+const std::vector<DamagedId>& DamagedIds(Checking& checking);
 
 // Where the offsets of an idx1 count from: its movi's type, or the start of the file.
 uint64_t Idx1Base(Checking& checking, uint32_t idx1, const IndexTable& table);
@@ -211,6 +229,8 @@ std::string HexOffset(uint64_t offset);
 std::string IdLabel(uint32_t id);
 // A chunk as messages name it: "'00dc'", "LIST 'movi'", "RIFF 'AVI '".
 std::string ChunkLabel(const ChunkNode& node);
+// What makes a list of a damaged type one of `type` (ListTypes.h): "it holds avih".
+std::string ListTypeEvidence(uint32_t type);
 // What the tree holds at an offset that something points at: "no chunk begins there",
 // "'00dc' of 496 bytes begins there" or "that lies past the end of the file".
 std::string WhatBeginsAt(const ChunkTree& tree, uint64_t fileSize, uint64_t offset);

@@ -27,6 +27,23 @@ std::string ChunkLabel(const ChunkNode& node) {
   return IdAsUtf8(node.id) + " " + IdLabel(node.type);
 }
 
+std::string ListTypeEvidence(uint32_t type) {
+  switch (type) {
+    case kHdrlType:
+      return "it holds avih, as only hdrl does";
+    case kStrlType:
+      return "it holds a stream header in hdrl";
+    case kOdmlType:
+      return "it holds dmlh in hdrl";
+    case kRecType:
+      return "it holds data chunks in 'movi'";
+    case kInfoType:
+      return "it holds INFO items";
+    default:
+      return "the data chunks it holds make it the movi list";
+  }
+}
+
 std::string WhatBeginsAt(const ChunkTree& tree, uint64_t fileSize, uint64_t offset) {
   if (offset >= fileSize) return "that lies past the end of the file";
   const uint32_t index = tree.FindAt(offset);

@@ -27,6 +27,7 @@
   RULE(Unfinished,      "unfinished",       CheckUnfinished)        \
   RULE(JoinedFile,      "joined-file",      CheckJoinedFile)        \
   RULE(MissingMovi,     "missing-movi",     CheckMissingMovi)       \
+  RULE(ListType,        "list-type",        CheckListTypes)         \
   RULE(BadSize,         "bad-size",         CheckBadSize)           \
   RULE(WriterHabit,     "writer-habit",     CheckWriterHabits)      \
   RULE(DeepNesting,     "deep-nesting",     CheckDeepNesting)       \

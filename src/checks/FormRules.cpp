@@ -1,5 +1,5 @@
 // The rules about the RIFF forms of a file: a recording never finished, a second file joined
-// to the first, and a form whose movi list is missing.
+// to the first, a form whose movi list is missing, and a list whose type is damaged.
 
 #include "checks/CheckRules.h"
 #include "decoders/ChunkIds.h"
@@ -96,7 +96,7 @@ void CheckMissingMovi(Checking& checking) {
     bool hdrl = false;
     for (uint32_t inner = 0; inner < tree.ChildCount(form); ++inner) {
       const uint32_t chunk = tree.ChildAt(form, inner);
-      hdrl = hdrl || (tree[chunk].IsList() && tree[chunk].type == kHdrlType);
+      hdrl = hdrl || IsListOfType(tree, chunk, kHdrlType);
     }
     uint32_t movi = FirstMoviOf(tree, form);
     // A form whose size is too small leaves its movi after it, at the top level.
@@ -107,18 +107,36 @@ void CheckMissingMovi(Checking& checking) {
     }
     if (!hdrl) continue;
     if (movi != kNoNode && tree[movi].type != kMoviType) {
-      checking.Found(
-          FindingKind::MissingMovi, Severity::Error, tree[movi].offset + kListTypeAt, movi,
-          ListHeaderPlace(tree[movi].offset), [&] {
-            return "LIST at " + HexOffset(tree[movi].offset) + " has the type " +
-                   IdLabel(tree[movi].type) +
-                   " where 'movi' belongs: the data chunks it holds make it the movi list";
-          });
+      checking.Found(FindingKind::MissingMovi, Severity::Error, tree[movi].offset + kListTypeAt,
+                     movi, ListHeaderPlace(tree[movi].offset), [&] {
+                       return "LIST at " + HexOffset(tree[movi].offset) + " has the type " +
+                              IdLabel(tree[movi].type) +
+                              " where 'movi' belongs: " + ListTypeEvidence(kMoviType);
+                     });
     } else if (movi == kNoNode && !incomplete) {
       checking.Found(FindingKind::MissingMovi, Severity::Error, tree[form].offset, form,
                      ListHeaderPlace(tree[form].offset),
                      [&] { return ChunkLabel(tree[form]) + " holds hdrl but no movi list"; });
     }
+  }
+}
+
+// A list of the headers whose type a flipped bit or other bytes damaged: its chunks are whole,
+// and where it lies and what it holds say its type. A movi list so damaged is the rule above's.
+// Players skip a list of a type they do not know: only INFO items are no loss to them.
+void CheckListTypes(Checking& checking) {
+  const ChunkTree& tree = checking.tree;
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    if (!ListTypeDamaged(tree, i)) continue;
+    const uint32_t type = ListTypeOf(tree, i);
+    if (type == kMoviType) continue;
+    const Severity severity = type == kInfoType ? Severity::Warning : Severity::Error;
+    checking.Found(FindingKind::ListType, severity, tree[i].offset + kListTypeAt, i,
+                   ListHeaderPlace(tree[i].offset), [&] {
+                     return "LIST at " + HexOffset(tree[i].offset) + " has the type " +
+                            IdLabel(tree[i].type) + " where " + IdLabel(type) +
+                            " belongs: " + ListTypeEvidence(type);
+                   });
   }
 }
 

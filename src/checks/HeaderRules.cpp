@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "checks/CheckRules.h"
@@ -82,7 +83,9 @@ struct ChunkCounts {
   std::vector<uint64_t> paletteChanges;
 };
 
-ChunkCounts CountChunks(const ChunkTree& tree, size_t streams) {
+// A chunk whose id a flipped bit damaged counts as the chunk of its true id.
+ChunkCounts CountChunks(Checking& checking, size_t streams) {
+  const ChunkTree& tree = checking.tree;
   ChunkCounts counts;
   counts.framesInFirstForm.assign(streams, 0);
   counts.frames.assign(streams, 0);
@@ -104,12 +107,20 @@ ChunkCounts CountChunks(const ChunkTree& tree, size_t streams) {
       continue;
     }
     if (moviDepth == kOutside) continue;
-    const int stream = StreamOfDataChunk(node.id);
+    uint32_t id = node.id;
+    if (StreamOfDataChunk(id) >= 0 && !IdFitsAStream(checking, id)) {
+      const std::vector<DamagedId>& damaged = DamagedIds(checking);
+      const auto at = std::lower_bound(
+          damaged.begin(), damaged.end(), i,
+          [](const DamagedId& chunk, uint32_t index) { return chunk.node < index; });
+      if (at != damaged.end() && at->node == i) id = at->id;
+    }
+    const int stream = StreamOfDataChunk(id);
     if (stream < 0 || static_cast<size_t>(stream) >= streams) continue;
-    if (IsVideoFrameId(node.id)) {
+    if (IsVideoFrameId(id)) {
       ++counts.frames[stream];
       if (counts.forms <= 1) ++counts.framesInFirstForm[stream];
-    } else if (IsAudioDataId(node.id)) {
+    } else if (IsAudioDataId(id)) {
       ++counts.audioChunks[stream];
       counts.audioBytes[stream] += node.size;
     } else if (IdChar(node.id, 2) == 'p' && IdChar(node.id, 3) == 'c') {
@@ -131,7 +142,7 @@ void CheckFrameCount(Checking& checking) {
   if (!movi) return;
   const Headers headers = FindHeaders(checking);
   const ChunkTree& tree = checking.tree;
-  const ChunkCounts counts = CountChunks(tree, headers.streams.size());
+  const ChunkCounts counts = CountChunks(checking, headers.streams.size());
   // Sound of samples of one size: its length counts them, which players show as its duration.
   for (size_t s = 0; s < headers.streams.size(); ++s) {
     const Stream& stream = headers.streams[s];
@@ -207,9 +218,56 @@ void CheckFrameCount(Checking& checking) {
   }
 }
 
+namespace {
+
+// Data chunks of movi whose id names a stream that neither avih nor hdrl counts, one bit from
+// an id of a stream of the file: a bit of the id flipped. Where an index names the chunk, its
+// rule says so with the true id; a stream's chunks by the hundred are a stream lost, not this.
+void CheckStreamsOfChunks(Checking& checking, uint64_t counted) {
+  const ChunkTree& tree = checking.tree;
+  std::vector<uint32_t> strays;
+  std::unordered_map<uint32_t, uint32_t> ofId;
+  for (uint32_t i = 0; i < tree.Size(); ++i) {
+    const ChunkNode& node = tree[i];
+    const int stream = StreamOfDataChunk(node.id);
+    if (node.IsList() || stream < 0 || static_cast<uint64_t>(stream) < counted ||
+        IsStandardIndexId(node.id) || node.parent == kNoNode ||
+        !(IsMoviList(tree, node.parent) || IsListOfType(tree, node.parent, kRecType)))
+      continue;
+    strays.push_back(i);
+    ++ofId[node.id];
+  }
+  if (strays.empty()) return;
+  const std::vector<DamagedId>& named = DamagedIds(checking);
+  for (const uint32_t i : strays) {
+    const ChunkNode& node = tree[i];
+    const auto known =
+        std::lower_bound(named.begin(), named.end(), i,
+                         [](const DamagedId& chunk, uint32_t index) { return chunk.node < index; });
+    if (ofId[node.id] > 1 || (known != named.end() && known->node == i)) continue;
+    uint32_t near = 0;
+    for (int bit = 0; bit < 32 && near == 0; ++bit)
+      if (IdFitsAStream(checking, node.id ^ (1u << bit))) near = node.id ^ (1u << bit);
+    if (near == 0) continue;
+    checking.Found(
+        FindingKind::StreamCount, Severity::Error, node.offset, i, IdPlace(node.offset), [&] {
+          return ChunkLabel(node) + " of " + CountedNoun(node.size, "byte", "bytes") +
+                 " names stream " + std::to_string(StreamOfDataChunk(node.id)) +
+                 ", which neither avih nor hdrl counts, and is one bit from " + IdLabel(near) +
+                 ", an id of a stream of the file: a bit of its id "
+                 "is damaged";
+        });
+  }
+}
+
+}  // namespace
+
 void CheckStreamCount(Checking& checking) {
   const Headers headers = FindHeaders(checking);
   if (headers.avih == kNoNode) return;
+  const std::optional<uint64_t> avihStreams =
+      FieldValue(headers.avihFields, MainHeaderField::dwStreams);
+  CheckStreamsOfChunks(checking, std::max<uint64_t>(headers.streamLists, avihStreams.value_or(0)));
   const uint32_t hdrl = checking.tree[headers.avih].parent;
   if (hdrl != kNoNode && checking.tree[hdrl].End() > checking.fileSize) return;
   if (LayoutDamageIn(checking, kHdrlType)) return;
@@ -233,7 +291,7 @@ void CheckStreamTypes(Checking& checking) {
   if (hdrl == kNoNode) return;
   // Numbered as the data chunks number them: every stream hdrl describes, its list whole or not.
   const std::vector<HdrlStream> streams = ReadHdrlStreams(tree, checking.bodies.File(), hdrl);
-  const ChunkCounts counts = CountChunks(tree, streams.size());
+  const ChunkCounts counts = CountChunks(checking, streams.size());
   for (size_t s = 0; s < streams.size(); ++s) {
     const HdrlStream& stream = streams[s];
     if (stream.strh == kNoNode) continue;

@@ -114,6 +114,17 @@ std::optional<int64_t> ShiftOf(Checking& checking, const IndexTable& table, uint
   return best;
 }
 
+// What a finding at a data chunk whose id a flipped bit damaged says, where entry `number` of
+// `index` gives the chunk its true id `id`.
+std::string DamagedIdText(const ChunkNode& chunk, const std::string& index, uint64_t number,
+                          uint32_t id) {
+  return ChunkLabel(chunk) + " of " + CountedNoun(chunk.size, "byte", "bytes") +
+         " is one bit from " + IdLabel(id) + ", the id " + index + " entry " +
+         std::to_string(number) +
+         " gives it, which fits a stream of the file where its own fits none: a bit of its id is "
+         "damaged";
+}
+
 // A chunk right after a fault of layout (a chunk of bad size, bytes that form no chunk): the
 // finding at the fault names the shift.
 bool AfterLayoutFault(const ChunkTree& tree, uint64_t offset) {
@@ -417,10 +428,27 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
     uint64_t count = 0, first = 0, position = 0, lastTarget = 0;
   } disorder;
   EntryFlags flags(streams, pcm);
+  // The entry names the chunk at its place with the chunk's own id, which a flipped bit of the
+  // chunk's changed: the finding is at the chunk, where the damage is.
+  const auto damagedId = [&](uint64_t number, const IndexEntry& entry, uint64_t target) {
+    const uint32_t named = target < checking.fileSize ? match.FindAt(target) : kNoNode;
+    const auto ckid = static_cast<uint32_t>(entry[Idx1EntryField::ckid]);
+    if (named == kNoNode || !TrueIdOf(checking, tree[named], ckid,
+                                      static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength])))
+      return false;
+    holdBack([&checking, &tree, named, number, ckid, target] {
+      checking.Found(FindingKind::IndexEntry, Severity::Error, target, named, IdPlace(target),
+                     [&] { return DamagedIdText(tree[named], "idx1", number, ckid); },
+                     {.entry = number, .target = target});
+    });
+    return true;
+  };
   const bool whole = ForEachEntry(checking, table, [&](uint64_t number, const IndexEntry& entry) {
     if (Idx1EntryMatches(match, entry, base)) {
       if (!heldBack.empty()) report();
       const uint64_t target = base + entry[Idx1EntryField::dwChunkOffset];
+      // A frame's code ("dc", "db") flipped is the same frame to the index.
+      damagedId(number, entry, target);
       if (target < disorder.lastTarget && disorder.count++ == 0) {
         disorder.first = number;
         disorder.position = entry.position;
@@ -468,6 +496,7 @@ void CheckIdx1(Checking& checking, uint32_t idx1, const Cut& cut, uint32_t strea
       run = {gap, number, number, entry.position, target, target};
       return;
     }
+    if (damagedId(number, entry, target)) return;
     holdBack([&checking, &tree, idx1, number, entry, target, from] {
       checking.Found(
           FindingKind::IndexEntry, Severity::Error, entry.position, idx1, EntryRowPlace(),
@@ -628,6 +657,15 @@ void CheckStandardIndex(Checking& checking, uint32_t ix, const IndexTable& table
     const auto size = static_cast<uint32_t>(entry[StandardIndexEntryField::dwSize] & ~kNotKeyFrame);
     const uint64_t header = body >= kChunkHeaderSize ? body - kChunkHeaderSize : 0;
     if (header >= checking.fileSize && cut.IsCut()) return;
+    // The entry names the chunk there with its true id: the finding is at the chunk.
+    if (const uint32_t named = body >= kChunkHeaderSize ? match.FindAt(header) : kNoNode;
+        named != kNoNode && TrueIdOf(checking, tree[named], table.chunkId, size)) {
+      checking.Found(
+          FindingKind::OdmlIndexEntry, Severity::Error, header, named, IdPlace(header),
+          [&] { return DamagedIdText(tree[named], ChunkLabel(tree[ix]), number, table.chunkId); },
+          {.entry = number, .target = header});
+      return;
+    }
     checking.Found(
         FindingKind::OdmlIndexEntry, Severity::Error, entry.position, ix, EntryRowPlace(),
         [&] {

@@ -18,7 +18,7 @@ bool IsFrameId(uint32_t id) {
 bool InMovi(const ChunkTree& tree, uint32_t node) {
   for (uint32_t at = tree[node].parent; at != kNoNode; at = tree[at].parent) {
     if (IsMoviList(tree, at)) return true;
-    if (!(tree[at].IsList() && tree[at].type == kRecType)) return false;
+    if (!IsListOfType(tree, at, kRecType)) return false;
   }
   return false;
 }

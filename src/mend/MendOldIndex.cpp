@@ -21,6 +21,19 @@ MendOldIndex::MendOldIndex(const MendInput& input, const MendPlan& plan) {
     std::stable_sort(entries_.begin(), entries_.end(), byOffset);
 }
 
+MendOldIndex::Entry MendOldIndex::Make(uint64_t offset, uint32_t size, uint32_t id, bool keyFrame) {
+  const int stream = StreamOfDataChunk(id);
+  return {offset, size, keyFrame, stream < 0 ? kNoDigits : static_cast<uint8_t>(stream),
+          static_cast<uint16_t>(id >> 16)};
+}
+
+uint32_t MendOldIndex::Entry::Id() const {
+  // Digits that are none give an id of no stream.
+  const uint32_t digits =
+      stream == kNoDigits ? 0 : (uint32_t{'0'} + stream / 10) | (uint32_t{'0'} + stream % 10) << 8;
+  return digits | uint32_t{code} << 16;
+}
+
 void MendOldIndex::ReadStandardIndexes(const MendInput& input, uint32_t form) {
   const ChunkTree& tree = input.tree;
   ChunkBodies bodies(input.file);
@@ -35,8 +48,8 @@ void MendOldIndex::ReadStandardIndexes(const MendInput& input, uint32_t form) {
           const auto word = static_cast<uint32_t>(entry[StandardIndexEntryField::dwSize]);
           const uint64_t body = table.base + entry[StandardIndexEntryField::dwOffset];
           if (body < kChunkHeaderSize) return;
-          entries_.push_back(
-              {body - kChunkHeaderSize, word & ~kNotKeyFrame, (word & kNotKeyFrame) == 0});
+          entries_.push_back(Make(body - kChunkHeaderSize, word & ~kNotKeyFrame, table.chunkId,
+                                  (word & kNotKeyFrame) == 0));
           keyFramesNamed_ = keyFramesNamed_ || entries_.back().keyFrame;
         });
   }
@@ -58,9 +71,10 @@ void MendOldIndex::ReadIdx1(const MendInput& input, uint32_t form, uint32_t movi
       [&](uint64_t, const IndexEntry& entry) {
         const auto flags = static_cast<uint32_t>(entry[Idx1EntryField::dwFlags]);
         if ((flags & kIdx1ListFlag) != 0) return;
-        entries_.push_back({base + entry[Idx1EntryField::dwChunkOffset],
-                            static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength]),
-                            (flags & kIdx1KeyFrameFlag) != 0});
+        entries_.push_back(Make(base + entry[Idx1EntryField::dwChunkOffset],
+                                static_cast<uint32_t>(entry[Idx1EntryField::dwChunkLength]),
+                                static_cast<uint32_t>(entry[Idx1EntryField::ckid]),
+                                (flags & kIdx1KeyFrameFlag) != 0));
         keyFramesNamed_ = keyFramesNamed_ || entries_.back().keyFrame;
       });
 }

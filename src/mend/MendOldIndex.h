@@ -19,7 +19,13 @@ class MendOldIndex {
     uint64_t offset;  // of the chunk's header in the file
     uint32_t size;
     bool keyFrame;
+    // The id it gives the chunk, in two parts that fill the entry's 16 bytes: its stream's
+    // digits as a number (kNoDigits where they are none), and its last two bytes.
+    uint8_t stream;
+    uint16_t code;
+    uint32_t Id() const;
   };
+  static constexpr uint8_t kNoDigits = 0xFF;
 
   // Reads the first idx1 that the plan's form holds beside its 'movi', and the standard indexes
   // in it and its extensions.
@@ -35,6 +41,7 @@ class MendOldIndex {
  private:
   void ReadIdx1(const MendInput& input, uint32_t form, uint32_t movi);
   void ReadStandardIndexes(const MendInput& input, uint32_t form);
+  static Entry Make(uint64_t offset, uint32_t size, uint32_t id, bool keyFrame);
 
   std::vector<Entry> entries_;
   mutable size_t next_ = 0;  // where the last search ended

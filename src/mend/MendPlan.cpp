@@ -11,7 +11,9 @@
 #include "mend/MendStreamHeaders.h"
 #include "mend/MendStreams.h"
 #include "tree/ChunkBodies.h"
+#include "tree/ListTypes.h"
 #include "tree/MoviList.h"
+#include "tree/StreamIds.h"
 #include "tree/WriterHabits.h"
 
 namespace brisquen {
@@ -99,7 +101,7 @@ class Planner {
   uint32_t FirstChild(uint32_t list, uint32_t type) const {
     for (uint32_t row = 0; row < tree_.ChildCount(list); ++row) {
       const uint32_t child = tree_.ChildAt(list, row);
-      if (tree_[child].IsList() && tree_[child].type == type) return child;
+      if (IsListOfType(tree_, child, type)) return child;
     }
     return kNoNode;
   }
@@ -118,7 +120,7 @@ class Planner {
       uint32_t end = row + 1;
       for (; end < tree_.ChildCount(form); ++end) {
         const ChunkNode& held = tree_[tree_.ChildAt(form, end)];
-        const bool movable = held.IsList() ? held.type == kRecType
+        const bool movable = held.IsList() ? IsListOfType(tree_, tree_.ChildAt(form, end), kRecType)
                                            : held.id == kJunkId || StreamOfDataChunk(held.id) >= 0;
         if (!movable || held.offset >= node.End()) break;
       }
@@ -174,7 +176,7 @@ class Planner {
         const uint32_t child = tree_.ChildAt(headers.hdrl, row);
         if (tree_[child].body == BodyKind::MainHeader && headers.avih == kNoNode)
           headers.avih = child;
-        if (tree_[child].IsList() && tree_[child].type == kOdmlType) FindDmlh(child);
+        if (IsListOfType(tree_, child, kOdmlType)) FindDmlh(child);
       }
     }
     if (headers.avih == kNoNode) {
@@ -391,6 +393,11 @@ class Planner {
       // An hdrl whose size reaches into movi is written with the size of what it holds.
       const bool hdrlIntoMovi = child == headers_.hdrl && node.IsList();
       if (hdrlIntoMovi || (!node.badSize && !typeless && Whole(child) && node.size >= shortest)) {
+        if (ListTypeDamaged(tree_, child)) {
+          Say(node.offset, MendActionKind::Corrected,
+              ChunkLabel(node) + " is written as LIST " + IdLabel(ListTypeOf(tree_, child)) + ": " +
+                  ListTypeEvidence(ListTypeOf(tree_, child)));
+        }
         if (node.IsList()) CheckHeaderSizes(child);
         continue;
       }
@@ -661,7 +668,7 @@ class Planner {
       } else if (node.IsList() && node.depth > kDeepestList) {
         Drop(child, "lies inside " + std::to_string(node.depth) +
                         " lists, deeper than any list of frames");
-      } else if (node.IsList() && node.type == kRecType) {
+      } else if (IsListOfType(tree_, child, kRecType)) {
         WalkMovi(child);
       } else if (node.IsList()) {
         Drop(child, "is a list that 'movi' does not hold");
@@ -732,6 +739,49 @@ class Planner {
          "inside it");
   }
 
+  // An id that a stream's headers describe, of that stream's kind of chunk.
+  bool FitsAStream(uint32_t id) {
+    const int stream = StreamOfDataChunk(id);
+    if (stream < 0 || static_cast<size_t>(stream) >= headers_.streams.size()) return false;
+    const MendStream& of = headers_.streams[static_cast<size_t>(stream)];
+    if (!streamIds_) {
+      std::vector<uint32_t> types;
+      for (const MendStream& each : headers_.streams) types.push_back(each.type);
+      streamIds_.emplace(tree_, std::move(types));
+    }
+    return DescribesChunk(of, id) && HasCodeOfItsStream(of, id) && streamIds_->Fits(id);
+  }
+
+  // Why a bit flipped in the id of a data chunk of `stream` gave it to another stream or to
+  // none, or another code than its stream's, or nothing. Its bytes are whole, but whose they
+  // are is not sure: it is dropped, and never given to a stream that is not its own. Its own
+  // id fits no stream, and the old index names the chunk of this size here with an id one bit
+  // from it that fits one; or, without such an entry, one bit from its id is an id that fits a
+  // stream, and its own is of a stream that avih does not count either (where avih counts it,
+  // hdrl may have lost that stream's list, and the mending refuses).
+  std::string DamagedIdOf(const ChunkNode& node, int stream) {
+    if (FitsAStream(node.id)) return "";
+    const std::optional<MendOldIndex::Entry> old = oldIndex_->At(node.offset);
+    if (old && old->size == node.size && std::popcount(old->Id() ^ node.id) == 1 &&
+        FitsAStream(old->Id()))
+      return "has a damaged id: the old index names it " + IdLabel(old->Id());
+    if (static_cast<size_t>(stream) < StreamsAvihCounts()) return "";
+    for (int bit = 0; bit < 32; ++bit)
+      if (const uint32_t near = node.id ^ (1u << bit); FitsAStream(near))
+        return "has a damaged id: no stream's headers describe it, and it is one bit from " +
+               IdLabel(near);
+    return "";
+  }
+
+  uint64_t StreamsAvihCounts() {
+    if (!avihStreams_) {
+      ChunkBodies bodies(input_.file);
+      avihStreams_ =
+          FieldValue(bodies.Fields(tree_[headers_.avih]), MainHeaderField::dwStreams).value_or(0);
+    }
+    return *avihStreams_;
+  }
+
   void KeepOrDrop(uint32_t index) {
     const ChunkNode& node = tree_[index];
     // An unfinished recording's movi holds what its writer wrote after the frames of the
@@ -750,6 +800,10 @@ class Planner {
     const int stream = StreamOfDataChunk(node.id);
     if (stream < 0) {
       Drop(index, "names no stream of the file");
+      return;
+    }
+    if (const std::string damaged = DamagedIdOf(node, stream); !damaged.empty()) {
+      Drop(index, damaged);
       return;
     }
     // Chunks are never given to a stream that is not theirs, nor left out while the copy
@@ -855,6 +909,8 @@ class Planner {
   MendHeaders headers_;
   const MendOldIndex* oldIndex_ = nullptr;
   std::vector<uint32_t> superIndexes_;  // the streams' indx chunks, sorted
+  std::optional<uint64_t> avihStreams_;  // avih's dwStreams, read when first asked
+  std::optional<StreamIds> streamIds_;
   std::vector<unsigned char> frameBytes_;
   uint64_t bound_ = 0;
   uint32_t looseMoviEnd_ = 0;  // the form's row after the chunks of a movi that passes it

@@ -9,6 +9,7 @@
 #include "decoders/ChunkIds.h"
 #include "decoders/LittleEndian.h"
 #include "mend/CopyLayout.h"
+#include "tree/ListTypes.h"
 
 namespace brisquen {
 
@@ -255,9 +256,10 @@ class Writer {
     } else if (const int room = SuperIndexIn(plan_, index); room >= 0) {
       done = SuperIndex(static_cast<size_t>(room), index);
     } else if (node.IsList()) {
+      // A damaged type is written as the one the list's place and chunks give it.
       done =
-          EndRun() &&
-          ListHeader(node.id, HeaderChunkSize(tree_, plan_, index) - kChunkHeaderSize, node.type);
+          EndRun() && ListHeader(node.id, HeaderChunkSize(tree_, plan_, index) - kChunkHeaderSize,
+                                 ListTypeOf(tree_, index));
       for (uint32_t row = 0; done && row < tree_.ChildCount(index); ++row)
         done = RestoredRun(plan_, tree_.ChildAt(index, row)) > 0
                    ? WriteRestoredList(index, row)

@@ -4,6 +4,7 @@
 #include "decoders/ChunkCatalogue.h"
 #include "decoders/ChunkIds.h"
 #include "tree/ChunkBodies.h"
+#include "tree/ListTypes.h"
 
 namespace brisquen {
 
@@ -12,10 +13,6 @@ namespace {
 // The most chunks read inside a JUNK that may be a renamed stream list: real ones hold four
 // or five (strh, strf, a reserved JUNK, strn, vprp).
 constexpr int kMostRenamedChunks = 16;
-
-bool IsStreamList(const ChunkNode& node) {
-  return node.IsList() && node.type == kStrlType;
-}
 
 class StreamFinder {
  public:
@@ -26,7 +23,7 @@ class StreamFinder {
     for (uint32_t row = 0; row < count; ++row) {
       const uint32_t child = tree_.ChildAt(hdrl, row);
       const ChunkNode& node = tree_[child];
-      if (IsStreamList(node)) {
+      if (IsListOfType(tree_, child, kStrlType)) {
         FromList(child);
       } else if (node.body == BodyKind::StreamHeader) {
         row += FromBareChunks(hdrl, row) - 1;
@@ -152,7 +149,7 @@ std::vector<HdrlStream> ReadHdrlStreams(const ChunkTree& tree, SizedFile& file, 
 
 uint32_t FirstHdrl(const ChunkTree& tree) {
   for (uint32_t i = 0; i < tree.Size(); ++i)
-    if (tree[i].IsList() && tree[i].id == kListId && tree[i].type == kHdrlType) return i;
+    if (IsListOfType(tree, i, kHdrlType)) return i;
   return kNoNode;
 }
 
