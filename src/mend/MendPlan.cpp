@@ -908,7 +908,7 @@ class Planner {
   MendPlan plan_;
   MendHeaders headers_;
   const MendOldIndex* oldIndex_ = nullptr;
-  std::vector<uint32_t> superIndexes_;  // the streams' indx chunks, sorted
+  std::vector<uint32_t> superIndexes_;   // the streams' indx chunks, sorted
   std::optional<uint64_t> avihStreams_;  // avih's dwStreams, read when first asked
   std::optional<StreamIds> streamIds_;
   std::vector<unsigned char> frameBytes_;
