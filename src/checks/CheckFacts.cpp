@@ -44,6 +44,7 @@ struct CheckFacts {
   // The ids of the streams of the first hdrl, and the chunks whose id is damaged.
   std::optional<StreamIds> streamIds;
   std::optional<std::vector<DamagedId>> damagedIds;
+  std::optional<ShortListEnds> shortListEnds;
   // Set once the tree was walked for its pads and gaps; empty when they were too many to keep.
   std::optional<std::optional<SiblingFaults>> siblings;
 };
@@ -57,6 +58,59 @@ CheckFacts& FactsOf(const Checking& checking) {
 
 }  // namespace
 
+ShortListEnds::ShortListEnds(const ChunkTree& tree, uint64_t fileSize) {
+  // A list's last child comes after it in the tree: from the last node back, each list finds
+  // its last child's end already worked out.
+  const auto after = [](const std::pair<uint32_t, uint64_t>& entry, uint32_t node) {
+    return entry.first > node;
+  };
+  for (uint32_t i = tree.Size(); i-- > 0;) {
+    const ChunkNode& node = tree[i];
+    if (!node.IsList() || !node.badSize) continue;
+    uint64_t end = 0;
+    if (node.children != 0) {
+      const uint32_t last = tree.ChildAt(i, node.children - 1);
+      end = std::min(tree[last].PaddedEnd(), fileSize);
+      const auto below = std::lower_bound(ends_.begin(), ends_.end(), last, after);
+      if (below != ends_.end() && below->first == last) end = std::max(end, below->second);
+    }
+    ends_.emplace_back(i, end);
+  }
+  std::reverse(ends_.begin(), ends_.end());
+}
+
+uint64_t ShortListEnds::LastChunkEnd(uint32_t list) const {
+  const auto at = std::lower_bound(
+      ends_.begin(), ends_.end(), list,
+      [](const std::pair<uint32_t, uint64_t>& entry, uint32_t node) { return entry.first < node; });
+  return at != ends_.end() && at->first == list ? at->second : 0;
+}
+
+const ShortListEnds& ShortListEndsOf(const Checking& checking) {
+  CheckFacts& facts = FactsOf(checking);
+  if (!facts.shortListEnds) facts.shortListEnds.emplace(checking.tree, checking.fileSize);
+  return *facts.shortListEnds;
+}
+
+uint64_t ListEnd(const ChunkTree& tree, const ShortListEnds& shortEnds, uint32_t list,
+                 uint64_t fileSize) {
+  for (uint32_t at = list; at != kNoNode; at = tree[at].parent) {
+    // A list whose size reaches too far ends where the reading found the chunk after it.
+    if (tree[at].badSize && tree[at].IsList()) {
+      const uint32_t after = tree.ChildAt(tree[at].parent, tree[at].row + 1);
+      if (after != kNoNode) return tree[after].offset;
+      // A list whose size falls short, with no chunk after it, ends with the last it holds.
+      if (const uint64_t last = shortEnds.LastChunkEnd(at); last > tree[at].End()) return last;
+    }
+    if (!IsUnfilled(tree[at])) return tree[at].End();
+    // A form never finished ends where its writer began the next one.
+    const uint32_t next =
+        tree[at].parent == kNoNode ? tree.ChildAt(kNoNode, tree[at].row + 1) : kNoNode;
+    if (next != kNoNode) return std::min(tree[next].offset, fileSize);
+  }
+  return fileSize;
+}
+
 const SiblingFaults* KeptSiblingFaults(const Checking& checking) {
   // A hostile file can leave a gap after every chunk: no more than this many are kept.
   constexpr size_t kMostKept = 65536;
@@ -65,7 +119,7 @@ const SiblingFaults* KeptSiblingFaults(const Checking& checking) {
     SiblingFaults found;
     bool tooMany = false;
     WalkSiblings(
-        checking.tree, checking.fileSize,
+        checking,
         [&](const MissingPad& pad) {
           if (found.pads.size() < kMostKept)
             found.pads.push_back(pad);
@@ -97,7 +151,7 @@ const std::vector<uint32_t>& DamagedNodes(const Checking& checking) {
     const ChunkNode& node = tree[i];
     if (node.parent != kNoNode && node.parent != parent) {
       parent = node.parent;
-      parentEnd = ListEnd(tree, parent, checking.fileSize);
+      parentEnd = ListEnd(checking, parent);
     }
     const bool pastParent = node.parent != kNoNode && !IsUnfilled(node) && node.End() > parentEnd;
     if (node.badSize || pastParent) damaged.push_back(i);

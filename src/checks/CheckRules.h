@@ -46,42 +46,33 @@ inline bool IsUnfilled(const ChunkNode& node) {
          ((node.id == kRiffId && node.depth == 0) ||
           (node.id == kListId && node.type == kMoviType));
 }
-// Where the last chunk of a list ends, no further than the file (down through the last
-// chunks that are lists whose sizes fall short); 0 when it holds none.
-inline uint64_t LastChunkEnd(const ChunkTree& tree, uint32_t list, uint64_t fileSize) {
-  uint64_t end = 0;
-  for (uint32_t at = list; tree[at].children != 0;) {
-    at = tree.ChildAt(at, tree[at].children - 1);
-    end = std::max(end, tree[at].PaddedEnd());
-    if (!tree[at].IsList() || !tree[at].badSize) break;
-  }
-  return std::min(end, fileSize);
-}
+// Where the last chunk of each list of bad size ends, down through the last chunks that are
+// lists of bad size too, no further than the file; 0 for one that holds none. Worked out once,
+// from the deepest list up: a chain of such lists nested thousands deep would otherwise be
+// walked down again for every list of it.
+class ShortListEnds {
+ public:
+  ShortListEnds(const ChunkTree& tree, uint64_t fileSize);
+  uint64_t LastChunkEnd(uint32_t list) const;
+
+ private:
+  std::vector<std::pair<uint32_t, uint64_t>> ends_;  // by node
+};
+const ShortListEnds& ShortListEndsOf(const Checking& checking);
+
 // Where a list's chunks must end: its own end, or for one never filled in its holder's.
-inline uint64_t ListEnd(const ChunkTree& tree, uint32_t list, uint64_t fileSize) {
-  for (uint32_t at = list; at != kNoNode; at = tree[at].parent) {
-    // A list whose size reaches too far ends where the reading found the chunk after it.
-    if (tree[at].badSize && tree[at].IsList()) {
-      const uint32_t after = tree.ChildAt(tree[at].parent, tree[at].row + 1);
-      if (after != kNoNode) return tree[after].offset;
-      // A list whose size falls short, with no chunk after it, ends with the last it holds.
-      if (const uint64_t last = LastChunkEnd(tree, at, fileSize); last > tree[at].End())
-        return last;
-    }
-    if (!IsUnfilled(tree[at])) return tree[at].End();
-    // A form never finished ends where its writer began the next one.
-    const uint32_t next =
-        tree[at].parent == kNoNode ? tree.ChildAt(kNoNode, tree[at].row + 1) : kNoNode;
-    if (next != kNoNode) return std::min(tree[next].offset, fileSize);
-  }
-  return fileSize;
+uint64_t ListEnd(const ChunkTree& tree, const ShortListEnds& shortEnds, uint32_t list,
+                 uint64_t fileSize);
+inline uint64_t ListEnd(const Checking& checking, uint32_t list) {
+  return ListEnd(checking.tree, ShortListEndsOf(checking), list, checking.fileSize);
 }
 // Bytes inserted into a list: its chunks run on past its size by exactly the `length` bytes
 // that form no chunk inside it. The reading found them so, and gave the list (and the lists
 // that hold it) the end of what it holds.
-inline bool InsertedInto(const ChunkTree& tree, uint32_t list, uint64_t length, uint64_t fileSize) {
+inline bool InsertedInto(const ChunkTree& tree, const ShortListEnds& shortEnds, uint32_t list,
+                         uint64_t length, uint64_t fileSize) {
   if (list == kNoNode || !tree[list].IsList() || !tree[list].badSize) return false;
-  return ListEnd(tree, list, fileSize) == tree[list].PaddedEnd() + length;
+  return ListEnd(tree, shortEnds, list, fileSize) == tree[list].PaddedEnd() + length;
 }
 // Whether blocks of a disk inserted right after a data chunk can only have begun where it
 // ends: its end lies on a block, and no block begins inside its body, where blocks inserted
@@ -195,7 +186,7 @@ struct Gap {
   bool afterLastChunk;
 };
 template <typename OnPad, typename OnGap>
-void WalkSiblings(const ChunkTree& tree, uint64_t fileSize, OnPad&& onPad, OnGap&& onGap);
+void WalkSiblings(const Checking& checking, OnPad&& onPad, OnGap&& onGap);
 // The pads and the gaps of that walk, each in file order, for the several rules that ask: the
 // first to ask walks the tree, and what it found is kept when it is little (a file that plays
 // has none), walked anew for each rule that asks when it is more.
@@ -210,7 +201,7 @@ void ForEachMissingPad(const Checking& checking, OnPad&& onPad) {
     for (const MissingPad& pad : kept->pads) onPad(pad);
     return;
   }
-  WalkSiblings(checking.tree, checking.fileSize, onPad, [](const Gap&) {});
+  WalkSiblings(checking, onPad, [](const Gap&) {});
 }
 template <typename OnGap>
 void ForEachGap(const Checking& checking, OnGap&& onGap) {
@@ -219,7 +210,7 @@ void ForEachGap(const Checking& checking, OnGap&& onGap) {
     return;
   }
   WalkSiblings(
-      checking.tree, checking.fileSize, [](const MissingPad&) {}, onGap);
+      checking, [](const MissingPad&) {}, onGap);
 }
 
 // "0x" and at least eight upper-case hexadecimal digits.
@@ -238,7 +229,9 @@ std::string WhatBeginsAt(const ChunkTree& tree, uint64_t fileSize, uint64_t offs
 std::string JoinedList(const std::vector<std::string>& items);
 
 template <typename OnPad, typename OnGap>
-void WalkSiblings(const ChunkTree& tree, uint64_t fileSize, OnPad&& onPad, OnGap&& onGap) {
+void WalkSiblings(const Checking& checking, OnPad&& onPad, OnGap&& onGap) {
+  const ChunkTree& tree = checking.tree;
+  const uint64_t fileSize = checking.fileSize;
   struct Level {
     uint32_t node;
     uint64_t end;    // of its body, or of the file
@@ -270,7 +263,7 @@ void WalkSiblings(const ChunkTree& tree, uint64_t fileSize, OnPad&& onPad, OnGap
     const bool beingWritten = node.unfilled && !node.IsList();
     // A list that holds bytes inserted reaches past its size, to the end of what it holds.
     const uint64_t badEnd = node.IsList() && node.badSize
-                                ? std::max(node.PaddedEnd(), ListEnd(tree, i, fileSize))
+                                ? std::max(node.PaddedEnd(), ListEnd(checking, i))
                                 : node.PaddedEnd();
     level.reach = std::max(level.reach, beingWritten   ? level.end
                                         : node.badSize ? std::min(badEnd, level.end)
@@ -278,7 +271,7 @@ void WalkSiblings(const ChunkTree& tree, uint64_t fileSize, OnPad&& onPad, OnGap
     level.last = i;
     if (node.IsList())
       levels.push_back(
-          {i, std::min(ListEnd(tree, i, fileSize), fileSize), node.offset + kListHeaderSize});
+          {i, std::min(ListEnd(checking, i), fileSize), node.offset + kListHeaderSize});
   }
   while (!levels.empty()) close();
 }

@@ -96,7 +96,7 @@ void CheckPastParent(Checking& checking) {
     // of their own.
     if (node.parent == kNoNode || node.badSize || IsUnfilled(node)) continue;
     if (node.End() > checking.fileSize) continue;
-    const uint64_t parentEnd = ListEnd(tree, node.parent, checking.fileSize);
+    const uint64_t parentEnd = ListEnd(checking, node.parent);
     if (node.End() <= parentEnd) continue;
     const ChunkNode& parent = tree[node.parent];
     checking.Found(FindingKind::PastParent, Severity::Error, node.offset, i, SizePlace(node.offset),
@@ -174,8 +174,8 @@ std::string InsertedText(Checking& checking, const SkippedRun& run) {
   const ChunkTree& tree = checking.tree;
   const uint32_t holder = run.holders.front();
   std::vector<std::string> lists;
-  for (uint32_t list = holder; list != kNoNode && tree[list].badSize &&
-                               ListEnd(tree, list, checking.fileSize) > tree[list].PaddedEnd();
+  for (uint32_t list = holder;
+       list != kNoNode && tree[list].badSize && ListEnd(checking, list) > tree[list].PaddedEnd();
        list = tree[list].parent)
     lists.push_back(ChunkLabel(tree[list]));
   const std::string inserted = CountedNoun(run.length, "byte was", "bytes were") + " inserted here";
@@ -202,8 +202,9 @@ std::string InsertedText(Checking& checking, const SkippedRun& run) {
 // What the bytes that form no chunk show of how they came there: blocks inserted, or bytes
 // lost or added before the chunks that the old index puts elsewhere; empty when nothing does.
 std::string CauseText(Checking& checking, const SkippedRun& run) {
-  const bool inserted = run.holders.size() == 1 && InsertedInto(checking.tree, run.holders.front(),
-                                                                run.length, checking.fileSize);
+  const bool inserted =
+      run.holders.size() == 1 && InsertedInto(checking.tree, ShortListEndsOf(checking),
+                                              run.holders.front(), run.length, checking.fileSize);
   return inserted ? InsertedText(checking, run) : ShiftedText(checking, run);
 }
 
@@ -260,7 +261,7 @@ void CheckSkippedBytes(Checking& checking) {
       return;
     // A header that the file ends inside is part of the cut (past-end-of-file).
     if (gap.length < kChunkHeaderSize && gap.offset + gap.length == checking.fileSize &&
-        gap.holder != kNoNode && ListEnd(tree, gap.holder, checking.fileSize) > checking.fileSize)
+        gap.holder != kNoNode && ListEnd(checking, gap.holder) > checking.fileSize)
       return;
     if (!run.holders.empty() && run.offset + run.length == gap.offset) {
       run.length += gap.length;
@@ -356,11 +357,9 @@ void CheckBadSize(Checking& checking) {
     if (!node.badSize) continue;
     // A list whose chunks run on past its size holds bytes inserted, which the bytes that form
     // no chunk inside it tell; a form so grown has no list around it to pass.
-    if (node.IsList() &&
-        (node.parent == kNoNode || ListEnd(tree, i, checking.fileSize) > node.PaddedEnd()))
+    if (node.IsList() && (node.parent == kNoNode || ListEnd(checking, i) > node.PaddedEnd()))
       continue;
-    const uint64_t listEnd =
-        std::min(ListEnd(tree, node.parent, checking.fileSize), checking.fileSize);
+    const uint64_t listEnd = std::min(ListEnd(checking, node.parent), checking.fileSize);
     // The reading went on at the next chunk of the list: the room the chunk had.
     const uint32_t next = tree.ChildAt(node.parent, node.row + 1);
     const uint64_t room = (next != kNoNode ? tree[next].offset : listEnd) - node.BodyStart();

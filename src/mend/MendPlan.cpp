@@ -41,7 +41,8 @@ bool IsVideoType(uint32_t type) {
 
 class Planner {
  public:
-  Planner(const MendInput& input, uint32_t form) : input_(input), tree_(input.tree) {
+  Planner(const MendInput& input, uint32_t form)
+      : input_(input), tree_(input.tree), shortEnds_(input.tree, input.file.Size()) {
     plan_.form = form;
   }
 
@@ -139,7 +140,8 @@ class Planner {
 
   // Where a chunk ends: a list whose size was never filled in ends where its holder does.
   uint64_t EndOf(uint32_t node) const {
-    return tree_[node].IsList() ? ListEnd(tree_, node, input_.file.Size()) : tree_[node].End();
+    return tree_[node].IsList() ? ListEnd(tree_, shortEnds_, node, input_.file.Size())
+                                : tree_[node].End();
   }
   bool Whole(uint32_t node) const { return EndOf(node) <= input_.file.Size(); }
 
@@ -156,7 +158,7 @@ class Planner {
     if (node.unfilled && !node.IsList()) return std::min(EndOf(list), bound_);
     if (!node.badSize) return node.IsList() ? EndOf(index) + (node.size & 1u) : node.PaddedEnd();
     if (row + 1 < children.size()) return tree_[children[row + 1]].offset;
-    return std::min(ListEnd(tree_, list, input_.file.Size()), bound_);
+    return std::min(ListEnd(tree_, shortEnds_, list, input_.file.Size()), bound_);
   }
 
   // Where the bytes of the form and its extensions end at the latest: at the next chunk of the
@@ -710,7 +712,8 @@ class Planner {
     const int stream = StreamOfDataChunk(node.id);
     if (node.PaddedEnd() != from || stream < 0) return;
     // Blocks of a disk inserted where the chunk ends leave it whole.
-    if (InsertedOnlyAtItsEnd(node) && InsertedInto(tree_, list, to - from, input_.file.Size()))
+    if (InsertedOnlyAtItsEnd(node) &&
+        InsertedInto(tree_, shortEnds_, list, to - from, input_.file.Size()))
       return;
     // The file ends inside the next chunk's header: a cut, after this chunk.
     if (to == input_.file.Size() && to - from < kChunkHeaderSize) return;
@@ -905,6 +908,7 @@ class Planner {
 
   const MendInput& input_;
   const ChunkTree& tree_;
+  const ShortListEnds shortEnds_;
   MendPlan plan_;
   MendHeaders headers_;
   const MendOldIndex* oldIndex_ = nullptr;
