@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cstdlib>
@@ -417,6 +418,75 @@ TEST(FrameCheck, TheMendingKeepsFramesThatDoNotDecodeAndSaysWhichTheyAre) {
   // Without --frames the mending reads no frame.
   const ProgramRun structural = ListWith({"--mend", "--force", Q(path), Q(out)});
   EXPECT_EQ(structural.status, 0) << structural.out;
+}
+
+// brisquen-list on a system without the codec library: its loading fails as for a missing file.
+ProgramRun ListWithoutCodecLibrary(const QStringList& arguments) {
+  return RunProgram("/bin/sh",
+                    QStringList{"-c",
+                                "LD_PRELOAD=\"$0\" ASAN_OPTIONS=verify_asan_link_order=0 "
+                                "exec \"$@\"",
+                                NO_CODEC_LIBRARY_SHIM, BRISQUEN_LIST} +
+                        arguments);
+}
+
+constexpr const char* kNoLibrary = "the codec library cannot be loaded: libavcodec.so.";
+
+TEST(FrameCheck, WithoutTheCodecLibraryOnlyWhatNeedsItFailsAndSaysWhy) {
+  TestFiles files;
+  const std::string path = files.Write("mjpeg.avi", avi::SoundAvi());
+  // What reads no frame runs as it does with the library.
+  for (const QStringList& arguments :
+       {QStringList{"--check", Q(path)}, QStringList{"--index", Q(path)}, QStringList{Q(path)},
+        QStringList{"--json", Q(path)}}) {
+    const ProgramRun with = ListWith(arguments);
+    const ProgramRun without = ListWithoutCodecLibrary(arguments);
+    EXPECT_EQ(without.status, with.status) << arguments.join(' ').toStdString();
+    EXPECT_EQ(without.out, with.out) << arguments.join(' ').toStdString();
+    EXPECT_EQ(without.err, "") << arguments.join(' ').toStdString();
+  }
+  const std::string refusal = "brisquen-list: cannot check the frames of '" + path + "': ";
+  for (const QStringList& arguments :
+       {QStringList{"--frames", Q(path)}, QStringList{"--json", "--frames", Q(path)}}) {
+    const ProgramRun frames = ListWithoutCodecLibrary(arguments);
+    EXPECT_EQ(frames.status, 2) << arguments.join(' ').toStdString();
+    EXPECT_EQ(frames.err.rfind(refusal + kNoLibrary, 0), 0u) << frames.err;
+    EXPECT_NE(frames.err.find(": cannot open shared object file: No such file or directory\n"),
+              std::string::npos)
+        << frames.err;
+  }
+  const ProgramRun json = ListWithoutCodecLibrary({"--json", "--frames", Q(path)});
+  EXPECT_NE(json.out.find(std::string(R"("error": ")") + kNoLibrary), std::string::npos)
+      << json.out;
+}
+
+TEST(FrameCheck, WithoutTheCodecLibraryTheMendingGuessesKeyFramesAndSaysWhy) {
+  TestFiles files;
+  // MPEG-4 Part 2, whose parser would be asked, cut inside its idx1: the index is rebuilt.
+  avi::Parts mpeg4;
+  mpeg4.strf =
+      avi::Patched(avi::BitmapInfo(), FieldOf(BitmapInfoField::biCompression).offset, "FMP4");
+  const std::string path = files.Write("cut.avi", avi::SoundAvi(mpeg4).substr(0, 260));
+  const std::string out = files.PathOf("out.avi");
+  const ProgramRun mended = ListWithoutCodecLibrary({"--mend", "--force", Q(path), Q(out)});
+  EXPECT_EQ(mended.status, 0) << mended.err;
+  EXPECT_NE(mended.out.find(std::string("are guesses: ") + kNoLibrary), std::string::npos)
+      << mended.out;
+  // idx1 written anew at 248: the first frame a key frame (AVIIF_KEYFRAME), the second not.
+  const std::string copy = ReadWhole(out);
+  ASSERT_EQ(copy.size(), 288u);
+  EXPECT_EQ(copy.substr(248), riff::Header("idx1", 32) + avi::Idx1Entry("00dc", 0x10, 4, 4) +
+                                  avi::Idx1Entry("00dc", 0, 16, 3));
+  // A mending that was to check its copy's frames cannot, and writes nothing.
+  const std::string unwritten = files.PathOf("unwritten.avi");
+  const ProgramRun frames = ListWithoutCodecLibrary({"--mend", "--frames", Q(path), Q(unwritten)});
+  EXPECT_EQ(frames.status, 64);
+  EXPECT_EQ(
+      frames.err.rfind(
+          std::string("brisquen-list: cannot check the frames of the copies: ") + kNoLibrary, 0),
+      0u)
+      << frames.err;
+  EXPECT_FALSE(QFile::exists(Q(unwritten)));
 }
 
 }  // namespace

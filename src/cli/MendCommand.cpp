@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "decoders/TextBytes.h"
+#include "frames/CodecLibrary.h"
 #include "mend/MendSession.h"
 #include "mend/MendedCopy.h"
 #include "platform/FileSystemBlock.h"
@@ -79,6 +80,13 @@ class Mending {
       Say(err_, Refusal(request_.output, request_.input, true));
       return kRefused;
     }
+    // Refused before anything is written: a copy whose frames were to be checked and were not
+    // would be taken for one that was.
+    if (request_.frames)
+      if (const std::optional<std::string> problem = CodecLibraryProblem()) {
+        Say(err_, "cannot check the frames of the copies: " + *problem);
+        return kRefused;
+      }
     switch (session_.Read()) {
       case MendSession::Start::Ready:
         break;

@@ -8,6 +8,7 @@
 
 #include "checks/StructureReading.h"
 #include "decoders/TextBytes.h"
+#include "frames/CodecLibrary.h"
 #include "frames/FrameCheck.h"
 #include "reports/CheckReport.h"
 #include "reports/FrameJson.h"
@@ -91,6 +92,13 @@ CommandEnd CheckFiles(const std::vector<std::string>& names, bool all, bool fram
       end.status = kCannotRead;
       continue;
     }
+    // Without the codec library the report asked for cannot be made, not even in part.
+    if (frames)
+      if (const std::optional<std::string> problem = CodecLibraryProblem()) {
+        Say(err, "check the frames of", name, *problem);
+        end.status = kCannotRead;
+        continue;
+      }
     bool written = false;
     bool errorFound = false;
     // A file too large for the memory there is costs its report, not those of the others.
@@ -133,6 +141,12 @@ int WriteDocument(const std::string& name, const JsonHeading& heading, bool fram
     WriteJsonError(heading, why, write);
     return kCannotRead;
   }
+  if (frames)
+    if (const std::optional<std::string> problem = CodecLibraryProblem()) {
+      Say(err, "check the frames of", name, *problem);
+      WriteJsonError(heading, *problem, write);
+      return kCannotRead;
+    }
   const uint64_t before = output.Written();
   try {
     std::vector<FrameRecord> records;

@@ -6,17 +6,13 @@
 
 #include "decoders/ChunkIds.h"
 #include "decoders/TextBytes.h"
+#include "frames/CodecFunctions.h"
 #include "frames/CodecKeyFrames.h"
+#include "frames/CodecLibrary.h"
 #include "frames/DecoderWords.h"
 #include "frames/FrameDecoder.h"
 #include "frames/StreamCodec.h"
 #include "frames/StreamFrames.h"
-
-extern "C" {
-#include <libavutil/frame.h>
-#include <libavutil/samplefmt.h>
-#include <libswscale/swscale.h>
-}
 
 namespace brisquen {
 
@@ -52,19 +48,20 @@ void Scale(const AVFrame& frame, int width, int height, ChunkPicture& picture) {
       format = plain;
       fullRange = true;
     }
-  SwsContext* scaler = sws_getContext(frame.width, frame.height, format, w, h, AV_PIX_FMT_BGRA,
-                                      SWS_BILINEAR, nullptr, nullptr, nullptr);
+  SwsContext* scaler =
+      Codec().sws_getContext(frame.width, frame.height, format, w, h, AV_PIX_FMT_BGRA, SWS_BILINEAR,
+                             nullptr, nullptr, nullptr);
   if (scaler == nullptr) return;
   if (fullRange) {
-    const int* const coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
-    sws_setColorspaceDetails(scaler, coefficients, 1, coefficients, 1, 0, 1 << 16, 1 << 16);
+    const int* const coefficients = Codec().sws_getCoefficients(SWS_CS_DEFAULT);
+    Codec().sws_setColorspaceDetails(scaler, coefficients, 1, coefficients, 1, 0, 1 << 16, 1 << 16);
   }
   picture.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
   uint8_t* const planes[4] = {reinterpret_cast<uint8_t*>(picture.pixels.data()), nullptr, nullptr,
                               nullptr};
   const int strides[4] = {w * 4, 0, 0, 0};
-  sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, planes, strides);
-  sws_freeContext(scaler);
+  Codec().sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, planes, strides);
+  Codec().sws_freeContext(scaler);
   picture.kind = ChunkPicture::Kind::Picture;
   picture.width = w;
   picture.height = h;
@@ -73,10 +70,10 @@ void Scale(const AVFrame& frame, int width, int height, ChunkPicture& picture) {
 // The first channel's sample at `i`, from -1 to 1.
 float Sample(const AVFrame& frame, int i) {
   const auto format = static_cast<AVSampleFormat>(frame.format);
-  const int step = av_sample_fmt_is_planar(format) ? 1 : frame.ch_layout.nb_channels;
+  const int step = Codec().av_sample_fmt_is_planar(format) ? 1 : frame.ch_layout.nb_channels;
   const uint8_t* const data = frame.extended_data[0];
   const int at = i * step;
-  switch (av_get_packed_sample_fmt(format)) {
+  switch (Codec().av_get_packed_sample_fmt(format)) {
     case AV_SAMPLE_FMT_U8:
       return (data[at] - 128) / 128.0f;
     case AV_SAMPLE_FMT_S16:
@@ -146,6 +143,11 @@ ChunkPicture ChunkPictures::Draw(uint32_t node, int width, int height,
   if (found == frames.end() || found->node != node || (!format.video && !format.audio))
     return picture;
   const size_t wanted = static_cast<size_t>(found - frames.begin());
+  if (const std::optional<std::string> problem = CodecLibraryProblem()) {
+    picture.kind = ChunkPicture::Kind::Words;
+    picture.words = "frames of this stream are not shown: " + *problem;
+    return picture;
+  }
   const int codec = CodecOfStream(format);
   std::string why = "no decoder";
   const std::unique_ptr<FrameDecoder> decoder =

@@ -2,11 +2,8 @@
 
 #include <vector>
 
+#include "frames/CodecFunctions.h"
 #include "frames/DecoderWords.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-}
 
 namespace brisquen {
 
@@ -39,21 +36,22 @@ struct Parser {
   AVCodecParserContext* parser;
   AVCodecContext* context;
   ~Parser() {
-    if (parser != nullptr) av_parser_close(parser);
-    avcodec_free_context(&context);
+    if (parser != nullptr) Codec().av_parser_close(parser);
+    Codec().avcodec_free_context(&context);
   }
 };
 
 }  // namespace
 
 bool IsIntraOnly(int codec) {
-  const AVCodecDescriptor* descriptor = avcodec_descriptor_get(static_cast<AVCodecID>(codec));
+  const AVCodecDescriptor* descriptor =
+      Codec().avcodec_descriptor_get(static_cast<AVCodecID>(codec));
   return descriptor != nullptr && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY) != 0;
 }
 
 bool HasParser(int codec) {
   void* at = nullptr;
-  while (const AVCodecParser* parser = av_parser_iterate(&at))
+  while (const AVCodecParser* parser = Codec().av_parser_iterate(&at))
     for (const int id : parser->codec_ids)
       if (id == codec) return true;
   return false;
@@ -67,16 +65,16 @@ std::optional<bool> ParsedKeyFrame(int codec, const unsigned char* bytes, size_t
   frame.resize(frame.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
   // A parser of its own for each frame: what one learnt of the frame before would decide for
   // this one where this one's bytes say nothing.
-  Parser parser{av_parser_init(codec), avcodec_alloc_context3(nullptr)};
+  Parser parser{Codec().av_parser_init(codec), Codec().avcodec_alloc_context3(nullptr)};
   if (parser.parser == nullptr || parser.context == nullptr) return std::nullopt;
   parser.parser->flags |= PARSER_FLAG_COMPLETE_FRAMES;
   DecoderWords unheard;
   WordsOfFrame quiet(unheard);
   uint8_t* out = nullptr;
   int outSize = 0;
-  av_parser_parse2(parser.parser, parser.context, &out, &outSize, frame.data(),
-                   static_cast<int>(frame.size() - AV_INPUT_BUFFER_PADDING_SIZE), AV_NOPTS_VALUE,
-                   AV_NOPTS_VALUE, 0);
+  Codec().av_parser_parse2(parser.parser, parser.context, &out, &outSize, frame.data(),
+                           static_cast<int>(frame.size() - AV_INPUT_BUFFER_PADDING_SIZE),
+                           AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
   // A parser that knows key frames says so (H.264, HEVC); the others give the picture type.
   if (parser.parser->key_frame == 1) return true;
   if (parser.parser->key_frame == 0) return false;

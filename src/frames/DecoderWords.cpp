@@ -4,9 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
-extern "C" {
-#include <libavutil/log.h>
-}
+#include "frames/CodecFunctions.h"
 
 namespace brisquen {
 
@@ -44,7 +42,7 @@ void OnLog(void*, int level, const char* format, va_list arguments) {
 
 void SetCallbackOnce() {
   static std::once_flag once;
-  std::call_once(once, [] { av_log_set_callback(OnLog); });
+  std::call_once(once, [] { Codec().av_log_set_callback(OnLog); });
 }
 
 }  // namespace

@@ -3,12 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/error.h>
-#include <libavutil/mem.h>
-}
+#include "frames/CodecFunctions.h"
 
 namespace brisquen {
 
@@ -25,10 +20,10 @@ struct FrameDecoder::Library {
   bool video = false;
 
   ~Library() {
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    if (parser != nullptr) av_parser_close(parser);
-    avcodec_free_context(&context);
+    Codec().av_frame_free(&frame);
+    Codec().av_packet_free(&packet);
+    if (parser != nullptr) Codec().av_parser_close(parser);
+    Codec().avcodec_free_context(&context);
   }
 };
 
@@ -36,7 +31,7 @@ namespace {
 
 std::string ErrorText(int error) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(error, text, sizeof text);
+  Codec().av_strerror(error, text, sizeof text);
   return text;
 }
 
@@ -52,15 +47,15 @@ void SetUp(AVCodecContext& context, const StreamFormat& stream) {
     context.codec_type = AVMEDIA_TYPE_AUDIO;
     context.codec_tag = stream.formatTag;
     context.sample_rate = static_cast<int>(std::min<uint32_t>(stream.samplesPerSec, 1 << 24));
-    av_channel_layout_default(&context.ch_layout,
-                              static_cast<int>(std::clamp<uint32_t>(stream.channels, 1, 64)));
+    Codec().av_channel_layout_default(
+        &context.ch_layout, static_cast<int>(std::clamp<uint32_t>(stream.channels, 1, 64)));
     context.block_align = static_cast<int>(std::min<uint32_t>(stream.blockAlign, 1 << 20));
     context.bits_per_coded_sample = static_cast<int>(stream.bitsPerSample);
     context.bit_rate = int64_t{stream.avgBytesPerSec} * 8;
   }
   if (!stream.extra.empty()) {
-    context.extradata =
-        static_cast<uint8_t*>(av_mallocz(stream.extra.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+    context.extradata = static_cast<uint8_t*>(
+        Codec().av_mallocz(stream.extra.size() + AV_INPUT_BUFFER_PADDING_SIZE));
     if (context.extradata != nullptr) {
       std::memcpy(context.extradata, stream.extra.data(), stream.extra.size());
       context.extradata_size = static_cast<int>(stream.extra.size());
@@ -80,16 +75,16 @@ FrameDecoder::~FrameDecoder() = default;
 
 std::unique_ptr<FrameDecoder> FrameDecoder::Open(const StreamFormat& stream, int codec,
                                                  std::string& why) {
-  const AVCodec* decoder = avcodec_find_decoder(static_cast<AVCodecID>(codec));
+  const AVCodec* decoder = Codec().avcodec_find_decoder(static_cast<AVCodecID>(codec));
   if (decoder == nullptr) {
     why = "no decoder";
     return nullptr;
   }
   auto library = std::make_unique<Library>();
   library->video = stream.video;
-  library->context = avcodec_alloc_context3(decoder);
-  library->packet = av_packet_alloc();
-  library->frame = av_frame_alloc();
+  library->context = Codec().avcodec_alloc_context3(decoder);
+  library->packet = Codec().av_packet_alloc();
+  library->frame = Codec().av_frame_alloc();
   if (library->context == nullptr || library->packet == nullptr || library->frame == nullptr) {
     why = "no memory for its decoder";
     return nullptr;
@@ -98,14 +93,14 @@ std::unique_ptr<FrameDecoder> FrameDecoder::Open(const StreamFormat& stream, int
   DecoderWords words;
   {
     WordsOfFrame capture(words);
-    const int opened = avcodec_open2(library->context, decoder, nullptr);
+    const int opened = Codec().avcodec_open2(library->context, decoder, nullptr);
     if (opened < 0) {
       why = "its decoder cannot be opened (" + ErrorText(opened) + ")";
       return nullptr;
     }
   }
   // Compressed sound is cut into chunks without regard to its frames; its parser finds them.
-  if (stream.audio) library->parser = av_parser_init(codec);
+  if (stream.audio) library->parser = Codec().av_parser_init(codec);
   return std::unique_ptr<FrameDecoder>(new FrameDecoder(std::move(library)));
 }
 
@@ -124,7 +119,7 @@ void FrameDecoder::Heard(uint64_t number, std::vector<FrameAnswer>& answers) {
 void FrameDecoder::Receive(uint64_t number, std::vector<FrameAnswer>& answers) {
   AVFrame& frame = *library_->frame;
   for (;;) {
-    const int got = avcodec_receive_frame(library_->context, &frame);
+    const int got = Codec().avcodec_receive_frame(library_->context, &frame);
     if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return;
     if (got < 0) {
       answers[number].refused = true;
@@ -142,7 +137,7 @@ void FrameDecoder::Receive(uint64_t number, std::vector<FrameAnswer>& answers) {
     if (!form_.any) {
       form_ = {true, frame.width, frame.height, frame.sample_rate, frame.ch_layout.nb_channels};
     }
-    av_frame_unref(&frame);
+    Codec().av_frame_unref(&frame);
   }
 }
 
@@ -152,22 +147,22 @@ void FrameDecoder::Send(const unsigned char* data, size_t size, uint64_t number,
   packet.data = const_cast<uint8_t*>(data);
   // A buffer that frees nothing: the bytes are the frame check's, and outlive the decoder.
   if (lasting)
-    packet.buf = av_buffer_create(
+    packet.buf = Codec().av_buffer_create(
         packet.data, static_cast<int>(size + AV_INPUT_BUFFER_PADDING_SIZE), [](void*, uint8_t*) {},
         nullptr, AV_BUFFER_FLAG_READONLY);
   packet.size = static_cast<int>(size);
   packet.pts = packet.dts = static_cast<int64_t>(number);
   packet.flags = key ? AV_PKT_FLAG_KEY : 0;
-  int sent = avcodec_send_packet(library_->context, &packet);
+  int sent = Codec().avcodec_send_packet(library_->context, &packet);
   if (sent == AVERROR(EAGAIN)) {
     Receive(number, answers);
-    sent = avcodec_send_packet(library_->context, &packet);
+    sent = Codec().avcodec_send_packet(library_->context, &packet);
   }
   if (sent < 0 && sent != AVERROR_EOF) {
     answers[number].refused = true;
     if (words_.lines.empty() && words_.pending.empty()) words_.lines.push_back(ErrorText(sent));
   }
-  av_buffer_unref(&packet.buf);
+  Codec().av_buffer_unref(&packet.buf);
   Receive(number, answers);
 }
 
@@ -183,9 +178,9 @@ void FrameDecoder::Decode(uint64_t number, std::span<const unsigned char> bytes,
       while (left > 0) {
         uint8_t* out = nullptr;
         int outSize = 0;
-        const int used =
-            av_parser_parse2(library_->parser, library_->context, &out, &outSize, data, left,
-                             static_cast<int64_t>(number), static_cast<int64_t>(number), 0);
+        const int used = Codec().av_parser_parse2(
+            library_->parser, library_->context, &out, &outSize, data, left,
+            static_cast<int64_t>(number), static_cast<int64_t>(number), 0);
         if (used < 0) break;
         data += used;
         left -= used;
@@ -204,11 +199,11 @@ void FrameDecoder::Finish(uint64_t last, std::vector<FrameAnswer>& answers) {
     if (library_->parser != nullptr) {
       uint8_t* out = nullptr;
       int outSize = 0;
-      av_parser_parse2(library_->parser, library_->context, &out, &outSize, nullptr, 0,
-                       AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+      Codec().av_parser_parse2(library_->parser, library_->context, &out, &outSize, nullptr, 0,
+                               AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
       if (outSize > 0) Send(out, static_cast<size_t>(outSize), last, false, false, answers);
     }
-    avcodec_send_packet(library_->context, nullptr);
+    Codec().avcodec_send_packet(library_->context, nullptr);
     Receive(last, answers);
   }
   Heard(last, answers);

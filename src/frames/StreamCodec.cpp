@@ -1,11 +1,7 @@
 #include "frames/StreamCodec.h"
 
+#include "frames/CodecFunctions.h"
 #include "frames/StreamFormats.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
 
 namespace brisquen {
 
@@ -36,21 +32,21 @@ AVCodecID PcmOf(uint32_t tag, uint32_t bits) {
 
 AVCodecID FromTable(const AVCodecTag* table, uint32_t code) {
   const AVCodecTag* const tables[] = {table, nullptr};
-  return av_codec_get_id(tables, code);
+  return Codec().av_codec_get_id(tables, code);
 }
 
 }  // namespace
 
 int CodecOfVideoCode(uint32_t code) {
-  return code == 0 ? AV_CODEC_ID_NONE : FromTable(avformat_get_riff_video_tags(), code);
+  return code == 0 ? AV_CODEC_ID_NONE : FromTable(Codec().avformat_get_riff_video_tags(), code);
 }
 
 int CodecOfStream(const StreamFormat& stream) {
-  if (stream.video) return FromTable(avformat_get_riff_video_tags(), stream.compression);
+  if (stream.video) return FromTable(Codec().avformat_get_riff_video_tags(), stream.compression);
   if (!stream.audio) return AV_CODEC_ID_NONE;
   if (stream.formatTag == kWavePcm || stream.formatTag == kWaveFloat)
     return PcmOf(stream.formatTag, stream.bitsPerSample);
-  return FromTable(avformat_get_riff_audio_tags(), stream.formatTag);
+  return FromTable(Codec().avformat_get_riff_audio_tags(), stream.formatTag);
 }
 
 bool IsPcm(int codec) {
@@ -58,7 +54,8 @@ bool IsPcm(int codec) {
 }
 
 std::string CodecName(int codec) {
-  const AVCodecDescriptor* descriptor = avcodec_descriptor_get(static_cast<AVCodecID>(codec));
+  const AVCodecDescriptor* descriptor =
+      Codec().avcodec_descriptor_get(static_cast<AVCodecID>(codec));
   if (descriptor == nullptr) return "an unknown codec";
   return descriptor->long_name != nullptr ? descriptor->long_name : descriptor->name;
 }

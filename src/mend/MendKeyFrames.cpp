@@ -5,6 +5,7 @@
 #include "decoders/ChunkCatalogue.h"
 #include "decoders/ChunkIds.h"
 #include "frames/CodecKeyFrames.h"
+#include "frames/CodecLibrary.h"
 #include "frames/StreamCodec.h"
 
 namespace brisquen {
@@ -23,6 +24,8 @@ bool IsVideo(uint32_t type) {
 KeyFrameRule KeyFrameRuleOf(uint32_t type, uint32_t handler, uint32_t compression) {
   if (!IsVideo(type)) return KeyFrameRule::Every;
   if (compression == kBiRgb || compression == kBiBitfields) return KeyFrameRule::Every;
+  // Without the library no codec is known: the flags the old index lacks are guesses, said so.
+  if (CodecLibraryProblem()) return KeyFrameRule::FirstOnly;
   for (const uint32_t code : {compression, handler}) {
     const int codec = CodecOfVideoCode(code);
     if (codec == 0) continue;

@@ -7,6 +7,7 @@
 
 #include "checks/CheckRules.h"
 #include "decoders/ChunkIds.h"
+#include "frames/CodecLibrary.h"
 #include "mend/MendOldIndex.h"
 #include "mend/MendStreamHeaders.h"
 #include "mend/MendStreams.h"
@@ -900,10 +901,11 @@ class Planner {
   void SayGuesses() {
     plan_.keyFramesGuessed = guessed_;
     if (!guessed_) return;
+    const std::optional<std::string> problem = CodecLibraryProblem();
+    const std::string why = problem ? *problem : "the codec does not say which frames stand alone";
     Say(tree_[plan_.movi].offset, MendActionKind::Guessed,
-        "the key-frame flags of frames the old index does not name are guesses: the codec "
-        "does not say which frames stand alone, so the first frame of a stream is the only "
-        "key frame");
+        "the key-frame flags of frames the old index does not name are guesses: " + why +
+            ", so the first frame of a stream is the only key frame");
   }
 
   const MendInput& input_;

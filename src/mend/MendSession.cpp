@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frames/CodecLibrary.h"
 #include "frames/FrameCheck.h"
 #include "mend/MendedCopy.h"
 
@@ -67,6 +68,12 @@ MendInput MendSession::Input() const {
 }
 
 bool MendSession::Accept(const std::string& path, CopyEnd& end) {
+  if (options_.frames)
+    if (const std::optional<std::string> problem = CodecLibraryProblem()) {
+      end.end = CopyEnd::End::Refused;
+      end.problem = "its frames cannot be checked: " + *problem;
+      return false;
+    }
   MoreChecks alsoCheck;
   if (options_.frames) alsoCheck = [](Checking& checking) { CheckFrames(checking); };
   const StructureResult check =

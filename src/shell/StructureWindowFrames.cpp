@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "frames/CodecLibrary.h"
 #include "shell/FindingsList.h"
 #include "shell/FrameTimeline.h"
 #include "shell/StructureWindow.h"
@@ -28,6 +29,11 @@ bool SameChunks(const ChunkTree& a, const ChunkTree& b) {
 
 void StructureWindow::CheckFrames() {
   if (path_.empty() || Reading() || frameCheck_) return;
+  if (const std::optional<std::string> problem = CodecLibraryProblem()) {
+    Status->setText(
+        QStringLiteral("The frames cannot be checked: %1").arg(QString::fromStdString(*problem)));
+    return;
+  }
   const uint64_t check = ++frameChecks_;
   frameCheck_ = std::make_unique<BackgroundFrameCheck>(
       path_, this, [this, check](BackgroundFrameCheck::End& end) {
