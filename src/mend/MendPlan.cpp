@@ -187,9 +187,12 @@ class Planner {
       return false;
     }
     headers.streams = FindStreams(input_, headers.hdrl);
-    for (const MendStream& stream : headers.streams)
+    for (const MendStream& stream : headers.streams) {
       if (stream.indx != kNoNode) superIndexes_.push_back(stream.indx);
+      if (stream.list == StreamList::Whole) streamLists_.push_back(stream.holder);
+    }
     std::sort(superIndexes_.begin(), superIndexes_.end());
+    std::sort(streamLists_.begin(), streamLists_.end());
     for (size_t s = 0; s < headers.streams.size(); ++s) {
       const MendStream& stream = headers.streams[s];
       if (stream.list == StreamList::Whole) continue;
@@ -393,9 +396,18 @@ class Planner {
                 " lists, deeper than any header, and is not copied");
         continue;
       }
-      // An hdrl whose size reaches into movi is written with the size of what it holds.
+      // An hdrl whose size reaches into movi is written with the size of what it holds; so is
+      // a stream's list whose size cannot be right, as the stream's chunks need its headers.
       const bool hdrlIntoMovi = child == headers_.hdrl && node.IsList();
-      if (hdrlIntoMovi || (!node.badSize && !typeless && Whole(child) && node.size >= shortest)) {
+      const bool streamList = node.IsList() && node.badSize &&
+                              std::binary_search(streamLists_.begin(), streamLists_.end(), child);
+      if (streamList) {
+        Say(node.offset, MendActionKind::Corrected,
+            ChunkLabel(node) + " size " + std::to_string(node.size) +
+                " is written as the size of the headers it holds");
+      }
+      if (hdrlIntoMovi || streamList ||
+          (!node.badSize && !typeless && Whole(child) && node.size >= shortest)) {
         if (ListTypeDamaged(tree_, child)) {
           Say(node.offset, MendActionKind::Corrected,
               ChunkLabel(node) + " is written as LIST " + IdLabel(ListTypeOf(tree_, child)) + ": " +
@@ -915,6 +927,7 @@ class Planner {
   MendHeaders headers_;
   const MendOldIndex* oldIndex_ = nullptr;
   std::vector<uint32_t> superIndexes_;   // the streams' indx chunks, sorted
+  std::vector<uint32_t> streamLists_;    // the streams' LIST 'strl' chunks, sorted
   std::optional<uint64_t> avihStreams_;  // avih's dwStreams, read when first asked
   std::optional<StreamIds> streamIds_;
   std::vector<unsigned char> frameBytes_;
