@@ -255,6 +255,25 @@ TEST(MendStreams, AChunkIsKeptOnlyInTheStreamItsHeadersDescribe) {
 // Lists nested far deeper than any writer nests them, among the headers and as 'rec ' lists in
 // movi, each level of the latter with a frame: the lists below the 32nd level are left out
 // with what they hold, and planning and writing the copy walk no deeper than that.
+// An avih of no bytes in a list before the file's own: the copy writes records whole, and its
+// reading would take that one, all zeros, for the file's main header. It is left out.
+TEST(MendLists, AnotherMainHeaderBeforeTheFilesOwnIsLeftOut) {
+  TestFiles files;
+  const std::string sound = avi::SoundAvi();
+  const std::string odml = "LIST" + Le32(12) + "odml" + "avih" + Le32(0);
+  std::string input = sound.substr(0, 24) + odml + sound.substr(24);
+  input = avi::Patched(input, 4, Le32(static_cast<uint32_t>(input.size() - 8)));
+  const uint32_t hdrlSize = Le32At(reinterpret_cast<const unsigned char*>(sound.data()) + 16);
+  input = avi::Patched(input, 16, Le32(hdrlSize + static_cast<uint32_t>(odml.size())));
+  const Mended mended = MendInMemory(input, uint64_t{1} << 30, 0);
+  std::vector<std::string> dropped;
+  for (const MendAction& action : mended.plan.actions)
+    if (action.kind == MendActionKind::Dropped) dropped.push_back(action.message);
+  EXPECT_EQ(dropped, std::vector<std::string>{"another avih in LIST 'odml' is not copied: the "
+                                              "copy's main header is the one at 0x0000002C"});
+  EXPECT_EQ(FindingLines(ReadBytes(files, mended.copy).findings), std::vector<std::string>{});
+}
+
 TEST(MendLists, NestedDeeperThanAnyWriterNestsThemAreLeftOut) {
   constexpr uint32_t kLevels = 100000;
   // Written from the outside in: a list built around the one it holds would copy them all.

@@ -365,6 +365,18 @@ class Planner {
       // A LIST too short for its type holds nothing.
       const bool typeless = (node.id == kListId || node.id == kRiffId) && !node.IsList();
       const uint64_t end = std::min(ExtentEnd(list, row), input_.file.Size());
+      // A reading of the copy takes the first main header it meets for the file's: another
+      // one, written as a whole record, would stand in for the one whose counts the copy makes
+      // true.
+      if (node.body == BodyKind::MainHeader && child != headers_.avih) {
+        plan_.omitted.push_back(child);
+        plan_.bytesLeftOut += end - node.offset;
+        Say(node.offset, MendActionKind::Dropped,
+            "another avih in " + ChunkLabel(tree_[list]) +
+                " is not copied: the copy's main header is the one at " +
+                HexOffset(tree_[headers_.avih].offset));
+        continue;
+      }
       if (IsOldIndex(child)) {
         plan_.omitted.push_back(child);
         plan_.bytesLeftOut += end - node.offset;
