@@ -297,9 +297,13 @@ struct ChunkIndex {
 };
 
 std::vector<ChunkIndex> ChunkIndexes(Checking& checking) {
+  // A writer writes an idx1 and a standard index a stream and form: a capture of tens of forms
+  // has a hundred. A hostile file can hold tables by the thousand, each searched for every
+  // chunk of bad size; the first of them stand for the file's index.
+  constexpr size_t kMostTables = 256;
   const ChunkTree& tree = checking.tree;
   std::vector<ChunkIndex> indexes;
-  for (uint32_t i = 0; i < tree.Size(); ++i) {
+  for (uint32_t i = 0; i < tree.Size() && indexes.size() < kMostTables; ++i) {
     if (tree[i].body != BodyKind::Idx1 && tree[i].body != BodyKind::OdmlIndex) continue;
     const IndexTable table = checking.bodies.Entries(tree[i]);
     if (table.kind == IndexTable::Kind::Idx1)

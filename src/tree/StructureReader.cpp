@@ -500,6 +500,8 @@ bool StructureReader::ChunksReach(uint64_t from, uint64_t to, bool inMovi) {
   };
   uint64_t at = from;
   while (at < to) {
+    if (insertedSearchSteps_ == 0) return false;
+    --insertedSearchSteps_;
     Header header;
     if (to - at < kChunkHeaderSize || !ReadHeader(at, header) || !fits(header.id)) return false;
     const uint64_t end = at + kChunkHeaderSize + header.size;
@@ -520,10 +522,13 @@ uint64_t StructureReader::ChunksAfterInserted(uint64_t stretch, uint64_t end, bo
     const auto length =
         static_cast<size_t>(std::min<uint64_t>(kResyncBlock + kChunkHeaderSize - 1, last - at));
     if (!file_.ReadAt(at, block_.data(), length)) return 0;
-    for (size_t i = 0; i + kChunkHeaderSize <= length; ++i)
+    for (size_t i = 0; i + kChunkHeaderSize <= length; ++i) {
+      if (insertedSearchSteps_ == 0) return 0;
+      --insertedSearchSteps_;
       if (IsPrintableId(ChunkIdAt(block_.data() + i)) &&
           ChunksReach(at + i, end + (at + i - stretch), inMovi))
         return at + i;
+    }
     at += length - kChunkHeaderSize + 1;
   }
   return 0;

@@ -126,6 +126,10 @@ class StructureReader {
   ReadOptions options_;
   std::vector<OpenList> open_;
   std::vector<unsigned char> block_;
+  // What is left of the steps (places tried, headers read) that the searches for the chunks
+  // after inserted bytes may take in one reading: a hostile file can end a list in movi at
+  // every chunk, and each search may try every place of a MiB.
+  uint64_t insertedSearchSteps_ = uint64_t{8} << 20;
   // The bytes of the file in block_ while a search runs through them.
   uint64_t blockStart_ = 0;
   size_t blockLength_ = 0;
