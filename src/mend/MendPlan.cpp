@@ -364,7 +364,12 @@ class Planner {
       const size_t shortest = record != nullptr ? record->shortest : 0;
       // A LIST too short for its type holds nothing.
       const bool typeless = (node.id == kListId || node.id == kRiffId) && !node.IsList();
-      const uint64_t end = std::min(ExtentEnd(list, row), input_.file.Size());
+      // A header before movi ends before it: the bytes past that are the frames', which the
+      // copy holds once.
+      const uint64_t moviAt = plan_.movi != kNoNode ? tree_[plan_.movi].offset : 0;
+      const bool intoMovi = node.offset < moviAt && node.PaddedEnd() > moviAt;
+      const uint64_t end =
+          std::min({ExtentEnd(list, row), input_.file.Size(), intoMovi ? moviAt : UINT64_MAX});
       // A reading of the copy takes the first main header it meets for the file's: another
       // one, written as a whole record, would stand in for the one whose counts the copy makes
       // true.
@@ -419,7 +424,7 @@ class Planner {
                 " is written as the size of the headers it holds");
       }
       if (hdrlIntoMovi || streamList ||
-          (!node.badSize && !typeless && Whole(child) && node.size >= shortest)) {
+          (!node.badSize && !intoMovi && !typeless && Whole(child) && node.size >= shortest)) {
         if (ListTypeDamaged(tree_, child)) {
           Say(node.offset, MendActionKind::Corrected,
               ChunkLabel(node) + " is written as LIST " + IdLabel(ListTypeOf(tree_, child)) + ": " +
