@@ -315,8 +315,9 @@ void CheckStreamTypes(Checking& checking) {
                    [&] {
                      return "strh of stream " + std::to_string(s) + " says fccType '" +
                             IdAsUtf8(stream.type) + "', but " +
-                            CountedNoun(others, "chunk", "chunks") + " of the stream are " + what +
-                            ": no header describes them";
+                            CountedNoun(others, "chunk", "chunks") + " of the stream " +
+                            (others == 1 ? "is " : "are ") + what + ": no header describes " +
+                            (others == 1 ? "it" : "them");
                    },
                    {.found = others});
   }
