@@ -92,6 +92,11 @@ constexpr bool IsVideoFrameId(uint32_t id) {
          (IdChar(id, 3) == 'c' || IdChar(id, 3) == 'b');
 }
 
+// A frame of compressed video, "##dc"; "##db" is one of uncompressed.
+constexpr bool IsCompressedFrameId(uint32_t id) {
+  return IsVideoFrameId(id) && IdChar(id, 3) == 'c';
+}
+
 constexpr bool IsAudioDataId(uint32_t id) {
   return StreamOfDataChunk(id) >= 0 && IdChar(id, 2) == 'w' && IdChar(id, 3) == 'b';
 }

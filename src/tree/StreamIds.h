@@ -22,7 +22,8 @@ class StreamIds {
 
  private:
   std::vector<uint32_t> types_;
-  std::vector<uint32_t> videoCodes_;  // the last two bytes of the id, as in the id; 0 for none
+  // Of each stream, its "dc" frames less its "db" frames: the code most of them have, or none.
+  std::vector<int64_t> compressedLead_;
 };
 
 }  // namespace brisquen
